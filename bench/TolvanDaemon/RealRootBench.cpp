@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/IngestRounds.h"
 #include "bench/support/RealSources.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
@@ -95,6 +97,13 @@ std::int64_t rgLines(const std::string& pattern, const std::string& root) {
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? lines : -1;
 }
 
+// The real root, or none with the bench skipped and why.
+std::optional<fs::path> realRootOrSkip(benchmark::State& state) {
+    auto root = bench::realRoot();
+    if (!root) state.SkipWithError("no real root: install linux-source-6.1 and glibc-source (scripts/setup)");
+    return root;
+}
+
 double millisSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -120,11 +129,8 @@ std::vector<Searched>& searched() {
 }
 
 void BM_RealRegexAgainstRg(benchmark::State& state) {
-    const auto root = bench::realRoot();
-    if (!root) {
-        state.SkipWithError("no real root: install linux-source-6.1 and glibc-source (scripts/setup)");
-        return;
-    }
+    const auto root = realRootOrSkip(state);
+    if (!root) return;
     const fs::path data = fs::temp_directory_path() / ("tolvan-real-root-bench-" + std::to_string(::getpid()));
     fs::create_directories(data);
     {
@@ -176,15 +182,6 @@ void BM_RealRegexAgainstRg(benchmark::State& state) {
     fs::remove_all(data, ec);
 }
 
-// Resident private memory of this process in kilobytes, or -1.
-long anonResidentKB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
-    return -1;
-}
-
 struct Rested {
     double restMB = -1;
     double beforeMB = -1;
@@ -193,11 +190,8 @@ struct Rested {
 } rested;
 
 void BM_RealRootAtRest(benchmark::State& state) {
-    const auto root = bench::realRoot();
-    if (!root) {
-        state.SkipWithError("no real root: install linux-source-6.1 and glibc-source (scripts/setup)");
-        return;
-    }
+    const auto root = realRootOrSkip(state);
+    if (!root) return;
     // Every pack this build made counts as installed, as in a box whose user
     // installed them all.
     for (const PackManifestEntry& entry : PackManifest::entries())
@@ -207,7 +201,7 @@ void BM_RealRootAtRest(benchmark::State& state) {
     fs::create_directories(data);
     const std::string rootReal = fs::canonical(*root).string();
     for (auto _ : state) {
-        rested.beforeMB = static_cast<double>(anonResidentKB()) / 1024.0;
+        rested.beforeMB = bench::anonResidentMiB();
         const std::shared_ptr<FileService> files = FileService::create(data, {}, SystemClock::shared());
         const std::shared_ptr<SymbolFiles> symbols = SymbolFiles::create(data, files);
         files->saveRoot({.id = "real", .name = "real", .path = rootReal});
@@ -216,7 +210,7 @@ void BM_RealRootAtRest(benchmark::State& state) {
         symbols->index().waitForBuilds();
         symbols->index().flushCacheWrites();
         symbols->index().sweep(Timestamp::now());
-        rested.restMB = static_cast<double>(anonResidentKB()) / 1024.0;
+        rested.restMB = bench::anonResidentMiB();
         const SymbolStatus status = symbols->status("real");
         rested.files = status.indexed;
         rested.symbols = status.symbols;
@@ -232,11 +226,8 @@ struct Walked {
 } walked;
 
 void BM_RealPlainWalkAgainstRgFiles(benchmark::State& state) {
-    const auto root = bench::realRoot();
-    if (!root) {
-        state.SkipWithError("no real root: install linux-source-6.1 and glibc-source (scripts/setup)");
-        return;
-    }
+    const auto root = realRootOrSkip(state);
+    if (!root) return;
     const std::string rootReal = fs::canonical(*root).string();
     bench::runQuiet({"rg", "--files", rootReal});  // warms the page cache
     for (auto _ : state) {

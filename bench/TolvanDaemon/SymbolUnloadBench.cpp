@@ -26,6 +26,7 @@
 #include "TolvanDaemon/process/AllocatorLimits.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/IngestRounds.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
 namespace tolvan {
@@ -37,16 +38,6 @@ std::size_t fileCount() {
     const char* env = std::getenv("TOLVAN_SYMBOL_BENCH_FILES");
     return env ? static_cast<std::size_t>(std::max(10, std::atoi(env))) : 10'000;
 }
-
-long residentKB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-double mb(long kb) { return static_cast<double>(kb) / 1024.0; }
 
 struct Figures {
     double beforeMB = -1;
@@ -79,14 +70,14 @@ void BM_UnloadRightAfterTheBuild(benchmark::State& state) {
     const std::string root = std::filesystem::canonical(generatedTree(scratch / "tree")).string();
     for (auto _ : state) {
         ::malloc_trim(0);
-        const long before = residentKB();
+        const double before = bench::residentMiB();
         const std::shared_ptr<FileService> files = FileService::create(scratch / "data", {}, SystemClock::shared());
         const std::shared_ptr<SymbolFiles> symbols = SymbolFiles::create(scratch / "data", files);
         files->saveRoot({.id = "bench", .name = "bench", .path = root});
         files->access().find("bench", "never-a-file-name", 1);
         symbols->index().table("bench", root, false);
         symbols->index().waitForBuilds();
-        const long indexed = residentKB();
+        const double indexed = bench::residentMiB();
         const auto counted = [&] {
             const auto usage = symbols->index().usage();
             const auto it = usage.find("bench");
@@ -95,10 +86,10 @@ void BM_UnloadRightAfterTheBuild(benchmark::State& state) {
         figures.symbolsIndexed = counted();
         symbols->unloadIndex("bench");
         figures.symbolsAfter = counted();
-        const long after = residentKB();
-        figures.beforeMB = mb(before);
-        figures.indexedMB = mb(indexed);
-        figures.afterMB = mb(after);
+        const double after = bench::residentMiB();
+        figures.beforeMB = before;
+        figures.indexedMB = indexed;
+        figures.afterMB = after;
     }
     state.counters["kept_MB"] = figures.afterMB - figures.beforeMB;
     std::error_code ignored;

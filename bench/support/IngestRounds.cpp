@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "bench/support/BenchSummary.h"
 
@@ -105,13 +106,20 @@ double timeCommandToNull(const std::vector<std::string>& argv) {
     return ms;
 }
 
-double residentMiB() {
+namespace {
+
+double statusMiB(std::string_view key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.starts_with(key)) return std::atof(line.c_str() + key.size()) / 1024.0;
     return -1;
 }
+
+}  // namespace
+
+double residentMiB() { return statusMiB("VmRSS:"); }
+double anonResidentMiB() { return statusMiB("RssAnon:"); }
 
 namespace {
 

@@ -68,7 +68,11 @@ int ingestRoundCount();
 // other than with status 0.
 double timeCommandToNull(const std::vector<std::string>& argv);
 
-// The process's resident memory now, in MiB (VmRSS of /proc/self/status).
+// The process's resident memory now, in MiB (VmRSS of /proc/self/status),
+// or below zero when it cannot be read.
 double residentMiB();
+// Its resident private memory (RssAnon): pages of mapped files, which the
+// kernel may drop, do not count.
+double anonResidentMiB();
 
 }  // namespace tolvan::bench
