@@ -18,7 +18,12 @@ struct RowDetail {
     QString title;  // "Row 12"
     std::vector<QueryResult::Column> columns;
     std::vector<std::optional<std::string>> values;  // one per column
+    // Per column, whether the box cut the cell at its 4 KB and nothing here
+    // holds the rest: the panel marks it, as the grid does; empty: none.
+    std::vector<bool> cut;
     bool operator==(const RowDetail&) const = default;
+
+    bool isCut(std::size_t column) const { return column < cut.size() && cut[column]; }
 
     // A JSON array holding one object: column name to cell text, null for
     // NULL; keys sorted, the first of two same-named columns wins.

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/grid/GridCellText.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
@@ -100,8 +101,10 @@ RowPanel::RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget*
             rowLayout->addWidget(link, 0, Qt::AlignTop);
             rowLayout->addStretch(1);
         } else {
-            auto* text = toned(RowDetail::clippedLines(QString::fromStdString(*value), 8), 12, QFont::Normal, true,
-                               PartTone::Text, row);
+            QString shown = RowDetail::clippedLines(QString::fromStdString(*value), 8);
+            // A cell the box cut reads as cut here too, as in the grid.
+            if (detail_.isCut(i) && !shown.endsWith(GridCellText::cutMarker())) shown += GridCellText::cutMarker();
+            auto* text = toned(shown, 12, QFont::Normal, true, PartTone::Text, row);
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
             text->setWordWrap(true);
             rowLayout->addWidget(text, 1, Qt::AlignTop);

@@ -91,6 +91,11 @@ void TableCardRows::openRow(std::int64_t row) {
     auto detail = TableCardActions::rowDetail(table_->table(), grid.columns,
                                               values ? std::optional(*values) : std::nullopt, int(row));
     if (!detail) return;
+    // A table card holds no result to read a cut cell whole from: the panel
+    // shows what the grid has, marked as cut.
+    detail->cut.resize(detail->values.size());
+    for (std::size_t index = 0; index < detail->values.size(); ++index)
+        detail->cut[index] = grid.isClipped(row, std::int64_t(index));
     detail_ = std::move(detail);
     refreshDetail();
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "TolvanUI/models/grid/GridCellText.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -55,6 +57,33 @@ TEST(RowPanel, NullsReferencesAndTheJsonCopy) {
     QSignalSpy closed(&panel, &RowPanel::closeRequested);
     QTest::mouseClick(static_cast<QAbstractButton*>(panel.closeButton()), Qt::LeftButton);
     EXPECT_EQ(closed.count(), 1);
+}
+
+// A cell the box cut, where nothing holds the rest, reads as cut; a whole
+// one of the same text does not; the copy holds the text as the box sent it.
+TEST(RowPanel, ACellTheBoxCutReadsAsCut) {
+    RowDetail detail;
+    detail.title = QStringLiteral("Row 2001");
+    const QueryResult::Column body{"body", "text", std::nullopt, std::nullopt, std::nullopt};
+    const std::string text(4096, 'x');
+    detail.columns = {body, body};
+    detail.values = {text, text};
+    detail.cut = {true, false};
+    QString copied;
+    RowPanel panel(detail, {}, [&](const QString& json) { copied = json; });
+    panel.resize(300, 400);
+    panel.show();
+    int cut = 0;
+    int whole = 0;
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        if (label->text() == QString::fromStdString(text) + GridCellText::cutMarker()) ++cut;
+        if (label->text() == QString::fromStdString(text)) ++whole;
+    }
+    EXPECT_EQ(cut, 1);
+    EXPECT_EQ(whole, 1);
+    QTest::mouseClick(static_cast<QAbstractButton*>(panel.copyButton()), Qt::LeftButton);
+    EXPECT_EQ(copied, detail.jsonText());
+    EXPECT_FALSE(copied.contains(GridCellText::cutMarker()));
 }
 
 // The header's two buttons show the program's own symbols, whatever icon
