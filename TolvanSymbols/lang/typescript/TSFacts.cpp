@@ -252,6 +252,13 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
 
 namespace {
 
+// What `declare ...` declares, or the statement itself.
+SyntaxNode ambientDeclared(const SyntaxNode& statement) {
+    if (statement.type() != "ambient_declaration") return statement;
+    const std::vector<SyntaxNode> inner = statement.namedChildren();
+    return inner.empty() ? statement : inner.front();
+}
+
 // A module-level name declared more than once (a function's overload
 // signatures before its body, an interface merged with a constant of its
 // name) is shown at its first declaration, as the language's server shows it.
@@ -269,6 +276,9 @@ void firstDeclarationsLead(const SyntaxNode& program, std::initializer_list<std:
     for (SyntaxNode statement : program.namedChildren()) {
         if (statement.type() == "export_statement")
             if (const auto declaration = statement.child("declaration")) statement = *declaration;
+        // `declare function f()` overloads are found last first, as the
+        // facts are walked; the first of them is the declaration.
+        statement = ambientDeclared(statement);
         const std::string_view type = statement.type();
         if (type == "function_signature" || type == "function_declaration" || type == "interface_declaration" ||
             type == "type_alias_declaration" || type == "class_declaration" || type == "enum_declaration") {
@@ -283,6 +293,37 @@ void firstDeclarationsLead(const SyntaxNode& program, std::initializer_list<std:
             if (const auto it = first.find(member.name);
                 it != first.end() && it->second < member.line && topLevel.contains({member.name, member.line}))
                 member.line = it->second;
+}
+
+// A class merged with a namespace of its name declared before it (a
+// declaration file's `declare namespace X` over `declare class X`, both
+// given by `export = X`) is shown at the namespace, its first declaration,
+// as the language's server shows it. A function merged so keeps its own
+// line: the server answers its signatures first.
+void namespacesLead(const SyntaxNode& program, std::vector<TypeFacts>& types) {
+    std::map<std::string, std::int64_t, std::less<>> spaces;
+    std::set<std::pair<std::string, std::int64_t>> classes;
+    for (SyntaxNode statement : program.namedChildren()) {
+        if (statement.type() == "export_statement")
+            if (const auto declaration = statement.child("declaration")) statement = *declaration;
+        if (statement.type() == "expression_statement")
+            if (const std::vector<SyntaxNode> inner = statement.namedChildren(); !inner.empty())
+                statement = inner.front();
+        statement = ambientDeclared(statement);
+        const auto name = statement.child("name");
+        if (!name) continue;
+        if (statement.type() == "internal_module" && name->type() == "identifier") {
+            auto [at, fresh] = spaces.try_emplace(name->text(), name->line());
+            if (!fresh) at->second = std::min(at->second, name->line());
+        } else if (statement.type() == "class_declaration" || statement.type() == "abstract_class_declaration") {
+            classes.emplace(name->text(), name->line());
+        }
+    }
+    if (spaces.empty()) return;
+    for (TypeFacts& t : types)
+        if (const auto it = spaces.find(t.name);
+            it != spaces.end() && it->second < t.line && classes.contains({t.name, t.line}))
+            t.line = it->second;
 }
 
 // An empty or literal object, `Object.create(...)`, or one of them assigned
@@ -409,6 +450,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     for (const SyntaxNode& statement : tree.root().namedChildren())
         TSExportFacts::collect(statement, names, exports, out.types, module);
     constructorFunctions(tree.root(), names, out.types);
+    namespacesLead(tree.root(), out.types);
     if (names.twin == ".js") JSGlobals::addFacts(tree.root(), names, out.types);
     if (TSDeclarationMaps::isDeclarationFile(names.path)) JSGlobals::addDeclaredFacts(tree.root(), out.types);
     // The module-level declarations once more, where one module's are found

@@ -303,4 +303,64 @@ mod.get('w');
 }
 
 }  // namespace
+// A declaration file's `export =` of a name that a namespace and a class or
+// overloaded functions declare together: the class is shown at the
+// namespace declared before it, its first declaration, and the functions at
+// their first signature, before the namespace, as the language's server
+// answers them; a class declared before its namespace keeps its own line.
+TEST_F(JSCommonJSTest, AnExportOfMergedDeclarationsIsShownAtTheFirst) {
+    testing::TempDir root;
+    const testing::SourceProject::Files files = {
+        {"lib/box.d.ts", R"(declare namespace Box {
+  interface Options { a: number }
+}
+declare abstract class Box_ {
+  open(): void
+}
+declare class Box extends Box_ {}
+export = Box
+)"},
+        {"lib/box.js", "class Box { open() {} }\nmodule.exports = Box\n"},
+        {"lib/make.d.ts", R"(declare namespace make {
+  let level: number
+}
+declare function make(a?: string): void
+declare function make(...b: string[]): void
+export = make
+)"},
+        {"lib/make.js", "function make() {}\nmodule.exports = make\n"},
+        {"lib/pen.d.ts", R"(declare class Pen {}
+declare namespace Pen {
+  let ink: number
+}
+export = Pen
+)"},
+        {"lib/pen.js", "class Pen {}\nmodule.exports = Pen\n"},
+        {"lib/app.js", R"(let Box = require('./box')
+let make = require('./make')
+let Pen = require('./pen')
+new Box()
+make('x')
+make.level
+new Pen()
+)"},
+        {"lib/app.mjs", "import make from './make.js'\nexport default make\n"},
+    };
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"lib/app.js", "new B|ox()", Rows{{"lib/box.d.ts", 1, "Box"}}},
+        {"lib/app.js", "let B|ox", Rows{{"lib/box.d.ts", 1, "Box"}}},
+        {"lib/app.js", "m|ake('x')", Rows{{"lib/make.d.ts", 4, "make"}}},
+        {"lib/app.js", "m|ake.level", Rows{{"lib/make.d.ts", 4, "make"}}},
+        {"lib/app.mjs", "import m|ake", Rows{{"lib/make.d.ts", 4, "make"}}},
+        {"lib/app.mjs", "default m|ake", Rows{{"lib/make.d.ts", 4, "make"}}},
+        {"lib/app.js", "new P|en()", Rows{{"lib/pen.d.ts", 1, "Pen"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace tolvan
