@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
@@ -19,6 +20,9 @@
 
 namespace tolvan::TSFacts {
 namespace {
+
+// The type of the object literal a function returns is named after the function.
+constexpr std::string_view kReturnedPrefix = "(returned) ";
 
 bool hasStaticToken(const SyntaxNode& node) {
     for (const SyntaxNode& c : node.children())
@@ -116,6 +120,57 @@ std::vector<TypeRef> returnTypes(const SyntaxNode& function, std::string_view ow
     return inferredReturn(function, owner, names);
 }
 
+// The object literal a function without a declared return type returns,
+// as a type of its own whose members are the literal's keys (the first
+// return that has a key declares it): a caller in another file reads a
+// member of what it got (`const ref = setup(); ref.store`) at that key. A
+// return of a local bound to a literal (`const refObj = {...}; return
+// refObj`) returns that literal; a written return type, or one a doc
+// comment writes, is what it returns instead.
+std::optional<TypeFacts> returnedLiteral(const SyntaxNode& function, const std::string& name, const TSNames& names) {
+    if (function.child("return_type")) return std::nullopt;
+    // A result its doc comment types is what callers get, literal or not.
+    if (names.twin == ".js" && JSDocTypes::returnTypeText(function)) return std::nullopt;
+    const auto body = function.child("body");
+    if (!body || body->type() != "statement_block") return std::nullopt;
+    const auto localLiteral = [&body](const std::string& text) -> std::optional<SyntaxNode> {
+        for (const SyntaxNode& statement : body->namedChildren()) {
+            if (statement.type() != "lexical_declaration" && statement.type() != "variable_declaration") continue;
+            for (const SyntaxNode& d : statement.namedChildren()) {
+                const auto bound = d.type() == "variable_declarator" ? d.child("name") : std::nullopt;
+                if (!bound || bound->text() != text) continue;
+                const auto value = d.child("value");
+                if (value && value->type() == "object" && !d.child("type")) return value;
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    };
+    TypeFacts facts{std::string(kReturnedPrefix) + name, names.module, SymbolKind::Type, 0, {}, {}, {}};
+    std::set<std::string> seen;
+    for (const SyntaxNode& value : tsOwnReturnValues(*body)) {
+        std::optional<SyntaxNode> object = value;
+        if (value.type() == "identifier") object = localLiteral(value.text());
+        if (!object || object->type() != "object") continue;
+        if (facts.line == 0) facts.line = object->line();
+        for (const SyntaxNode& c : object->namedChildren()) {
+            std::optional<SyntaxNode> key;
+            SymbolKind kind = SymbolKind::Property;
+            if (c.type() == "shorthand_property_identifier") key = c;
+            else if (c.type() == "pair") key = c.child("key");
+            else if (c.type() == "method_definition") {
+                key = c.child("name");
+                kind = SymbolKind::Method;
+            }
+            if (!key || key->type() == "computed_property_name") continue;
+            std::string text = tsQuoteTrimmed(key->text());
+            if (seen.insert(text).second) facts.members.push_back(tsMember(std::move(text), kind, *key, false));
+        }
+    }
+    if (facts.members.empty()) return std::nullopt;
+    return facts;
+}
+
 // What the overload signatures written just before a function's body
 // return, in order: callers see only those, never the body's own signature.
 // Empty where the function has none.
@@ -197,6 +252,11 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
         if (const auto name = node.child("name")) {
             std::vector<TypeRef> returned = overloadReturnTypes(node, name->text(), names);
             if (returned.empty()) returned = returnTypes(node, {}, names);
+            if (returned.empty())
+                if (auto literal = returnedLiteral(node, name->text(), names)) {
+                    returned.push_back(names.localRef(literal->name));
+                    out.types.push_back(std::move(*literal));
+                }
             module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false, std::move(returned)));
             TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);
             TSFrameworkFacts::addPropsFacts(node, name->text(), names, module);

@@ -122,6 +122,52 @@ module.exports = function (str, opts) {
     testing::expectSites(project, cases);
 }
 
+// A function of another module without a declared return type that
+// returns an object literal, or a local bound to one, gives its callers the
+// literal's keys as members, the first return's where several have one; a
+// literal under a declared return type is not what the caller gets.
+TEST_F(TSInlineTypesTest, MembersOfWhatAnotherModulesFactoryReturns) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/helpers.ts", R"(export function setupStore<A>(api: A, options: { quiet?: boolean } = {}) {
+  const store = makeStore()
+  const refObj = {
+    api,
+    store: store,
+    'wrapper': wrap(store),
+    reset() {},
+  }
+  return refObj
+}
+export function sizes(big: boolean) {
+  if (big) return { width: 9 }
+  return { width: 1, height: 1 }
+}
+interface Shape { width: number }
+export function shape(): Shape {
+  return { width: 2 }
+}
+)"},
+        {"src/app.test.ts", R"(import { setupStore, sizes, shape } from './helpers'
+const storeRef = setupStore(api, undefined, { quiet: true })
+storeRef.store.dispatch()
+storeRef.wrapper
+storeRef.reset()
+const s = sizes(true)
+s.width
+s.height
+shape().width
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/app.test.ts", "storeRef.st|ore.dispatch", Rows{{"src/helpers.ts", 5, "store"}}},
+        {"src/app.test.ts", "storeRef.wr|apper", Rows{{"src/helpers.ts", 6, "wrapper"}}},
+        {"src/app.test.ts", "storeRef.re|set()", Rows{{"src/helpers.ts", 7, "reset"}}},
+        {"src/app.test.ts", "s.wi|dth", Rows{{"src/helpers.ts", 12, "width"}}},
+        {"src/app.test.ts", "s.he|ight", Rows{{"src/helpers.ts", 13, "height"}}},
+        {"src/app.test.ts", "shape().wi|dth", Rows{{"src/helpers.ts", 15, "width"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A name a destructuring declaration takes from a value has the type of
 // that property, written in place or in the file's own interfaces.
 TEST_F(TSInlineTypesTest, DestructuredNamesHaveTheirPropertysType) {
