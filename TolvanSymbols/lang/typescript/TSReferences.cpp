@@ -715,6 +715,9 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
                     return d.name ? placeOf(*d.name, n) : std::optional<Resolution>();
             }
         }
+        // So is a function or class component an enclosing block declares
+        // (a test suite's callback declaring the component its tests render).
+        if (const auto inBlock = blockDeclaration(text, *node)) return placeOf(*inBlock, n);
         return lookupName(text, n, world);
     }
 

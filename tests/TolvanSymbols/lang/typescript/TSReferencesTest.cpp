@@ -731,4 +731,42 @@ TEST_F(TSReferencesTest, AComponentLocalToAFunctionIsItsOwnBinding) {
 }
 
 }  // namespace
+// A component function or class that an enclosing block declares (a test
+// suite's callback declaring what its tests render) is where it is bound,
+// for an element in a nested callback too; a module-level component of the
+// same name elsewhere is not it, and one outside the block still is.
+TEST_F(TSReferencesTest, AComponentAnEnclosingBlockDeclaresIsWhereItIsBound) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/card.tsx", "export function Card() { return null; }\nexport function Badge() { return null; }\n"},
+        {"src/view.test.tsx", R"(import { Card, Badge } from './card';
+describe('cards', () => {
+  function Card({ name }: { name: string }) {
+    return <div>{name}</div>;
+  }
+  class Badge extends Component {}
+  test('one', async () => {
+    render(
+      <>
+        <Card name="a" />
+      </>,
+    );
+  });
+  test('two', () => {
+    render(<Badge />);
+    render(<Card name="b"></Card>);
+  });
+});
+export const outside = <Card name="c" />;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/view.test.tsx", "<Ca|rd name=\"a\"", Rows{{"src/view.test.tsx", 3, "Card"}}},
+        {"src/view.test.tsx", "<Ba|dge />", Rows{{"src/view.test.tsx", 6, "Badge"}}},
+        {"src/view.test.tsx", "<Ca|rd name=\"b\">", Rows{{"src/view.test.tsx", 3, "Card"}}},
+        {"src/view.test.tsx", "</Ca|rd>", Rows{{"src/view.test.tsx", 3, "Card"}}},
+        {"src/view.test.tsx", "<Ca|rd name=\"c\"", Rows{{"src/card.tsx", 1, "Card"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace tolvan
