@@ -44,6 +44,7 @@
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/ChildServer.h"
+#include "bench/support/HttpConnection.h"
 
 namespace tolvan {
 namespace {
@@ -67,84 +68,7 @@ int envNumber(const char* name, int fallback) {
 
 using BoxState = bench::ProcessStatus;
 
-// One keep-alive HTTP/1.1 connection, blocking; answers framed by
-// Content-Length, as the box frames every JSON answer.
-class Connection {
-public:
-    static Connection tcp(std::uint16_t port) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) ::close(fd);
-            throw std::runtime_error("cannot connect to the box");
-        }
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return Connection(fd);
-    }
-    static Connection unix(const fs::path& path) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) ::close(fd);
-            throw std::runtime_error("cannot connect to the admin socket");
-        }
-        return Connection(fd);
-    }
-    Connection(Connection&& other) noexcept : fd_(other.fd_), buffer_(std::move(other.buffer_)) { other.fd_ = -1; }
-    Connection& operator=(Connection&&) = delete;
-    ~Connection() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    // The status and body; status 0 when the connection failed.
-    std::pair<int, std::string> request(const std::string& method, const std::string& target,
-                                        const std::string& headers, const std::string& body = {}) {
-        std::string text = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
-        if (!body.empty())
-            text += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
-        text += "\r\n" + body;
-        for (std::size_t sent = 0; sent < text.size();) {
-            const ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return {0, {}};
-            sent += static_cast<std::size_t>(n);
-        }
-        std::size_t headEnd;
-        while ((headEnd = buffer_.find("\r\n\r\n")) == std::string::npos)
-            if (!readMore()) return {0, {}};
-        const std::string head = buffer_.substr(0, headEnd);
-        buffer_.erase(0, headEnd + 4);
-        const int status = head.size() > 12 ? std::atoi(head.c_str() + 9) : 0;
-        std::size_t length = 0;
-        std::string lower = head;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (const auto at = lower.find("\r\ncontent-length:"); at != std::string::npos)
-            length = std::strtoul(lower.c_str() + at + 17, nullptr, 10);
-        while (buffer_.size() < length)
-            if (!readMore()) return {0, {}};
-        std::string answer = buffer_.substr(0, length);
-        buffer_.erase(0, length);
-        return {status, std::move(answer)};
-    }
-
-private:
-    explicit Connection(int fd) : fd_(fd) {}
-    bool readMore() {
-        char chunk[16384];
-        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (n <= 0) return false;
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int fd_ = -1;
-    std::string buffer_;
-};
+using Connection = bench::HttpConnection;
 
 std::string deviceID(int i) {
     char id[17];

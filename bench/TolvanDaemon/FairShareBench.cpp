@@ -54,6 +54,7 @@
 #include "TolvanDaemon/workspace/JSONListFile.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/ChildServer.h"
+#include "bench/support/HttpConnection.h"
 
 namespace tolvan {
 namespace {
@@ -73,98 +74,7 @@ int envNumber(const char* name, int fallback) {
     return value > 0 ? value : fallback;
 }
 
-// One keep-alive HTTP/1.1 connection, blocking, over TLS to the TCP
-// listener or plain to the admin socket; answers framed by Content-Length,
-// as the box frames a raw file. The box's certificate is its own, made for
-// this run, and is not checked.
-class Connection {
-public:
-    static Connection tls(std::uint16_t port, SSL_CTX* context) {
-        Connection c = tcp(port);
-        c.ssl_ = SSL_new(context);
-        SSL_set_fd(c.ssl_, c.fd_);
-        if (SSL_connect(c.ssl_) != 1) throw std::runtime_error("no TLS handshake with the box");
-        return c;
-    }
-    static Connection tcp(std::uint16_t port) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) ::close(fd);
-            throw std::runtime_error("cannot connect to the box");
-        }
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return Connection(fd);
-    }
-    static Connection unix(const fs::path& path) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) ::close(fd);
-            throw std::runtime_error("cannot connect to the admin socket");
-        }
-        return Connection(fd);
-    }
-    Connection(Connection&& other) noexcept : fd_(other.fd_), ssl_(other.ssl_), buffer_(std::move(other.buffer_)) {
-        other.fd_ = -1;
-        other.ssl_ = nullptr;
-    }
-    Connection& operator=(Connection&&) = delete;
-    ~Connection() {
-        if (ssl_) SSL_free(ssl_);
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    // The status and the body's length (the body itself is read and
-    // dropped); status 0 when the connection failed.
-    std::pair<int, std::size_t> get(const std::string& target, const std::string& headers) {
-        const std::string text = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
-        for (std::size_t sent = 0; sent < text.size();) {
-            const ssize_t n = ssl_ ? SSL_write(ssl_, text.data() + sent, static_cast<int>(text.size() - sent))
-                                   : ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return {0, 0};
-            sent += static_cast<std::size_t>(n);
-        }
-        std::size_t headEnd;
-        while ((headEnd = buffer_.find("\r\n\r\n")) == std::string::npos)
-            if (!readMore()) return {0, 0};
-        std::string head = buffer_.substr(0, headEnd);
-        buffer_.erase(0, headEnd + 4);
-        const int status = head.size() > 12 ? std::atoi(head.c_str() + 9) : 0;
-        std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-        std::size_t length = 0;
-        if (const auto at = head.find("\r\ncontent-length:"); at != std::string::npos)
-            length = std::strtoul(head.c_str() + at + 17, nullptr, 10);
-        std::size_t left = length;
-        while (left > 0) {
-            if (buffer_.empty() && !readMore()) return {0, 0};
-            const std::size_t take = std::min(left, buffer_.size());
-            buffer_.erase(0, take);
-            left -= take;
-        }
-        return {status, length};
-    }
-
-private:
-    explicit Connection(int fd) : fd_(fd) {}
-    bool readMore() {
-        char chunk[64 * 1024];
-        const ssize_t n = ssl_ ? SSL_read(ssl_, chunk, sizeof chunk) : ::recv(fd_, chunk, sizeof chunk, 0);
-        if (n <= 0) return false;
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int fd_ = -1;
-    SSL* ssl_ = nullptr;
-    std::string buffer_;
-};
+using Connection = bench::HttpConnection;
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) return -1;
@@ -188,7 +98,7 @@ void askSmall(Connection& connection, const std::vector<std::string>& targets, c
         std::this_thread::sleep_until(next);
         next += kSmallEvery;
         const auto asked = Steady::now();
-        const auto [status, length] = connection.get(target, headers);
+        const auto [status, length] = connection.getDropping(target, headers);
         const double millis = std::chrono::duration<double, std::milli>(Steady::now() - asked).count();
         if (status != 200 || length == 0) {
             ++answers.failures;
@@ -295,11 +205,11 @@ int main() {
         Connection other = Connection::tls(port, tlsClient);
         Connection admin = Connection::unix(socket);
         // Once each first, so the run measures answers, not the first load.
-        if (other.get(small, otherAuth).first != 200 || admin.get(small, "").first != 200)
+        if (other.getDropping(small, otherAuth).first != 200 || admin.getDropping(small, "").first != 200)
             throw std::runtime_error("the small file does not answer");
         {
             Connection warm = Connection::tls(port, tlsClient);
-            if (warm.get(large, readerAuth).second != kLargeBytes)
+            if (warm.getDropping(large, readerAuth).second != kLargeBytes)
                 throw std::runtime_error("the large file does not answer whole");
         }
 
@@ -328,7 +238,7 @@ int main() {
                 leaveTheBoxsProcessors();
                 Connection connection = Connection::tls(port, tlsClient);
                 while (left.fetch_sub(1) > 0)
-                    if (connection.get(large, readerAuth) != std::pair<int, std::size_t>{200, kLargeBytes}) {
+                    if (connection.getDropping(large, readerAuth) != std::pair<int, std::size_t>{200, kLargeBytes}) {
                         ++readFailures;
                         return;
                     }
