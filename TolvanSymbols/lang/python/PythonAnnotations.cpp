@@ -320,30 +320,36 @@ std::vector<TypeRef> annotationTypes(std::string_view text, const PythonNames& n
     return drain({AnnotationWork{std::nullopt, std::string(text)}}, names, selfType);
 }
 
-std::vector<TypeRef> returnedInstances(const SyntaxNode& definition, const PythonNames& names) {
-    std::vector<TypeRef> out;
+void eachReturn(const SyntaxNode& definition, const std::function<bool(const std::vector<SyntaxNode>&)>& visit) {
     const std::optional<SyntaxNode> body = definition.child("body");
-    if (!body) return out;
+    if (!body) return;
     std::vector<SyntaxNode> stack{*body};
     while (!stack.empty()) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
         if (node.type() == "return_statement") {
-            const std::vector<SyntaxNode> values = node.namedChildren();
-            if (values.size() != 1 || values.front().type() != "call") continue;
-            const std::optional<SyntaxNode> callee = values.front().child("function");
-            if (!callee || (callee->type() != "identifier" && callee->type() != "attribute")) continue;
-            const std::string text = callee->text();
-            const std::string_view last = lastDottedPart(text);
-            if (!isTypeName(text) || last.empty() || last.front() < 'A' || last.front() > 'Z') continue;
-            for (TypeRef& ref : dottedTypes(text, names, std::nullopt))
-                if (std::find(out.begin(), out.end(), ref) == out.end()) out.push_back(std::move(ref));
+            if (!visit(node.namedChildren())) return;
             continue;
         }
         // What nested functions and classes return is theirs.
         if (scopeTypes().contains(node.type())) continue;
         node.pushNamedChildren(stack);
     }
+}
+
+std::vector<TypeRef> returnedInstances(const SyntaxNode& definition, const PythonNames& names) {
+    std::vector<TypeRef> out;
+    eachReturn(definition, [&](const std::vector<SyntaxNode>& values) {
+        if (values.size() != 1 || values.front().type() != "call") return true;
+        const std::optional<SyntaxNode> callee = values.front().child("function");
+        if (!callee || (callee->type() != "identifier" && callee->type() != "attribute")) return true;
+        const std::string text = callee->text();
+        const std::string_view last = lastDottedPart(text);
+        if (!isTypeName(text) || last.empty() || last.front() < 'A' || last.front() > 'Z') return true;
+        for (TypeRef& ref : dottedTypes(text, names, std::nullopt))
+            if (std::find(out.begin(), out.end(), ref) == out.end()) out.push_back(std::move(ref));
+        return true;
+    });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // references, and holds the fixed name tables the Python resolver shares.
 // Pure functions; the tables are built once per process.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ std::vector<TypeRef> annotationTypes(const SyntaxNode& node, const PythonNames& 
                                      const std::optional<TypeRef>& selfType);
 std::vector<TypeRef> annotationTypes(std::string_view text, const PythonNames& names,
                                      const std::optional<TypeRef>& selfType);
+
+// Calls `visit` with the values of each return statement of the function
+// `definition` itself, not of the functions and classes nested in it, until
+// it answers false.
+void eachReturn(const SyntaxNode& definition, const std::function<bool(const std::vector<SyntaxNode>&)>& visit);
 
 // What a function without a return annotation evidently returns: the
 // classes its own return statements call (`return Impl()`, `return

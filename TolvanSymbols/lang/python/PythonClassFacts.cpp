@@ -65,23 +65,13 @@ std::vector<TypeRef> superRefs(const SyntaxNode& argumentList, const PythonNames
 bool returnsReceiver(const Method& method) {
     if (hasDecorator(method, "staticmethod") || hasDecorator(method, "classmethod")) return false;
     const std::optional<std::string> receiver = firstParameterName(method.definition);
-    const std::optional<SyntaxNode> body = method.definition.child("body");
-    if (!receiver || !body) return false;
-    std::vector<SyntaxNode> stack{*body};
-    while (!stack.empty()) {
-        const SyntaxNode node = stack.back();
-        stack.pop_back();
-        if (node.type() == "return_statement") {
-            const std::vector<SyntaxNode> values = node.namedChildren();
-            if (values.size() == 1 && values.front().type() == "identifier" && values.front().text() == *receiver)
-                return true;
-            continue;
-        }
-        // What nested functions and classes return is theirs.
-        if (A::scopeTypes().contains(node.type())) continue;
-        node.pushNamedChildren(stack);
-    }
-    return false;
+    if (!receiver) return false;
+    bool returns = false;
+    A::eachReturn(method.definition, [&](const std::vector<SyntaxNode>& values) {
+        returns = values.size() == 1 && values.front().type() == "identifier" && values.front().text() == *receiver;
+        return !returns;
+    });
+    return returns;
 }
 
 struct AttributeCandidate {
