@@ -76,12 +76,7 @@ int envNumber(const char* name, int fallback) {
 
 using Connection = bench::HttpConnection;
 
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(at, values.size() - 1)];
-}
+using bench::percentile;
 
 struct Answers {
     std::mutex mutex;

@@ -46,6 +46,10 @@ std::string goalLine(const std::vector<Goal>& goals);
 // A human line and the goal line under it, for a summary to return.
 std::string withGoals(const std::string& line, std::initializer_list<Goal> goals);
 
+// The value below which `share` (0 to 1) of `values` lie, the nearest rank;
+// below zero for no values.
+double percentile(std::vector<double> values, double share);
+
 // User and system time of this process so far, all its threads, in
 // milliseconds (the processes it started are not counted).
 double processCpuMillis();
