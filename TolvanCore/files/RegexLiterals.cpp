@@ -286,6 +286,9 @@ private:
                 const char e = peek();
                 ++at_;
                 if (e == 'w' || e == 'd' || e == 'S' || e == 'h') continue;
+                // A quoted stretch may hold the bracket that seems to end
+                // the set: not followed.
+                if (e == 'Q') throw Unreadable{};
                 if (!isAlnum(e)) continue;
                 if (e == 'p' || e == 'P') {
                     if (!done() && peek() == '{') skipPast('}');

@@ -220,7 +220,9 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         return Outcome::skippedFile();
     Outcome outcome;
     if (finder_ && !finder_->foundIn(bytes)) return outcome;
-    const bool ascii = isAscii(bytes);
+    // Only the needle's shortcut and the literals ask whether the text is
+    // ASCII: without either, no pass over the bytes is spent on it.
+    const bool ascii = (finder_ || !literalFinders_.empty()) && isAscii(bytes);
     const bool literals = literalsApply(ascii);
     if (literals && !holdsALiteral(bytes)) return outcome;
 
@@ -284,9 +286,18 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         // there the matches that scan finds.
         std::size_t from = 0;  // where the next line to look at starts
         bool inLine = false;
+        // Each string's next place at or after `from`, found again only once
+        // the lines pass it: a rare string is looked for once, not at every
+        // line a common one leads to.
+        std::vector<std::size_t> next;
+        next.reserve(literalFinders_.size());
+        for (const NeedleFinder& finder : literalFinders_) next.push_back(finder.find(bytes));
         const auto nextLine = [&]() -> bool {
             std::size_t at = std::string_view::npos;
-            for (const NeedleFinder& finder : literalFinders_) at = std::min(at, finder.find(bytes, from));
+            for (std::size_t i = 0; i < literalFinders_.size(); ++i) {
+                if (next[i] != std::string_view::npos && next[i] < from) next[i] = literalFinders_[i].find(bytes, from);
+                at = std::min(at, next[i]);
+            }
             if (at == std::string_view::npos) return false;
             const TextRange line = lineRangeAt(bytes, at, from);
             std::size_t contentEnd = static_cast<std::size_t>(line.end());
