@@ -13,6 +13,7 @@
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/GitNames.h"
+#include "TolvanDaemon/files/ServableNames.h"
 #include "TolvanDaemon/fs/RelativePath.h"
 
 namespace tolvan {
@@ -106,10 +107,7 @@ std::string realPathInside(const std::string& rootReal, std::string_view path) {
     if (real.empty()) {
         // A folder on the way that may not be searched, or links that lead
         // round, hide nothing that is missing: say what stopped the way.
-        const int error = errno;
-        const std::string named = path.empty() ? std::string("the root") : std::string(path);
-        if (error == EACCES || error == EPERM) throw DaemonError::forbidden("permission denied: " + named);
-        if (error == ELOOP) throw DaemonError::invalid(named + " is a loop of links");
+        throwIfRefused(errno, path.empty() ? std::string_view("the root") : path);
         return {};
     }
     if (!isSameOrBelow(real, rootReal)) throw DaemonError::invalid(std::string(path) + " is outside the root");

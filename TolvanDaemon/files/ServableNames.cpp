@@ -31,12 +31,15 @@ std::string fileSystemReason(int error) {
     }
 }
 
+void throwIfRefused(int error, std::string_view named) {
+    if (error == EACCES || error == EPERM) throw DaemonError::forbidden("permission denied: " + std::string(named));
+    if (error == ELOOP) throw DaemonError::invalid(std::string(named) + " is a loop of links");
+}
+
 void throwOpenError(int error, std::string_view path) {
+    throwIfRefused(error, path);
     const std::string named(path);
     switch (error) {
-        case EACCES:
-        case EPERM: throw DaemonError::forbidden("permission denied: " + named);
-        case ELOOP: throw DaemonError::invalid(named + " is a loop of links");
         // What open answers for a socket: it is no file to read.
         case ENXIO:
         case ENODEV:

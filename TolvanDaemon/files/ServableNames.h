@@ -19,6 +19,11 @@ std::optional<std::string> unservableName(std::string_view name);
 // says it: "permission denied", "a loop of links", "not a regular file", ...
 std::string fileSystemReason(int error);
 
+// Throws forbidden "permission denied: <named>" for a refusal of access and
+// invalid "<named> is a loop of links" for links that lead round; returns
+// for any other `error`, which the caller names as it must.
+void throwIfRefused(int error, std::string_view named);
+
 // Throws the DaemonError for a file `path` (as the client sent it) that
 // could not be opened with `error`: forbidden "permission denied: <path>",
 // invalid "<path> is a loop of links" or "<path> is not a regular file",
