@@ -16,6 +16,13 @@
 
 namespace tolvan {
 
+// Both sides of a clock read at one moment: the wall side to store or show,
+// the steady side to age by.
+struct ClockReading {
+    Timestamp wall;
+    std::int64_t steadyMillis = 0;
+};
+
 class Clock {
 public:
     using Steady = std::chrono::steady_clock;
@@ -27,6 +34,8 @@ public:
     std::int64_t steadyMillis() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow().time_since_epoch()).count();
     }
+
+    ClockReading read() const { return {now(), steadyMillis()}; }
 
     // The instant of the real steady clock at which this clock's steady side
     // reaches `at`: what a condition variable or a timer waits until. A fake

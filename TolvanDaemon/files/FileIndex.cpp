@@ -251,7 +251,7 @@ FileIndex::Snapshot FileIndex::snapshot(const std::string& key, const std::strin
             touch(key, rootReal, isRepo);
             return current;
         }
-        used_[key] = {clock_.now(), clock_.steadyMillis()};
+        used_[key] = clock_.read();
         future = rebuildLocked(key, rootReal, isRepo);
     }
     return future.get();
@@ -259,8 +259,8 @@ FileIndex::Snapshot FileIndex::snapshot(const std::string& key, const std::strin
 
 bool FileIndex::touch(const std::string& key, const std::string& rootReal, bool isRepo) {
     std::scoped_lock lock(mutex_);
-    const std::int64_t now = clock_.steadyMillis();
-    used_[key] = {clock_.now(), now};
+    const ClockReading now = clock_.read();
+    used_[key] = now;
     const auto it = entries_.find(key);
     if (it == entries_.end() || it->second.rootReal != rootReal) {
         rebuildLocked(key, rootReal, isRepo);
@@ -269,7 +269,7 @@ bool FileIndex::touch(const std::string& key, const std::string& rootReal, bool 
     const auto watch = watchers_.find(key);
     const bool watched = watch != watchers_.end() && watch->second.rootReal == rootReal;
     const auto staleAfter = watched ? kStaleWatched : kStaleUnwatched;
-    if ((now - it->second.builtSteady) / 1000 >= staleAfter.count()) rebuildLocked(key, rootReal, isRepo);
+    if ((now.steadyMillis - it->second.builtSteady) / 1000 >= staleAfter.count()) rebuildLocked(key, rootReal, isRepo);
     return watched;
 }
 
@@ -277,7 +277,7 @@ void FileIndex::warm(const std::string& key, const std::string& rootReal, bool i
     std::scoped_lock lock(mutex_);
     const auto it = entries_.find(key);
     if (it != entries_.end() && it->second.rootReal == rootReal) return;
-    used_[key] = {clock_.now(), clock_.steadyMillis()};
+    used_[key] = clock_.read();
     rebuildLocked(key, rootReal, isRepo);
 }
 
@@ -721,7 +721,7 @@ bool FileIndex::sweepLocked(Timestamp at, std::optional<std::int64_t> limitSecon
             if (open.contains(std::string(baseRootId(key)))) continue;
             if (!limit) continue;
             const auto used = used_.find(key);
-            const bool idle = used == used_.end() || steady - used->second.steady >= *limit * 1000;
+            const bool idle = used == used_.end() || steady - used->second.steadyMillis >= *limit * 1000;
             if (!idle) continue;
         } else {
             gone.push_back(key);

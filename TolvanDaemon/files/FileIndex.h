@@ -30,6 +30,7 @@
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/files/SearchScopeInfo.h"
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/FileStamp.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/files/FileIndexWalk.h"
@@ -37,7 +38,6 @@
 
 namespace tolvan {
 
-class Clock;
 class FolderFilter;
 
 class FileIndex : public std::enable_shared_from_this<FileIndex> {
@@ -206,12 +206,8 @@ private:
     std::map<std::string, Watch> watchers_;
     std::map<std::string, RootWatcher::Batch> pending_;
     // When each key was last used: shown on the wall side, aged on the
-    // steady side, as is each open mark.
-    struct Used {
-        Timestamp wall;
-        std::int64_t steady = 0;
-    };
-    std::map<std::string, Used> used_;
+    // steady side, as is each open mark (steady milliseconds).
+    std::map<std::string, ClockReading> used_;
     std::map<std::string, std::int64_t> openOwners_;
     std::set<std::string> rechecking_;
     std::set<std::string> watchLimited_;

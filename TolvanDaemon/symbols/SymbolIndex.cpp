@@ -83,7 +83,7 @@ void SymbolIndex::setIdleLimit(double seconds) {
 
 SymbolTablePtr SymbolIndex::table(const std::string& key, const std::string& rootReal, bool isRepo) {
     std::unique_lock lock(mutex_);
-    used_[key] = {now(), clock().steadyMillis()};
+    used_[key] = clock().read();
     if (const Entry* entry = entryLocked(key, rootReal)) {
         const SymbolTablePtr found = entry->table;
         const std::int64_t built = entry->builtSteady;
@@ -185,7 +185,7 @@ SymbolStatus SymbolIndex::status(const std::string& key, const std::string& root
 void SymbolIndex::warm(const std::string& key, const std::string& rootReal, bool isRepo) {
     std::scoped_lock lock(mutex_);
     if (entryLocked(key, rootReal)) return;
-    used_[key] = {now(), clock().steadyMillis()};
+    used_[key] = clock().read();
     startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
 }
 
@@ -311,7 +311,7 @@ void SymbolIndex::sweep(Timestamp at) {
             if (building_.contains(key) || open.contains(ownerOf(key))) continue;
             const auto last = used_.find(key);
             if (std::isinf(idleLimit_)) continue;
-            if (last != used_.end() && static_cast<double>(steady - last->second.steady) / 1000.0 < idleLimit_)
+            if (last != used_.end() && static_cast<double>(steady - last->second.steadyMillis) / 1000.0 < idleLimit_)
                 continue;
             if (!dirty_.contains(key)) idle.push_back(key);
             else if (!pendingWrites_.contains(key)) idleUnwritten.push_back(key);

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/symbols/SymbolContext.h"
 #include "TolvanCore/symbols/SymbolHit.h"
@@ -35,7 +36,6 @@
 
 namespace tolvan {
 
-class Clock;
 class SymbolLanguages;
 
 using SymbolTablePtr = std::shared_ptr<const SymbolTable>;
@@ -192,11 +192,7 @@ private:
     std::set<std::string> dirty_;
     // When each key was last used: shown on the wall side, aged on the
     // steady side.
-    struct Used {
-        Timestamp wall;
-        std::int64_t steady = 0;
-    };
-    std::map<std::string, Used> used_;
+    std::map<std::string, ClockReading> used_;
     std::map<std::string, std::int64_t> pathsGeneration_;
     std::map<std::string, std::vector<FileIndexDelta>> queued_;
     std::set<std::string> reindexAfterBuild_;  // packs changed while these built
