@@ -256,6 +256,91 @@ std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::strin
     return std::nullopt;
 }
 
+namespace {
+
+// The objects a value in a literal stands for: itself, or what a function
+// value returns.
+void literalObjects(const SyntaxNode& value, std::vector<SyntaxNode>& out) {
+    std::optional<SyntaxNode> v = value;
+    while (v && (v->type() == "parenthesized_expression" || v->type() == "satisfies_expression" ||
+                 v->type() == "as_expression"))
+        v = firstNamed(v);
+    if (!v) return;
+    const std::string& type = v->type();
+    if (type == "object") {
+        out.push_back(*v);
+        return;
+    }
+    if (type != "arrow_function" && type != "function_expression" && type != "method_definition") return;
+    const auto body = v->child("body");
+    if (!body) return;
+    if (body->type() != "statement_block") {
+        literalObjects(*body, out);
+        return;
+    }
+    for (const SyntaxNode& returned : tsOwnReturnValues(*body)) literalObjects(returned, out);
+}
+
+// The call a value comes from: a call itself, a local bound to one, or a
+// call of a function of the file that returns one.
+std::optional<SyntaxNode> originCall(const SyntaxNode& value, int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    const std::string& type = value.type();
+    if (type == "parenthesized_expression" || type == "await_expression" || type == "non_null_expression") {
+        const auto inner = firstNamed(value);
+        return inner ? originCall(*inner, depth + 1) : std::nullopt;
+    }
+    if (type == "identifier") {
+        const auto declared = TSTyper::declarations(value.text(), value.startByte(), value);
+        if (!declared || declared->size() != 1 || declared->front().type || !declared->front().value)
+            return std::nullopt;
+        return originCall(*declared->front().value, depth + 1);
+    }
+    if (type != "call_expression") return std::nullopt;
+    const auto function = value.child("function");
+    if (function && function->type() == "identifier" &&
+        !TSTyper::declarations(function->text(), function->startByte(), *function))
+        if (const auto declaration = declaredFunction(function->text(), *function, true);
+            declaration && !declaration->child("return_type"))
+            if (const auto body = declaration->child("body"); body && body->type() == "statement_block") {
+                const std::vector<SyntaxNode> returned = tsOwnReturnValues(*body);
+                if (returned.size() == 1) return originCall(returned.front(), depth + 1);
+            }
+    return value;
+}
+
+}  // namespace
+
+std::optional<SyntaxNode> argumentKey(const SyntaxNode& receiver, std::string_view name) {
+    std::size_t reads = 1;
+    std::optional<SyntaxNode> root = receiver;
+    while (root && (root->type() == "member_expression" || root->type() == "non_null_expression")) {
+        if (root->type() == "member_expression") ++reads;
+        root = firstNamed(root);
+    }
+    if (!root || reads < 2 || reads > 3) return std::nullopt;
+    const auto call = originCall(*root, 0);
+    const auto arguments = call ? call->child("arguments") : std::nullopt;
+    if (!arguments) return std::nullopt;
+    std::vector<SyntaxNode> level;
+    for (const SyntaxNode& a : arguments->namedChildren()) literalObjects(a, level);
+    for (std::size_t deep = 1; deep < reads && !level.empty(); ++deep) {
+        std::vector<SyntaxNode> next;
+        for (const SyntaxNode& object : level)
+            for (const SyntaxNode& c : object.namedChildren()) {
+                if (c.type() == "pair") {
+                    if (const auto value = c.child("value")) literalObjects(*value, next);
+                } else if (c.type() == "method_definition") {
+                    literalObjects(c, next);
+                }
+            }
+        level = std::move(next);
+    }
+    for (const SyntaxNode& object : level)
+        if (const auto key = literalKey(object, name)) return key;
+    return std::nullopt;
+}
+
 std::optional<SyntaxNode> propertyType(const std::optional<SyntaxNode>& type, std::string_view name) {
     // Every key of a record has the record's value type.
     std::optional<SyntaxNode> written = type;

@@ -29,6 +29,14 @@ std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::str
 // local initialised with one, or a call of a function of the file without
 // a declared return type that returns one.
 std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::string_view name, int depth);
+// The key `name` of an object literal given to the call that a chain of
+// member reads on `receiver` starts from (`first.actions.something` where
+// `first = createSlice({ reducers: { something() {} } })`), as many objects
+// deep as the chain has reads, the chain's own read of `name` included: a
+// factory's type parameters are inferred from the literals it is given, and
+// the mapped types of what it returns carry their keys. A function value in
+// the literal stands for the objects it returns.
+std::optional<SyntaxNode> argumentKey(const SyntaxNode& receiver, std::string_view name);
 // The array a for-of loop's variable, bound at `name` (not inside a
 // pattern), walks.
 std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name);

@@ -451,9 +451,15 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
         // (in JavaScript after what its doc comments and assignments say).
         if (names.twin != ".js")
             if (const auto key = TSInlineTypes::literalMember(*object, node.text(), 0)) return placeOf(*key, names);
+        if (const auto key = TSInlineTypes::argumentKey(*object, node.text())) return placeOf(*key, names);
         return std::nullopt;
     }
     receivers = TSNarrowing::narrowed(*object, receivers, typer.world());
+    // What a factory returns may carry the keys of the literals it is given
+    // where its declared types have no such member.
+    if (const auto key = TSInlineTypes::argumentKey(*object, node.text()))
+        if (DefinitionEngine::members(node.text(), receivers, typer.world(), kinds, false, false).empty())
+            return placeOf(*key, names);
     return Resolution{Resolution::Member{std::move(receivers), node.text(), kinds}};
 }
 

@@ -310,5 +310,69 @@ export function use(
     testing::expectSites(project, cases);
 }
 
+// What a factory returns has, through mapped types over its inferred type
+// parameters, the keys of the literals a caller gives it: a member its
+// declared types lack is the key as deep in the literals as the member is
+// in the chain of reads, in a literal, a method's or a function value's
+// returned object, also through a local function returning the call. A
+// member the declared types have stays theirs; a key at another depth, or
+// of a chain not begun by a call, is no answer.
+TEST_F(TSInlineTypesTest, MembersAFactorysResultTakesFromTheLiteralsItIsGiven) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/slice.ts", R"(export interface Slice<R> {
+  name: string;
+  actions: { [K in keyof R]: () => void };
+}
+export function createSlice<R>(options: { name: string; reducers: R }): Slice<R> {
+  return null as any;
+}
+)"},
+        {"src/app.ts", R"(import { createSlice } from './slice';
+const first = createSlice({
+  name: 'first',
+  reducers: {
+    something() {},
+    other: () => 1,
+  },
+});
+first.actions.something();
+first.actions.other();
+first.actions.name;
+first.actions.reducers;
+first.name;
+const api = make({
+  endpoints: (build) => ({
+    getUser: build(1),
+  }),
+  hooks(build) {
+    return { useUser: build(2) };
+  },
+});
+function newApi() {
+  return make({ endpoints: () => ({ query2: 2 }) });
+}
+const api1 = newApi();
+api.endpoints.getUser;
+api.hooks.useUser;
+api1.endpoints.query2;
+const plain = { endpoints: { query3: 3 } };
+plain.other.query3;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "first.actions.some|thing();", Rows{{"src/app.ts", 5, "something"}}},
+        {"src/app.ts", "first.actions.oth|er();", Rows{{"src/app.ts", 6, "other"}}},
+        {"src/app.ts", "api.endpoints.getU|ser;", Rows{{"src/app.ts", 16, "getUser"}}},
+        {"src/app.ts", "api.hooks.useU|ser;", Rows{{"src/app.ts", 19, "useUser"}}},
+        {"src/app.ts", "api1.endpoints.que|ry2;", Rows{{"src/app.ts", 23, "query2"}}},
+        {"src/app.ts", "first.na|me;", Rows{{"src/slice.ts", 2, "name"}}},
+        // keys one object shallower, and a chain that starts at no call
+        {"src/app.ts", "first.actions.na|me;", std::nullopt},
+        {"src/app.ts", "first.actions.redu|cers;", std::nullopt},
+        {"src/app.ts", "plain.other.que|ry3;", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
