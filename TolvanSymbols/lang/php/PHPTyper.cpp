@@ -123,6 +123,17 @@ std::optional<SyntaxNode> negatedInstanceofClass(const SyntaxNode& ifStatement, 
     return testedClass(operand.front(), name, false);
 }
 
+// Whether the statement right after a comment assigns `$name`: a `/** @var T */`
+// that names no variable types the one assigned below it.
+bool assignsRightAfter(const SyntaxNode& comment, std::string_view name) {
+    const auto next = comment.nextNamedSibling();
+    if (!next || next->type() != "expression_statement") return false;
+    const std::vector<SyntaxNode> inner = next->namedChildren();
+    if (inner.empty() || inner.front().type() != "assignment_expression") return false;
+    const auto left = inner.front().child("left");
+    return left && left->type() == "variable_name" && namesVariable(left, name);
+}
+
 }  // namespace
 
 std::vector<TypeRef> PHPTyper::memberTypes(const std::string& name, const std::vector<TypeRef>& receivers,
@@ -216,7 +227,25 @@ std::vector<TypeRef> PHPTyper::type(const SyntaxNode& e, int depth) const {
         if (!right) return {};
         return this->type(*right, depth + 1);
     }
-    return {};
+    // `$a ?? $b`, `$a ?: $b` and `$c ? $a : $b` are either side, the first
+    // one's classes first (a lazily built value: `$this->built ?? $this->build()`).
+    std::optional<SyntaxNode> first;
+    std::optional<SyntaxNode> second;
+    if (type == "binary_expression") {
+        const auto op = e.child("operator");
+        if (!op || op->text() != "??") return {};
+        first = e.child("left");
+        second = e.child("right");
+    } else if (type == "conditional_expression") {
+        first = e.child("body");
+        if (!first) first = e.child("condition");
+        second = e.child("alternative");
+    }
+    if (!first || !second) return {};
+    std::vector<TypeRef> either = this->type(*first, depth + 1);
+    for (TypeRef& t : this->type(*second, depth + 1))
+        if (std::find(either.begin(), either.end(), t) == either.end()) either.push_back(std::move(t));
+    return either;
 }
 
 std::vector<TypeRef> PHPTyper::elementTypes(const SyntaxNode& e, int depth) const {
@@ -343,10 +372,12 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
             }
         } else if (type == "comment") {
             const std::string text = n.text();
-            if (text.find("$" + std::string(name)) != std::string::npos) {
-                std::vector<TypeRef> found = PHPNaming::docTypes(text, "@var", std::string(name), n, names_, elements);
-                if (!found.empty()) commented = std::move(found);
-            }
+            std::vector<TypeRef> found;
+            if (text.find("$" + std::string(name)) != std::string::npos)
+                found = PHPNaming::docTypes(text, "@var", std::string(name), n, names_, elements);
+            else if (assignsRightAfter(n, name))
+                found = PHPNaming::docTypes(text, "@var", std::nullopt, n, names_, elements);
+            if (!found.empty()) commented = std::move(found);
         } else if (type == "catch_clause") {
             if (namesVariable(n.child("name"), name)) caught = PHPNaming::typeRefs(n.child("type"), names_);
         } else if (type == "if_statement" && n.endByte() > offset) {

@@ -109,5 +109,57 @@ class Service {
     }
 }
 
+// A value that is one of two sides (`??`, `?:`, `? :`) has either side's
+// classes, the first side's first; a `@var` that names no variable types the
+// variable the next statement assigns. The class's own method of the same
+// name is the decoy a search by name finds first.
+TEST_F(PHPDocblockReceiversTest, EitherSideAndUnnamedVarCommentsTypeTheReceiver) {
+    testing::SourceProject::Files files = kClasses;
+    files.push_back({"src/Lazy.php", R"(<?php
+namespace App;
+class Lazy {
+    private ?Mailer $built = null;
+    private ?Logger $log = null;
+    public function send(): void {}
+    public function info(string $m): void {}
+    public function build(): Mailer { return new Mailer(); }
+    public function run($container, $flag) {
+        ($this->built ?? $this->build())->send();
+        $lazy = $this->built ?? $this->build();
+        $lazy->send();
+        $short = $this->built ?: $this->build();
+        $short->send();
+        $either = $flag ? $this->log : $this->build();
+        $either->info('x');
+        /** @var Mailer */
+        $plain = $container->get('mail');
+        $plain->send();
+        /** @var Logger */
+        $container->prepare();
+        $unrelated = $container->get('log');
+        $unrelated->info('y');
+    }
+}
+)"});
+    const testing::SourceProject project(files);
+    const struct {
+        const char* site;
+        std::optional<Definition> first;
+    } cases[] = {
+        {"$this->build())->se|nd()", Definition{"src/Mailer.php", 5, "send"}},
+        {"$lazy->se|nd()", Definition{"src/Mailer.php", 5, "send"}},
+        {"$short->se|nd()", Definition{"src/Mailer.php", 5, "send"}},
+        {"$either->in|fo('x')", Definition{"src/Logger.php", 4, "info"}},
+        {"$plain->se|nd()", Definition{"src/Mailer.php", 5, "send"}},
+        // the comment stands above another statement: it types nothing
+        {"$unrelated->in|fo('y')", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto rows = project.definitionsAt("src/Lazy.php", c.site);
+        EXPECT_EQ(rows && !rows->empty() ? std::optional<Definition>(rows->front()) : std::nullopt, c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

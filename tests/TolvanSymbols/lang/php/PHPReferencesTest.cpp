@@ -560,6 +560,7 @@ TEST_F(PHPReferencesTest, TheGrammarKnowsEveryNodeTypeAndFieldTheResolverReads) 
                            "anonymous_function_use_clause",
                            "argument",
                            "binary_expression",
+                           "conditional_expression",
                            "attribute",
                            "function_call_expression",
                            "named_label_statement",
@@ -568,8 +569,8 @@ TEST_F(PHPReferencesTest, TheGrammarKnowsEveryNodeTypeAndFieldTheResolverReads) 
                            "return_statement",
                            "expression_statement",
                            "throw_expression"};
-    const char* fields[] = {"name",   "body",  "alias", "return_type", "parameters", "type",
-                            "object", "scope", "left",  "right",       "arguments"};
+    const char* fields[] = {"name",  "body", "alias", "return_type", "parameters", "type",        "object",
+                            "scope", "left", "right", "arguments",   "condition",  "alternative", "operator"};
     const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("php"));
     ASSERT_NE(compiled, nullptr);
     const TSLanguage* language = compiled->language();
