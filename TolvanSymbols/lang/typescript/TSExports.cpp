@@ -185,4 +185,21 @@ TypeRef functionTarget(const TypeRef& ref, const SymbolWorld& world) {
     return ref;
 }
 
+bool leadsOutside(const TypeRef& ref, const SymbolWorld& world) {
+    TypeRef current = ref;
+    for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
+        if (!DefinitionEngine::declarations(current, world).empty()) return false;
+        const TSExportEntries entries = tsExportEntries(current, world);
+        for (const auto& [path, entry] : entries.named)
+            if (tsExportIsDeclaration(entry)) return false;
+        const std::optional<TypeRef> next = tsExportReference(entries);
+        if (!next || !next->module || next->module->empty()) return false;
+        TypeRef module = *next;
+        module.name.clear();
+        if (world.pathsMatching(module).empty()) return true;
+        current = *next;
+    }
+    return false;
+}
+
 }  // namespace tolvan::TSExports

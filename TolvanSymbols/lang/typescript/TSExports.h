@@ -44,5 +44,12 @@ TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world);
 // its module declares it or it leads nowhere.
 TypeRef functionTarget(const TypeRef& ref, const SymbolWorld& world);
 
+// Whether the name `ref.name` of the module of `ref` is an export of a
+// name from a module the root holds no file of (`export { produce as
+// createNextState } from 'immer'`), re-exports followed: the language finds
+// no declaration at the end, and leaves a name imported that way at its
+// own import.
+bool leadsOutside(const TypeRef& ref, const SymbolWorld& world);
+
 }  // namespace TSExports
 }  // namespace tolvan

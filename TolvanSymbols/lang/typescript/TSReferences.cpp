@@ -304,8 +304,10 @@ std::optional<SyntaxNode> unresolvedImportBinding(const std::string& text, const
 // name), stands at its own import, as the language's server shows it.
 std::optional<Resolution> orImportBinding(std::optional<Resolution> found, const std::string& text,
                                           const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
-    if (found && !DefinitionEngine::definitions(*found, world, false).empty()) return found;
     const auto it = names.imports.find(text);
+    if (it != names.imports.end() && TSExports::leadsOutside(it->second, world))
+        if (const auto bound = importBinding(text, node)) return placeOf(*bound, names);
+    if (found && !DefinitionEngine::definitions(*found, world, false).empty()) return found;
     if (it == names.imports.end() || it->second.within) return found;
     if (const auto bound = importBinding(text, node)) return placeOf(*bound, names);
     return found;

@@ -140,5 +140,36 @@ TEST(TSFirstDeclarations, OverloadsAndMergedNamesLeadWithTheFirst) {
     }
 }
 
+// A name a module of the root re-exports from a package the root does not
+// hold (`export { produce as createNextState } from 'immer'`), directly or
+// through another re-export, leads to no declaration: the import that
+// binds it is the answer. One the module declares, or re-exports from a
+// module of the root, is still followed.
+TEST(TSUnresolvedImports, ANameReExportedFromAPackageTheRootLacksStandsAtItsImport) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::ScriptProject project(
+        "typescript", {{"src/index.ts",
+                        "export { produce as createNextState, current } from 'immer';\n"
+                        "export { helper } from './util';\nexport { current as now } from './index';\n"
+                        "export function own() {}\n"},
+                       {"src/util.ts", "export function helper() {}\n"},
+                       {"src/lib/use.ts",
+                        "import { createNextState, now,\n  helper, own } from '../index';\n"
+                        "createNextState(1);\n"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"import { |createNextState", "src/lib/use.ts:1"},
+        {"import { createNextState, |now", "src/lib/use.ts:1"},
+        {"  |helper, own", "src/util.ts:1"},
+        {"helper, |own", "src/index.ts:4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("src/lib/use.ts", c.site), c.definitions);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
