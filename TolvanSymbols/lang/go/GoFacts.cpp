@@ -184,7 +184,9 @@ std::vector<TypeRef> valueTypes(const SyntaxNode& expression, const GoNames& nam
         } else if (kind == "call_expression") {
             const std::optional<SyntaxNode> function = node->child("function");
             const std::optional<SyntaxNode> arguments = node->child("arguments");
-            if (!function || function->text() != "new" || !arguments) return {};
+            if (!function || !arguments) return {};
+            if (function->text() == "make") return valueRefs(goFirstNamed(*arguments), names);
+            if (function->text() != "new") return {};
             return typeRefs(goFirstNamed(*arguments), names);
         } else {
             return {};

@@ -40,7 +40,8 @@ std::vector<TypeRef> valueRefs(const std::optional<SyntaxNode>& type, const GoNa
 std::vector<TypeRef> elementsOf(const std::vector<TypeRef>& refs);
 // The first result of a function, method or method element.
 std::vector<TypeRef> resultTypes(const SyntaxNode& declaration, const GoNames& names);
-// The type an initial value evidently has (literals, &literals, new(T)).
+// The type an initial value evidently has (literals, &literals, new(T)), or
+// the container make(T, ...) makes.
 std::vector<TypeRef> valueTypes(const SyntaxNode& expression, const GoNames& names);
 // The receiver's base type name: *T, (T), T[K] all give T.
 std::optional<std::string> receiverTypeName(const SyntaxNode& method);

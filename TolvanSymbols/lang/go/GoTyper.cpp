@@ -143,7 +143,9 @@ std::optional<GoTyper::Declared> GoTyper::declared(const SyntaxNode& statement, 
         const std::vector<SyntaxNode> left = goNamedOf(s->child("left"));
         for (std::size_t m = 0; m < left.size(); ++m)
             if (left[m].text() == name)
-                return Declared{.line = left[m].line(), .rangeOver = m == 1 ? s->child("right") : std::nullopt};
+                return Declared{.line = left[m].line(),
+                                .rangeOver = m == 1 ? s->child("right") : std::nullopt,
+                                .rangeAlone = left.size() == 1 ? s->child("right") : std::nullopt};
         return std::nullopt;
     }
     if (kind == "receive_statement")
@@ -311,6 +313,14 @@ std::optional<SyntaxNode> GoTyper::writtenType(const SyntaxNode& expression, int
     if (depth > kMaxDepth) return std::nullopt;
     const std::string& kind = expression.type();
     if (kind == "composite_literal") return expression.child("type");
+    if (kind == "call_expression") {
+        // make(T, ...) makes a T.
+        const std::optional<SyntaxNode> function = expression.child("function");
+        if (!function || function->type() != "identifier" || function->text() != "make" || lookup("make", *function))
+            return std::nullopt;
+        const std::vector<SyntaxNode> arguments = goNamedOf(expression.child("arguments"));
+        return arguments.empty() ? std::nullopt : std::optional<SyntaxNode>(arguments.front());
+    }
     if (kind == "unary_expression") {
         const std::optional<SyntaxNode> op = expression.child("operator");
         const std::optional<SyntaxNode> operand = expression.child("operand");
@@ -343,7 +353,17 @@ std::optional<SyntaxNode> GoTyper::writtenType(const SyntaxNode& expression, int
     if (d->type) return d->type;
     if (d->value && d->index == 0) return typeSyntax(*d->value, depth + 1);
     if (d->rangeOver) return elementType(typeSyntax(*d->rangeOver, depth + 1));
-    return std::nullopt;
+    return channelElement(*d, depth);
+}
+
+std::optional<SyntaxNode> GoTyper::channelElement(const Declared& declared, int depth) const {
+    if (!declared.rangeAlone) return std::nullopt;
+    std::optional<SyntaxNode> type = typeSyntax(*declared.rangeAlone, depth + 1);
+    while (type && type->type() == "parenthesized_type") {
+        const std::vector<SyntaxNode> inner = type->namedChildren();
+        type = inner.empty() ? std::nullopt : std::optional<SyntaxNode>(inner.front());
+    }
+    return type && type->type() == "channel_type" ? elementType(type) : std::nullopt;
 }
 
 std::optional<SyntaxNode> GoTyper::structField(const std::optional<SyntaxNode>& type, const std::string& name) {
@@ -386,7 +406,7 @@ std::vector<TypeRef> GoTyper::identifierTypes(const SyntaxNode& expression, int 
                 return written;
             return GoFacts::elementsOf(typeOf(*d->rangeOver, depth + 1));
         }
-        return {};
+        return GoFacts::typeRefs(channelElement(*d, depth), names_);
     }
     // A package name has no type.
     if (names_.importEntry(name) != nullptr) return {};
@@ -419,12 +439,16 @@ std::vector<TypeRef> GoTyper::callTypes(const SyntaxNode& expression, int depth)
     const std::string& kind = function->type();
     if (kind == "identifier") {
         const std::string name = function->text();
-        if (name == "new") {
-            const std::vector<SyntaxNode> arguments = goNamedOf(expression.child("arguments"));
-            return arguments.empty() ? std::vector<TypeRef>{} : GoFacts::typeRefs(arguments.front(), names_);
-        }
         // A call of a local function value is not typed.
         if (lookup(name, *function)) return {};
+        if (name == "new" || name == "make") {
+            // make(chan T), make([]T, n) and make(map[K]T) give the
+            // container, whose elements a range, an index or a receive reads.
+            const std::vector<SyntaxNode> arguments = goNamedOf(expression.child("arguments"));
+            if (arguments.empty()) return {};
+            return name == "new" ? GoFacts::typeRefs(arguments.front(), names_)
+                                 : GoFacts::valueRefs(arguments.front(), names_);
+        }
         if (hasType(name, names_.module)) return {goTypeIn(name, names_.module)};
         return memberTypes(name, {GoNames::packageRef(names_.module)});
     }

@@ -19,9 +19,11 @@ struct GoNames;
 
 class GoTyper {
 public:
-    // Levels 0 to 7 are typed; deeper answers are empty, which bounds chains
-    // of selectors, calls and initial values.
-    static constexpr int kMaxDepth = 7;
+    // Levels 0 to 15 are typed; deeper answers are empty, which bounds chains
+    // of selectors, calls and initial values. Each step of a builder chain
+    // (`r.PathPrefix("/").Subrouter().HandleFunc(...)`) is a call and a
+    // selector, two levels, and a local's initial value one more.
+    static constexpr int kMaxDepth = 15;
 
     // One local declaration of a name; neither type nor value is a local of
     // unknown type, which still hides package-level names.
@@ -32,6 +34,9 @@ public:
         std::int64_t line = 0;  // where the declaring name stands
         // A range clause's value variable: the ranged-over expression.
         std::optional<SyntaxNode> rangeOver;
+        // A range clause's only variable: the ranged-over expression, whose
+        // elements it receives where that is a channel.
+        std::optional<SyntaxNode> rangeAlone;
     };
 
     GoTyper(const GoNames& names, const SymbolWorld& world) : names_(names), world_(world) {}
@@ -80,6 +85,10 @@ private:
     std::vector<TypeRef> selectorTypes(const SyntaxNode& expression, int depth) const;
     std::vector<TypeRef> callTypes(const SyntaxNode& expression, int depth) const;
     std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) const;
+    // The element type written for what a range's only variable receives
+    // from a channel; none over anything else, whose first variable is an
+    // index or a key.
+    std::optional<SyntaxNode> channelElement(const Declared& declared, int depth) const;
 
     const GoNames& names_;
     const SymbolWorld& world_;

@@ -751,6 +751,92 @@ func use(n *tree.Node, given []*tree.Node, count int) {
     testing::expectSites(project, cases);
 }
 
+// A container make builds has its elements, ranged over, indexed or
+// received, in a function and at package level; a builder chain as long as
+// a router's (each step a call of a selector) is typed to its end. Router's
+// Methods and another type's Size are the decoys.
+TEST_F(GoReferencesTest, MadeContainersAndLongBuilderChainsAreTyped) {
+    const testing::SourceProject project(
+        testing::SourceProject::Files{
+            {"tree/node.go", R"(package tree
+
+type Node struct{ Name string }
+
+func (n *Node) Size() int { return 1 }
+
+var Cache = make(map[string]*Node)
+)"},
+            {"mux/mux.go", R"(package mux
+
+type Router struct{}
+
+func NewRouter() *Router { return &Router{} }
+
+func (r *Router) HandleFunc(path string, f func(int,
+	string)) *Route {
+	return nil
+}
+
+func (r *Router) Methods(methods ...string) *Route { return nil }
+
+func (r *Router) PathPrefix(tpl string) *Route { return nil }
+)"},
+            {"mux/route.go", R"(package mux
+
+type Route struct{}
+
+func (r *Route) Methods(methods ...string) *Route { return r }
+
+func (r *Route) Subrouter() *Router { return nil }
+)"},
+            {"main.go", R"(package main
+
+import (
+	"corp/app/mux"
+	"corp/app/tree"
+)
+
+type Other struct{}
+
+func (o Other) Size() int { return 2 }
+
+func use() {
+	ch := make(chan *tree.Node, 3)
+	for n := range ch {
+		n.Size()
+	}
+	(<-ch).Size()
+	byName := make(map[string]*tree.Node)
+	byName["a"].Size()
+	list := make([]tree.Node, 0, 4)
+	list[0].Size()
+	for i := range list {
+		i.Size()
+	}
+	tree.Cache["b"].Size()
+	router := mux.NewRouter()
+	sub := router.PathPrefix("/sub/").Subrouter()
+	sub.HandleFunc("/", func(a int, b string) {
+		_ = a
+	}).Methods("GET")
+}
+)"},
+        },
+        root.path().string());
+    const Rows nodeSize{{"tree/node.go", 5, "Size"}};
+    const std::vector<SiteCase> cases = {
+        {"main.go", "n.Si|ze()", nodeSize},
+        {"main.go", "(<-ch).Si|ze()", nodeSize},
+        {"main.go", "byName[\"a\"].Si|ze()", nodeSize},
+        {"main.go", "list[0].Si|ze()", nodeSize},
+        // over a slice the only variable is the index
+        {"main.go", "i.Si|ze()", std::nullopt},
+        {"main.go", "tree.Cache[\"b\"].Si|ze()", nodeSize},
+        {"main.go", "}).Meth|ods(\"GET\")", Rows{{"mux/route.go", 5, "Methods"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A literal left open makes the function's body swallow the declarations
 // after it up to the end of the file; they are still found, from the file
 // and from another package, and the broken function keeps its name.
