@@ -16,7 +16,8 @@
 //   into a free end the trim no longer reaches. Without those lists they
 //   join as they are freed, and the free end goes back with the last one.
 //
-// Call once, early in main, before the box starts its threads.
+// Call once, early in main, before the box starts its threads. Called later,
+// after large blocks came and went, it still puts both sizes back.
 
 namespace tolvan {
 

@@ -28,12 +28,20 @@ struct Work {
     std::size_t size;
     int count;
     bool freedByOwner;
+    // A block large enough for a mapping of its own came and went before the
+    // limits were set, as in a process that read a big file first.
+    bool largeBlockBeforeLimits = false;
 };
 
 // What the worker's arena keeps, in KB, once its blocks are freed and the
 // allocator was trimmed, in a process where a large block was freed before
 // (as one big file's text goes before a root's many trees).
 std::optional<std::int64_t> keptAfterWorker(const Work& work) {
+    if (work.largeBlockBeforeLimits) {
+        void* early = std::malloc(24 << 20);
+        std::memset(early, 1, 24 << 20);
+        std::free(early);
+    }
     setAllocatorLimits();
     void* large = std::malloc(16 << 20);
     std::memset(large, 1, 16 << 20);
@@ -86,6 +94,8 @@ TEST(AllocatorLimits, AWorkersFreedMemoryLeavesTheProcess) {
         {"small nodes", 48, (16 << 20) / 64, true},
         {"small nodes freed by another thread", 48, (16 << 20) / 64, false},
         {"names and texts freed by another thread", 200, (16 << 20) / 208, false},
+        {"blocks of a file's text, limits set late", 256 << 10, 64, true, true},
+        {"small nodes freed by another thread, limits set late", 48, (16 << 20) / 64, false, true},
     };
     for (const Work& work : works) {
         const std::optional<std::int64_t> kept = keptInChild(work);
