@@ -84,6 +84,13 @@ std::optional<GoTyper::Declared> goVarDeclaration(const SyntaxNode& statement, c
     return std::nullopt;
 }
 
+std::optional<GoTyper::Declared> goPackageVariable(const SyntaxNode& at, const std::string& name) {
+    for (const SyntaxNode& statement : at.tree().root().namedChildren())
+        if (statement.type() == "var_declaration")
+            if (std::optional<GoTyper::Declared> d = goVarDeclaration(statement, name)) return d;
+    return std::nullopt;
+}
+
 std::optional<GoTyper::Declared> goConstDeclaration(const SyntaxNode& statement, const std::string& name) {
     for (const SyntaxNode& spec : statement.namedChildren()) {
         if (spec.type() != "const_spec") continue;
@@ -348,7 +355,10 @@ std::optional<SyntaxNode> GoTyper::writtenType(const SyntaxNode& expression, int
         return goFieldType(structField(typeSyntax(*operand, depth + 1), field->text()));
     }
     if (kind != "identifier") return std::nullopt;
-    const std::optional<Declared> d = lookup(expression.text(), expression);
+    std::optional<Declared> d = lookup(expression.text(), expression);
+    // A package variable of the file: a test table of unnamed structs is
+    // written out where the file declares it.
+    if (!d) d = goPackageVariable(expression, expression.text());
     if (!d) return std::nullopt;
     if (d->type) return d->type;
     if (d->value && d->index == 0) return typeSyntax(*d->value, depth + 1);

@@ -837,6 +837,48 @@ func use() {
     testing::expectSites(project, cases);
 }
 
+// A package variable that is a table of unnamed structs has the fields
+// written in its literal's type: two tables of one file with a field of the
+// same name each lead to their own.
+TEST_F(GoReferencesTest, PackageTablesOfUnnamedStructsLeadToTheirOwnFields) {
+    const testing::SourceProject project(
+        testing::SourceProject::Files{
+            {"t/t_test.go", R"(package t
+
+var closeTests = []struct {
+	err   error
+	codes []int
+}{}
+
+var unexpectedTests = []struct {
+	err   error
+	codes []int
+}{}
+
+var byName = map[string]struct{ codes []int }{}
+
+func TestClose(t *testing.T) {
+	for _, tt := range closeTests {
+		_ = tt.codes
+	}
+	for _, tt := range unexpectedTests {
+		_ = tt.codes
+	}
+	_ = byName["x"].codes
+	_ = unexpectedTests[0].codes
+}
+)"},
+        },
+        root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"t/t_test.go", "range closeTests {\n\t\t_ = tt.co|des", Rows{{"t/t_test.go", 5, "codes"}}},
+        {"t/t_test.go", "range unexpectedTests {\n\t\t_ = tt.co|des", Rows{{"t/t_test.go", 10, "codes"}}},
+        {"t/t_test.go", "byName[\"x\"].co|des", Rows{{"t/t_test.go", 13, "codes"}}},
+        {"t/t_test.go", "unexpectedTests[0].co|des", Rows{{"t/t_test.go", 10, "codes"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A literal left open makes the function's body swallow the declarations
 // after it up to the end of the file; they are still found, from the file
 // and from another package, and the broken function keeps its name.
