@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <future>
+#include <string_view>
 
 #include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitPseudoRef.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/gitparsers/GitShowFormat.h"
+#include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitDiffs.h"
@@ -23,6 +25,16 @@ std::optional<std::string> trimmedSearch(const std::optional<std::string>& text)
     if (first == std::string::npos) return std::nullopt;
     const std::size_t last = text->find_last_not_of(" \t");
     return text->substr(first, last - first + 1);
+}
+
+// The revision is HEAD or the name of the branch HEAD names, and that branch
+// has no commit yet.
+bool namesUnbornHead(const GitRunner& read, const std::string& revision) {
+    if (!GitDiffs::headIsUnborn(read)) return false;
+    if (revision == "HEAD") return true;
+    const std::string branch(trimWhitespaceAndLineEnds(read.run({"symbolic-ref", "-q", "HEAD"}).text()));
+    constexpr std::string_view heads = "refs/heads/";
+    return revision == branch || (branch.starts_with(heads) && revision == branch.substr(heads.size()));
 }
 
 }  // namespace
@@ -87,7 +99,7 @@ GitLogResponse GitHistory::log(const std::string& checkout, const std::string& r
     } catch (const DaemonError&) {
         // A branch with no commit yet has an empty history, not an unknown
         // revision; git itself refuses to log it. Any other failure stands.
-        if (revision != "HEAD" || !GitDiffs::headIsUnborn(read)) throw;
+        if (!namesUnbornHead(read, revision)) throw;
         return GitLogResponse{ref, {}, std::nullopt};
     }
     return GitLogResponse{ref, commits.finish(), std::nullopt};

@@ -256,6 +256,9 @@ TEST_F(GitCheckoutStates, AnUnbornBranchLogsNothingButAnUnknownRefStillFails) {
     while (kStates[unborn].name != std::string("unborn")) ++unborn;
     EXPECT_TRUE(git_.reads().history().log(id(unborn), "WORKTREE", 50, {}, {}, {}).commits.empty());
     EXPECT_TRUE(git_.reads().history().log(id(unborn), "HEAD", 50, "a.txt", "x", {}).commits.empty());
+    // By the branch's own name, short or whole.
+    EXPECT_TRUE(git_.reads().history().log(id(unborn), "main", 50, {}, {}, {}).commits.empty());
+    EXPECT_TRUE(git_.reads().history().log(id(unborn), "refs/heads/main", 50, {}, {}, {}).commits.empty());
     const std::string error = failure([&] { git_.reads().history().log(id(unborn), "side", 50, {}, {}, {}); });
     EXPECT_EQ(error.rfind("invalid fatal: ambiguous argument 'side'", 0), 0u) << error;
 }
