@@ -522,6 +522,40 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     return out;
 }
 
+namespace {
+
+// The object types an alias's value is made of, in source order: itself,
+// the parts of its intersections, and either branch of a conditional part
+// (`{ payload: P } & ([M] extends [never] ? {} : { meta: M })`), whose
+// members the language finds where the branch the arguments choose writes
+// them. Of a union only an object written directly in it: one inside a
+// union that is intersected with a named type gives way to that type's
+// members.
+std::vector<SyntaxNode> aliasObjectTypes(const SyntaxNode& value) {
+    if (value.type() == "union_type") {
+        const auto object = value.firstChild("object_type");
+        return object ? std::vector<SyntaxNode>{*object} : std::vector<SyntaxNode>{};
+    }
+    std::vector<SyntaxNode> out;
+    std::vector<SyntaxNode> stack{value};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        const std::string_view type = n.type();
+        if (type == "object_type") {
+            out.push_back(n);
+        } else if (type == "intersection_type" || type == "parenthesized_type") {
+            n.pushNamedChildrenFirstOnTop(stack);
+        } else if (type == "conditional_type") {
+            if (const auto alternative = n.child("alternative")) stack.push_back(*alternative);
+            if (const auto consequence = n.child("consequence")) stack.push_back(*consequence);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNames& names) {
     const auto name = declaration.child("name");
     if (!name) return std::nullopt;
@@ -560,10 +594,11 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
     const auto value = declaration.child("value");
     if (type == "type_alias_declaration" && value && value->type() != "object_type")
         append(facts.supers, aliasSupers(*value, names));
-    std::optional<SyntaxNode> body = declaration.child("body");
-    if (!body && value) body = value->type() == "object_type" ? value : value->firstChild("object_type");
-    if (body)
-        for (const SyntaxNode& x : body->namedChildren()) addMember(x, type, names, facts.members, facts.name);
+    std::vector<SyntaxNode> bodies;
+    if (const auto body = declaration.child("body")) bodies.push_back(*body);
+    else if (value) bodies = aliasObjectTypes(*value);
+    for (const SyntaxNode& body : bodies)
+        for (const SyntaxNode& x : body.namedChildren()) addMember(x, type, names, facts.members, facts.name);
     return facts;
 }
 

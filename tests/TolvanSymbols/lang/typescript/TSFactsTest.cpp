@@ -9,6 +9,7 @@ namespace tolvan {
 namespace {
 
 using K = SymbolKind;
+using Rows = std::vector<Definition>;
 
 // A name declared in the file `path` (module `module`).
 TypeRef here(const char* name, const char* module, const char* path) {
@@ -226,6 +227,37 @@ declare module 'vue' {
         {R::Kind::Tag, "my_el", L("AppRoot"), std::nullopt, std::nullopt, 2},
     };
     EXPECT_EQ(facts.registrations, registrations);
+}
+
+// An alias's members are those of every object type it intersects, also in
+// either branch of a conditional part; of a union intersected with a named
+// type, the named type's members hold, not an object inside the union.
+TEST_F(TSFactsTest, AnAliasHasTheMembersOfTheObjectTypesItIntersects) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/action.ts", R"(export type Action<P, M = never, E = never> = {
+  payload: P;
+} & ([M] extends [never] ? {} : { meta: M }) &
+  ([E] extends [never] ? { none: 1 } : { error: E });
+export interface Base { mode?: string }
+export type Props = Base & ({ single: true } | { mode?: undefined });
+)"},
+        {"src/use.ts", R"(import type { Action, Props } from './action';
+export function use(a: Action<number, string, Error>, p: Props) {
+  a.payload;
+  a.meta;
+  a.error;
+  a.none;
+  p.mode;
+}
+)"},
+    });
+    const auto at = [](std::int64_t line, const char* name) { return Rows{{"src/action.ts", line, name}}; };
+    const std::vector<testing::SiteCase> cases = {
+        {"src/use.ts", "a.pay|load;", at(2, "payload")}, {"src/use.ts", "a.me|ta;", at(3, "meta")},
+        {"src/use.ts", "a.err|or;", at(4, "error")},     {"src/use.ts", "a.no|ne;", at(4, "none")},
+        {"src/use.ts", "p.mo|de;", at(5, "mode")},
+    };
+    testing::expectSites(project, cases);
 }
 
 }  // namespace
