@@ -337,17 +337,50 @@ void eachReturn(const SyntaxNode& definition, const std::function<bool(const std
     }
 }
 
+namespace {
+
+// The class a call of a CapWords name makes (`Impl(x)`, `models.Impl()`).
+void appendCalledClass(const SyntaxNode& value, const PythonNames& names, std::vector<TypeRef>& out) {
+    if (value.type() != "call") return;
+    const std::optional<SyntaxNode> callee = value.child("function");
+    if (!callee || (callee->type() != "identifier" && callee->type() != "attribute")) return;
+    const std::string text = callee->text();
+    const std::string_view last = lastDottedPart(text);
+    if (!isTypeName(text) || last.empty() || last.front() < 'A' || last.front() > 'Z') return;
+    for (TypeRef& ref : dottedTypes(text, names, std::nullopt))
+        if (std::find(out.begin(), out.end(), ref) == out.end()) out.push_back(std::move(ref));
+}
+
+// The calls of CapWords names that the function's own body assigns to
+// `name` (`obj = Impl()` before `return obj`).
+void appendAssignedClasses(const SyntaxNode& definition, const std::string& name, const PythonNames& names,
+                           std::vector<TypeRef>& out) {
+    const std::optional<SyntaxNode> body = definition.child("body");
+    if (!body) return;
+    std::vector<SyntaxNode> stack{*body};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (scopeTypes().contains(node.type())) continue;
+        if (node.type() == "assignment") {
+            const std::optional<SyntaxNode> left = node.child("left");
+            const std::optional<SyntaxNode> right = node.child("right");
+            if (left && right && left->type() == "identifier" && left->text() == name)
+                appendCalledClass(*right, names, out);
+            continue;
+        }
+        node.pushNamedChildren(stack);
+    }
+}
+
+}  // namespace
+
 std::vector<TypeRef> returnedInstances(const SyntaxNode& definition, const PythonNames& names) {
     std::vector<TypeRef> out;
     eachReturn(definition, [&](const std::vector<SyntaxNode>& values) {
-        if (values.size() != 1 || values.front().type() != "call") return true;
-        const std::optional<SyntaxNode> callee = values.front().child("function");
-        if (!callee || (callee->type() != "identifier" && callee->type() != "attribute")) return true;
-        const std::string text = callee->text();
-        const std::string_view last = lastDottedPart(text);
-        if (!isTypeName(text) || last.empty() || last.front() < 'A' || last.front() > 'Z') return true;
-        for (TypeRef& ref : dottedTypes(text, names, std::nullopt))
-            if (std::find(out.begin(), out.end(), ref) == out.end()) out.push_back(std::move(ref));
+        if (values.size() != 1) return true;
+        if (values.front().type() == "identifier") appendAssignedClasses(definition, values.front().text(), names, out);
+        else appendCalledClass(values.front(), names, out);
         return true;
     });
     return out;

@@ -78,8 +78,9 @@ void eachReturn(const SyntaxNode& definition, const std::function<bool(const std
 
 // What a function without a return annotation evidently returns: the
 // classes its own return statements call (`return Impl()`, `return
-// models.Impl(x)`), named in CapWords as classes are; a checker infers as
-// much. Empty when it returns no such call.
+// models.Impl(x)`), or that its body assigns to the name it returns
+// (`obj = Impl()` then `return obj`), named in CapWords as classes are; a
+// checker infers as much. Empty when it returns no such call.
 std::vector<TypeRef> returnedInstances(const SyntaxNode& definition, const PythonNames& names);
 
 // Pieces of `text` between separators outside "[...]" and "(...)"; always at

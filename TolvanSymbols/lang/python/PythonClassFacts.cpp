@@ -174,6 +174,7 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
         if (const auto annotation = m.definition.child("return_type"))
             returns = PythonContainers::declaredTypes(*annotation, names, selfType);
         else if (returnsReceiver(m)) returns = {*selfType};
+        else returns = A::returnedInstances(m.definition, names);
         facts.members.push_back({methodName->text(), SymbolKind::Method, methodName->line(),
                                  hasDecorator(m, "staticmethod") || hasDecorator(m, "classmethod"),
                                  std::move(returns)});

@@ -301,6 +301,77 @@ def main():
     EXPECT_EQ(returns, (std::map<std::string, std::string>{{"build", "Impl "}, {"declared", "Base "}}));
 }
 
+// A factory that returns a local it made (`obj = Impl()` then `return obj`),
+// and a method without an annotation that returns a class it calls, return
+// that class: a local they make leads to the override, not to the abstract
+// method of the base. A returned parameter is no class made there.
+TEST_F(PythonReferencesTest, FactoriesReturningALocalOrFromAMethodReturnTheClassTheyMake) {
+    const testing::ScriptProject project("python", {{"pkg/__init__.py", ""},
+                                                    {"pkg/base.py", R"(import abc
+
+
+class Base(abc.ABC):
+    @abc.abstractmethod
+    def run(self):
+        pass
+
+
+class Impl(Base):
+    def run(self):
+        return 1
+
+
+def build(flag):
+    obj = None
+    if flag:
+        obj = Impl()
+    return obj
+
+
+def passed(given):
+    return given
+
+
+class Maker:
+    def make(self):
+        made = Impl()
+        return made
+
+    @classmethod
+    def create(cls):
+        return Impl()
+)"},
+                                                    {"pkg/app.py", R"(from pkg.base import Maker, build, passed
+
+
+def main(other):
+    x = build(1)
+    x.run()
+    y = Maker().make()
+    y.run()
+    z = Maker.create()
+    z.run()
+    Maker().make().run()
+    p = passed(other)
+    p.run()
+)"}});
+    const WithFunctions world(project, {"pkg/base.py", "pkg/app.py"});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"x.|run()", "pkg/base.py:11"},
+        {"y.|run()", "pkg/base.py:11"},
+        {"z.|run()", "pkg/base.py:11"},
+        {"make().|run()", "pkg/base.py:11"},
+        {"p.|run()", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(world.definitions("pkg/app.py", c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
