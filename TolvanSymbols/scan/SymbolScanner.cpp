@@ -544,6 +544,10 @@ std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const L
     return {};
 }
 
+std::vector<SourceSymbol> SymbolScanner::symbols(const SyntaxTree& tree) {
+    return runTree(tree, *tree.compiled(), tree.bytes());
+}
+
 std::optional<std::vector<SourceSymbol>> SymbolScanner::symbols(std::string_view bytes, std::string_view path) {
     const LanguagePack* pack = ShellFramework::pack(path, bytes.substr(0, std::min<std::size_t>(bytes.size(), 128)));
     if (pack == nullptr) return std::nullopt;

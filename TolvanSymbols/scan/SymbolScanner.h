@@ -54,6 +54,9 @@ public:
     std::vector<SourceSymbol> symbols(std::string_view bytes, const LanguagePack& pack);
     std::optional<std::vector<SourceSymbol>> symbols(std::string_view bytes, std::string_view path);
     static std::optional<std::vector<SourceSymbol>> symbolsOfText(std::string_view text, std::string_view path);
+    // The symbols of a tree made already from a grammar pack's text (with its
+    // second reading, if it has one), as a scan of its bytes finds them.
+    std::vector<SourceSymbol> symbols(const SyntaxTree& tree);
 
     // The scanner's parser for the compiled pack's grammar, lent on first need.
     TSParser* parser(const CompiledPack& compiled);

@@ -13,8 +13,9 @@
 // machine's load falls on all; each figure is a ratio of the medians. The
 // build's processor time is split into shares from the same rounds: the
 // parse, the second readings of texts an error broke (the trees a build
-// makes over the floor), the tags query over the trees, the facts, and the rest
-// (the table, its threads and its cache file). Also: after both trees were
+// makes over a parse alone) and the tags query over the trees, both timed
+// step by step on each worker's own clock in one pass, the facts, and the
+// rest (the table, its threads and its cache file). Also: after both trees were
 // added as roots of a file service, indexed and removed, the resident memory
 // over what it was before, once the next sweep ran; symbol search over
 // 100,000 symbols, go to definition in a 1,000-line file, loading the root's
@@ -31,6 +32,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -291,6 +293,13 @@ double cpuMillis() {
     return cpuMillisOf(usage);
 }
 
+// The calling thread's processor time.
+double threadCpuMillis() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // ctags over the tree's file list, its errors thrown away. Spawned without
 // a fork of this process: a fork would leave the next build paying
 // copy-on-write faults on the index's memory. `cpuMs` gets the child's user
@@ -350,10 +359,16 @@ struct TreeFigures {
     std::int64_t symbols = 0;
     double buildMs = -1;
     double buildCpuMs = -1;
-    double floorCpuMs = -1;     // read and parsed, on as many workers as the build
-    double readingsCpuMs = -1;  // read, parsed and read again past errors, as a build's trees are made
-    double tagsCpuMs = -1;      // read, parsed and its tags found, as above
-    double scanCpuMs = -1;      // read, parsed, tags and facts, as a build's workers scan
+    double floorCpuMs = -1;  // read and parsed, on as many workers as the build
+    // Of one pass that makes each file's tree as a build does, on the same
+    // workers, each worker's own processor time in each step, added up: the
+    // second readings (the tree made, less a parse alone of the same text)
+    // and the tags found over the tree made.
+    double readingsCpuMs = -1;
+    double queryCpuMs = -1;
+    std::size_t secondReadings = 0;  // the files read again past an error
+    double tagsCpuMs = -1;           // read, parsed and its tags found, as above
+    double scanCpuMs = -1;           // read, parsed, tags and facts, as a build's workers scan
     double ctagsMs = -1;
     double ctagsCpuMs = -1;
 
@@ -423,25 +438,59 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
             ts_tree_delete(parsed);
         });
     };
-    // The trees a build makes: parsed, and read again without the spans an
-    // error broke, where it swallowed the statements after it.
-    const auto readingsPass = [&] {
-        std::atomic<std::size_t> readings{0};
+    std::vector<std::unique_ptr<SymbolScanner>> tagsScanners;
+    for (std::size_t w = 0; w < workerCount; ++w) tagsScanners.push_back(std::make_unique<SymbolScanner>());
+    // The trees a build makes, parsed and read again without the spans an
+    // error broke where it swallowed the statements after it, and their
+    // tags, each step timed on its worker's own clock: a difference of two
+    // passes' medians drowned steps of a few hundredths of the build in the
+    // passes' own spread.
+    struct Steps {
+        double parse = 0;  // a parse alone, its tree deleted, as the floor's
+        double make = 0;   // the tree made and, after its tags, deleted
+        double tags = 0;
+        std::size_t readings = 0;
+    };
+    const auto splitPass = [&] {
+        std::vector<Steps> steps(workerCount);
         onWorkers([&](std::size_t worker, std::size_t i) {
             std::string bytes = readWhole(source.dir / source.paths[i]);
             TSParser* parser = parserOf[worker][i];
             if (parser == nullptr || bytes.empty() || bytes.size() > SyntaxTree::kMaxBytes ||
                 SyntaxTree::isMostlyLongLines(bytes))
                 return;
-            const std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(
+            Steps& own = steps[worker];
+            double at = threadCpuMillis();
+            const auto lap = [&at](double& into) {
+                const double now = threadCpuMillis();
+                into += now - at;
+                at = now;
+            };
+            TSTree* alone =
+                ts_parser_parse_string(parser, nullptr, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            ts_parser_reset(parser);
+            ts_tree_delete(alone);
+            lap(own.parse);
+            std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(
                 std::move(bytes), CompiledPack::compiled(*LanguagePacks::availablePack(source.paths[i])), parser);
             ts_parser_reset(parser);
-            if (tree && tree->firstReading() != nullptr) ++readings;
+            lap(own.make);
+            if (!tree) return;
+            if (tree->firstReading() != nullptr) ++own.readings;
+            benchmark::DoNotOptimize(tagsScanners[worker]->symbols(*tree).size());
+            lap(own.tags);
+            tree.reset();
+            lap(own.make);
         });
-        benchmark::DoNotOptimize(readings.load());
+        Steps all;
+        for (const Steps& own : steps) {
+            all.parse += own.parse;
+            all.make += own.make;
+            all.tags += own.tags;
+            all.readings += own.readings;
+        }
+        return all;
     };
-    std::vector<std::unique_ptr<SymbolScanner>> tagsScanners;
-    for (std::size_t w = 0; w < workerCount; ++w) tagsScanners.push_back(std::make_unique<SymbolScanner>());
     const auto tagsPass = [&] {
         std::atomic<std::size_t> symbols{0};
         onWorkers([&](std::size_t worker, std::size_t i) {
@@ -465,7 +514,7 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
     floorPass();  // loads what a first parse of each grammar loads, and warms the page cache
     scanPass();
 
-    std::vector<double> builds, buildsCpu, floors, readingsCpu, tagsCpu, scansCpu, ctags, ctagsCpu;
+    std::vector<double> builds, buildsCpu, floors, readingsCpu, queryCpu, tagsCpu, scansCpu, ctags, ctagsCpu;
     bool ctagsRan = true;
     const std::vector<std::function<void()>> passes = {
         [&] {
@@ -491,9 +540,10 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
             ctagsCpu.push_back(cpu);
         },
         [&] {
-            const double cpu = cpuMillis();
-            readingsPass();
-            readingsCpu.push_back(cpuMillis() - cpu);
+            const Steps steps = splitPass();
+            readingsCpu.push_back(steps.make - steps.parse);
+            queryCpu.push_back(steps.tags);
+            figures.secondReadings = steps.readings;
         },
         [&] {
             const double cpu = cpuMillis();
@@ -522,6 +572,7 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
     figures.buildCpuMs = median(buildsCpu);
     figures.floorCpuMs = median(floors);
     figures.readingsCpuMs = median(readingsCpu);
+    figures.queryCpuMs = median(queryCpu);
     figures.tagsCpuMs = median(tagsCpu);
     figures.scanCpuMs = median(scansCpu);
     figures.ctagsMs = ctagsRan ? median(ctags) : -1;
@@ -698,17 +749,17 @@ int main(int argc, char** argv) {
         const auto describe = [&line](const char* name, const TreeFigures& f) {
             char part[800];
             std::snprintf(part, sizeof part,
-                          "%s tree (%zu files, %lld symbols): build %.0f ms, %.0f ms CPU, %.2f of its floor (reading "
+                          "%s tree (%zu files, %lld symbols, %zu read again past an error): build %.0f ms, %.0f ms "
+                          "CPU, %.2f of its floor (reading "
                           "and parsing, %.0f ms CPU; goal at most 1.3), wall %.2f of its CPU time (goal at most "
                           "0.55); ctags -L %.0f ms, %.0f ms CPU (build over ctags: wall %.2f, CPU %.2f); shares of "
                           "the build's CPU time: parse %.2f, second readings past errors %.2f, query %.2f, facts "
                           "%.2f, the rest %.2f; ",
-                          name, f.files, static_cast<long long>(f.symbols), f.buildMs, f.buildCpuMs,
+                          name, f.files, static_cast<long long>(f.symbols), f.secondReadings, f.buildMs, f.buildCpuMs,
                           f.ratio(f.buildCpuMs, f.floorCpuMs), f.floorCpuMs, f.ratio(f.buildMs, f.buildCpuMs),
                           f.ctagsMs, f.ctagsCpuMs, f.ratio(f.buildMs, f.ctagsMs), f.ratio(f.buildCpuMs, f.ctagsCpuMs),
-                          f.share(f.floorCpuMs), f.share(f.readingsCpuMs - f.floorCpuMs),
-                          f.share(f.tagsCpuMs - f.readingsCpuMs), f.share(f.scanCpuMs - f.tagsCpuMs),
-                          f.share(f.buildCpuMs - f.scanCpuMs));
+                          f.share(f.floorCpuMs), f.share(f.readingsCpuMs), f.share(f.queryCpuMs),
+                          f.share(f.scanCpuMs - f.tagsCpuMs), f.share(f.buildCpuMs - f.scanCpuMs));
             line += part;
         };
         describe("generated", g);
@@ -723,24 +774,24 @@ int main(int argc, char** argv) {
                       static_cast<long long>(roundCount()), removedRootsGrewMB, removedRootsKeptMB, searchMedian,
                       definitionMedian, loadMillis, indexMB, estimatedMB);
         line += rest;
-        return withGoals(line,
-                         {atMost("generated_build_cpu_over_floor", g.ratio(g.buildCpuMs, g.floorCpuMs), 1.3),
-                          atMost("generated_build_wall_over_cpu", g.ratio(g.buildMs, g.buildCpuMs), 0.55),
-                          atMost("real_build_cpu_over_floor", r.ratio(r.buildCpuMs, r.floorCpuMs), 1.3),
-                          atMost("real_build_wall_over_cpu", r.ratio(r.buildMs, r.buildCpuMs), 0.55),
-                          atMost("removed_roots_kept_MB", removedRootsKeptMB, 30),
-                          noGoal("generated_build_over_ctags", g.ratio(g.buildMs, g.ctagsMs)),
-                          noGoal("generated_build_cpu_over_ctags_cpu", g.ratio(g.buildCpuMs, g.ctagsCpuMs)),
-                          noGoal("real_build_over_ctags", r.ratio(r.buildMs, r.ctagsMs)),
-                          noGoal("real_build_cpu_over_ctags_cpu", r.ratio(r.buildCpuMs, r.ctagsCpuMs)),
-                          noGoal("generated_readings_share", g.share(g.readingsCpuMs - g.floorCpuMs)),
-                          noGoal("generated_query_share", g.share(g.tagsCpuMs - g.readingsCpuMs)),
-                          noGoal("generated_facts_share", g.share(g.scanCpuMs - g.tagsCpuMs)),
-                          noGoal("real_readings_share", r.share(r.readingsCpuMs - r.floorCpuMs)),
-                          noGoal("real_query_share", r.share(r.tagsCpuMs - r.readingsCpuMs)),
-                          noGoal("real_facts_share", r.share(r.scanCpuMs - r.tagsCpuMs)),
-                          noGoal("search_median_ms", searchMedian), noGoal("definition_median_ms", definitionMedian),
-                          noGoal("cache_load_ms", loadMillis), noGoal("loaded_index_MB", indexMB)});
+        return withGoals(
+            line,
+            {atMost("generated_build_cpu_over_floor", g.ratio(g.buildCpuMs, g.floorCpuMs), 1.3),
+             atMost("generated_build_wall_over_cpu", g.ratio(g.buildMs, g.buildCpuMs), 0.55),
+             atMost("real_build_cpu_over_floor", r.ratio(r.buildCpuMs, r.floorCpuMs), 1.3),
+             atMost("real_build_wall_over_cpu", r.ratio(r.buildMs, r.buildCpuMs), 0.55),
+             atMost("removed_roots_kept_MB", removedRootsKeptMB, 30),
+             noGoal("generated_build_over_ctags", g.ratio(g.buildMs, g.ctagsMs)),
+             noGoal("generated_build_cpu_over_ctags_cpu", g.ratio(g.buildCpuMs, g.ctagsCpuMs)),
+             noGoal("real_build_over_ctags", r.ratio(r.buildMs, r.ctagsMs)),
+             noGoal("real_build_cpu_over_ctags_cpu", r.ratio(r.buildCpuMs, r.ctagsCpuMs)),
+             noGoal("generated_readings_share", g.share(g.readingsCpuMs)),
+             noGoal("generated_query_share", g.share(g.queryCpuMs)),
+             noGoal("generated_facts_share", g.share(g.scanCpuMs - g.tagsCpuMs)),
+             noGoal("real_readings_share", r.share(r.readingsCpuMs)), noGoal("real_query_share", r.share(r.queryCpuMs)),
+             noGoal("real_facts_share", r.share(r.scanCpuMs - r.tagsCpuMs)), noGoal("search_median_ms", searchMedian),
+             noGoal("definition_median_ms", definitionMedian), noGoal("cache_load_ms", loadMillis),
+             noGoal("loaded_index_MB", indexMB)});
     });
     std::error_code ignored;
     std::filesystem::remove_all(tolvan::tree().dir, ignored);

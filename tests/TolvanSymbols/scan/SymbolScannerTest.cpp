@@ -164,6 +164,11 @@ TEST_F(SymbolScannerTest, DeclarationsAfterASwallowingErrorAreKept) {
         const auto alone = scanner.symbols(c.source, c.path);
         ASSERT_TRUE(alone.has_value());
         EXPECT_EQ(*alone, scanned->symbols);
+        // A tree made already, read again past its error, gives them too.
+        const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(c.path, c.source);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_NE(tree->firstReading(), nullptr);
+        EXPECT_EQ(scanner.symbols(*tree), scanned->symbols);
     }
 }
 
