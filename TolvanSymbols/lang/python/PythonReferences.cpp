@@ -126,18 +126,28 @@ bool isWordByte(char c) {
 // A function or variable of the named module itself: the answer before a
 // declaration of the same name found only in a module below it (the
 // importing file's own import, when a package imports from its __init__).
-std::optional<Resolution> moduleOwnMember(const TypeRef& ref, PythonClassLookup& lookup) {
+// A variable the module assigns more than once is, where it is `imported`,
+// its last assignment, as a checker resolves an import to the last
+// declaration (`has_x = False`, then `has_x = True` in a try's else); read
+// as the module's attribute it is each assignment, the first first.
+std::optional<Resolution> moduleOwnMember(const TypeRef& ref, PythonClassLookup& lookup, bool imported) {
     if (!ref.module || !ref.within) return std::nullopt;
     for (const DeclaredType& d : DefinitionEngine::declarations(ref, lookup.world()))
         if (d.facts.module == *ref.module) return std::nullopt;
     const auto own = lookup.moduleFunctions(ref);
     if (own.empty()) return std::nullopt;
-    const auto& [path, member] = own.front();
+    const auto* chosen = &own.front();
+    if (imported && chosen->second.kind == SymbolKind::Constant)
+        for (const auto& entry : own)
+            if (entry.first == chosen->first && entry.second.kind == SymbolKind::Constant &&
+                entry.second.line > chosen->second.line)
+                chosen = &entry;
+    const auto& [path, member] = *chosen;
     return Resolution{Resolution::Place{Definition{path, member.line, member.name}}};
 }
 
-std::optional<Resolution> typeResolution(const TypeRef& ref, PythonTyper& typer) {
-    if (auto own = moduleOwnMember(ref, typer.lookup())) return own;
+std::optional<Resolution> typeResolution(const TypeRef& ref, PythonTyper& typer, bool imported = true) {
+    if (auto own = moduleOwnMember(ref, typer.lookup(), imported)) return own;
     TypeRef pinned = PythonReferences::pinned(ref, typer);
     // Classes are found through re-exports already; a function is not a
     // class, so its re-exports are followed here.
@@ -155,7 +165,7 @@ std::optional<Resolution> resolveAnnotationWord(const SyntaxTree& tree, const Sy
     const std::vector<TypeRef> candidates = PA::annotationTypes(
         std::string_view(node.text()), typer.names(), cls ? std::optional<TypeRef>(cls->second) : std::nullopt);
     for (const TypeRef& c : candidates)
-        if (c.name == word) return typeResolution(c, typer);
+        if (c.name == word) return typeResolution(c, typer, false);
     return std::nullopt;
 }
 
@@ -274,7 +284,7 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         if (const auto module = typer.modulePath(*object)) {
             if (auto file = moduleFileOf(parent, typer, world)) return file;  // a submodule: `util` of `shop.util`
             return typeResolution(TypeRef{.name = text, .module = module->path, .exact = module->exact, .within = true},
-                                  typer);
+                                  typer, false);
         }
         const std::vector<TypeRef> owners = typer.types(*object, 0);
         if (owners.empty()) return std::nullopt;
@@ -313,7 +323,8 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
 FileFacts PythonReferences::facts(const SyntaxTree& tree, std::string_view path) const {
     const PythonNames names = PythonNames::of(tree, path);
     FileFacts facts;
-    std::map<std::string, MemberFacts> variables;  // by name, at the first assignment
+    // By name, at the first assignment and at the last.
+    std::map<std::string, std::pair<MemberFacts, MemberFacts>> variables;
     // Each node with whether a class encloses it (function bodies are not
     // entered).
     std::vector<std::pair<SyntaxNode, bool>> stack{{tree.root(), false}};
@@ -336,8 +347,9 @@ FileFacts PythonReferences::facts(const SyntaxTree& tree, std::string_view path)
             continue;
         } else if (type == "expression_statement" && !enclosed) {
             if (auto variable = moduleVariable(node)) {
-                auto [at, fresh] = variables.try_emplace(variable->name, *variable);
-                if (!fresh && variable->line < at->second.line) at->second = std::move(*variable);
+                auto [at, fresh] = variables.try_emplace(variable->name, *variable, *variable);
+                if (!fresh && variable->line < at->second.first.line) at->second.first = *variable;
+                if (!fresh && variable->line > at->second.second.line) at->second.second = std::move(*variable);
             }
         } else if (type == "if_statement") {
             for (const SyntaxNode& c : checkedBranches(node)) stack.emplace_back(c, inside);
@@ -347,10 +359,14 @@ FileFacts PythonReferences::facts(const SyntaxTree& tree, std::string_view path)
     }
     // Module variables come after the functions, and a name the module
     // defines as a function is not also a variable.
-    for (auto& [name, variable] : variables)
-        if (std::none_of(facts.functions.begin(), facts.functions.end(),
-                         [&](const MemberFacts& f) { return f.name == name; }))
-            facts.functions.push_back(std::move(variable));
+    for (auto& [name, variable] : variables) {
+        if (std::any_of(facts.functions.begin(), facts.functions.end(),
+                        [&](const MemberFacts& f) { return f.name == name; }))
+            continue;
+        const bool reassigned = variable.second.line != variable.first.line;
+        facts.functions.push_back(std::move(variable.first));
+        if (reassigned) facts.functions.push_back(std::move(variable.second));
+    }
     return facts;
 }
 

@@ -372,6 +372,34 @@ def main(other):
     }
 }
 
+// A variable its module assigns more than once is, where another module
+// imports it (at the import and where the name is read), the last
+// assignment, as the checker resolves an import; read as the module's
+// attribute it is the first.
+TEST_F(PythonReferencesTest, AnImportedVariableIsItsModulesLastAssignment) {
+    const testing::ScriptProject project("python",
+                                         {{"lock/__init__.py",
+                                           "from ._unix import has_fcntl, once\nfrom . import _unix\n"
+                                           "if has_fcntl:\n    pass\n_unix.has_fcntl\nonce\n"},
+                                          {"lock/_unix.py",
+                                           "has_fcntl = False\nonce = 1\ntry:\n    import fcntl\nexcept ImportError:\n"
+                                           "    pass\nelse:\n    has_fcntl = True\n"}});
+    const WithFunctions world(project, {"lock/__init__.py", "lock/_unix.py"});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"import |has_fcntl", "lock/_unix.py:8"},
+        {"if |has_fcntl", "lock/_unix.py:8"},
+        {"_unix.|has_fcntl", "lock/_unix.py:1"},
+        {"\n|once\n", "lock/_unix.py:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(world.definitions("lock/__init__.py", c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
@@ -894,10 +922,10 @@ TEST_F(PythonReferencesTest, StatesClassesMembersFunctionsAndReexports) {
         // The names of __slots__ are the instance's attributes, where they are written.
         {"pkg/e.py", "class S:\n    __slots__ = (\"a\", 'b')\n    def __init__(self):\n        self.a = 1\n",
          "S class 1 [ ]\n  __slots__ property 2 ->\n  a property 2 ->\n  b property 2 ->\n  __init__ method 3 ->\n"},
-        // Names the module assigns, once each at the first assignment; not
-        // a function's locals.
+        // Names the module assigns, at the first assignment and at the
+        // last where it assigns them again; not a function's locals.
         {"pkg/c.py", "X = 1\ndef f():\n    Z = 3\nX = 4\nif a:\n    W: int = 5\n",
-         "def f 2 ->\ndef W 6 ->\ndef X 1 ->\n"},
+         "def f 2 ->\ndef W 6 ->\ndef X 1 ->\ndef X 4 ->\n"},
         {"pkg/__init__.pyi",
          "try:\n    from .fast import Parser\nexcept ImportError:\n    from .slow import Parser\n"
          "from ... import Gone\nfrom a.b import c.d\nfrom x import *\n",
