@@ -6,6 +6,7 @@
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 #include "TolvanSymbols/lang/typescript/JSGlobals.h"
 #include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
+#include "TolvanSymbols/lang/typescript/TSContextTypes.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
@@ -135,7 +136,7 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
     }
     if (const auto element = TSInlineTypes::arrayCallbackElement(name, depth)) return names_.typeNames(element);
     const auto site = TSCallbackTypes::siteOf(name);
-    if (!site) return {};
+    if (!site) return TSContextTypes::parameterTypes(name, names_, *this, depth);
     // The callee's declaration records what it passes to the callback.
     std::vector<TypeRef> owners;
     std::string callee;
@@ -169,8 +170,13 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
     if (std::vector<TypeRef> found = callbackTypes(callee, *site, owners); !found.empty()) return found;
     // A property whose type has call signatures (`get!: HandlerInterface`)
     // is called through them.
-    if (site->call.type() != "call_expression") return {};
-    return callbackTypes(std::string(TSCallbackTypes::kCallSignature), *site, memberTypes(callee, owners));
+    if (site->call.type() == "call_expression")
+        if (std::vector<TypeRef> found =
+                callbackTypes(std::string(TSCallbackTypes::kCallSignature), *site, memberTypes(callee, owners));
+            !found.empty())
+            return found;
+    // What the facts do not record, the callee's declarations say.
+    return TSContextTypes::parameterTypes(name, names_, *this, depth);
 }
 
 std::vector<TypeRef> TSTyper::callbackTypes(const std::string& callee, const TSCallbackTypes::Site& site,

@@ -1,9 +1,13 @@
 #include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {
@@ -58,6 +62,85 @@ export function filter() {
         {"src/filter.ts", "s => s.pi|pe(", pipe},
         // a callee that declares nothing for it
         {"src/filter.ts", "=> subscriber.ne|xt());", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A callback's parameter the facts record nothing for takes its type from
+// the callee's declarations, read from the files that hold them: a callee's
+// parameter of a named function type or of call signatures (an alias, an
+// interface; in another file), and a function given as a key's value or a
+// method in an object literal passed to a call, typed by the member of that
+// key of the parameter's declared type; the callee may be a value made by a
+// call whose type has a call signature. A parameter typed by a class, past
+// the signature's, or of a key the type lacks takes none. The asking file's
+// class with the same methods is the decoy.
+TEST_F(TSCallbackTypesTest, ACallbackTypedByItsCalleesDeclaredTypesTakesThem) {
+    const testing::SourceProject::Files files{
+        {"src/context.ts", "export class Context {\n  reply(text: string): void {}\n}\n"},
+        {"src/types.ts", R"(import { Context } from './context';
+export type Handler = (ctx: Context) => void;
+export interface Listener {
+  (path: string, ctx: Context): void;
+}
+export interface Builder {
+  query(): void;
+}
+export interface Options {
+  endpoints(build: Builder): void;
+  hooks: (build: Builder) => void;
+  name: string;
+}
+export type Make = {
+  (options: Options): void;
+};
+export function makeMake(): Make {
+  return null as any;
+}
+)"},
+        {"src/router.ts", R"(import { Handler, Listener, Options } from './types';
+import { Context } from './context';
+export class Router {
+  on(path: string, handler: Handler): void {}
+  listen(listener: Listener): void {}
+  plain(value: Context): void {}
+  setup(options: Options): void {}
+}
+)"},
+        {"src/api.ts", "import { makeMake } from './types';\nexport const make = makeMake();\n"},
+        {"src/app.ts", R"(import { Router } from './router';
+import { make } from './api';
+class Decoy { reply() {} query() {} }
+const router = new Router();
+router.on('/', (ctx) => ctx.reply('x'));
+router.listen((path, ctx) => ctx.reply(path));
+router.plain((ctx) => ctx.reply('z'));
+router.on('/', (ctx, extra) => extra.reply('w'));
+make({
+  endpoints: (build) => build.query(),
+  hooks(build) { build.query(); },
+  other: (build) => build.query(),
+});
+router.setup({ endpoints(build) { build.query(); } });
+)"},
+    };
+    const testing::TempDir root;
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const Rows reply{{"src/context.ts", 2, "reply"}};
+    const Rows query{{"src/types.ts", 7, "query"}};
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "(ctx) => ctx.re|ply('x')", reply},
+        {"src/app.ts", "ctx.re|ply(path)", reply},
+        {"src/app.ts", "endpoints: (build) => build.qu|ery()", query},
+        {"src/app.ts", "hooks(build) { build.qu|ery(); }", query},
+        {"src/app.ts", "setup({ endpoints(build) { build.qu|ery(); }", query},
+        {"src/app.ts", "ctx.re|ply('z')", std::nullopt},
+        {"src/app.ts", "extra.re|ply('w')", std::nullopt},
+        {"src/app.ts", "other: (build) => build.qu|ery()", std::nullopt},
     };
     testing::expectSites(project, cases);
 }
