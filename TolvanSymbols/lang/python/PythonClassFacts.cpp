@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
+#include "TolvanSymbols/lang/python/PythonBindings.h"
 #include "TolvanSymbols/lang/python/PythonContainers.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
 
@@ -25,14 +26,29 @@ bool hasDecorator(const Method& m, std::string_view name) {
     return std::find(m.decorators.begin(), m.decorators.end(), name) != m.decorators.end();
 }
 
+// The annotation of the method's parameter `name`, if it has one.
+std::optional<SyntaxNode> parameterAnnotation(const SyntaxNode& method, const std::string& name) {
+    const std::optional<SyntaxNode> parameters = method.child("parameters");
+    if (!parameters) return std::nullopt;
+    for (const SyntaxNode& p : parameters->namedChildren())
+        if ((p.type() == "typed_parameter" || p.type() == "typed_default_parameter") &&
+            PythonBindings::parameterName(p) == name)
+            return p.child("type");
+    return std::nullopt;
+}
+
 // What an annotation says the attribute is and holds, else the class its
-// value's constructor call makes.
-std::vector<TypeRef> annotationOrCall(const SyntaxNode& assignment, const PythonNames& names,
-                                      const std::optional<TypeRef>& selfType) {
+// value's constructor call makes, else the annotation of the method's
+// parameter it is given (`self._request = request`).
+std::vector<TypeRef> annotationOrCall(const SyntaxNode& assignment, const std::optional<SyntaxNode>& method,
+                                      const PythonNames& names, const std::optional<TypeRef>& selfType) {
     std::vector<TypeRef> types;
     if (const auto annotation = assignment.child("type"))
         types = PythonContainers::declaredTypes(*annotation, names, selfType);
     if (types.empty()) types = callTypes(assignment.child("right"), names);
+    if (const auto right = assignment.child("right"); types.empty() && method && right && right->type() == "identifier")
+        if (const auto annotation = parameterAnnotation(*method, right->text()))
+            types = PythonContainers::declaredTypes(*annotation, names, selfType);
     return types;
 }
 
@@ -105,8 +121,9 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
                 const std::optional<SyntaxNode> object = target.child("object");
                 const std::optional<SyntaxNode> attribute = target.child("attribute");
                 if (object && attribute && object->text() == *receiver)
-                    candidates.push_back({attribute->text(), attribute->line(), direct,
-                                          typed ? annotationOrCall(node, names, selfType) : std::vector<TypeRef>{}});
+                    candidates.push_back(
+                        {attribute->text(), attribute->line(), direct,
+                         typed ? annotationOrCall(node, method.definition, names, selfType) : std::vector<TypeRef>{}});
             };
             if (left && left->type() == "attribute") {
                 candidate(*left, true);
@@ -156,7 +173,7 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
         const SyntaxNode& assignment = inner.front();
         const std::optional<SyntaxNode> left = assignment.child("left");
         if (!left || left->type() != "identifier") continue;
-        std::vector<TypeRef> types = annotationOrCall(assignment, names, selfType);
+        std::vector<TypeRef> types = annotationOrCall(assignment, std::nullopt, names, selfType);
         if (MemberFacts* existing = memberNamed(facts.members, left->text())) {
             if (existing->type.empty()) existing->type = std::move(types);
             continue;

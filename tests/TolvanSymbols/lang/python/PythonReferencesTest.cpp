@@ -400,6 +400,49 @@ TEST_F(PythonReferencesTest, AnImportedVariableIsItsModulesLastAssignment) {
     }
 }
 
+// An attribute given a parameter of its method (`self._request = request`)
+// holds what the parameter's annotation names, optional or not; one given an
+// unannotated parameter holds nothing known. The asking class's own
+// `config` is the decoy a search by name finds first.
+TEST_F(PythonReferencesTest, AnAttributeGivenAnAnnotatedParameterHoldsItsClass) {
+    const testing::ScriptProject project("python", {{"pkg/__init__.py", ""},
+                                                    {"pkg/fixtures.py", R"(class Request:
+    @property
+    def config(self):
+        return None
+)"},
+                                                    {"pkg/tester.py", R"(from typing import Optional
+from pkg.fixtures import Request
+
+
+class Tester:
+    def __init__(self, request: Request, plain, maybe: Optional[Request] = None):
+        self._request = request
+        self._plain = plain
+        self._maybe = maybe
+
+    def config(self):
+        pass
+
+    def run(self):
+        self._request.config
+        self._plain.config
+        self._maybe.config
+)"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"self._request.|config", "pkg/fixtures.py:3"},
+        {"self._maybe.|config", "pkg/fixtures.py:3"},
+        {"self._plain.|config", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("pkg/tester.py", c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
