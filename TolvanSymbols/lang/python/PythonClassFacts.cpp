@@ -94,8 +94,23 @@ struct AttributeCandidate {
     std::string name;
     std::int64_t line = 0;
     bool direct = false;
+    bool annotated = false;  // `self.x: T = v` in __init__, at any depth
     std::vector<TypeRef> type;
 };
+
+// Where an attribute without a declaration in the class body is declared:
+// its first annotated assignment in __init__, else its first one there that
+// stands in the body itself; 0 when there is neither.
+std::int64_t attributeLine(const std::vector<AttributeCandidate>& candidates, const std::string& name) {
+    std::int64_t annotated = 0;
+    std::int64_t direct = 0;
+    for (const AttributeCandidate& c : candidates) {
+        if (c.name != name) continue;
+        if (c.annotated && (annotated == 0 || c.line < annotated)) annotated = c.line;
+        if (c.direct && direct == 0) direct = c.line;
+    }
+    return annotated != 0 ? annotated : direct;
+}
 
 void collectCandidates(const Method& method, const PythonNames& names, const std::optional<TypeRef>& selfType,
                        std::vector<AttributeCandidate>& candidates) {
@@ -117,12 +132,13 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
             const std::optional<SyntaxNode> statement = node.parent();
             const bool direct = isInit && *receiver == "self" && statement &&
                                 statement->type() == "expression_statement" && statement->parent() == body;
+            const bool annotated = isInit && *receiver == "self" && node.child("type").has_value();
             const auto candidate = [&](const SyntaxNode& target, bool typed) {
                 const std::optional<SyntaxNode> object = target.child("object");
                 const std::optional<SyntaxNode> attribute = target.child("attribute");
                 if (object && attribute && object->text() == *receiver)
                     candidates.push_back(
-                        {attribute->text(), attribute->line(), direct,
+                        {attribute->text(), attribute->line(), direct, typed && annotated,
                          typed ? annotationOrCall(node, method.definition, names, selfType) : std::vector<TypeRef>{}});
             };
             if (left && left->type() == "attribute") {
@@ -166,6 +182,8 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
         TypeRef{.name = facts.name, .module = names.module, .exact = true, .within = false, .file = names.path};
     if (const auto superclasses = classNode.child("superclasses")) facts.supers = superRefs(*superclasses, names);
 
+    // Names the class body annotates: declared with a type there.
+    std::vector<std::string> annotatedInBody;
     for (const SyntaxNode& statement : body->namedChildren()) {
         if (statement.type() != "expression_statement") continue;
         const std::vector<SyntaxNode> inner = statement.namedChildren();
@@ -173,6 +191,7 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
         const SyntaxNode& assignment = inner.front();
         const std::optional<SyntaxNode> left = assignment.child("left");
         if (!left || left->type() != "identifier") continue;
+        if (assignment.child("type")) annotatedInBody.push_back(left->text());
         std::vector<TypeRef> types = annotationOrCall(assignment, std::nullopt, names, selfType);
         if (MemberFacts* existing = memberNamed(facts.members, left->text())) {
             if (existing->type.empty()) existing->type = std::move(types);
@@ -208,16 +227,16 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
     for (const Method& m : initFirst) collectCandidates(m, names, selfType, candidates);
     for (const AttributeCandidate& c : candidates) {
         if (MemberFacts* existing = memberNamed(facts.members, c.name)) {
-            if (existing->kind == SymbolKind::Property && existing->type.empty()) existing->type = c.type;
+            if (existing->kind != SymbolKind::Property) continue;
+            if (existing->type.empty()) existing->type = c.type;
+            // A declaration with a type is where a checker leads, before a
+            // name of __slots__ or a class attribute the body leaves untyped.
+            if (c.annotated &&
+                std::find(annotatedInBody.begin(), annotatedInBody.end(), c.name) == annotatedInBody.end())
+                existing->line = attributeLine(candidates, c.name);
             continue;
         }
-        std::int64_t line = 0;
-        for (const AttributeCandidate& other : candidates)
-            if (other.name == c.name && other.direct) {
-                line = other.line;
-                break;
-            }
-        facts.members.push_back({c.name, SymbolKind::Property, line, false, c.type});
+        facts.members.push_back({c.name, SymbolKind::Property, attributeLine(candidates, c.name), false, c.type});
     }
     return facts;
 }

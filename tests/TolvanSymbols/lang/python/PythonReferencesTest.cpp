@@ -443,6 +443,53 @@ class Tester:
     }
 }
 
+// An attribute that __init__ assigns with an annotation, at any depth, is
+// declared there, before a name of __slots__ or an untyped class attribute;
+// an annotation in the class body keeps its own line, and an attribute
+// without any annotation keeps its first declaration.
+TEST_F(PythonReferencesTest, AnAnnotatedAssignmentInInitIsTheAttributesDeclaration) {
+    const testing::ScriptProject project("python", {{"pkg/node.py", R"(class Config:
+    pass
+
+
+class Node:
+    __slots__ = ("name", "config", "parent")
+    cache = None
+    size: int
+
+    def __init__(self, name, config=None, parent=None):
+        self.name = name
+        self.parent = parent
+        if config:
+            self.config: Config = config
+        else:
+            self.config = parent.config
+        if name:
+            self.cache: dict = {}
+            self.size: int = 1
+            self.extra: str = name
+
+    def use(self):
+        self.config
+        self.name
+        self.cache
+        self.size
+        self.extra
+)"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"        self.|config\n", "pkg/node.py:14"}, {"        self.|name\n", "pkg/node.py:6"},
+        {"        self.|cache\n", "pkg/node.py:18"},  {"        self.|size\n", "pkg/node.py:8"},
+        {"        self.|extra\n", "pkg/node.py:20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("pkg/node.py", c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
