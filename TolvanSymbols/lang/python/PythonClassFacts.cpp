@@ -95,21 +95,28 @@ struct AttributeCandidate {
     std::int64_t line = 0;
     bool direct = false;
     bool annotated = false;  // `self.x: T = v` in __init__, at any depth
+    bool inInit = false;     // `self.x = v` in __init__, at any depth
     std::vector<TypeRef> type;
 };
 
 // Where an attribute without a declaration in the class body is declared:
 // its first annotated assignment in __init__, else its first one there that
-// stands in the body itself; 0 when there is neither.
-std::int64_t attributeLine(const std::vector<AttributeCandidate>& candidates, const std::string& name) {
+// stands in the body itself, else, in a class without bases, its first
+// assignment in __init__ under an if or a try; 0 when there is none. A base
+// may declare the attribute with a type, where a checker leads instead.
+std::int64_t attributeLine(const std::vector<AttributeCandidate>& candidates, const std::string& name, bool baseless) {
     std::int64_t annotated = 0;
     std::int64_t direct = 0;
+    std::int64_t nested = 0;
     for (const AttributeCandidate& c : candidates) {
         if (c.name != name) continue;
         if (c.annotated && (annotated == 0 || c.line < annotated)) annotated = c.line;
         if (c.direct && direct == 0) direct = c.line;
+        if (c.inInit && (nested == 0 || c.line < nested)) nested = c.line;
     }
-    return annotated != 0 ? annotated : direct;
+    if (annotated != 0) return annotated;
+    if (direct != 0) return direct;
+    return baseless ? nested : 0;
 }
 
 void collectCandidates(const Method& method, const PythonNames& names, const std::optional<TypeRef>& selfType,
@@ -132,13 +139,15 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
             const std::optional<SyntaxNode> statement = node.parent();
             const bool direct = isInit && *receiver == "self" && statement &&
                                 statement->type() == "expression_statement" && statement->parent() == body;
-            const bool annotated = isInit && *receiver == "self" && node.child("type").has_value();
+            const bool inInit =
+                isInit && *receiver == "self" && statement && statement->type() == "expression_statement";
+            const bool annotated = inInit && node.child("type").has_value();
             const auto candidate = [&](const SyntaxNode& target, bool typed) {
                 const std::optional<SyntaxNode> object = target.child("object");
                 const std::optional<SyntaxNode> attribute = target.child("attribute");
                 if (object && attribute && object->text() == *receiver)
                     candidates.push_back(
-                        {attribute->text(), attribute->line(), direct, typed && annotated,
+                        {attribute->text(), attribute->line(), direct, typed && annotated, typed && inInit,
                          typed ? annotationOrCall(node, method.definition, names, selfType) : std::vector<TypeRef>{}});
             };
             if (left && left->type() == "attribute") {
@@ -233,10 +242,11 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
             // name of __slots__ or a class attribute the body leaves untyped.
             if (c.annotated &&
                 std::find(annotatedInBody.begin(), annotatedInBody.end(), c.name) == annotatedInBody.end())
-                existing->line = attributeLine(candidates, c.name);
+                existing->line = attributeLine(candidates, c.name, facts.supers.empty());
             continue;
         }
-        facts.members.push_back({c.name, SymbolKind::Property, attributeLine(candidates, c.name), false, c.type});
+        facts.members.push_back(
+            {c.name, SymbolKind::Property, attributeLine(candidates, c.name, facts.supers.empty()), false, c.type});
     }
     return facts;
 }

@@ -490,6 +490,48 @@ class Node:
     }
 }
 
+// An attribute that __init__ assigns only under an if or a try is declared
+// at the first of those assignments in a class without bases; in a class
+// whose base declares it with a type, the base's declaration is the answer.
+TEST_F(PythonReferencesTest, AnAttributeInitSetsOnlyInBranchesIsDeclaredAtItsFirst) {
+    const testing::ScriptProject project("python", {{"pkg/capture.py", R"(class Capture:
+    def __init__(self, fd):
+        if fd == 0:
+            self.tmpfile = open("x")
+        else:
+            self.tmpfile = None
+
+    def snap(self):
+        self.tmpfile
+
+
+class Param:
+    name: str
+
+
+class Path(Param):
+    def __init__(self, file_okay):
+        if file_okay:
+            self.name = "file"
+        else:
+            self.name = "path"
+
+    def fail(self):
+        self.name
+)"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"        self.|tmpfile\n", "pkg/capture.py:4"},
+        {"        self.|name\n", "pkg/capture.py:13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("pkg/capture.py", c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
