@@ -3,7 +3,9 @@
 // parameters, assignments, @var comments, caught exceptions, variables a
 // closure takes from its surroundings, object creation, and member access
 // through the declared types the root's facts record. An empty list means
-// unknown. Built per resolution; expression typing stops at depth 7.
+// unknown. Built per resolution; expression typing stops at depth 64, past
+// the fluent chains of builders (`$env->addParser(...)->addRenderer(...)`
+// forty calls long), each call one level.
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +24,7 @@ struct PHPNames;
 
 class PHPTyper {
 public:
-    static constexpr int kMaxDepth = 7;
+    static constexpr int kMaxDepth = 64;
 
     PHPTyper(const PHPNames& names, const SymbolWorld& world) : names_(names), world_(world) {}
 

@@ -10,6 +10,7 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 
 namespace tolvan {
@@ -504,6 +505,31 @@ TEST_F(PHPReferencesTest, WideUnionTypesNeedNoDeepStack) {
     const auto resolution = project.resolutionAt("k.php", "$p->g|o();");
     ASSERT_TRUE(resolution);
     EXPECT_EQ(std::get<Resolution::Member>(resolution->value).of.size(), 100'001u);
+}
+
+// A builder's fluent chain as long as a real one (forty calls, each giving
+// the interface back) is typed to its end, so its last call leads to the
+// interface the parameter names, not to the implementation a search by name
+// finds; a chain past the bound is not typed.
+TEST_F(PHPReferencesTest, LongFluentChainsAreTypedToTheirEnd) {
+    const std::string chain = testing::repeated("\n            ->add(1)", 40);
+    const std::string past = testing::repeated("->add(2)", 70);
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/Builder.php",
+         "<?php\nnamespace App;\ninterface Builder {\n    public function add(int $x): Builder;\n"
+         "    public function render(): string;\n}\n"},
+        {"src/Impl.php",
+         "<?php\nnamespace App;\nclass Impl implements Builder {\n"
+         "    public function add(int $x): Builder { return $this; }\n"
+         "    public function render(): string { return ''; }\n}\n"},
+        {"src/Use.php", "<?php\nnamespace App;\nfunction build(Builder $b) {\n    $b" + chain +
+                            "\n            ->render();\n    $b" + past + "->finish();\n}\n"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/Use.php", "->rend|er();", Rows{{"src/Builder.php", 5, "render"}}},
+        {"src/Use.php", "->fin|ish();", std::nullopt},
+    };
+    testing::expectSites(project, cases);
 }
 
 TEST_F(PHPReferencesTest, TheGrammarKnowsEveryNodeTypeAndFieldTheResolverReads) {
