@@ -43,7 +43,7 @@ bool isGitignorePath(std::string_view path) { return path == ".gitignore" || pat
 // Watches (when it may) and lists one folder; prepares its files when the
 // early filter walks it, and names the subfolders the early filter enters.
 ListedFolder listWatched(const std::string& rootReal, const std::string& folder, RootWatcher* watcher,
-                         std::atomic<bool>& watchLimit) {
+                         std::atomic<bool>& watchLimit, std::atomic<bool>& metRepository) {
     if (watcher != nullptr && !folder.empty() && !watchLimit.load(std::memory_order_relaxed) &&
         !watcher->watchFolder(folder))
         watchLimit = true;
@@ -52,6 +52,7 @@ ListedFolder listWatched(const std::string& rootReal, const std::string& folder,
     if (!listing) return out;
     out.readable = true;
     out.holdsGit = listing->holdsGit;
+    if (out.holdsGit && !folder.empty()) metRepository.store(true, std::memory_order_relaxed);
     out.files = std::move(listing->files);
     out.folders = std::move(listing->folders);
     for (const auto& file : out.files) out.hasGitignore = out.hasGitignore || isGitignorePath(file);
@@ -99,7 +100,7 @@ public:
             ListedFolder listed;
             std::vector<PendingFolder> below;
             if (wanted) {
-                listed = listWatched(rootReal_, item.path, watcher_, watchLimit_);
+                listed = listWatched(rootReal_, item.path, watcher_, watchLimit_, metRepository_);
                 const bool entered = listed.readable && (item.path.empty() || !listed.holdsGit);
                 if (entered && item.decision.kind == Kind::Walk) prepare(listed);
                 if (entered)
@@ -164,10 +165,11 @@ public:
             if (std::any_of(stack_.begin(), stack_.end(), [&](const PendingFolder& p) { return p.path == folder; }))
                 claimed_.insert(folder);
         }
-        return listWatched(rootReal_, folder, watcher_, watchLimit_);
+        return listWatched(rootReal_, folder, watcher_, watchLimit_, metRepository_);
     }
 
     bool watchLimit() const { return watchLimit_.load(); }
+    bool metRepository() const { return metRepository_.load(); }
 
 private:
     const std::string& rootReal_;
@@ -175,6 +177,7 @@ private:
     RootWatcher* const watcher_;
     const std::size_t limit_;
     std::atomic<bool> watchLimit_ = false;
+    std::atomic<bool> metRepository_ = false;
 
     std::mutex mutex_;
     std::condition_variable_any ready_;
@@ -202,7 +205,7 @@ BuildWalk::Result BuildWalk::run(const std::string& rootReal, const SearchScope&
     // threads work; without it, the calling thread's processor lists too.
     const bool askingGit = static_cast<bool>(ignored);
     const unsigned usable = askingGit ? usableProcessors() - 1 : usableProcessors();
-    const unsigned count = std::clamp(threads != 0 ? threads : usable, 1u, kMaxThreads);
+    const unsigned count = std::max(threads != 0 ? threads : usable, 1u);
     std::vector<std::jthread> listers;
     for (unsigned k = 0; k < count; ++k) listers.emplace_back([&pass, stop] { pass.work(stop); });
     // Whatever way this ends, the threads end before the pass goes.
@@ -267,6 +270,7 @@ BuildWalk::Result BuildWalk::run(const std::string& rootReal, const SearchScope&
         result.paths.insert(result.paths.end(), std::make_move_iterator(part.begin()),
                             std::make_move_iterator(part.end()));
     result.watchLimit = pass.watchLimit();
+    result.metRepository = pass.metRepository();
     return result;
 }
 

@@ -36,14 +36,16 @@ public:
         std::vector<SearchScopeInfo::FolderCount> folderFiles;
         std::set<std::string> gitignores;  // the ".gitignore" files among `paths`
         bool watchLimit = false;           // the kernel's watch limit ran out on the way
+        // A folder below the root held a repository or was a git folder: the
+        // walk watched it before it could know.
+        bool metRepository = false;
     };
 
     // `ignored` blocks until git's folders are known; it runs on the
     // calling thread while the others list. Null for a folder root, whose
     // walk then lists on every usable processor. `watcher`
-    // (may be null) watches the root only so far. `threads` 0: the usable
-    // processors, at most kMaxThreads.
-    static constexpr unsigned kMaxThreads = 8;
+    // (may be null) watches the root only so far. `threads` 0: one per
+    // processor the process may use, less the one waiting on git.
     static Result run(const std::string& rootReal, const SearchScope& scope,
                       const std::function<std::set<std::string>()>& ignored, RootWatcher* watcher, std::size_t limit,
                       std::stop_token stop = {}, unsigned threads = 0);

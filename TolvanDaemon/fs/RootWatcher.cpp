@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -89,8 +90,12 @@ public:
 
     // Watches one folder of the state's tree.
     Added watchOne(const StatePtr& state, const std::string& folder, const std::filesystem::path& full) {
-        std::scoped_lock lock(mutex_);
-        // Checked under the lock, so nothing is added after remove().
+        // The kernel call runs outside mutex_: a build's listing threads
+        // each watch the folder they are about to read, and holding the one
+        // lock across the call made them wait in turn, each woken only once
+        // the last had slept, for about three times what the kernel takes.
+        std::shared_lock adding(adding_);
+        // Checked while adding, so nothing is added after remove().
         if (state->removed) return Added::Removed;
         const int wd = ::inotify_add_watch(inotify_, full.c_str(), kWatchMask);
         if (wd < 0) {
@@ -98,6 +103,9 @@ public:
             state->limitReached = true;
             return Added::Limit;
         }
+        // An event of the new watch read before this is dropped; it can only
+        // tell of a change the caller's reading of the folder still sees.
+        std::scoped_lock lock(mutex_);
         auto& holders = dispatch_[wd];
         bool known = false;
         for (const auto& [holder, path] : holders) known = known || (holder == state && path == folder);
@@ -173,7 +181,7 @@ public:
         for (auto& folder : folders)
             if (!keeps(folder.second)) dropped.push_back(std::move(folder));
         if (dropped.empty()) return;
-        std::scoped_lock lock(mutex_);
+        std::scoped_lock lock(adding_, mutex_);
         const auto owned = owned_.find(state.get());
         for (const auto& [wd, path] : dropped) {
             const auto it = dispatch_.find(wd);
@@ -196,7 +204,7 @@ public:
     // Drops every watch the state holds that no other watcher holds.
     void remove(const StatePtr& state) {
         state->removed = true;
-        std::scoped_lock lock(mutex_);
+        std::scoped_lock lock(adding_, mutex_);
         releaseTreeLocked(state);
         cancelWaitLocked(state);
         states_.erase(state.get());
@@ -267,7 +275,7 @@ private:
     // folder to appear at the root's path again.
     void rootGone(const StatePtr& state) {
         {
-            std::scoped_lock lock(mutex_);
+            std::scoped_lock lock(adding_, mutex_);
             releaseTreeLocked(state);
         }
         state->pending.rescan = true;
@@ -282,7 +290,7 @@ private:
         for (;;) {
             if (isRootFolder(state->root)) {
                 {
-                    std::scoped_lock lock(mutex_);
+                    std::scoped_lock lock(adding_, mutex_);
                     cancelWaitLocked(state);
                 }
                 if (!watchTree(state, "")) state->pending.limitReached = true;
@@ -303,7 +311,7 @@ private:
                 folder = folder.parent_path();
             }
             {
-                std::scoped_lock lock(mutex_);
+                std::scoped_lock lock(adding_, mutex_);
                 if (state->removed) return;
                 // Added before the old wait is released: the same folder
                 // keeps its watch rather than losing it for a moment.
@@ -473,6 +481,11 @@ private:
     int wake_ = -1;
     int inotify_ = -1;
     std::thread::id threadId_;
+    // Held shared while a watch is added and registered, and alone, before
+    // mutex_, wherever a watch may be let go: a folder's watch is released
+    // once no watcher holds it, and one being added for another watcher
+    // (the kernel gives it the same descriptor) is not held yet.
+    std::shared_mutex adding_;
     mutable std::mutex mutex_;
     // guarded by mutex_
     std::map<const RootWatcher::State*, StatePtr> states_;

@@ -230,5 +230,40 @@ TEST(FileIndexRepository, LeavesGitsIgnoredFoldersOutOfTheWalkAndTheWatch) {
     EXPECT_EQ(watched(), 3u);  // src/more joined, build/fresh did not
 }
 
+// A plain folder's walk watches each folder before it reads it, so a nested
+// repository (a ".git" folder or file) is watched before it is known; it is
+// let go after the walk, and a plain folder's own folders all stay.
+TEST(FileIndexFolder, LetsGoOfTheNestedRepositoriesItsWalkWatched) {
+    for (const char* nestedGit : {"", "nested/.git/HEAD", "nested/.git"}) {
+        SCOPED_TRACE(nestedGit);
+        testing::TempDir temp;
+        testing::writeTreeFile(temp / "root/src/a.c", "a");
+        testing::writeTreeFile(temp / "root/src/lib/b.c", "b");
+        testing::writeTreeFile(temp / "root/nested/inner/n.c", "n");
+        if (*nestedGit != '\0') testing::writeTreeFile(temp / "root" / nestedGit, "ref: refs/heads/main\n");
+        const std::string rootReal = fs::canonical(temp / "root").string();
+        testing::FakeClock clock;
+        std::mutex mutex;
+        RootWatcher* made = nullptr;  // guarded by mutex
+        auto index = FileIndex::create(
+            clock, FileIndex::Hooks{.latency = 5ms,
+                                    .makeWatcher = [&](const fs::path& root, std::chrono::milliseconds latency,
+                                                       RootWatcher::OnChange onChange, RootWatcher::Options options) {
+                                        auto watcher =
+                                            RootWatcher::create(root, latency, std::move(onChange), std::move(options));
+                                        std::scoped_lock lock(mutex);
+                                        made = watcher.get();
+                                        return watcher;
+                                    }});
+        const auto listed = index->snapshot("r", rootReal, false).texts();
+        EXPECT_EQ(holds(listed, "nested/inner/n.c"), *nestedGit == '\0');
+        std::scoped_lock lock(mutex);
+        ASSERT_NE(made, nullptr);
+        // The root, src and src/lib, and nested and nested/inner where no
+        // repository is.
+        EXPECT_EQ(made->watchedFolders(), *nestedGit == '\0' ? 5u : 3u);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
