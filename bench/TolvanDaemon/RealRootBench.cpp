@@ -13,7 +13,10 @@
 //
 // The first walk of the same plain folder by a new file index, until its
 // list is there, against `rg --files`, alternating over five rounds, each
-// side's median (goal at most 0.8).
+// side's median (goal at most 0.8). The first walk of a repository of the
+// same files, committed once, against `rg --files` there plus git's query for
+// its ignored folders as the walk asks it, each run alone, alternating the
+// same way (goal at most 1.0).
 //
 // The memory at rest: the root added to a file service with the box's symbol
 // index, its file list and symbol table built and the cache file written,
@@ -40,6 +43,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/GitIgnores.h"
 #include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/process/AllocatorLimits.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
@@ -258,9 +262,58 @@ void BM_RealPlainWalkAgainstRgFiles(benchmark::State& state) {
     }
 }
 
+struct RepoWalked {
+    double walkMs = -1;
+    double rgMs = -1;
+    double gitMs = -1;
+    std::size_t files = 0;
+} repoWalked;
+
+void BM_RealRepoWalkAgainstRgFilesAndGit(benchmark::State& state) {
+    const auto repo = bench::realRepository();
+    if (!repo) {
+        state.SkipWithError("no real repository: the real root is missing or git failed");
+        return;
+    }
+    const std::string repoReal = fs::canonical(*repo).string();
+    bench::runQuiet({"rg", "--files", repoReal});  // warms the page cache
+    gitIgnoredFolders(repoReal);
+    for (auto _ : state) {
+        std::vector<double> walks, rgs, gits;
+        for (int round = 0; round < 5; ++round) {
+            const auto walk = [&] {
+                const auto start = std::chrono::steady_clock::now();
+                auto index = FileIndex::create(SystemClock::shared());
+                const auto snapshot = index->snapshot("repo", repoReal, true);
+                walks.push_back(millisSince(start));
+                repoWalked.files = snapshot.paths->size();
+            };
+            const auto peer = [&] {
+                auto start = std::chrono::steady_clock::now();
+                bench::runQuiet({"rg", "--files", repoReal});
+                rgs.push_back(millisSince(start));
+                start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(gitIgnoredFolders(repoReal).size());
+                gits.push_back(millisSince(start));
+            };
+            if (round % 2 == 0) {
+                walk();
+                peer();
+            } else {
+                peer();
+                walk();
+            }
+        }
+        repoWalked.walkMs = medianOf(walks);
+        repoWalked.rgMs = medianOf(rgs);
+        repoWalked.gitMs = medianOf(gits);
+    }
+}
+
 // First, so that what the others leave behind is not counted.
 BENCHMARK(BM_RealRootAtRest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RealPlainWalkAgainstRgFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RealRepoWalkAgainstRgFilesAndGit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RealRegexAgainstRg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
@@ -292,6 +345,13 @@ int main(int argc, char** argv) {
         std::snprintf(part, sizeof part, " first walk of the plain folder %.0f ms vs rg --files %.0f ms (%zu files)",
                       walked.walkMs, walked.rgMs, walked.files);
         line += part;
+        const double peer = repoWalked.rgMs >= 0 && repoWalked.gitMs >= 0 ? repoWalked.rgMs + repoWalked.gitMs : -1;
+        const double repoWalk = repoWalked.walkMs >= 0 && peer > 0 ? repoWalked.walkMs / peer : -1;
+        std::snprintf(part, sizeof part,
+                      ", of the repository %.0f ms vs rg --files %.0f ms plus git's ignored folders %.0f ms (%zu "
+                      "files)",
+                      repoWalked.walkMs, repoWalked.rgMs, repoWalked.gitMs, repoWalked.files);
+        line += part;
         std::snprintf(part, sizeof part,
                       "; at rest with the root indexed (%lld files, %lld symbols): %.0f MB resident private memory "
                       "(%.0f MB before)",
@@ -301,6 +361,7 @@ int main(int argc, char** argv) {
         return bench::withGoals(
             line,
             {bench::atMost("plain_walk_over_rg_files", walk, 0.8), bench::atMost("real_regex_over_rg", median, 1.0),
-             bench::atMost("real_regex_hits_missed", missed, 0), bench::atMost("real_rest_MB", rested.restMB, 400)});
+             bench::atMost("real_regex_hits_missed", missed, 0), bench::atMost("real_rest_MB", rested.restMB, 400),
+             bench::atMost("repo_walk_over_rg_plus_git_ignored", repoWalk, 1.0)});
     });
 }

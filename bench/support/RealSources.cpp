@@ -86,4 +86,47 @@ std::optional<fs::path> realRoot() {
     return root;
 }
 
+std::optional<fs::path> realRepository() {
+    const auto root = realRoot();
+    if (!root) return std::nullopt;
+    const fs::path target = benchCache() / "real-repo";
+    if (fs::exists(target / ".git" / "tolvan-complete")) return target;
+    // Made beside the target and renamed into place, so a run stopped
+    // halfway leaves no repository that looks whole.
+    std::error_code ec;
+    const fs::path work = target.string() + ".making-" + std::to_string(::getpid());
+    fs::remove_all(work, ec);
+    const std::string at = work.string();
+    if (runQuiet({"cp", "-al", root->string(), at}) != 0) {
+        fs::remove_all(work, ec);
+        return std::nullopt;
+    }
+    // Debian's kernel tree ignores everything at its top, its packaging's
+    // rule for a repository of its own, which would leave the kernel out
+    // here; the copy's rules go without it (a file of its own, so the real
+    // root's stays as it is).
+    const fs::path rules = work / "linux" / ".gitignore";
+    std::string kept;
+    {
+        std::ifstream in(rules);
+        for (std::string line; std::getline(in, line);)
+            if (line != "/*" && line != "!/debian/") kept += line + "\n";
+    }
+    fs::remove(rules, ec);
+    std::ofstream(rules) << kept;
+    const bool made = runQuiet({"git", "-C", at, "init", "-q"}) == 0 &&
+                      runQuiet({"git", "-C", at, "-c", "core.looseCompression=1", "add", "-A"}) == 0 &&
+                      runQuiet({"git", "-C", at, "-c", "user.name=bench", "-c", "user.email=bench@localhost", "commit",
+                                "-q", "--no-verify", "-m", "The real root"}) == 0;
+    if (!made) {
+        fs::remove_all(work, ec);
+        return std::nullopt;
+    }
+    std::ofstream(work / ".git" / "tolvan-complete") << root->string() << "\n";
+    fs::remove_all(target, ec);
+    fs::rename(work, target, ec);
+    if (ec) return std::nullopt;
+    return target;
+}
+
 }  // namespace tolvan::bench

@@ -31,4 +31,10 @@ std::optional<std::filesystem::path> unpackedGlibc();
 // packages.
 std::optional<std::filesystem::path> realRoot();
 
+// A repository of the real root's files, every one committed once: the real
+// root's files linked (not copied) into "real-repo" in the cache folder,
+// then `git init`, `git add` and `git commit` there, the first time only;
+// none without the real root or when git fails.
+std::optional<std::filesystem::path> realRepository();
+
 }  // namespace tolvan::bench
