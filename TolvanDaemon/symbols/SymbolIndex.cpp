@@ -339,14 +339,13 @@ std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {
     bytes += round16(kHeader + static_cast<std::int64_t>(table.files.size()) * (kNode + sizeof(SymbolFile)));
     for (const auto& [path, file] : table.files) {
         bytes += text(path) + text(file.pack);
-        bytes += round16(kHeader + static_cast<std::int64_t>(file.symbols.size() * sizeof(SourceSymbol)));
-        for (const SourceSymbol& s : file.symbols) bytes += text(s.name) + text(s.signature);
+        bytes += round16(static_cast<std::int64_t>(file.symbols.bytes()));
     }
     // Name keys are views into one pool: their bytes count once, there. A
-    // name of one ref holds it in its node.
-    for (const auto& [key, refs] : table.byName)
-        bytes += round16(kNode + (refs.size() > 1 ? kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef))
-                                                  : std::int64_t{0}));
+    // name of one ref holds it in place.
+    bytes += round16(kHeader + static_cast<std::int64_t>(table.keyRefs.capacity() * sizeof(SymbolRefs)));
+    for (const SymbolRefs& refs : table.keyRefs)
+        if (refs.size() > 1) bytes += round16(kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef)));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.keys.size() * sizeof(NameKey)));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.keySlot.bytes()));
     bytes += round16(static_cast<std::int64_t>(table.namePoolBytes()));

@@ -96,12 +96,15 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     // whose declaration names lead nowhere, nothing.
     if (context.path && context.line && context.column)
         if (const auto file = table.files.find(*context.path); file != table.files.end())
-            for (const SourceSymbol& s : file->second.symbols)
-                if (s.line == *context.line && s.column == *context.column &&
-                    (s.name == name || (s.name.starts_with('$') && std::string_view(s.name).substr(1) == name))) {
+            for (std::size_t i = 0; i < file->second.symbols.size(); ++i) {
+                const SymbolList& symbols = file->second.symbols;
+                if (symbols.line(i) != *context.line || symbols.column(i) != *context.column) continue;
+                const std::string_view symbolName = symbols.name(i);
+                if (symbolName == name || (symbolName.starts_with('$') && symbolName.substr(1) == name)) {
                     if (syntaxLanguageForFileName(*context.path) == SyntaxLanguage::Php) return {};
-                    return {SymbolHit::make(std::string(root), *context.path, s)};
+                    return {symbols.hit(i, std::string(root), *context.path)};
                 }
+            }
 
     std::vector<SymbolHit> hits;
     const std::string key = lowercased(name);
@@ -110,14 +113,14 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     // language claims), never from a same-named method of a PHP or Python
     // file of the root.
     const bool script = context.path && syntaxLanguageForFileName(*context.path) == SyntaxLanguage::Script;
-    if (const auto refs = table.byName.find(key); refs != table.byName.end())
-        for (const SymbolRef& ref : refs->second) {
+    if (const SymbolRefs* refs = table.named(key))
+        for (const SymbolRef& ref : *refs) {
             if (script)
-                if (const SyntaxLanguage language = syntaxLanguageForFileName(ref.path);
+                if (const SyntaxLanguage language = syntaxLanguageForFileName(ref.path());
                     language != SyntaxLanguage::Script && language != SyntaxLanguage::Vue &&
                     language != SyntaxLanguage::Plain)
                     continue;
-            hits.push_back(SymbolHit::make(std::string(root), ref.path, ref.symbol));
+            hits.push_back(ref.hit(std::string(root)));
         }
     std::sort(hits.begin(), hits.end(), [](const SymbolHit& a, const SymbolHit& b) {
         return std::tie(a.path, a.line, a.column) < std::tie(b.path, b.line, b.column);
@@ -126,8 +129,8 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     std::vector<std::string> typeNames;
     if (context.path)
         if (const auto file = table.files.find(*context.path); file != table.files.end())
-            for (const SourceSymbol& s : file->second.symbols)
-                if (isType(s.kind)) typeNames.push_back(s.name);
+            for (std::size_t i = 0; i < file->second.symbols.size(); ++i)
+                if (isType(file->second.symbols.kind(i))) typeNames.emplace_back(file->second.symbols.name(i));
 
     std::vector<std::string> worklist;
     for (const std::string& t : typeNames) worklist.push_back(lowercased(t));
@@ -137,12 +140,12 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
         const std::string type = std::move(worklist.back());
         worklist.pop_back();
         if (parents.contains(type)) continue;
-        const auto refs = table.byName.find(type);
-        if (refs == table.byName.end()) continue;
-        const auto typed = std::find_if(refs->second.begin(), refs->second.end(),
-                                        [](const SymbolRef& r) { return isType(r.symbol.kind) && r.symbol.parent; });
-        if (typed == refs->second.end()) continue;
-        std::string parent = lowercased(*typed->symbol.parent);
+        const SymbolRefs* refs = table.named(type);
+        if (!refs) continue;
+        const auto typed =
+            std::find_if(refs->begin(), refs->end(), [](const SymbolRef& r) { return isType(r.kind()) && r.parent(); });
+        if (typed == refs->end()) continue;
+        std::string parent = lowercased(*typed->parent());
         if (parent == type) continue;
         parents[type] = parent;
         worklist.push_back(std::move(parent));
@@ -184,14 +187,14 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
             continue;
         }
         const SymbolRef* found = nullptr;
-        if (const auto refs = table.byName.find(lowercased(row.name)); refs != table.byName.end())
-            for (const SymbolRef& ref : refs->second)
-                if (ref.path == row.path && ref.symbol.line == row.line) {
+        if (const SymbolRefs* refs = table.named(lowercased(row.name)))
+            for (const SymbolRef& ref : *refs)
+                if (ref.path() == row.path && ref.line() == row.line) {
                     found = &ref;
                     break;
                 }
         if (found) {
-            addOnce(exact, SymbolHit::make(std::string(root), found->path, found->symbol));
+            addOnce(exact, found->hit(std::string(root)));
         } else if (table.files.contains(row.path) && row.line >= 1) {
             const auto summary = lineSummary(table, row);
             addOnce(guessed,

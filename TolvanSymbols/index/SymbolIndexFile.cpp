@@ -179,8 +179,11 @@ public:
         return true;
     }
     bool symbol(SourceSymbol& out) {
-        return text(out.name) && kind(out.kind) && integer(out.line) && integer(out.column) &&
-               optionalText(out.container) && text(out.signature) && optionalText(out.parent);
+        // A place no scanned file can have is a fault of the file.
+        constexpr std::int64_t kMaxPlace = 0xfffffffe;
+        return text(out.name) && kind(out.kind) && integer(out.line) && out.line >= 0 && out.line <= kMaxPlace &&
+               integer(out.column) && out.column >= 0 && out.column <= kMaxPlace && optionalText(out.container) &&
+               text(out.signature) && optionalText(out.parent);
     }
     bool mtime(double& out) {
         std::string_view bytes;
@@ -319,10 +322,11 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
         if (!r.text(path) || !r.mtime(file.mtime) || !r.integer(file.size) || file.size < 0 || !r.text(file.pack) ||
             !r.count(symbols))
             return std::nullopt;
-        file.symbols.resize(static_cast<std::size_t>(symbols));
-        for (SourceSymbol& s : file.symbols)
+        std::vector<SourceSymbol> read(static_cast<std::size_t>(symbols));
+        for (SourceSymbol& s : read)
             if (!r.symbol(s)) return std::nullopt;
-        symbolTotal += file.symbols.size();
+        file.symbols = read;
+        symbolTotal += read.size();
         bool hasFacts = false;
         if (!r.presence(hasFacts)) return std::nullopt;
         if (hasFacts && !r.facts(file.facts.emplace())) return std::nullopt;

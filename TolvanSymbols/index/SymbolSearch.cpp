@@ -65,22 +65,21 @@ std::vector<SymbolHit> SymbolSearch::search(const SymbolTable& table, std::strin
     std::vector<std::pair<std::int64_t, const SymbolRef*>> entries;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (entries.size() >= wanted && scored[i].second != scored[i - 1].second) break;
-        const auto refs = table.byName.find(keys[scored[i].first].path);
-        for (const SymbolRef& ref : refs->second) entries.emplace_back(scored[i].second, &ref);
+        for (const SymbolRef& ref : table.keyRefs[scored[i].first]) entries.emplace_back(scored[i].second, &ref);
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
-        const int ka = SymbolRanker::kindWeight(a.second->symbol.kind);
-        const int kb = SymbolRanker::kindWeight(b.second->symbol.kind);
+        const int ka = SymbolRanker::kindWeight(a.second->kind());
+        const int kb = SymbolRanker::kindWeight(b.second->kind());
         if (ka != kb) return ka < kb;
-        if (a.second->path != b.second->path) return a.second->path < b.second->path;
-        return a.second->symbol.line < b.second->symbol.line;
+        if (a.second->path() != b.second->path()) return a.second->path() < b.second->path();
+        return a.second->line() < b.second->line();
     });
     if (entries.size() > wanted) entries.resize(wanted);
 
     std::vector<SymbolHit> hits;
     hits.reserve(entries.size());
-    for (const auto& [score, ref] : entries) hits.push_back(SymbolHit::make(std::string(root), ref->path, ref->symbol));
+    for (const auto& [score, ref] : entries) hits.push_back(ref->hit(std::string(root)));
     return hits;
 }
 

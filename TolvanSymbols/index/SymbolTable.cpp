@@ -78,6 +78,114 @@ std::vector<std::string> registrationKeys(const std::optional<FileFacts>& facts)
 
 }  // namespace
 
+SymbolList::SymbolList(const std::vector<SourceSymbol>& symbols) {
+    if (symbols.empty()) return;
+    auto block = std::make_shared<Block>();
+    block->records.reserve(symbols.size());
+    for (const SourceSymbol& symbol : symbols) append(*block, symbol);
+    block->texts.shrink_to_fit();
+    block_ = std::move(block);
+}
+
+void SymbolList::push_back(const SourceSymbol& symbol) {
+    // Shared records are never written: the first add of a copy takes its own.
+    if (!block_) block_ = std::make_shared<Block>();
+    else if (block_.use_count() > 1) block_ = std::make_shared<Block>(*block_);
+    append(*block_, symbol);
+}
+
+std::string_view SymbolList::textIn(const Block& block, std::uint32_t at) {
+    const std::string& texts = block.texts;
+    std::size_t length = 0;
+    int shift = 0;
+    for (;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(texts[at++]);
+        length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+        if (!(byte & 0x80)) break;
+    }
+    return std::string_view(texts).substr(at, length);
+}
+
+std::string_view SymbolList::name(std::size_t i) const {
+    const Record& r = block_->records[i];
+    if (r.nameLength == kLongName) return textIn(*block_, r.name);
+    return std::string_view(block_->texts).substr(r.name, r.nameLength);
+}
+
+SourceSymbol SymbolList::operator[](std::size_t i) const {
+    const auto owned = [](std::optional<std::string_view> v) {
+        return v ? std::optional<std::string>(std::in_place, *v) : std::nullopt;
+    };
+    return SourceSymbol{std::string(name(i)),      kind(i),         line(i), column(i), owned(container(i)),
+                        std::string(signature(i)), owned(parent(i))};
+}
+
+SymbolHit SymbolList::hit(std::size_t i, std::string root, std::string path) const {
+    const auto owned = [](std::optional<std::string_view> v) {
+        return v ? std::optional<std::string>(std::in_place, *v) : std::nullopt;
+    };
+    return SymbolHit{std::move(root), std::move(path), std::string(name(i)), kind(i),
+                     line(i),         column(i),       owned(container(i)),  std::string(signature(i))};
+}
+
+void SymbolList::append(Block& block, const SourceSymbol& symbol) {
+    std::string& texts = block.texts;
+    const auto put = [&texts](std::string_view value) {
+        if (texts.size() + value.size() + 10 > kNone) throw std::length_error("a file's symbol texts exceed 4 GB");
+        const auto at = static_cast<std::uint32_t>(texts.size());
+        for (std::size_t n = value.size();; n >>= 7) {
+            texts.push_back(static_cast<char>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
+            if (n < 0x80) break;
+        }
+        texts.append(value);
+        return at;
+    };
+    // A text the symbol before had in the same role is kept once.
+    const Record* before = block.records.empty() ? nullptr : &block.records.back();
+    const auto putOptional = [&](const std::optional<std::string>& value, std::uint32_t previous) {
+        if (!value) return kNone;
+        if (previous != kNone && textIn(block, previous) == *value) return previous;
+        return put(*value);
+    };
+    Record r;
+    // Lines and columns come from files of at most a few megabytes.
+    r.line = static_cast<std::uint32_t>(std::clamp<std::int64_t>(symbol.line, 0, kNone));
+    r.column = static_cast<std::uint32_t>(std::clamp<std::int64_t>(symbol.column, 0, kNone));
+    r.kind = static_cast<std::uint8_t>(symbol.kind);
+    r.signature = put(symbol.signature);
+    r.container = putOptional(symbol.container, before ? before->container : kNone);
+    r.parent = putOptional(symbol.parent, before ? before->parent : kNone);
+    if (symbol.name.size() >= kLongName) {
+        r.name = put(symbol.name);
+        r.nameLength = kLongName;
+    } else {
+        const std::string_view signature = textIn(block, r.signature);
+        if (signature.starts_with(symbol.name)) {
+            r.name = static_cast<std::uint32_t>(signature.data() - texts.data());
+        } else {
+            r.name = static_cast<std::uint32_t>(texts.size());
+            texts.append(symbol.name);
+        }
+        r.nameLength = static_cast<std::uint16_t>(symbol.name.size());
+    }
+    block.records.push_back(r);
+}
+
+std::size_t SymbolList::bytes() const {
+    if (!block_) return 0;
+    return sizeof(Block) + 16 + block_->records.capacity() * sizeof(Record) + block_->texts.capacity();
+}
+
+bool SymbolList::operator==(const SymbolList& other) const {
+    if (size() != other.size()) return false;
+    for (std::size_t i = 0; i < size(); ++i)
+        if (name(i) != other.name(i) || kind(i) != other.kind(i) || line(i) != other.line(i) ||
+            column(i) != other.column(i) || container(i) != other.container(i) || signature(i) != other.signature(i) ||
+            parent(i) != other.parent(i))
+            return false;
+    return true;
+}
+
 SymbolRefs::SymbolRefs(const SymbolRefs& other) {
     reserve(other.size_);
     for (const SymbolRef& ref : other) push_back(ref);
@@ -193,6 +301,7 @@ SymbolTable::SymbolTable(const SymbolTable& other)
     : SymbolWorld(other),
       files(other.files),
       keys(other.keys),
+      keyRefs(other.keyRefs),
       keySlot(other.keySlot),
       deadKeys(other.deadKeys),
       revision(other.revision),
@@ -204,27 +313,16 @@ SymbolTable::SymbolTable(const SymbolTable& other)
       byFileName(other.byFileName),
       registered(other.registered),
       names_(other.names_) {
-    // The name keys are views into pool chunks the copy shares; the refs point
-    // into the other table's files and are pointed at this one's, in the same
-    // order.
-    struct Moved {
-        const File* from;
-        const std::pair<const std::string, File>* to;
-    };
-    std::unordered_map<const std::string*, Moved> moved;
+    // The name keys are views into pool chunks the copy shares and the symbol
+    // lists are shared too; the refs point into the other table's files and
+    // are pointed at this one's.
+    std::unordered_map<const SymbolRef::Entry*, const SymbolRef::Entry*> moved;
     moved.reserve(other.files.size());
-    for (const auto& entry : other.files) moved.emplace(&entry.first, Moved{&entry.second, &*files.find(entry.first)});
-    byName.reserve(other.byName.size());
-    for (const auto& [key, refs] : other.byName) {
-        SymbolRefs rebound;
-        rebound.reserve(refs.size());
-        for (const Ref& ref : refs) {
-            const Moved& m = moved.at(&ref.path);
-            rebound.push_back(
-                Ref{m.to->first, m.to->second.symbols[static_cast<std::size_t>(&ref.symbol - m.from->symbols.data())]});
-        }
-        byName.emplace(key, std::move(rebound));
-    }
+    for (const auto& entry : other.files) moved.emplace(&entry, &*files.find(entry.first));
+    const auto rebind = [&moved](const SymbolRef::Entry& entry) -> const SymbolRef::Entry& {
+        return *moved.at(&entry);
+    };
+    for (SymbolRefs& refs : keyRefs) refs.rebindAll(rebind);
 }
 
 SymbolTable& SymbolTable::operator=(const SymbolTable& other) {
@@ -248,27 +346,34 @@ NameKey SymbolTable::addKey(std::string_view pooled) {
     return made;
 }
 
-void SymbolTable::removeRefs(const std::string& path, const File& file) {
-    // Refs name the path by the very key string of `files`, so the address
-    // tells a ref of this file from the others.
+const SymbolRefs* SymbolTable::named(std::string_view key) const {
+    const auto slot = keySlot.find(key, keys);
+    if (!slot || keyRefs[*slot].empty()) return nullptr;
+    return &keyRefs[*slot];
+}
+
+void SymbolTable::removeRefs(const SymbolRef::Entry& entry) {
+    // A ref names its file by the table's own entry, so the address tells a
+    // ref of this file from the others.
     std::string buffer;
-    for (const SourceSymbol& s : file.symbols) {
-        const auto it = byName.find(nameKeyOf(s.name, buffer));
-        if (it == byName.end()) continue;  // a name repeated in the file, already gone
-        SymbolRefs& refs = it->second;
-        const auto ofPath = [&path](const Ref& ref) { return &ref.path == &path; };
-        const std::size_t mine = static_cast<std::size_t>(std::count_if(refs.begin(), refs.end(), ofPath));
-        if (mine == 0) continue;
+    const SymbolList& symbols = entry.second.symbols;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const auto slot = keySlot.find(nameKeyOf(symbols.name(i), buffer), keys);
+        if (!slot) continue;
+        SymbolRefs& refs = keyRefs[*slot];
+        const auto ofFile = [&entry](const Ref& ref) { return &ref.entry() == &entry; };
+        const std::size_t mine = static_cast<std::size_t>(std::count_if(refs.begin(), refs.end(), ofFile));
+        if (mine == 0) continue;  // a name repeated in the file, already gone
         if (mine == refs.size()) {
-            keys[keySlot.at(it->first, keys)].live = false;
-            byName.erase(it);
+            keys[*slot].live = false;
+            refs = SymbolRefs();
             ++deadKeys;
             continue;
         }
         SymbolRefs kept;
         kept.reserve(refs.size() - mine);
         for (const Ref& ref : refs)
-            if (!ofPath(ref)) kept.push_back(ref);
+            if (!ofFile(ref)) kept.push_back(ref);
         refs.swap(kept);
     }
 }
@@ -279,7 +384,7 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
     changed();
 
     if (old != files.end()) {
-        removeRefs(old->first, old->second);
+        removeRefs(*old);
         symbolCount -= static_cast<std::int64_t>(old->second.symbols.size());
         for (const std::string& key : typeKeys(old->second.facts)) removePath(typesByName, key, path);
         for (const std::string& key : registrationKeys(old->second.facts)) removePath(registered, key, path);
@@ -294,37 +399,40 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
         files.erase(old);
         return;
     }
-    const auto& [storedPath, stored] = *files.insert_or_assign(path, std::move(*file)).first;
+    const SymbolRef::Entry& entry = *files.insert_or_assign(path, std::move(*file)).first;
+    const File& stored = entry.second;
 
     for (const std::string& key : registrationKeys(stored.facts)) registered[key].push_back(path);
     for (const std::string& key : typeKeys(stored.facts)) typesByName[key].push_back(path);
     std::string buffer;
-    for (const SourceSymbol& symbol : stored.symbols) {
-        // The key goes into the pool first, so one lookup both finds a known
-        // name and files a new one; a known name gives its bytes back.
-        const std::string_view pooled = names_.add(nameKeyOf(symbol.name, buffer));
-        const auto [named, added] = byName.try_emplace(pooled);
-        if (!added) {
-            names_.dropLast(pooled);
-        } else if (const auto slot = deadKeys > 0 ? keySlot.find(pooled, keys) : std::nullopt; slot) {
-            // (With no dead names every slotted name is in byName, so a name
-            // missing there is new.) The name comes back to its old slot.
-            keys[*slot].live = true;
-            --deadKeys;
+    const SymbolList& symbols = stored.symbols;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const std::string_view key = nameKeyOf(symbols.name(i), buffer);
+        std::size_t slot = 0;
+        if (const auto known = keySlot.find(key, keys)) {
+            slot = *known;
+            if (keyRefs[slot].empty()) {
+                // A dead name comes back to its old slot.
+                keys[slot].live = true;
+                --deadKeys;
+            }
         } else {
-            keySlot.emplace(pooled, keys.size(), keys);
+            slot = keys.size();
+            const std::string_view pooled = names_.add(key);
+            keySlot.emplace(pooled, slot, keys);
             keys.push_back(addKey(pooled));
+            keyRefs.emplace_back();
         }
-        named->second.push_back(Ref{storedPath, symbol});
+        keyRefs[slot].push_back(Ref(entry, i));
     }
-    symbolCount += static_cast<std::int64_t>(stored.symbols.size());
+    symbolCount += static_cast<std::int64_t>(symbols.size());
 }
 
 void SymbolTable::reserve(std::size_t fileCount, std::size_t nameCount) {
     files.reserve(fileCount);
-    byName.reserve(nameCount);
     keySlot.reserve(nameCount);
     keys.reserve(nameCount);
+    keyRefs.reserve(nameCount);
 }
 
 void SymbolTable::setPaths(std::vector<std::string> newPaths) {
@@ -341,20 +449,22 @@ void SymbolTable::compactKeys() {
     // The live names move to a fresh pool, so the bytes of dead ones go with
     // the old pool once no copy of the table holds it.
     NamePool fresh;
+    const std::size_t live = keys.size() - static_cast<std::size_t>(std::min<std::int64_t>(deadKeys, keys.size()));
     std::vector<NameKey> kept;
-    kept.reserve(keys.size() - static_cast<std::size_t>(std::min<std::int64_t>(deadKeys, keys.size())));
-    for (NameKey key : keys) {
-        auto named = byName.find(key.path);
-        if (named == byName.end()) continue;
+    std::vector<SymbolRefs> keptRefs;
+    kept.reserve(live);
+    keptRefs.reserve(live);
+    for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+        if (keyRefs[slot].empty()) continue;
+        NameKey key = keys[slot];
         const bool sameLower = key.lower.data() == key.path.data();
         key.path = fresh.add(key.path);
         key.lower = sameLower ? key.path : fresh.add(key.lower);
-        auto node = byName.extract(named);
-        node.key() = key.path;
-        byName.insert(std::move(node));
         kept.push_back(key);
+        keptRefs.push_back(std::move(keyRefs[slot]));
     }
     keys = std::move(kept);
+    keyRefs = std::move(keptRefs);
     keySlot.clear();
     keySlot.reserve(keys.size());
     for (std::size_t slot = 0; slot < keys.size(); ++slot) keySlot.emplace(keys[slot].path, slot, keys);
@@ -378,16 +488,16 @@ std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
 
 std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::string_view name) const {
     std::vector<std::pair<std::string, MemberFacts>> found;
-    const auto refs = byName.find(lowercased(name));
-    if (refs == byName.end()) return found;
+    const SymbolRefs* refs = named(lowercased(name));
+    if (!refs) return found;
     std::vector<std::string_view> seen;
-    for (const Ref& ref : refs->second) {
-        if (ref.symbol.name != name || std::find(seen.begin(), seen.end(), ref.path) != seen.end()) continue;
-        seen.push_back(ref.path);
-        const auto file = files.find(ref.path);
-        if (file == files.end() || !file->second.facts) continue;
-        for (const MemberFacts& f : file->second.facts->functions)
-            if (f.name == name) found.emplace_back(ref.path, f);
+    for (const Ref& ref : *refs) {
+        if (ref.name() != name || std::find(seen.begin(), seen.end(), ref.path()) != seen.end()) continue;
+        seen.push_back(ref.path());
+        const File& file = ref.entry().second;
+        if (!file.facts) continue;
+        for (const MemberFacts& f : file.facts->functions)
+            if (f.name == name) found.emplace_back(ref.path(), f);
     }
     return found;
 }

@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,25 +30,137 @@
 
 namespace tolvan {
 
+// A file's symbols as a table keeps them: one fixed record of 32-bit
+// numbers a symbol and one block of their texts (a name is most often the
+// start of its signature and takes no bytes of its own; a container or
+// parent repeated from the symbol before is kept once). A SourceSymbol is
+// made where a reader asks for one. Copies share the records, which are never
+// written again once shared: a copy that adds a symbol takes its own first.
+class SymbolList {
+public:
+    SymbolList() = default;
+    // Implicit, so that a scan's list is given as it is.
+    SymbolList(const std::vector<SourceSymbol>& symbols);
+    SymbolList(std::initializer_list<SourceSymbol> symbols) : SymbolList(std::vector<SourceSymbol>(symbols)) {}
+
+    std::size_t size() const { return block_ ? block_->records.size() : 0; }
+    bool empty() const { return size() == 0; }
+    SourceSymbol operator[](std::size_t i) const;
+    // The answer for symbol `i`, made from its texts in one step.
+    SymbolHit hit(std::size_t i, std::string root, std::string path) const;
+    std::string_view name(std::size_t i) const;
+    SymbolKind kind(std::size_t i) const { return static_cast<SymbolKind>(block_->records[i].kind); }
+    std::int64_t line(std::size_t i) const { return block_->records[i].line; }
+    std::int64_t column(std::size_t i) const { return block_->records[i].column; }
+    std::optional<std::string_view> container(std::size_t i) const {
+        return optionalText(block_->records[i].container);
+    }
+    std::string_view signature(std::size_t i) const { return text(block_->records[i].signature); }
+    std::optional<std::string_view> parent(std::size_t i) const { return optionalText(block_->records[i].parent); }
+
+    void push_back(const SourceSymbol& symbol);
+    // Bytes held for the records and texts, with their blocks' headers.
+    std::size_t bytes() const;
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = SourceSymbol;
+        using difference_type = std::ptrdiff_t;
+        using reference = SourceSymbol;
+        using pointer = void;
+        Iterator() = default;
+        Iterator(const SymbolList* list, std::size_t at) : list_(list), at_(at) {}
+        SourceSymbol operator*() const { return (*list_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const SymbolList* list_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+    bool operator==(const SymbolList& other) const;
+
+private:
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    static constexpr std::uint16_t kLongName = 0xffff;
+    // Texts are offsets into the block's texts: a signature, container or
+    // parent where its varint length starts, a name where its bytes start
+    // (with its length here, or at `name` as for the others when longer than
+    // a short name can be).
+    struct Record {
+        std::uint32_t line = 0;
+        std::uint32_t column = 0;
+        std::uint32_t name = 0;
+        std::uint32_t signature = 0;
+        std::uint32_t container = kNone;
+        std::uint32_t parent = kNone;
+        std::uint16_t nameLength = 0;
+        std::uint8_t kind = 0;
+    };
+    struct Block {
+        std::vector<Record> records;
+        std::string texts;
+    };
+    static std::string_view textIn(const Block& block, std::uint32_t at);
+    std::string_view text(std::uint32_t at) const { return textIn(*block_, at); }
+    std::optional<std::string_view> optionalText(std::uint32_t at) const {
+        return at == kNone ? std::nullopt : std::optional<std::string_view>(text(at));
+    }
+    static void append(Block& block, const SourceSymbol& symbol);
+
+    std::shared_ptr<Block> block_;
+};
+
 // One scanned file of a root.
 struct SymbolFile {
     double mtime = 0;  // seconds since 1970 with the fraction, as the file's status gave it
     std::int64_t size = 0;
-    std::vector<SourceSymbol> symbols;
+    SymbolList symbols;
     std::optional<FileFacts> facts;
     std::string pack;  // the scan key of the pack it was scanned with, "" for none
 
     bool operator==(const SymbolFile&) const = default;
 };
 
-// One symbol of a name, as the path key and the symbol held in the table's
-// own `files`: a view, valid while that file's entry is unchanged. A copy of
+// One symbol of a name: its file's entry in the table's own `files` and its
+// place in that file's list, valid while the entry is unchanged. A copy of
 // the table points its refs at its own files.
-struct SymbolRef {
-    const std::string& path;
-    const SourceSymbol& symbol;
+class SymbolRef {
+public:
+    using Entry = std::pair<const std::string, SymbolFile>;
 
-    bool operator==(const SymbolRef& other) const { return path == other.path && symbol == other.symbol; }
+    SymbolRef(const Entry& entry, std::size_t index) : entry_(&entry), index_(static_cast<std::uint32_t>(index)) {}
+
+    const std::string& path() const { return entry_->first; }
+    const Entry& entry() const { return *entry_; }
+    std::size_t index() const { return index_; }
+    SourceSymbol symbol() const { return list()[index_]; }
+    SymbolHit hit(std::string root) const { return list().hit(index_, std::move(root), path()); }
+    std::string_view name() const { return list().name(index_); }
+    SymbolKind kind() const { return list().kind(index_); }
+    std::int64_t line() const { return list().line(index_); }
+    std::int64_t column() const { return list().column(index_); }
+    std::optional<std::string_view> parent() const { return list().parent(index_); }
+
+    bool operator==(const SymbolRef& other) const { return path() == other.path() && symbol() == other.symbol(); }
+
+private:
+    const SymbolList& list() const { return entry_->second.symbols; }
+
+    const Entry* entry_;
+    std::uint32_t index_;
 };
 
 // The refs of one name, in the order they were added. Nearly every name of a
@@ -71,6 +186,11 @@ public:
     void push_back(const SymbolRef& ref);
     void reserve(std::size_t count);
     void swap(SymbolRefs& other) noexcept;
+    // Points every ref at the entry `rebind` gives for its own.
+    template <typename Rebind>
+    void rebindAll(const Rebind& rebind) {
+        for (std::uint32_t i = 0; i < size_; ++i) data()[i] = SymbolRef(rebind(data()[i].entry()), data()[i].index());
+    }
 
 private:
     static constexpr std::uint32_t kInPlace = 1;
@@ -135,13 +255,14 @@ public:
     ~SymbolTable() override = default;
 
     // The primary content: one entry per scanned path (relative to the root).
-    // Changed only through update(), which keeps the refs of byName valid.
+    // Changed only through update(), which keeps the refs of keyRefs valid.
     std::unordered_map<std::string, File> files;
-    // name lower-cased -> every symbol with that key; a key only while its list
-    // is not empty. Keys are views into the name pool.
-    std::unordered_map<std::string_view, SymbolRefs> byName;
-    // one search candidate per name key added since the last compaction
+    // one search candidate per name key (a name lower-cased) added since the
+    // last compaction, its texts in the name pool
     std::vector<NameKey> keys;
+    // every symbol of each candidate's key, in the order they were added;
+    // none for a dead key
+    std::vector<SymbolRefs> keyRefs;
     NameSlots keySlot;
     std::int64_t deadKeys = 0;                       // candidates whose name has no symbols left
     std::int64_t revision = 0;                       // only grows
@@ -173,12 +294,15 @@ public:
     std::vector<std::pair<std::string, MemberFacts>> functions(std::string_view name) const override;
     std::optional<std::int64_t> stamp() const override { return stamp_; }
 
+    // Every symbol whose name lower-cased is `key`; none for another key.
+    const SymbolRefs* named(std::string_view key) const;
+
     // Bytes held for the texts of the name keys.
     std::size_t namePoolBytes() const { return names_.capacity(); }
 
 private:
     NameKey addKey(std::string_view pooled);
-    void removeRefs(const std::string& path, const File& file);
+    void removeRefs(const SymbolRef::Entry& entry);
     // A stamp no other table of the process had or will have: what a
     // resolver keeps of a world is keyed by the world's address and stamp,
     // and a new table may be made where a dropped one was.

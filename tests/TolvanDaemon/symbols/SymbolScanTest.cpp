@@ -56,7 +56,7 @@ TEST(SymbolScan, ReadFilesReachTheTableInPathOrder) {
     const SymbolTable table = rescanPaths(paths, SymbolTable{}, root, reader, languages, nullptr);
     ASSERT_EQ(table.files.size(), paths.size());
     std::vector<std::string> order;
-    for (const SymbolRef& ref : table.byName.at("shared")) order.push_back(ref.path);
+    for (const SymbolRef& ref : *table.named("shared")) order.push_back(ref.path());
     EXPECT_EQ(order, paths);
     // New names take search slots in the same order.
     ASSERT_EQ(table.keys.size(), paths.size() + 1);

@@ -65,7 +65,9 @@ TEST(SymbolDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
     root.add("use.toy", "go A.run\n");
     // The facts say run is on line 2, but the file changed: the symbol is gone.
     SymbolFile file = root.table.files.at("a.toy");
-    file.symbols.pop_back();
+    std::vector<SourceSymbol> kept(file.symbols.begin(), file.symbols.end());
+    kept.pop_back();
+    file.symbols = kept;
     root.table.update("a.toy", file);
     writeToyFile(root.dir / "a.toy", "class A\n\t  def run # é\n");
 

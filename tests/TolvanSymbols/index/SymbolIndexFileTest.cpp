@@ -41,7 +41,7 @@ TEST(SymbolIndexFile, RoundTripsTheTable) {
     EXPECT_EQ(back->extensions, (std::map<std::string, std::int64_t>{{"rb", 1}, {"ts", 1}}));
     // The derived maps are rebuilt on reading.
     EXPECT_EQ(back->symbolCount, 2);
-    EXPECT_EQ(back->byName.at("widget").size(), 1u);
+    EXPECT_EQ(back->named("widget")->size(), 1u);
     EXPECT_EQ(back->registered.at("xbtn"), std::vector<std::string>{"src/widget.ts"});
     EXPECT_EQ(back->byFileName.at("widget.ts"), std::vector<std::string>{"src/widget.ts"});
     // Re-encoding the decoded table for the same root gives a file that decodes the same.

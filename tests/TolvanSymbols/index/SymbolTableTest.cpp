@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/index/SymbolSearch.h"
 #include "tests/TolvanSymbols/index/ToyRootFixture.h"
 
@@ -29,8 +30,8 @@ TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
     table.update("src/a.toy", fileWith({"Run", "run", "stop"}, facts));
     EXPECT_EQ(table.revision, 1);
     EXPECT_EQ(table.symbolCount, 3);
-    ASSERT_EQ(table.byName.at("run").size(), 2u);  // names that differ in case share one key, in file order
-    EXPECT_EQ(table.byName.at("run")[0].symbol.name, "Run");
+    ASSERT_EQ(table.named("run")->size(), 2u);  // names that differ in case share one key, in file order
+    EXPECT_EQ((*table.named("run"))[0].name(), "Run");
     EXPECT_EQ(table.keys.size(), 2u);
     EXPECT_EQ(table.typesByName.at("widget"), std::vector<std::string>{"src/a.toy"});
     EXPECT_EQ(table.registered.at("mytag"), std::vector<std::string>{"src/a.toy"});
@@ -39,7 +40,7 @@ TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
     // The same content again: one Ref per symbol, revision up by one more.
     table.update("src/a.toy", fileWith({"Run", "run", "stop"}, facts));
     EXPECT_EQ(table.revision, 2);
-    EXPECT_EQ(table.byName.at("run").size(), 2u);
+    EXPECT_EQ(table.named("run")->size(), 2u);
     EXPECT_EQ(table.symbolCount, 3);
 
     // Removing a path the table does not hold changes nothing at all.
@@ -49,7 +50,8 @@ TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
     table.update("src/a.toy", std::nullopt);
     EXPECT_EQ(table.revision, 3);
     EXPECT_TRUE(table.files.empty());
-    EXPECT_TRUE(table.byName.empty());
+    EXPECT_EQ(table.named("run"), nullptr);
+    EXPECT_EQ(table.named("stop"), nullptr);
     EXPECT_TRUE(table.typesByName.empty());
     EXPECT_TRUE(table.registered.empty());
     EXPECT_EQ(table.symbolCount, 0);
@@ -126,14 +128,15 @@ TEST(SymbolTableCompaction, RunsAtAThousandDeadOrAnEighth) {
 // Every ref of a table must point into that table's own files.
 void expectRefsInto(const SymbolTable& table) {
     std::size_t refs = 0;
-    for (const auto& [key, list] : table.byName)
-        for (const SymbolRef& ref : list) {
+    ASSERT_EQ(table.keyRefs.size(), table.keys.size());
+    for (std::size_t slot = 0; slot < table.keys.size(); ++slot)
+        for (const SymbolRef& ref : table.keyRefs[slot]) {
             ++refs;
-            const auto file = table.files.find(ref.path);
+            const auto file = table.files.find(ref.path());
             ASSERT_NE(file, table.files.end());
-            EXPECT_EQ(&ref.path, &file->first);
-            const SourceSymbol* first = file->second.symbols.data();
-            EXPECT_TRUE(&ref.symbol >= first && &ref.symbol < first + file->second.symbols.size());
+            EXPECT_EQ(&ref.entry(), &*file);
+            ASSERT_LT(ref.index(), file->second.symbols.size());
+            EXPECT_EQ(lowercased(ref.name()), table.keys[slot].path);
         }
     EXPECT_EQ(static_cast<std::int64_t>(refs), table.symbolCount);
 }
@@ -161,8 +164,8 @@ TEST(SymbolTableCopy, ACopyKeepsAnsweringAfterItsSourceChangesOrIsGone) {
         ASSERT_EQ(table->keys.size(), 3u);
         EXPECT_EQ(table->keys[0].path, "alpha");
         EXPECT_EQ(table->keys[2].path, "gone");
-        ASSERT_EQ(table->byName.at("beta").size(), 3u);
-        EXPECT_EQ(table->byName.at("beta")[2].path, "b.toy");  // in the order the files came
+        ASSERT_EQ(table->named("beta")->size(), 3u);
+        EXPECT_EQ((*table->named("beta"))[2].path(), "b.toy");  // in the order the files came
         EXPECT_EQ(SymbolSearch::search(*table, "bet", 10, "r"), SymbolSearch::search(before, "bet", 10, "r"));
     }
 
@@ -183,19 +186,94 @@ TEST(SymbolTableCopy, ACopyKeepsAnsweringAfterItsSourceChangesOrIsGone) {
     EXPECT_EQ(SymbolSearch::search(assigned, "alpha", 10, "r").size(), 1u);
 }
 
+// Each symbol comes back as it went in, whatever its texts share with the
+// symbol before it or with its own signature, and a copy that adds a symbol
+// leaves the list it was copied from as it was.
+TEST(SymbolListRecords, GiveBackEverySymbolAsItWentIn) {
+    const std::string longName(70000, 'n');
+    const std::vector<SourceSymbol> symbols = {
+        {"run", SymbolKind::Method, 3, 4, "Widget", "run(int count)", std::nullopt},
+        {"stop", SymbolKind::Method, 5, 4, "Widget", "void stop()", std::nullopt},  // the name is not its start
+        {"Widget", SymbolKind::Class, 1, 6, std::nullopt, "Widget extends Base", "Base"},
+        {"Gadget", SymbolKind::Class, 9, 6, "Widget", "Gadget", "Base"},
+        {"Gizmo", SymbolKind::Class, 12, 0, "Widgets", "Gizmo", "Bas"},  // close to the texts before, not the same
+        {"", SymbolKind::Constant, 13, 0, "", "", ""},
+        {"x", SymbolKind::Constant, 14, 0, std::nullopt, "", std::nullopt},
+        {"grüße", SymbolKind::Function, 15, 2, std::nullopt, "grüße()", std::nullopt},
+        {longName, SymbolKind::Function, 16, 0, std::nullopt, longName + "()", std::nullopt},
+        {longName + "m", SymbolKind::Function, 4'000'000'000, 4'000'000'000, std::nullopt, "m", std::nullopt},
+    };
+    const SymbolList list(symbols);
+    ASSERT_EQ(list.size(), symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i], symbols[i]);
+        EXPECT_EQ(list.name(i), symbols[i].name);
+        EXPECT_EQ(list.kind(i), symbols[i].kind);
+        EXPECT_EQ(list.line(i), symbols[i].line);
+        EXPECT_EQ(list.parent(i), symbols[i].parent);
+    }
+    EXPECT_EQ(std::vector<SourceSymbol>(list.begin(), list.end()), symbols);
+
+    SymbolList grown = list;
+    grown.push_back({"more", SymbolKind::Function, 20, 0, "Widget", "more", std::nullopt});
+    ASSERT_EQ(grown.size(), symbols.size() + 1);
+    EXPECT_EQ(list.size(), symbols.size());
+    EXPECT_EQ(grown[symbols.size()].name, "more");
+    EXPECT_EQ(grown[symbols.size()].container, "Widget");
+    EXPECT_NE(grown, list);
+    std::vector<SourceSymbol> changed = symbols;
+    changed[3].parent = "Other";
+    EXPECT_NE(SymbolList(changed), list);
+    EXPECT_EQ(SymbolList(symbols), list);
+    EXPECT_TRUE(SymbolList().empty());
+}
+
+// Replacing or removing one file keeps every other file's symbols where
+// their names find them, in a table and in a copy made before the change.
+TEST(SymbolTableUpdate, ChangingOneFileLeavesTheOthersSymbolsAsTheyWere) {
+    SymbolTable table;
+    table.update("a.toy", fileWith({"shared", "alpha"}));
+    table.update("b.toy", fileWith({"Shared", "beta"}));
+    table.update("c.toy", fileWith({"shared", "gamma"}));
+    const SymbolTable before(table);
+    table.update("b.toy", fileWith({"delta", "shared"}));
+    table.update("a.toy", std::nullopt);
+    expectRefsInto(table);
+    expectRefsInto(before);
+
+    const auto placesOf = [](const SymbolTable& t, std::string_view key) {
+        std::vector<std::pair<std::string, std::int64_t>> out;
+        if (const SymbolRefs* refs = t.named(key))
+            for (const SymbolRef& ref : *refs) out.emplace_back(ref.path() + ":" + std::string(ref.name()), ref.line());
+        return out;
+    };
+    using Places = std::vector<std::pair<std::string, std::int64_t>>;
+    EXPECT_EQ(placesOf(table, "shared"), (Places{{"c.toy:shared", 1}, {"b.toy:shared", 2}}));
+    EXPECT_EQ(placesOf(table, "gamma"), (Places{{"c.toy:gamma", 2}}));
+    EXPECT_EQ(placesOf(table, "alpha"), Places{});
+    EXPECT_EQ(placesOf(table, "beta"), Places{});
+    EXPECT_EQ(placesOf(table, "delta"), (Places{{"b.toy:delta", 1}}));
+    EXPECT_EQ(placesOf(before, "shared"), (Places{{"a.toy:shared", 1}, {"b.toy:Shared", 1}, {"c.toy:shared", 1}}));
+    EXPECT_EQ(placesOf(before, "beta"), (Places{{"b.toy:beta", 2}}));
+    EXPECT_EQ(table.symbolCount, 4);
+    EXPECT_EQ(before.symbolCount, 6);
+}
+
 // The refs of a name keep their order through growth, copies, moves and
 // swaps between one ref held in place and an array; one ref costs no block.
 TEST(SymbolRefsList, KeepsItsRefsInOrderHeldInPlaceOrInAnArray) {
     const std::vector<std::string> paths = {"a", "b", "c", "d", "e"};
-    const SourceSymbol symbol{"x", SymbolKind::Function, 1, 0, {}, "x", {}};
+    std::vector<SymbolRef::Entry> entries;
+    for (const std::string& path : paths) entries.emplace_back(path, fileWith({"x"}));
     const auto listOf = [&](std::size_t count) {
         SymbolRefs refs;
-        for (std::size_t i = 0; i < count; ++i) refs.push_back(SymbolRef{paths[i], symbol});
+        for (std::size_t i = 0; i < count; ++i) refs.push_back(SymbolRef(entries[i], 0));
         return refs;
     };
     const auto pathsOf = [](const SymbolRefs& refs) {
         std::vector<std::string> out;
-        for (const SymbolRef& ref : refs) out.push_back(ref.path);
+        for (const SymbolRef& ref : refs) out.push_back(ref.path());
         return out;
     };
     const auto first = [&paths](std::size_t count) {
@@ -207,7 +285,7 @@ TEST(SymbolRefsList, KeepsItsRefsInOrderHeldInPlaceOrInAnArray) {
         EXPECT_EQ(refs.size(), count);
         EXPECT_EQ(refs.empty(), count == 0);
         EXPECT_EQ(pathsOf(refs), first(count));
-        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(&refs[i].path, &paths[i]);
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(&refs[i].entry(), &entries[i]);
 
         const SymbolRefs copy(refs);
         SymbolRefs moved(std::move(refs));
