@@ -98,6 +98,11 @@ public:
     // Removes the hidden temporary files of interrupted writes that are at
     // least `minimumAge` old.
     static void removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds minimumAge);
+    // A cache file's bytes as mapped pages, read-only, unmapped when the last
+    // owner lets go; none for a file that cannot be mapped or is empty. The
+    // box replaces its cache files whole and never writes one in place, so
+    // the pages stay what they were.
+    static std::shared_ptr<const std::string_view> mapCacheFile(const std::filesystem::path& path);
     static std::int64_t estimatedBytes(const SymbolTable& table);
 
     // Runs every scheduled cache write now instead of after its delay.

@@ -1,6 +1,8 @@
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -27,6 +29,29 @@ bool writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
 }
 
 }  // namespace
+
+std::shared_ptr<const std::string_view> SymbolIndex::mapCacheFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    void* pages = MAP_FAILED;
+    std::size_t size = 0;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        size = static_cast<std::size_t>(status.st_size);
+        pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);  // the mapping keeps the file
+    if (pages == MAP_FAILED) return nullptr;
+    struct Mapped {
+        explicit Mapped(std::string_view pages) : bytes(pages) {}
+        Mapped(const Mapped&) = delete;
+        Mapped& operator=(const Mapped&) = delete;
+        ~Mapped() { ::munmap(const_cast<char*>(bytes.data()), bytes.size()); }
+        const std::string_view bytes;
+    };
+    auto mapped = std::make_shared<const Mapped>(std::string_view(static_cast<const char*>(pages), size));
+    return std::shared_ptr<const std::string_view>(mapped, &mapped->bytes);
+}
 
 // Root keys are slugs, and a worktree's key joins two slugs with "--". Only
 // such keys name files: a key with "/", ".." or a leading "." could otherwise
@@ -78,20 +103,38 @@ void SymbolIndex::writeCache(const std::string& key, std::uint64_t ticket, std::
         return;  // stays dirty
     }
     if (!writeWholeFile(temp, encodeSymbolTable(*table, rootReal))) return;  // stays dirty
+    // Mapped before the rename, so that these are the pages of this write.
+    const std::shared_ptr<const std::string_view> written = mapCacheFile(temp);
 
-    // The checks and the rename in one stretch under the lock: a newer write
-    // or a drop that came meanwhile wins, and this one never stores.
-    std::scoped_lock lock(mutex_);
-    const auto latest = writeTicket_.find(key);
-    const auto gen = cacheGeneration_.find(key);
-    const std::int64_t current = gen == cacheGeneration_.end() ? 0 : gen->second;
-    if (latest == writeTicket_.end() || latest->second != ticket || current != generation ||
-        std::rename(temp.c_str(), file->c_str()) != 0) {
-        std::filesystem::remove(temp, ignored);
-        return;
+    {
+        // The checks and the rename in one stretch under the lock: a newer
+        // write or a drop that came meanwhile wins, and this one never stores.
+        std::scoped_lock lock(mutex_);
+        const auto latest = writeTicket_.find(key);
+        const auto gen = cacheGeneration_.find(key);
+        const std::int64_t current = gen == cacheGeneration_.end() ? 0 : gen->second;
+        if (latest == writeTicket_.end() || latest->second != ticket || current != generation ||
+            std::rename(temp.c_str(), file->c_str()) != 0) {
+            std::filesystem::remove(temp, ignored);
+            return;
+        }
+        dirty_.erase(key);
+        ++cacheWritesStored_;
     }
-    dirty_.erase(key);
-    ++cacheWritesStored_;
+
+    // The table as the file holds it, its symbols' texts read in the file's
+    // pages, takes the place of the one just written while no change came
+    // meanwhile: the texts then leave the box's own memory.
+    if (!written) return;
+    std::optional<SymbolTable> mapped = decodeSymbolTable(*written, rootReal, written);
+    if (!mapped) return;
+    mapped->revision = table->revision;
+    auto installed = std::make_shared<const SymbolTable>(std::move(*mapped));
+    std::scoped_lock lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.table != table) return;
+    it->second.table = std::move(installed);
+    handBackOwed_ = true;  // the copies of the texts go back at the next sweep
 }
 
 void SymbolIndex::cacheWriterLoop(std::stop_token stop) {

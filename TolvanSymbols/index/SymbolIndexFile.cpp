@@ -178,12 +178,16 @@ public:
         }
         return true;
     }
-    bool symbol(SourceSymbol& out) {
-        // A place no scanned file can have is a fault of the file.
-        constexpr std::int64_t kMaxPlace = 0xfffffffe;
-        return text(out.name) && kind(out.kind) && integer(out.line) && out.line >= 0 && out.line <= kMaxPlace &&
-               integer(out.column) && out.column >= 0 && out.column <= kMaxPlace && optionalText(out.container) &&
-               text(out.signature) && optionalText(out.parent);
+    bool optionalView(std::optional<std::string_view>& out) {
+        std::int64_t ref = 0;
+        if (!r_.integer(ref) || ref < 0 || ref > static_cast<std::int64_t>(r_.strings.size())) return false;
+        if (ref == 0) out.reset();
+        else out = r_.strings[static_cast<std::size_t>(ref - 1)];
+        return true;
+    }
+    bool symbol(SymbolList::Placed& out) {
+        return text(out.name) && kind(out.kind) && integer(out.line) && integer(out.column) &&
+               optionalView(out.container) && text(out.signature) && optionalView(out.parent);
     }
     bool mtime(double& out) {
         std::string_view bytes;
@@ -299,7 +303,8 @@ std::string encodeSymbolTable(const SymbolTable& table, std::string_view root) {
     return encodeSymbolFile(kSymbolFileMagic, kSymbolFileVersion, w.body, w.strings);
 }
 
-std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_view root) {
+std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_view root,
+                                             std::shared_ptr<const void> keep) {
     SymbolFileReader reader(data);
     if (!decodeSymbolFileHeader(kSymbolFileMagic, kSymbolFileVersion, reader)) return std::nullopt;
     TableReader r(reader);
@@ -317,16 +322,32 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
     if (!r.count(n)) return std::nullopt;
     std::vector<std::pair<std::string, SymbolFile>> records(static_cast<std::size_t>(n));
     std::size_t symbolTotal = 0;
+    std::vector<SymbolList::Placed> placed;
     for (auto& [path, file] : records) {
         std::int64_t symbols = 0;
         if (!r.text(path) || !r.mtime(file.mtime) || !r.integer(file.size) || file.size < 0 || !r.text(file.pack) ||
             !r.count(symbols))
             return std::nullopt;
-        std::vector<SourceSymbol> read(static_cast<std::size_t>(symbols));
-        for (SourceSymbol& s : read)
+        placed.resize(static_cast<std::size_t>(symbols));
+        for (SymbolList::Placed& s : placed)
             if (!r.symbol(s)) return std::nullopt;
-        file.symbols = read;
-        symbolTotal += read.size();
+        // A text that was not valid UTF-8 came back repaired, outside the
+        // data: that file's list holds copies.
+        std::optional<SymbolList> inPlace = keep ? SymbolList::inPlace(placed, data, keep) : std::nullopt;
+        if (inPlace) {
+            file.symbols = std::move(*inPlace);
+        } else {
+            const auto owned = [](std::optional<std::string_view> v) {
+                return v ? std::optional<std::string>(std::in_place, *v) : std::nullopt;
+            };
+            std::vector<SourceSymbol> copies;
+            copies.reserve(placed.size());
+            for (const SymbolList::Placed& s : placed)
+                copies.push_back(SourceSymbol{std::string(s.name), s.kind, s.line, s.column, owned(s.container),
+                                              std::string(s.signature), owned(s.parent)});
+            file.symbols = copies;
+        }
+        symbolTotal += placed.size();
         bool hasFacts = false;
         if (!r.presence(hasFacts)) return std::nullopt;
         if (hasFacts && !r.facts(file.facts.emplace())) return std::nullopt;

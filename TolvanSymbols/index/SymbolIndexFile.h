@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ std::string encodeSymbolFile(std::string_view magic, std::int64_t version, std::
 bool decodeSymbolFileHeader(std::string_view magic, std::int64_t version, SymbolFileReader& reader);
 
 std::string encodeSymbolTable(const SymbolTable& table, std::string_view root);
-std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_view root);
+// With `keep`, which keeps `data` valid while it lives, the table reads its
+// symbols' texts in place in `data` (a mapped file's pages) instead of
+// holding copies.
+std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_view root,
+                                             std::shared_ptr<const void> keep = {});
 
 }  // namespace tolvan

@@ -88,28 +88,85 @@ SymbolList::SymbolList(const std::vector<SourceSymbol>& symbols) {
 }
 
 void SymbolList::push_back(const SourceSymbol& symbol) {
+    if (block_ && block_->base) {
+        // Texts read in place are not added to: the list takes its own first.
+        std::vector<SourceSymbol> all(begin(), end());
+        all.push_back(symbol);
+        *this = SymbolList(all);
+        return;
+    }
     // Shared records are never written: the first add of a copy takes its own.
     if (!block_) block_ = std::make_shared<Block>();
     else if (block_.use_count() > 1) block_ = std::make_shared<Block>(*block_);
     append(*block_, symbol);
 }
 
+namespace {
+
+// A text's length as a symbol index file writes it: a varint of twice it.
+std::size_t lengthPrefixBytes(std::size_t length) {
+    std::size_t bytes = 1;
+    for (std::size_t n = length << 1; n >= 0x80; n >>= 7) ++bytes;
+    return bytes;
+}
+
+}  // namespace
+
 std::string_view SymbolList::textIn(const Block& block, std::uint32_t at) {
-    const std::string& texts = block.texts;
-    std::size_t length = 0;
-    int shift = 0;
-    for (;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(texts[at++]);
-        length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+    const char* bytes = block.bytes();
+    std::size_t doubled = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        doubled |= static_cast<std::size_t>(byte & 0x7f) << shift;
         if (!(byte & 0x80)) break;
     }
-    return std::string_view(texts).substr(at, length);
+    return {bytes + at, doubled >> 1};
+}
+
+std::optional<SymbolList> SymbolList::inPlace(const std::vector<Placed>& symbols, std::string_view bytes,
+                                              std::shared_ptr<const void> keep) {
+    if (bytes.size() >= kNone) return std::nullopt;
+    const auto inside = [bytes](std::string_view text) {
+        return text.data() >= bytes.data() + lengthPrefixBytes(text.size()) &&
+               text.data() + text.size() <= bytes.data() + bytes.size();
+    };
+    const auto offsetOf = [bytes](std::string_view text) {
+        return static_cast<std::uint32_t>(text.data() - bytes.data() - lengthPrefixBytes(text.size()));
+    };
+    SymbolList list;
+    if (symbols.empty()) return list;
+    auto block = std::make_shared<Block>();
+    block->records.reserve(symbols.size());
+    for (const Placed& symbol : symbols) {
+        if (!inside(symbol.name) || !inside(symbol.signature) || (symbol.container && !inside(*symbol.container)) ||
+            (symbol.parent && !inside(*symbol.parent)))
+            return std::nullopt;
+        Record r;
+        r.line = static_cast<std::uint32_t>(std::clamp<std::int64_t>(symbol.line, 0, kNone));
+        r.column = static_cast<std::uint32_t>(std::clamp<std::int64_t>(symbol.column, 0, kNone));
+        r.kind = static_cast<std::uint8_t>(symbol.kind);
+        r.signature = offsetOf(symbol.signature);
+        r.container = symbol.container ? offsetOf(*symbol.container) : kNone;
+        r.parent = symbol.parent ? offsetOf(*symbol.parent) : kNone;
+        if (symbol.name.size() >= kLongName) {
+            r.name = offsetOf(symbol.name);
+            r.nameLength = kLongName;
+        } else {
+            r.name = static_cast<std::uint32_t>(symbol.name.data() - bytes.data());
+            r.nameLength = static_cast<std::uint16_t>(symbol.name.size());
+        }
+        block->records.push_back(r);
+    }
+    block->base = bytes.data();
+    block->keep = std::move(keep);
+    list.block_ = std::move(block);
+    return list;
 }
 
 std::string_view SymbolList::name(std::size_t i) const {
     const Record& r = block_->records[i];
     if (r.nameLength == kLongName) return textIn(*block_, r.name);
-    return std::string_view(block_->texts).substr(r.name, r.nameLength);
+    return {block_->bytes() + r.name, r.nameLength};
 }
 
 SourceSymbol SymbolList::operator[](std::size_t i) const {
@@ -133,7 +190,7 @@ void SymbolList::append(Block& block, const SourceSymbol& symbol) {
     const auto put = [&texts](std::string_view value) {
         if (texts.size() + value.size() + 10 > kNone) throw std::length_error("a file's symbol texts exceed 4 GB");
         const auto at = static_cast<std::uint32_t>(texts.size());
-        for (std::size_t n = value.size();; n >>= 7) {
+        for (std::size_t n = value.size() << 1;; n >>= 7) {
             texts.push_back(static_cast<char>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
             if (n < 0x80) break;
         }

@@ -59,8 +59,26 @@ public:
     std::optional<std::string_view> parent(std::size_t i) const { return optionalText(block_->records[i].parent); }
 
     void push_back(const SourceSymbol& symbol);
-    // Bytes held for the records and texts, with their blocks' headers.
+    // Bytes of memory held for the records and texts, with their blocks'
+    // headers; texts read in place are not counted.
     std::size_t bytes() const;
+
+    // A symbol whose texts lie in bytes another owner keeps, each text after
+    // a varint of twice its length, as a symbol index file holds its strings.
+    struct Placed {
+        std::string_view name;
+        SymbolKind kind = SymbolKind::Function;
+        std::int64_t line = 0;
+        std::int64_t column = 0;
+        std::optional<std::string_view> container;
+        std::string_view signature;
+        std::optional<std::string_view> parent;
+    };
+    // The list with its texts read where they lie in `bytes`, which `keep`
+    // keeps valid; none when a text lies outside them or they are too large
+    // for 32-bit offsets.
+    static std::optional<SymbolList> inPlace(const std::vector<Placed>& symbols, std::string_view bytes,
+                                             std::shared_ptr<const void> keep);
 
     class Iterator {
     public:
@@ -112,6 +130,10 @@ private:
     struct Block {
         std::vector<Record> records;
         std::string texts;
+        // Texts read in place: the bytes the offsets count from, and their owner.
+        const char* base = nullptr;
+        std::shared_ptr<const void> keep;
+        const char* bytes() const { return base ? base : texts.data(); }
     };
     static std::string_view textIn(const Block& block, std::uint32_t at);
     std::string_view text(std::uint32_t at) const { return textIn(*block_, at); }

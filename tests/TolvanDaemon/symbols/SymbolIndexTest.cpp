@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanSymbols/index/SymbolIndexFile.h"
+#include "TolvanSymbols/index/SymbolSearch.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToyLanguage.h"
@@ -124,6 +125,35 @@ TEST(SymbolIndex, CacheFileLetsARestartScanOnlyWhatChanged) {
     const SymbolTablePtr fresh = restarted->table("web", f.root, false);
     EXPECT_EQ(fresh->symbolCount, 3);
     EXPECT_EQ(restarted->usage().at("web").symbols, 3);
+}
+
+// Once its cache file is written, the table in use is the one the file
+// holds, its symbols' texts read in the file's pages: the same symbols at
+// the same revision in less of the box's own memory, still there when the
+// file is gone.
+TEST(SymbolIndex, AWrittenCacheFileHoldsTheTextsOfTheTableInUse) {
+    IndexFixture f;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "fn function_with_a_long_name_" + std::to_string(i) + "\n";
+    writeText(f.rootDir / "a.toy", text);
+    writeText(f.rootDir / "b.toy", "class Widget extends Base\n  def draw\n");
+    auto index = f.makeIndex();
+    const SymbolTablePtr built = index->table("web", f.root, false);
+    index->flushCacheWrites();
+    ASSERT_EQ(index->cacheWritesStored(), 1);
+    const SymbolTablePtr mapped = index->table("web", f.root, false);
+    EXPECT_NE(mapped, built);
+    EXPECT_EQ(mapped->files, built->files);
+    EXPECT_EQ(mapped->revision, built->revision);
+    EXPECT_LT(SymbolIndex::estimatedBytes(*mapped) + 200 * 30, SymbolIndex::estimatedBytes(*built));
+
+    std::filesystem::remove(f.data / "index/web.bin");
+    const auto hits = index->definitions("web", f.root, false, "draw", SymbolContext{});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].container, "Widget");
+    EXPECT_EQ(hits[0].signature, built->files.at("b.toy").symbols.signature(1));
+    EXPECT_EQ(SymbolSearch::search(*mapped, "long_name_19", 20, "web"),
+              SymbolSearch::search(*built, "long_name_19", 20, "web"));
 }
 
 // An unload is asked for to get the memory back: a table whose cache file

@@ -1,5 +1,8 @@
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace tolvan {
@@ -46,6 +49,63 @@ TEST(SymbolIndexFile, RoundTripsTheTable) {
     EXPECT_EQ(back->byFileName.at("widget.ts"), std::vector<std::string>{"src/widget.ts"});
     // Re-encoding the decoded table for the same root gives a file that decodes the same.
     EXPECT_EQ(decodeSymbolTable(encodeSymbolTable(*back, "/home/me/proj"), "/home/me/proj")->files, table.files);
+}
+
+// Read in place, a table's symbol texts are the file's own bytes, which the
+// table keeps for as long as it or a copy of it lives; a file whose texts
+// were repaired (not valid UTF-8) holds copies and reads the same.
+TEST(SymbolIndexFile, ReadsTheTextsInPlaceForAsLongAsTheTableLives) {
+    SymbolTable table = sampleTable();
+    const std::string longName(70000, 'w');
+    table.update("long.ts", SymbolFile{1,
+                                       1,
+                                       {{longName, SymbolKind::Function, 1, 0, std::nullopt, "f", std::nullopt}},
+                                       std::nullopt,
+                                       "typescript@0.23"});
+    table.update("bad.ts", SymbolFile{1,
+                                      1,
+                                      {{"b\xff"
+                                        "d",
+                                        SymbolKind::Function, 1, 0, "C\xfe",
+                                        "b\xff"
+                                        "d()",
+                                        std::nullopt}},
+                                      std::nullopt,
+                                      "typescript@0.23"});
+    auto bytes = std::make_shared<const std::string>(encodeSymbolTable(table, "/r"));
+    const std::string_view data = *bytes;
+    const auto inData = [data](std::string_view text) {
+        return std::less_equal<>()(data.data(), text.data()) &&
+               std::less_equal<>()(text.data() + text.size(), data.data() + data.size());
+    };
+    std::optional<SymbolTable> read = decodeSymbolTable(data, "/r", bytes);
+    const std::optional<SymbolTable> copied = decodeSymbolTable(data, "/r");
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(copied);
+    bytes.reset();  // the table holds the bytes now
+
+    EXPECT_EQ(read->files, copied->files);
+    const SymbolList& widget = read->files.at("src/widget.ts").symbols;
+    EXPECT_TRUE(inData(widget.name(0)) && inData(widget.signature(1)) && inData(*widget.container(1)));
+    EXPECT_EQ(widget.parent(0), "Base");
+    EXPECT_TRUE(inData(read->files.at("long.ts").symbols.name(0)));
+    EXPECT_EQ(read->files.at("long.ts").symbols.name(0), longName);
+    const SymbolList& bad = read->files.at("bad.ts").symbols;
+    EXPECT_FALSE(inData(bad.name(0)));
+    EXPECT_EQ(bad[0], (SourceSymbol{"b\uFFFDd", SymbolKind::Function, 1, 0, "C\uFFFD", "b\uFFFDd()", std::nullopt}));
+    EXPECT_FALSE(inData(copied->files.at("src/widget.ts").symbols.name(0)));
+
+    // A copy outlives the table it was made from, and adds to its own list.
+    SymbolTable copy(*read);
+    read.reset();
+    EXPECT_EQ(copy.files, copied->files);
+    SymbolFile grown = copy.files.at("src/widget.ts");
+    grown.symbols.push_back({"more", SymbolKind::Method, 9, 2, "Widget", "more()", std::nullopt});
+    copy.update("src/widget.ts", grown);
+    EXPECT_EQ(copy.files.at("src/widget.ts").symbols.size(), 3u);
+    EXPECT_EQ(copy.files.at("src/widget.ts").symbols[0], copied->files.at("src/widget.ts").symbols[0]);
+    EXPECT_EQ(copy.named("more")->size(), 1u);
+    EXPECT_EQ((*copy.named("draw"))[0].symbol(), copied->files.at("src/widget.ts").symbols[1]);
 }
 
 TEST(SymbolIndexFile, EmptyTableIsSixteenBytes) {
