@@ -52,8 +52,15 @@ const std::unordered_set<std::string_view> kPHPUnresolvedParents = {"function_ca
 std::optional<std::string> fieldOf(const SyntaxNode& node) { return node.fieldName(); }
 
 std::optional<Resolution> useClauseType(const SyntaxNode& target, const SyntaxNode& clause) {
-    if (fieldOf(target) == "alias") return std::nullopt;
     std::string name = target.text();
+    // The alias of `use A\B as C` stands for the class it names, as where
+    // the file reads C.
+    if (fieldOf(target) == "alias") {
+        name.clear();
+        for (const SyntaxNode& c : clause.namedChildren())
+            if (fieldOf(c) != "alias" && (c.type() == "name" || c.type() == "qualified_name")) name = c.text();
+        if (name.empty()) return std::nullopt;
+    }
     const auto declaration =
         clause.ancestor([](const SyntaxNode& n) { return n.type() == "namespace_use_declaration"; });
     if (declaration)

@@ -128,7 +128,8 @@ TEST_F(PHPReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"app/Models/User.php", "function () { return $m->se|nd(); }", std::nullopt},
         {"app/Models/User.php", "parent::__con|struct()", Rows{{"app/Models/Base.php", 8, "__construct"}}},
         {"app/Models/User.php", "use App\\Support\\Mai|ler as Mail;", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
-        {"app/Models/User.php", "Mailer as Ma|il;", std::nullopt},
+        {"app/Models/User.php", "Mailer as Ma|il;", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
+        {"app/Models/User.php", "Greeter as |G}", Rows{{"app/Support/Mailer.php", 6, "Greeter"}}},
         {"app/Models/User.php", "{Clo|ck, Greeter", Rows{{"app/Support/Mailer.php", 5, "Clock"}}},
         // a namespace segment of an imported name stands for the whole name
         {"app/Models/User.php", "App\\Sup|port\\Mailer as", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
