@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 // callbacks are typed from, dropped all at once when full.
 constexpr std::size_t kKeptFiles = 32;
 // Aliases and named types followed from one parameter to its signature.
-constexpr int kMaxHops = 4;
+constexpr int kMaxHops = 8;
 // A file larger than this is not read for a callback's types.
 constexpr std::uintmax_t kMaxFileBytes = 2u << 20;
 
@@ -182,7 +182,39 @@ public:
         }
         if (!n) return {};
         if (n->type() == "function_type") return parameterOf(*n, *written.names, index, hops + 1);
+        // Of a union (`Reducers | ((creators: Creators) => Reducers)`), the
+        // first alternative a function is given as.
+        if (n->type() == "union_type") {
+            for (const SyntaxNode& alternative : n->namedChildren())
+                if (std::vector<Written> found = ofAnnotation(Written{alternative, written.names}, index, hops + 1);
+                    !found.empty())
+                    return found;
+            return {};
+        }
         return callSignatureParameter(namedTypes(Written{*n, written.names}), index, hops + 1);
+    }
+
+    // The member `key` of the object types an annotation writes in place
+    // (`_: { endpoints: (build: Builder) => D }`), parameter `index` of it.
+    std::vector<Written> inlineMemberParameter(const Written& written, std::string_view key, std::size_t index,
+                                               int hops) {
+        std::vector<SyntaxNode> stack{written.annotation};
+        while (!stack.empty()) {
+            const SyntaxNode n = stack.back();
+            stack.pop_back();
+            const std::string& type = n.type();
+            if (type == "object_type") {
+                for (const SyntaxNode& c : n.namedChildren())
+                    if (const auto named = c.child("name"); named && tsQuoteTrimmed(named->text()) == key)
+                        if (std::vector<Written> found = parameterOf(c, *written.names, index, hops + 1);
+                            !found.empty())
+                            return found;
+            } else if (type == "type_annotation" || type == "parenthesized_type" || type == "intersection_type" ||
+                       type == "union_type") {
+                n.pushNamedChildrenFirstOnTop(stack);
+            }
+        }
+        return {};
     }
 
     // Parameter `index` of the call signatures the types declare.
@@ -268,6 +300,48 @@ public:
         return out;
     }
 
+    // What calling the value a declaration holds returns: the return types
+    // of the call signatures of its declared type, or of the type of the
+    // call that made it.
+    std::vector<TypeRef> valueCallResult(const SyntaxNode& node, const TSNames& names) {
+        if (node.type() != "variable_declarator") return {};
+        std::vector<TypeRef> refs;
+        if (const auto type = node.child("type")) {
+            refs = namedTypes(Written{*type, &names});
+        } else if (const auto value = node.child("value"); value && value->type() == "call_expression") {
+            const TSTyper typer(names, world_);
+            refs = typer.types(*value, 0);
+        }
+        std::vector<TypeRef> out;
+        for (const TypeRef& ref : refs)
+            for (const DeclaredType& d : DefinitionEngine::declarations(ref, world_)) {
+                const auto declared = declaration(d.path, d.facts.line, d.facts.name);
+                if (!declared) continue;
+                std::optional<SyntaxNode> body = declared->first.child("body");
+                if (!body) body = declared->first.child("value");
+                if (!body) continue;
+                std::vector<SyntaxNode> signatures;
+                if (body->type() == "function_type") signatures.push_back(*body);
+                std::vector<SyntaxNode> stack{*body};
+                while (!stack.empty()) {
+                    const SyntaxNode n = stack.back();
+                    stack.pop_back();
+                    if (n.type() == "object_type" || n.type() == "interface_body") {
+                        for (const SyntaxNode& c : n.namedChildren())
+                            if (c.type() == "call_signature") signatures.push_back(c);
+                    } else if (n.type() == "intersection_type" || n.type() == "parenthesized_type") {
+                        n.pushNamedChildrenFirstOnTop(stack);
+                    }
+                }
+                for (const SyntaxNode& signature : signatures)
+                    if (const auto returned = signature.child("return_type"))
+                        for (const TypeRef& t : namedTypes(Written{*returned, declared->second}))
+                            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+                if (!out.empty()) return out;
+            }
+        return out;
+    }
+
 private:
     static void append(std::vector<Written>& to, std::vector<Written> more) {
         to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
@@ -348,7 +422,8 @@ std::vector<TypeRef> parameterTypes(const SyntaxNode& name, const TSNames& names
     for (const auto& [callee, calleeNames] : reading.callees(*call, typer, depth)) {
         for (const Written& w : reading.parameterOf(callee, *calleeNames, *argument, 0)) {
             if (key) {
-                std::vector<Written> found = reading.memberParameter(reading.namedTypes(w), *key, parameter, 1);
+                std::vector<Written> found = reading.inlineMemberParameter(w, *key, parameter, 1);
+                if (found.empty()) found = reading.memberParameter(reading.namedTypes(w), *key, parameter, 1);
                 written.insert(written.end(), found.begin(), found.end());
             } else {
                 std::vector<Written> found = reading.ofAnnotation(w, parameter, 1);
@@ -362,6 +437,14 @@ std::vector<TypeRef> parameterTypes(const SyntaxNode& name, const TSNames& names
         for (const TypeRef& t : reading.namedTypes(w))
             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     return out;
+}
+
+std::vector<TypeRef> callResult(const SyntaxNode& call, const TSNames& names, const TSTyper& typer, int depth) {
+    const std::lock_guard lock(keptMutex());
+    Reading reading(call.tree(), names, typer.world());
+    for (const auto& [callee, calleeNames] : reading.callees(call, typer, depth))
+        if (std::vector<TypeRef> found = reading.valueCallResult(callee, *calleeNames); !found.empty()) return found;
+    return {};
 }
 
 }  // namespace tolvan::TSContextTypes

@@ -27,5 +27,11 @@ namespace TSContextTypes {
 // binding is no such parameter or nothing declares a named type for it.
 std::vector<TypeRef> parameterTypes(const SyntaxNode& name, const TSNames& names, const TSTyper& typer, int depth);
 
+// What a call of a value returns where its callee is a module-level
+// constant whose type has call signatures (`const createApi =
+// buildCreateApi(...)`, typed by what that call returns): those signatures'
+// return types, read from the files that declare them.
+std::vector<TypeRef> callResult(const SyntaxNode& call, const TSNames& names, const TSTyper& typer, int depth);
+
 }  // namespace TSContextTypes
 }  // namespace tolvan

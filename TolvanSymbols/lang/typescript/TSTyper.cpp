@@ -356,6 +356,10 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                  DefinitionEngine::members(owner->name, {module}, world_, {SymbolKind::Function}, false, false))
                 for (const TypeRef& t : member.type)
                     if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+            // A constant holding a function value is called through its type.
+            if (out.empty() &&
+                !DefinitionEngine::members(owner->name, {module}, world_, {SymbolKind::Constant}, false, false).empty())
+                return TSContextTypes::callResult(expression, names_, *this, depth);
             return out;
         }
         if (function->type() == "member_expression") return types(*function, depth + 1);

@@ -145,5 +145,56 @@ router.setup({ endpoints(build) { build.query(); } });
     testing::expectSites(project, cases);
 }
 
+// A call of a module-level constant whose type has a call signature (made
+// by a factory that returns such a type) returns that signature's type; a
+// callback given as a key of an object type written in place in the
+// callee's parameter, or as the function alternative of a union, takes the
+// types that object or alternative declares.
+TEST_F(TSCallbackTypesTest, ACallOfAConstantTypedByACallSignatureReturnsWhatItDeclares) {
+    const testing::SourceProject::Files files{
+        {"src/types.ts", R"(export interface Builder {
+  query(): void;
+}
+export interface Api {
+  inject(_: { endpoints: (build: Builder) => void }): void;
+  reducers(options: { map: Record<string, number> | ((creators: Builder) => void) }): void;
+  util: number;
+}
+export type Make = {
+  (options: object): Api;
+};
+export function makeMake(): Make {
+  return null as any;
+}
+)"},
+        {"src/api.ts",
+         "import { makeMake } from './types';\nexport const make = makeMake();\n"
+         "export const plain = 1;\n"},
+        {"src/app.ts", R"(import { make, plain } from './api';
+class Decoy { query() {} util = 2; }
+const api = make({});
+api.util;
+api.inject({ endpoints: (build) => build.query() });
+api.reducers({ map: (creators) => creators.query() });
+const other = plain();
+other.util;
+)"},
+    };
+    const testing::TempDir root;
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const Rows query{{"src/types.ts", 2, "query"}};
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "api.ut|il;", Rows{{"src/types.ts", 7, "util"}}},
+        {"src/app.ts", "build.qu|ery()", query},
+        {"src/app.ts", "creators.qu|ery()", query},
+        {"src/app.ts", "other.ut|il;", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
