@@ -209,6 +209,17 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
         auto name = x.child("name");
         if (!name) name = x.child("property");
         if (!name) return;
+        // A key computed from a value (`[coreModuleName]: { ... }`) is read
+        // through an index of the type (`Modules[K]`), which has the members
+        // of every property's type: the object written for it lends its own.
+        if (name->type() == "computed_property_name" && type == "property_signature") {
+            std::optional<SyntaxNode> written = x.child("type");
+            if (written && written->type() == "type_annotation") written = written->firstChild("object_type");
+            if (written)
+                for (const SyntaxNode& inner : written->namedChildren())
+                    addMember(inner, declarationType, names, members, owner);
+            return;
+        }
         std::vector<TypeRef> t = names.typeNames(x.child("type"));
         if (t.empty())
             if (const auto value = x.child("value"); value && value->type() == "new_expression")
@@ -614,7 +625,17 @@ std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names) 
             n.pushNamedChildrenFirstOnTop(stack);
         } else if (type == "type_identifier" || type == "nested_type_identifier" || type == "generic_type") {
             std::vector<TypeRef> found = names.typeNames(n);
+            // A generic the alias is made through may be a type-level
+            // function (`UnionToIntersection<U>`, a conditional type) with
+            // no members of its own: what it is given comes after it.
+            if (!found.empty() && type == "generic_type")
+                if (const auto arguments = n.child("type_arguments")) arguments->pushNamedChildrenFirstOnTop(stack);
             out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        } else if (type == "lookup_type") {
+            // `Modules<...>[K]` indexed by a type, not one key: the members
+            // of every property of Modules.
+            const std::vector<SyntaxNode> parts = n.namedChildren();
+            if (parts.size() == 2 && parts[1].type() != "literal_type") stack.push_back(parts[0]);
         }
     }
     return out;

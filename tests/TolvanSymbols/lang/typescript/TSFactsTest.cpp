@@ -260,5 +260,47 @@ export function use(a: Action<number, string, Error>, p: Props) {
     testing::expectSites(project, cases);
 }
 
+// An alias made through a generic the root cannot read members from (a
+// conditional type-level function) has the members of what it is given
+// after the generic's own; an index of an interface by a type (`Modules[K]`)
+// has the members of the objects its properties under computed keys write.
+// A wrapper of elements (`Array<Item>`) lends none of Item's.
+TEST_F(TSFactsTest, AnAliasThroughATypeFunctionHasTheMembersOfWhatItIsGiven) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/helpers.ts", R"(export type UnionToIntersection<U> = (U extends any ? (k: U) => void : never) extends (
+  k: infer I,
+) => void
+  ? I
+  : never;
+)"},
+        {"src/modules.ts", R"(import type { UnionToIntersection } from './helpers';
+export const coreName = Symbol();
+export interface Item { name: string }
+export interface Modules<T> {
+  [coreName]: {
+    endpoints: T;
+  };
+}
+export type Api<K extends keyof Modules<any>> = UnionToIntersection<Modules<number>[K]> & {
+  inject(): void;
+};
+export type Items = Array<Item>;
+)"},
+        {"src/use.ts", R"(import type { Api, Items } from './modules';
+export function use(api: Api<any>, items: Items) {
+  api.endpoints;
+  api.inject();
+  items.name;
+}
+)"},
+    });
+    const std::vector<testing::SiteCase> cases = {
+        {"src/use.ts", "api.endpo|ints;", Rows{{"src/modules.ts", 6, "endpoints"}}},
+        {"src/use.ts", "api.inj|ect();", Rows{{"src/modules.ts", 10, "inject"}}},
+        {"src/use.ts", "items.na|me;", Rows{}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
