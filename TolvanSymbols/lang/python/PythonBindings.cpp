@@ -178,6 +178,30 @@ bool anyIsFunction(const std::vector<SyntaxNode>& ancestors) {
                        [](const SyntaxNode& n) { return PythonAnnotations::functionTypes().contains(n.type()); });
 }
 
+enum class OuterName { None, Nonlocal, Global };
+
+// Whether the function's own body declares `name` nonlocal or global: its
+// assignments there bind the enclosing function's name or the module's.
+OuterName outerName(const SyntaxNode& function, std::string_view name) {
+    const std::optional<SyntaxNode> body = function.child("body");
+    if (!body) return OuterName::None;
+    std::vector<SyntaxNode> stack{*body};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        const std::string& type = node.type();
+        if (PythonAnnotations::scopeTypes().contains(type)) continue;
+        if (type == "nonlocal_statement" || type == "global_statement") {
+            for (const SyntaxNode& c : node.namedChildren())
+                if (c.type() == "identifier" && c.text() == name)
+                    return type == "global_statement" ? OuterName::Global : OuterName::Nonlocal;
+            continue;
+        }
+        node.pushNamedChildren(stack);
+    }
+    return OuterName::None;
+}
+
 // The line of the entry that comes first in the file.
 std::int64_t bindingsEarliestLine(const std::vector<ScanEntry>& entries) {
     const ScanEntry* first = &entries.front();
@@ -189,13 +213,19 @@ std::int64_t bindingsEarliestLine(const std::vector<ScanEntry>& entries) {
 }  // namespace
 
 std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode& use) {
+    bool global = false;
     for (const SyntaxNode& up : SyntaxWalk::ancestors(use)) {
         const std::string& type = up.type();
+        if (global && type != "module") continue;
         if (type == "lambda" || type == "function_definition") {
             if (const auto parameters = up.child("parameters"))
                 for (const SyntaxNode& p : parameters->namedChildren())
                     if (parameterName(p) == name) return p.line();
             if (type == "lambda") continue;
+            if (const OuterName outer = outerName(up, name); outer != OuterName::None) {
+                global = outer == OuterName::Global;
+                continue;
+            }
             if (const auto body = up.child("body")) {
                 const std::vector<ScanEntry> entries = scan(name, *body);
                 if (!entries.empty()) return bindingsEarliestLine(entries);
@@ -218,9 +248,11 @@ std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode&
 std::optional<Binding> of(std::string_view name, const SyntaxNode& use) {
     const std::int64_t start = use.startByte();
     std::optional<SyntaxNode> module;
+    bool global = false;  // a function on the way declares the name global
     const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(use);
     for (const std::optional<SyntaxNode> up : ancestors) {
         const std::string& type = up->type();
+        if (global && type != "module") continue;
         if (type == "lambda") {
             if (declaresParameter(*up, name)) return Binding{};
         } else if (bindingsIsComprehension(type)) {
@@ -229,6 +261,10 @@ std::optional<Binding> of(std::string_view name, const SyntaxNode& use) {
             if (const auto parameters = up->child("parameters"))
                 for (const SyntaxNode& p : parameters->namedChildren())
                     if (parameterName(p) == name) return Binding{p.child("type"), std::nullopt};
+            if (const OuterName outer = outerName(*up, name); outer != OuterName::None) {
+                global = outer == OuterName::Global;
+                continue;
+            }
             if (const auto body = up->child("body")) {
                 const std::vector<ScanEntry> entries = scan(name, *body);
                 if (!entries.empty()) return nearestBefore(entries, start);

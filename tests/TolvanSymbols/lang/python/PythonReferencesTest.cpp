@@ -532,6 +532,52 @@ class Path(Param):
     }
 }
 
+// A name a function declares nonlocal or global is bound where the
+// enclosing function or the module binds it: its assignments in the
+// function bind that name, not one of their own.
+TEST_F(PythonReferencesTest, NonlocalAndGlobalNamesAreBoundOutside) {
+    const testing::ScriptProject project("python", {{"pkg/hook.py", R"(count = 0
+
+
+def closure(ip):
+    data = {}
+
+    def show(**kwargs):
+        nonlocal data
+        data = kwargs
+        data.get("a")
+
+    def bump():
+        global count
+        count = count + 1
+        return count
+
+    def own():
+        data = []
+        return data
+
+    def reads():
+        def deeper():
+            nonlocal data
+            data = 1
+        return data
+)"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"        |data.get(", "pkg/hook.py:5"},
+        {"        return |count", "pkg/hook.py:1"},
+        {"count = |count + 1", "pkg/hook.py:1"},
+        {"        data = []\n        return |data", "pkg/hook.py:18"},
+        {"            data = 1\n        return |data", "pkg/hook.py:5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("pkg/hook.py", c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
