@@ -119,8 +119,23 @@ std::int64_t attributeLine(const std::vector<AttributeCandidate>& candidates, co
     return baseless ? nested : 0;
 }
 
+// What a call of one of the class's own methods through the receiver
+// (`self._init_transport(...)`) returns, as the methods' facts record it.
+std::vector<TypeRef> receiverCallTypes(const std::optional<SyntaxNode>& value, const std::string& receiver,
+                                       const std::vector<MemberFacts>& members) {
+    if (!value || value->type() != "call") return {};
+    const std::optional<SyntaxNode> function = value->child("function");
+    if (!function || function->type() != "attribute") return {};
+    const std::optional<SyntaxNode> object = function->child("object");
+    const std::optional<SyntaxNode> attribute = function->child("attribute");
+    if (!object || !attribute || object->type() != "identifier" || object->text() != receiver) return {};
+    for (const MemberFacts& m : members)
+        if (m.kind == SymbolKind::Method && m.name == attribute->text()) return m.type;
+    return {};
+}
+
 void collectCandidates(const Method& method, const PythonNames& names, const std::optional<TypeRef>& selfType,
-                       std::vector<AttributeCandidate>& candidates) {
+                       const std::vector<MemberFacts>& members, std::vector<AttributeCandidate>& candidates) {
     if (hasDecorator(method, "staticmethod")) return;
     const std::optional<std::string> receiver = firstParameterName(method.definition);
     const std::optional<SyntaxNode> body = method.definition.child("body");
@@ -145,10 +160,12 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
             const auto candidate = [&](const SyntaxNode& target, bool typed) {
                 const std::optional<SyntaxNode> object = target.child("object");
                 const std::optional<SyntaxNode> attribute = target.child("attribute");
-                if (object && attribute && object->text() == *receiver)
-                    candidates.push_back(
-                        {attribute->text(), attribute->line(), direct, typed && annotated, typed && inInit,
-                         typed ? annotationOrCall(node, method.definition, names, selfType) : std::vector<TypeRef>{}});
+                if (!object || !attribute || object->text() != *receiver) return;
+                std::vector<TypeRef> held;
+                if (typed && !node.child("type")) held = receiverCallTypes(node.child("right"), *receiver, members);
+                if (typed && held.empty()) held = annotationOrCall(node, method.definition, names, selfType);
+                candidates.push_back(
+                    {attribute->text(), attribute->line(), direct, typed && annotated, typed && inInit, held});
             };
             if (left && left->type() == "attribute") {
                 candidate(*left, true);
@@ -233,7 +250,8 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
         return n && n->text() == "__init__";
     });
     std::vector<AttributeCandidate> candidates;
-    for (const Method& m : initFirst) collectCandidates(m, names, selfType, candidates);
+    const std::vector<MemberFacts> declared = facts.members;
+    for (const Method& m : initFirst) collectCandidates(m, names, selfType, declared, candidates);
     for (const AttributeCandidate& c : candidates) {
         if (MemberFacts* existing = memberNamed(facts.members, c.name)) {
             if (existing->kind != SymbolKind::Property) continue;

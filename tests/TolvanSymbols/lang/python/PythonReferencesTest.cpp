@@ -578,6 +578,47 @@ def closure(ip):
     }
 }
 
+// An attribute given what one of the class's own methods returns
+// (`self._transport = self._init_transport()`) holds that method's class,
+// annotated or made by a call it returns; the class's own `close` is the
+// decoy a search by name finds first.
+TEST_F(PythonReferencesTest, AnAttributeGivenItsOwnMethodsResultHoldsWhatItReturns) {
+    const testing::ScriptProject project("python", {{"pkg/client.py", R"(class Transport:
+    def close(self):
+        pass
+
+
+class Client:
+    def __init__(self):
+        self._transport = self._init_transport()
+        self._made = self._make()
+        self._other = other._init_transport()
+
+    def _init_transport(self) -> Transport:
+        return Transport()
+
+    def _make(self):
+        return Transport()
+
+    def close(self):
+        self._transport.close()
+        self._made.close()
+        self._other.close()
+)"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"self._transport.|close()", "pkg/client.py:2"},
+        {"self._made.|close()", "pkg/client.py:2"},
+        {"self._other.|close()", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("pkg/client.py", c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
