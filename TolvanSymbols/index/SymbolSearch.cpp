@@ -36,10 +36,11 @@ std::vector<SymbolHit> SymbolSearch::search(const SymbolTable& table, std::strin
     std::vector<std::uint8_t> starts;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const NameKey& key = keys[i];
-        if ((prepared.mask & ~key.mask) != 0 || !key.live) continue;  // a dead name never answers
-        if (needsSubsequence && !holdsInOrder(key.lower, bytes)) continue;
-        FileFinder::wordStartsInto(key.path, key.lower.size(), starts);
-        const FileFinder::CandidateView view{key.lower, key.nameStart, key.stemEnd, key.mask, starts};
+        if ((prepared.mask & ~key.mask()) != 0 || !key.live()) continue;  // a dead name never answers
+        const std::string_view lower = key.lower();
+        if (needsSubsequence && !holdsInOrder(lower, bytes)) continue;
+        FileFinder::wordStartsInto(key.path(), lower.size(), starts);
+        const FileFinder::CandidateView view{lower, key.nameStart(), key.stemEnd(), key.mask(), starts};
         if (const auto score = FileFinder::score(prepared, view)) scored.emplace_back(i, *score);
     }
 
@@ -59,7 +60,7 @@ std::vector<SymbolHit> SymbolSearch::search(const SymbolTable& table, std::strin
     }
     std::sort(scored.begin(), scored.end(), [&keys](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second > b.second;
-        return keys[a.first].path < keys[b.first].path;
+        return keys[a.first].path() < keys[b.first].path();
     });
 
     std::vector<std::pair<std::int64_t, const SymbolRef*>> entries;

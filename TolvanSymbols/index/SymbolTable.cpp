@@ -293,7 +293,7 @@ std::size_t NameSlots::probe(std::string_view key, std::uint32_t hash, const Key
     const std::size_t mask = buckets_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const Bucket& bucket = buckets_[at];
-        if (bucket.slot == kEmpty || (bucket.hash == hash && keys[bucket.slot].path == key)) return at;
+        if (bucket.slot == kEmpty || (bucket.hash == hash && keys[bucket.slot].path() == key)) return at;
     }
 }
 
@@ -387,20 +387,18 @@ SymbolTable& SymbolTable::operator=(const SymbolTable& other) {
     return *this;
 }
 
-NameKey SymbolTable::addKey(std::string_view pooled) {
-    NameKey made;
-    made.path = pooled;
-    made.lower = pooled;
-    if (!isAsciiName(pooled)) {
-        // Lower-casing a lower-cased text again almost never changes it; when
-        // it does, scoring must see what the file finder would make of it.
-        const std::string again = lowercased(pooled);
-        if (again != pooled) made.lower = names_.add(again);
-    }
-    made.mask = FileFinder::mask(made.lower);
-    made.nameStart = FileFinder::nameStartOf(made.lower);
-    made.stemEnd = FileFinder::stemEndOf(made.lower, made.nameStart);
-    return made;
+NameKey SymbolTable::addKey(std::string_view key) {
+    if (isAsciiName(key)) return NameKey(names_.add(key).data(), key.size(), false);
+    // Lower-casing a lower-cased text again almost never changes it; when it
+    // does, scoring must see what the file finder would make of it, which
+    // the pool holds right after the key.
+    const std::string again = lowercased(key);
+    if (again == key) return NameKey(names_.add(key).data(), key.size(), false);
+    std::string both(key);
+    const auto length = static_cast<std::uint32_t>(again.size());
+    both.append(reinterpret_cast<const char*>(&length), sizeof length);
+    both += again;
+    return NameKey(names_.add(both).data(), key.size(), true);
 }
 
 const SymbolRefs* SymbolTable::named(std::string_view key) const {
@@ -422,7 +420,7 @@ void SymbolTable::removeRefs(const SymbolRef::Entry& entry) {
         const std::size_t mine = static_cast<std::size_t>(std::count_if(refs.begin(), refs.end(), ofFile));
         if (mine == 0) continue;  // a name repeated in the file, already gone
         if (mine == refs.size()) {
-            keys[*slot].live = false;
+            keys[*slot].setLive(false);
             refs = SymbolRefs();
             ++deadKeys;
             continue;
@@ -470,14 +468,16 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
             slot = *known;
             if (keyRefs[slot].empty()) {
                 // A dead name comes back to its old slot.
-                keys[slot].live = true;
+                keys[slot].setLive(true);
                 --deadKeys;
             }
         } else {
+            // A key longer than a key can be (no scanned file has one) is
+            // not searched by name.
+            if (key.size() > NameKey::kMaxBytes) continue;
             slot = keys.size();
-            const std::string_view pooled = names_.add(key);
-            keySlot.emplace(pooled, slot, keys);
-            keys.push_back(addKey(pooled));
+            keys.push_back(addKey(key));
+            keySlot.emplace(keys.back().path(), slot, keys);
             keyRefs.emplace_back();
         }
         keyRefs[slot].push_back(Ref(entry, i));
@@ -513,18 +513,16 @@ void SymbolTable::compactKeys() {
     keptRefs.reserve(live);
     for (std::size_t slot = 0; slot < keys.size(); ++slot) {
         if (keyRefs[slot].empty()) continue;
-        NameKey key = keys[slot];
-        const bool sameLower = key.lower.data() == key.path.data();
-        key.path = fresh.add(key.path);
-        key.lower = sameLower ? key.path : fresh.add(key.lower);
-        kept.push_back(key);
+        const NameKey& key = keys[slot];
+        NameKey moved(fresh.add(key.pooled()).data(), key.path().size(), key.lowerFollows());
+        kept.push_back(moved);
         keptRefs.push_back(std::move(keyRefs[slot]));
     }
     keys = std::move(kept);
     keyRefs = std::move(keptRefs);
     keySlot.clear();
     keySlot.reserve(keys.size());
-    for (std::size_t slot = 0; slot < keys.size(); ++slot) keySlot.emplace(keys[slot].path, slot, keys);
+    for (std::size_t slot = 0; slot < keys.size(); ++slot) keySlot.emplace(keys[slot].path(), slot, keys);
     names_ = std::move(fresh);
     deadKeys = 0;
 }

@@ -323,7 +323,8 @@ public:
     std::size_t namePoolBytes() const { return names_.capacity(); }
 
 private:
-    NameKey addKey(std::string_view pooled);
+    // A candidate for `key`, its texts put in the pool.
+    NameKey addKey(std::string_view key);
     void removeRefs(const SymbolRef::Entry& entry);
     // A stamp no other table of the process had or will have: what a
     // resolver keeps of a world is keyed by the world's address and stamp,

@@ -60,8 +60,8 @@ TEST(SymbolScan, ReadFilesReachTheTableInPathOrder) {
     EXPECT_EQ(order, paths);
     // New names take search slots in the same order.
     ASSERT_EQ(table.keys.size(), paths.size() + 1);
-    EXPECT_EQ(table.keys[0].path, "shared");
-    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(table.keys[i + 1].path, paths[i]);
+    EXPECT_EQ(table.keys[0].path(), "shared");
+    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(table.keys[i + 1].path(), paths[i]);
 }
 
 // Chunk sizes, chunk counts and the length of the last chunk, for the change

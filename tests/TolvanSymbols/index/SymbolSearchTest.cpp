@@ -59,9 +59,9 @@ std::vector<SymbolHit> plainSearch(const SymbolTable& table, std::string_view qu
     if (prepared.bytes.empty() || limit <= 0) return {};
     std::vector<std::pair<std::int64_t, std::string>> names;
     for (const NameKey& key : table.keys) {
-        if (!table.named(key.path)) continue;
-        if (const auto score = FileFinder::score(prepared, FileFinder::Candidate(std::string(key.path))))
-            names.emplace_back(*score, std::string(key.path));
+        if (!table.named(key.path())) continue;
+        if (const auto score = FileFinder::score(prepared, FileFinder::Candidate(std::string(key.path()))))
+            names.emplace_back(*score, std::string(key.path()));
     }
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;

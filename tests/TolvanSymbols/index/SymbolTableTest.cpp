@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/index/SymbolSearch.h"
 #include "tests/TolvanSymbols/index/ToyRootFixture.h"
@@ -121,7 +122,7 @@ TEST(SymbolTableCompaction, RunsAtAThousandDeadOrAnEighth) {
         EXPECT_EQ(table.deadKeys, c.compacts ? 0 : c.dead);
         EXPECT_EQ(table.revision, revision);
         for (std::size_t i = 0; i < table.keys.size(); ++i)
-            EXPECT_EQ(table.keySlot.at(table.keys[i].path, table.keys), i);
+            EXPECT_EQ(table.keySlot.at(table.keys[i].path(), table.keys), i);
     }
 }
 
@@ -136,7 +137,7 @@ void expectRefsInto(const SymbolTable& table) {
             ASSERT_NE(file, table.files.end());
             EXPECT_EQ(&ref.entry(), &*file);
             ASSERT_LT(ref.index(), file->second.symbols.size());
-            EXPECT_EQ(lowercased(ref.name()), table.keys[slot].path);
+            EXPECT_EQ(lowercased(ref.name()), table.keys[slot].path());
         }
     EXPECT_EQ(static_cast<std::int64_t>(refs), table.symbolCount);
 }
@@ -162,8 +163,8 @@ TEST(SymbolTableCopy, ACopyKeepsAnsweringAfterItsSourceChangesOrIsGone) {
         EXPECT_EQ(table->files, before.files);
         EXPECT_EQ(table->deadKeys, 1);
         ASSERT_EQ(table->keys.size(), 3u);
-        EXPECT_EQ(table->keys[0].path, "alpha");
-        EXPECT_EQ(table->keys[2].path, "gone");
+        EXPECT_EQ(table->keys[0].path(), "alpha");
+        EXPECT_EQ(table->keys[2].path(), "gone");
         ASSERT_EQ(table->named("beta")->size(), 3u);
         EXPECT_EQ((*table->named("beta"))[2].path(), "b.toy");  // in the order the files came
         EXPECT_EQ(SymbolSearch::search(*table, "bet", 10, "r"), SymbolSearch::search(before, "bet", 10, "r"));
@@ -311,6 +312,42 @@ TEST(SymbolRefsList, KeepsItsRefsInOrderHeldInPlaceOrInAnArray) {
     EXPECT_EQ(sizeof(SymbolRefs), sizeof(std::vector<SymbolRef>));
 }
 
+// A key gives back its texts and the places the file finder scores by,
+// those of a long name too, and keeps them through a compaction; a lower
+// form that differs is kept right after the key.
+TEST(SymbolTableKeys, AKeyKeepsItsTextsAndPlacesInTwentyFourBytes) {
+    EXPECT_EQ(sizeof(NameKey), 24u);
+    std::string pooled = "ab/cd.x";
+    const std::uint32_t length = 3;
+    pooled.append(reinterpret_cast<const char*>(&length), sizeof length);
+    pooled += "xyz";
+    const NameKey differs(pooled.data(), 7, true);
+    EXPECT_EQ(differs.path(), "ab/cd.x");
+    EXPECT_EQ(differs.lower(), "xyz");
+    EXPECT_EQ(differs.pooled(), pooled);
+    EXPECT_EQ(differs.mask(), FileFinder::mask("xyz"));
+
+    const std::string longName = std::string(70000, 'a') + "/Long.Name";
+    SymbolTable table;
+    table.update("a.toy", fileWith({longName, "short/key.h", "gone"}));
+    table.update("a.toy", fileWith({longName, "short/key.h"}));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (const std::string& name : {lowercased(longName), std::string("short/key.h")}) {
+            const NameKey& key = table.keys[table.keySlot.at(name, table.keys)];
+            EXPECT_EQ(key.path(), name);
+            EXPECT_EQ(key.lower(), name);
+            EXPECT_TRUE(key.live());
+            EXPECT_EQ(key.nameStart(), FileFinder::nameStartOf(name));
+            EXPECT_EQ(key.stemEnd(), FileFinder::stemEndOf(name, FileFinder::nameStartOf(name)));
+        }
+        EXPECT_GT(table.keys[0].nameStart(), 0xffffu);
+        EXPECT_EQ(SymbolSearch::search(table, "long.name", 5, "r").size(), 1u);
+        table.compactKeys();  // one dead key of three
+    }
+    EXPECT_EQ(table.keys.size(), 2u);
+}
+
 // Every name key finds its slot, through the growth of the table, a
 // compaction and a copy; a key without one finds none; a key costs at most
 // 16 bytes of slots.
@@ -323,7 +360,7 @@ TEST(SymbolTableSlots, EveryNameKeyFindsItsSlotAndNoOtherDoes) {
     const auto expectSlots = [](const SymbolTable& t, std::size_t count) {
         ASSERT_EQ(t.keySlot.size(), count);
         ASSERT_EQ(t.keys.size(), count);
-        for (std::size_t i = 0; i < t.keys.size(); ++i) ASSERT_EQ(t.keySlot.find(t.keys[i].path, t.keys), i);
+        for (std::size_t i = 0; i < t.keys.size(); ++i) ASSERT_EQ(t.keySlot.find(t.keys[i].path(), t.keys), i);
         for (const char* absent : {"", "name", "name5000", "Name1", "name1 "})
             EXPECT_EQ(t.keySlot.find(absent, t.keys), std::nullopt) << absent;
         EXPECT_THROW((void)t.keySlot.at("name5000", t.keys), std::out_of_range);
