@@ -248,6 +248,16 @@ std::optional<std::optional<Resolution>> resolveImportModule(const SyntaxNode& n
     return module ? moduleFile(*module, world) : std::nullopt;
 }
 
+// In a package's initialiser, `from .version import version` also makes the
+// submodule the package's attribute of that name, and the checker leads the
+// name to the submodule's file.
+std::optional<Resolution> initialiserSubmodule(const TypeRef& ref, PythonTyper& typer, const SymbolWorld& world) {
+    const PythonNames& names = typer.names();
+    if (!ref.module || (names.module != "__init__" && !names.module.ends_with("/__init__"))) return std::nullopt;
+    if (*ref.module != (names.package.empty() ? ref.name : names.package + "/" + ref.name)) return std::nullopt;
+    return moduleFile({*ref.module, ref.exact}, world);
+}
+
 std::optional<Resolution> resolveImportedName(const SyntaxNode& dotted, const std::string& text, PythonTyper& typer,
                                               const SymbolWorld& world) {
     const std::optional<SyntaxNode> grand = dotted.parent()->parent();
@@ -263,6 +273,7 @@ std::optional<Resolution> resolveImportedName(const SyntaxNode& dotted, const st
     const std::optional<PythonModulePath> module = PythonNames::modulePath(*clause, typer.names().package);
     if (!module) return std::nullopt;
     const TypeRef ref{.name = text, .module = module->path, .exact = module->exact, .within = true};
+    if (auto submodule = initialiserSubmodule(ref, typer, world)) return submodule;
     // `from . import models` imports a module, not a name declared in one.
     if (!typer.lookup().denotesClass(ref))
         if (auto file = moduleFile({module->path.empty() ? text : module->path + "/" + text, module->exact}, world))
@@ -315,7 +326,9 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         return Resolution{Resolution::Place{Definition{typer.names().path, *line, text}}};
     if (auto file = moduleFileOf(node, typer, world)) return file;
     const auto ref = PA::typeRef(text, typer.names());
-    return ref ? typeResolution(*ref, typer) : std::nullopt;
+    if (!ref) return std::nullopt;
+    if (auto submodule = initialiserSubmodule(*ref, typer, world)) return submodule;
+    return typeResolution(*ref, typer);
 }
 
 }  // namespace

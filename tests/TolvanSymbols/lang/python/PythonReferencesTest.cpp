@@ -619,6 +619,34 @@ class Client:
     }
 }
 
+// In a package's initialiser, a name imported from the submodule of the
+// same name (`from .version import version`) is that submodule, where the
+// name is imported and where it is read; elsewhere it is the submodule's
+// variable.
+TEST_F(PythonReferencesTest, AnInitialisersNameFromItsSameNamedSubmoduleIsTheSubmodule) {
+    const testing::ScriptProject project(
+        "python", {{"lock/__init__.py", "from .version import version\nfrom .api import Lock\n__version__ = version\n"},
+                   {"lock/version.py", "# generated\n__version__ = '1'\nversion = '1'\n"},
+                   {"lock/api.py", "class Lock:\n    pass\n"},
+                   {"lock/use.py", "from .version import version\nprint(version)\n"}});
+    const WithFunctions world(project, {"lock/__init__.py", "lock/version.py", "lock/api.py", "lock/use.py"});
+    const struct {
+        const char* path;
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"lock/__init__.py", "import |version", "lock/version.py:1"},
+        {"lock/__init__.py", "= |version", "lock/version.py:1"},
+        {"lock/__init__.py", "import |Lock", "lock/api.py:1"},
+        {"lock/use.py", "import |version", "lock/version.py:3"},
+        {"lock/use.py", "print(|version)", "lock/version.py:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(world.definitions(c.path, c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
