@@ -132,7 +132,13 @@ public:
         const std::int64_t end = static_cast<std::size_t>(line) < starts.size()
                                      ? starts[static_cast<std::size_t>(line)]
                                      : std::numeric_limits<std::int64_t>::max();
-        std::vector<SyntaxNode> stack{held->first->root()};
+        // A tree read again past an error leaves out the broken spans, which
+        // its first reading holds.
+        const SyntaxTree* reading = held->first;
+        if (const SyntaxTree* first = reading->firstReading())
+            for (const auto& [from, to] : reading->brokenSpans())
+                if (static_cast<std::int64_t>(from) <= begin && begin < static_cast<std::int64_t>(to)) reading = first;
+        std::vector<SyntaxNode> stack{reading->root()};
         while (!stack.empty()) {
             const SyntaxNode n = stack.back();
             stack.pop_back();
@@ -169,7 +175,41 @@ public:
         if (value->type() != "call_expression") return {};
         // A value made by a call has the type the call returns.
         const TSTyper typer(names, world_);
-        return callSignatureParameter(typer.types(*value, 0), index, hops + 1);
+        if (std::vector<Written> found = callSignatureParameter(typer.types(*value, 0), index, hops + 1);
+            !found.empty())
+            return found;
+        // A factory that declares no return type returns the function its
+        // own returns give back.
+        std::vector<Written> out;
+        for (const auto& [returned, returnedNames] : returnedFunctions(*value, names, typer))
+            if (append(out, parameterOf(returned, *returnedNames, index, hops + 1)); !out.empty()) return out;
+        return out;
+    }
+
+    // The functions a call's callee without a declared return type returns
+    // (`return function createSlice(...) {...}`, or a function it declares
+    // and returns by name).
+    std::vector<std::pair<SyntaxNode, const TSNames*>> returnedFunctions(const SyntaxNode& call, const TSNames& names,
+                                                                         const TSTyper& typer) {
+        std::vector<std::pair<SyntaxNode, const TSNames*>> out;
+        for (const auto& [callee, calleeNames] : callees(call, names, typer, 0)) {
+            std::optional<SyntaxNode> function = callee;
+            if (callee.type() == "variable_declarator") function = callee.child("value");
+            if (!function || !function->child("parameters") || function->child("return_type")) continue;
+            const auto body = function->child("body");
+            if (!body || body->type() != "statement_block") continue;
+            for (const SyntaxNode& value : tsOwnReturnValues(*body)) {
+                if (isFunctionValue(value.type())) {
+                    out.emplace_back(value, calleeNames);
+                } else if (value.type() == "identifier") {
+                    for (const SyntaxNode& statement : body->namedChildren())
+                        if (statement.type() == "function_declaration")
+                            if (const auto named = statement.child("name"); named && named->text() == value.text())
+                                out.emplace_back(statement, calleeNames);
+                }
+            }
+        }
+        return out;
     }
 
     // Parameter `index` of the function an annotation writes, or of the call
@@ -271,8 +311,8 @@ public:
     }
 
     // The declarations the callee of `call` stands for.
-    std::vector<std::pair<SyntaxNode, const TSNames*>> callees(const SyntaxNode& call, const TSTyper& typer,
-                                                               int depth) {
+    std::vector<std::pair<SyntaxNode, const TSNames*>> callees(const SyntaxNode& call, const TSNames& names,
+                                                               const TSTyper& typer, int depth) {
         std::vector<std::pair<SyntaxNode, const TSNames*>> out;
         const auto function = call.child(call.type() == "new_expression" ? "constructor" : "function");
         if (!function) return out;
@@ -280,9 +320,9 @@ public:
             const std::string text = function->text();
             if (TSTyper::declarations(text, function->startByte(), *function)) return out;
             std::optional<Resolution> resolved;
-            if (const auto it = asking_.imports.find(text); it != asking_.imports.end())
+            if (const auto it = names.imports.find(text); it != names.imports.end())
                 resolved = TSExports::resolve(it->second, world_);
-            else if (asking_.values.contains(text)) resolved = TSReferences::lookupName(text, asking_, world_);
+            else if (names.values.contains(text)) resolved = TSReferences::lookupName(text, names, world_);
             if (!resolved) return out;
             for (const Definition& d : DefinitionEngine::definitions(*resolved, world_, false))
                 if (const auto found = declaration(d.path, d.line, d.name.empty() ? std::string_view(text) : d.name))
@@ -306,13 +346,19 @@ public:
     std::vector<TypeRef> valueCallResult(const SyntaxNode& node, const TSNames& names) {
         if (node.type() != "variable_declarator") return {};
         std::vector<TypeRef> refs;
+        std::vector<TypeRef> out;
         if (const auto type = node.child("type")) {
             refs = namedTypes(Written{*type, &names});
         } else if (const auto value = node.child("value"); value && value->type() == "call_expression") {
             const TSTyper typer(names, world_);
             refs = typer.types(*value, 0);
+            if (refs.empty())
+                for (const auto& [returned, returnedNames] : returnedFunctions(*value, names, typer))
+                    if (const auto written = returned.child("return_type"))
+                        for (const TypeRef& t : namedTypes(Written{*written, returnedNames}))
+                            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+            if (!out.empty()) return out;
         }
-        std::vector<TypeRef> out;
         for (const TypeRef& ref : refs)
             for (const DeclaredType& d : DefinitionEngine::declarations(ref, world_)) {
                 const auto declared = declaration(d.path, d.facts.line, d.facts.name);
@@ -419,7 +465,7 @@ std::vector<TypeRef> parameterTypes(const SyntaxNode& name, const TSNames& names
     const std::lock_guard lock(keptMutex());
     Reading reading(name.tree(), names, typer.world());
     std::vector<Written> written;
-    for (const auto& [callee, calleeNames] : reading.callees(*call, typer, depth)) {
+    for (const auto& [callee, calleeNames] : reading.callees(*call, names, typer, depth)) {
         for (const Written& w : reading.parameterOf(callee, *calleeNames, *argument, 0)) {
             if (key) {
                 std::vector<Written> found = reading.inlineMemberParameter(w, *key, parameter, 1);
@@ -442,7 +488,7 @@ std::vector<TypeRef> parameterTypes(const SyntaxNode& name, const TSNames& names
 std::vector<TypeRef> callResult(const SyntaxNode& call, const TSNames& names, const TSTyper& typer, int depth) {
     const std::lock_guard lock(keptMutex());
     Reading reading(call.tree(), names, typer.world());
-    for (const auto& [callee, calleeNames] : reading.callees(call, typer, depth))
+    for (const auto& [callee, calleeNames] : reading.callees(call, names, typer, depth))
         if (std::vector<TypeRef> found = reading.valueCallResult(callee, *calleeNames); !found.empty()) return found;
     return {};
 }

@@ -196,5 +196,80 @@ other.util;
     testing::expectSites(project, cases);
 }
 
+// A factory that declares no return type gives back the function its own
+// return gives back: a constant it makes is called with that function's
+// parameters and returns its declared type. The types are found in
+// declarations the parser read only past an error (overloaded generic call
+// signatures written without separators) as well.
+TEST_F(TSCallbackTypesTest, AFactorysReturnedFunctionTypesTheCallsOfWhatItMakes) {
+    const testing::SourceProject::Files files{
+        {"src/payload.ts", R"(export interface ThunkApi { getState(): number }
+export type PayloadCreator<R> = (arg: string, api: ThunkApi) => R;
+)"},
+        {"src/creators.ts", R"(import type { PayloadCreator } from './payload';
+export interface Definition<S> { state: S }
+interface ThunkCreator<
+  S,
+  Config extends Prevent<object> = Prevent<object>,
+> {
+  <Returned, ThunkArg = void>(
+    payloadCreator: PayloadCreator<Returned>,
+  ): Definition<
+    S
+  >
+  <
+    Returned,
+    ThunkArg,
+  >(
+    payloadCreator: PayloadCreator<Returned>,
+  ): Definition<S>
+  withTypes<
+    More extends Prevent<object>,
+  >(): ThunkCreator<
+    S,
+    More
+  >
+}
+export interface Creators<S> {
+  asyncThunk: ThunkCreator<S>
+  prepared(): {
+    kind: Kind.prepared
+  }
+}
+export interface Options<S> { reducers: Record<string, number> | ((creators: Creators<S>) => void) }
+export interface Slice { reducer: number }
+export function buildCreate(flag?: boolean) {
+  const unused = flag;
+  return function create<S>(options: Options<S>): Slice {
+    return null as any;
+  };
+}
+)"},
+        {"src/index.ts", "import { buildCreate } from './creators';\nexport const create = buildCreate();\n"},
+        {"src/app.ts", R"(import { create } from './index';
+class Decoy { getState() {} reducer = 1; }
+const slice = create({
+  reducers: (c) => {
+    c.asyncThunk(function payload(arg, api) {
+      api.getState();
+    });
+  },
+});
+slice.reducer;
+)"},
+    };
+    const testing::TempDir root;
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "api.getSt|ate();", Rows{{"src/payload.ts", 1, "getState"}}},
+        {"src/app.ts", "slice.redu|cer;", Rows{{"src/creators.ts", 32, "reducer"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
