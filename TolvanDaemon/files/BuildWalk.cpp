@@ -85,7 +85,9 @@ public:
             std::shared_ptr<const FolderFilter> final;
             {
                 std::unique_lock lock(mutex_);
-                ready_.wait(lock, stop, [&] { return !stack_.empty() || active_ == 0 || ended_; });
+                ++idle_;
+                work_.wait(lock, stop, [&] { return !stack_.empty() || active_ == 0 || ended_; });
+                --idle_;
                 if (stop.stop_requested() || ended_ || stack_.empty() || prepared_ >= limit_) return;
                 item = std::move(stack_.back());
                 stack_.pop_back();
@@ -109,7 +111,8 @@ public:
                         if (child.kind != Kind::Skip) below.push_back({*it, std::move(child)});
                     }
             }
-            bool wake = false;
+            int wakeListers = 0;
+            bool wakeWalk = false;
             {
                 std::scoped_lock lock(mutex_);
                 for (auto& next : below) stack_.push_back(std::move(next));
@@ -117,12 +120,18 @@ public:
                 listing_.erase(item.path);
                 if (wanted) listings_.emplace(std::move(item.path), std::move(listed));
                 --active_;
-                // Only new work, the end of the work or a walk waiting on a
-                // folder is news: waking every thread after each of a few
-                // thousand folders cost the listing a tenth of its time.
-                wake = !below.empty() || active_ == 0 || takers_ > 0 || prepared_ >= limit_;
+                const bool over = (active_ == 0 && stack_.empty()) || prepared_ >= limit_;
+                // A lister is woken for each new folder while some sleep,
+                // all of them only for the end of the work; the walk only
+                // when it waits on a folder or for the end. Waking every
+                // thread after each folder had them queue for the lock.
+                wakeListers = over ? idle_ : std::min<int>(idle_, static_cast<int>(below.size()));
+                wakeWalk = over || takers_ > 0;
             }
-            if (wake) ready_.notify_all();
+            if (wakeListers >= idle_ && wakeListers > 0) work_.notify_all();
+            else
+                for (int k = 0; k < wakeListers; ++k) work_.notify_one();
+            if (wakeWalk) settled_.notify_all();
         }
     }
 
@@ -130,7 +139,7 @@ public:
     // limit or a stop ended their listing.
     void waitListed(const std::stop_token& stop) {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, stop, [&] { return (stack_.empty() && active_ == 0) || prepared_ >= limit_ || ended_; });
+        settled_.wait(lock, stop, [&] { return (stack_.empty() && active_ == 0) || prepared_ >= limit_ || ended_; });
     }
 
     void setFinal(std::shared_ptr<const FolderFilter> final) {
@@ -138,7 +147,6 @@ public:
             std::scoped_lock lock(mutex_);
             final_ = std::move(final);
         }
-        ready_.notify_all();
     }
 
     void end() {
@@ -146,7 +154,8 @@ public:
             std::scoped_lock lock(mutex_);
             ended_ = true;
         }
-        ready_.notify_all();
+        work_.notify_all();
+        settled_.notify_all();
     }
 
     // The listing of `folder`: the one a thread made or is making, else one
@@ -155,7 +164,7 @@ public:
         {
             std::unique_lock lock(mutex_);
             ++takers_;
-            ready_.wait(lock, [&] { return !listing_.contains(folder); });
+            settled_.wait(lock, [&] { return !listing_.contains(folder); });
             --takers_;
             if (auto it = listings_.find(folder); it != listings_.end()) {
                 ListedFolder listed = std::move(it->second);
@@ -180,7 +189,8 @@ private:
     std::atomic<bool> metRepository_ = false;
 
     std::mutex mutex_;
-    std::condition_variable_any ready_;
+    std::condition_variable_any work_;     // for the listers
+    std::condition_variable_any settled_;  // for the walk
     // guarded by mutex_
     std::vector<PendingFolder> stack_;
     std::unordered_map<std::string, ListedFolder> listings_;
@@ -190,6 +200,7 @@ private:
     std::size_t prepared_ = 0;
     int active_ = 0;
     int takers_ = 0;  // walks waiting in take()
+    int idle_ = 0;    // listers waiting for work
     bool ended_ = false;
 };
 
