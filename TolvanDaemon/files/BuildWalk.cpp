@@ -43,7 +43,7 @@ bool isGitignorePath(std::string_view path) { return path == ".gitignore" || pat
 // Watches (when it may) and lists one folder; prepares its files when the
 // early filter walks it, and names the subfolders the early filter enters.
 ListedFolder listWatched(const std::string& rootReal, const std::string& folder, RootWatcher* watcher,
-                         std::atomic<bool>& watchLimit, std::atomic<bool>& metRepository) {
+                         std::atomic<bool>& watchLimit) {
     if (watcher != nullptr && !folder.empty() && !watchLimit.load(std::memory_order_relaxed) &&
         !watcher->watchFolder(folder))
         watchLimit = true;
@@ -52,7 +52,6 @@ ListedFolder listWatched(const std::string& rootReal, const std::string& folder,
     if (!listing) return out;
     out.readable = true;
     out.holdsGit = listing->holdsGit;
-    if (out.holdsGit && !folder.empty()) metRepository.store(true, std::memory_order_relaxed);
     out.files = std::move(listing->files);
     out.folders = std::move(listing->folders);
     for (const auto& file : out.files) out.hasGitignore = out.hasGitignore || isGitignorePath(file);
@@ -102,7 +101,7 @@ public:
             ListedFolder listed;
             std::vector<PendingFolder> below;
             if (wanted) {
-                listed = listWatched(rootReal_, item.path, watcher_, watchLimit_, metRepository_);
+                listed = listWatched(rootReal_, item.path, watcher_, watchLimit_);
                 const bool entered = listed.readable && (item.path.empty() || !listed.holdsGit);
                 if (entered && item.decision.kind == Kind::Walk) prepare(listed);
                 if (entered)
@@ -118,6 +117,7 @@ public:
                 for (auto& next : below) stack_.push_back(std::move(next));
                 prepared_ += listed.candidates.size();
                 listing_.erase(item.path);
+                if (listed.holdsGit && !item.path.empty()) repositories_.push_back(item.path);
                 if (wanted) listings_.emplace(std::move(item.path), std::move(listed));
                 --active_;
                 const bool over = (active_ == 0 && stack_.empty()) || prepared_ >= limit_;
@@ -174,11 +174,20 @@ public:
             if (std::any_of(stack_.begin(), stack_.end(), [&](const PendingFolder& p) { return p.path == folder; }))
                 claimed_.insert(folder);
         }
-        return listWatched(rootReal_, folder, watcher_, watchLimit_, metRepository_);
+        ListedFolder listed = listWatched(rootReal_, folder, watcher_, watchLimit_);
+        if (listed.holdsGit && !folder.empty()) {
+            std::scoped_lock lock(mutex_);
+            repositories_.push_back(folder);
+        }
+        return listed;
     }
 
     bool watchLimit() const { return watchLimit_.load(); }
-    bool metRepository() const { return metRepository_.load(); }
+    // Once the listers have ended.
+    std::vector<std::string> repositories() {
+        std::scoped_lock lock(mutex_);
+        return std::move(repositories_);
+    }
 
 private:
     const std::string& rootReal_;
@@ -186,7 +195,6 @@ private:
     RootWatcher* const watcher_;
     const std::size_t limit_;
     std::atomic<bool> watchLimit_ = false;
-    std::atomic<bool> metRepository_ = false;
 
     std::mutex mutex_;
     std::condition_variable_any work_;     // for the listers
@@ -196,6 +204,7 @@ private:
     std::unordered_map<std::string, ListedFolder> listings_;
     std::unordered_set<std::string> listing_;  // taken by a thread, not yet listed
     std::unordered_set<std::string> claimed_;  // on the stack, listed by the walk itself
+    std::vector<std::string> repositories_;
     std::shared_ptr<const FolderFilter> final_;
     std::size_t prepared_ = 0;
     int active_ = 0;
@@ -281,7 +290,11 @@ BuildWalk::Result BuildWalk::run(const std::string& rootReal, const SearchScope&
         result.paths.insert(result.paths.end(), std::make_move_iterator(part.begin()),
                             std::make_move_iterator(part.end()));
     result.watchLimit = pass.watchLimit();
-    result.metRepository = pass.metRepository();
+    // The listers end first: one may still be reading a folder the walk
+    // did not need.
+    pass.end();
+    listers.clear();
+    result.repositories = pass.repositories();
     return result;
 }
 

@@ -36,9 +36,9 @@ public:
         std::vector<SearchScopeInfo::FolderCount> folderFiles;
         std::set<std::string> gitignores;  // the ".gitignore" files among `paths`
         bool watchLimit = false;           // the kernel's watch limit ran out on the way
-        // A folder below the root held a repository or was a git folder: the
-        // walk watched it before it could know.
-        bool metRepository = false;
+        // The folders below the root that held a repository or were a git
+        // folder, which the walk watched before it could know.
+        std::vector<std::string> repositories;
     };
 
     // `ignored` blocks until git's folders are known; it runs on the

@@ -344,7 +344,7 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
     cost.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - walkStart).count();
     std::set<std::string> ignored = std::move(walked.ignored);
-    keepWatcher(key, rootReal, scope, ignored, std::move(watch), walked.watchLimit, walked.metRepository, token);
+    keepWatcher(key, rootReal, scope, ignored, std::move(watch), walked.watchLimit, walked.repositories, token);
     std::vector<SearchScopeInfo::SkippedFolder> skipped = std::move(walked.skipped);
     const std::size_t taken = walked.paths.size();
     cost.files = static_cast<std::int64_t>(taken);
@@ -459,7 +459,7 @@ FileIndex::NewWatch FileIndex::startWatcher(const std::string& key, const std::s
 
 void FileIndex::keepWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope,
                             const std::set<std::string>& ignored, NewWatch watch, bool limitReached,
-                            bool watchedRepository, std::uint64_t token) {
+                            const std::vector<std::string>& repositories, std::uint64_t token) {
     if (!watch.made) return;  // the watcher already there stays
     if (limitReached) {
         // Part of the tree went unwatched: the root falls back to the
@@ -470,10 +470,11 @@ void FileIndex::keepWatcher(const std::string& key, const std::string& rootReal,
     if (watch.watcher) {
         // Lets go of git's folders, and of nested repositories the walk met.
         watch.folders->set(std::make_shared<const FolderFilter>(scope, ignored, rootReal));
-        // Without git's folders or a nested repository met, every folder
-        // the walk watched stays watched: asking each again cost a third of
-        // a plain folder's first walk.
-        if (!ignored.empty() || watchedRepository) watch.watcher->refilter();
+        // Only they can have left the test: asking every watched folder
+        // again cost a third of a plain folder's first walk.
+        std::vector<std::string> changed(ignored.begin(), ignored.end());
+        changed.insert(changed.end(), repositories.begin(), repositories.end());
+        watch.watcher->refilter(changed);
     }
     std::scoped_lock lock(mutex_);
     if (!watch.watcher) {

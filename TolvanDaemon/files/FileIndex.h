@@ -179,8 +179,8 @@ private:
     };
     NewWatch startWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope);
     void keepWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope,
-                     const std::set<std::string>& ignored, NewWatch watch, bool limitReached, bool watchedRepository,
-                     std::uint64_t token);
+                     const std::set<std::string>& ignored, NewWatch watch, bool limitReached,
+                     const std::vector<std::string>& repositories, std::uint64_t token);
     void publish(const std::string& key, const Delta& delta);
     std::vector<std::optional<FileStamp>> excludeStamps(const std::string& rootReal) const;
     void unloadLocked(const std::string& key);

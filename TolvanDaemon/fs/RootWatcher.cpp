@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -151,8 +153,19 @@ public:
         return true;
     }
 
-    void refilter(const StatePtr& state) {
+    // Asks the test again for the watched folders, those at or below one of
+    // `below` only when given.
+    void refilter(const StatePtr& state, const std::vector<std::string>* below) {
         if (!state->watches) return;
+        std::set<std::string_view> under;
+        if (below != nullptr) under.insert(below->begin(), below->end());
+        const auto asked = [&](std::string_view path) {
+            if (below == nullptr) return true;
+            for (std::size_t slash = path.find('/');; slash = path.find('/', slash + 1)) {
+                if (under.contains(path.substr(0, slash))) return true;
+                if (slash == std::string_view::npos) return false;
+            }
+        };
         std::vector<std::pair<int, std::string>> folders;
         {
             std::scoped_lock lock(mutex_);
@@ -162,7 +175,7 @@ public:
                 const auto it = dispatch_.find(wd);
                 if (it == dispatch_.end()) continue;
                 for (const auto& [holder, path] : it->second)
-                    if (holder == state && !path.empty()) folders.emplace_back(wd, path);
+                    if (holder == state && !path.empty() && asked(path)) folders.emplace_back(wd, path);
             }
         }
         // The test may look at the disk, so it runs outside the lock; each
@@ -519,7 +532,11 @@ std::unique_ptr<RootWatcher> RootWatcher::create(const std::filesystem::path& ro
 
 std::size_t RootWatcher::watchedFolders() const { return WatchLoop::shared().watchedFolders(state_.get()); }
 
-void RootWatcher::refilter() { WatchLoop::shared().refilter(state_); }
+void RootWatcher::refilter() { WatchLoop::shared().refilter(state_, nullptr); }
+
+void RootWatcher::refilter(const std::vector<std::string>& folders) {
+    if (!folders.empty()) WatchLoop::shared().refilter(state_, &folders);
+}
 
 bool RootWatcher::watchFolder(const std::string& relative) { return WatchLoop::shared().watchFolder(state_, relative); }
 

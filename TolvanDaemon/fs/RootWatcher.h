@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tolvan {
 
@@ -80,6 +81,9 @@ public:
     // (the folders git ignores, say). Folders that appear later are asked
     // the test as it then stands.
     void refilter();
+    // The same, asking only the folders at or below `folders`: for an owner
+    // that knows where its test changed (a few folders among thousands).
+    void refilter(const std::vector<std::string>& folders);
 
     struct State;
 

@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -265,6 +267,38 @@ TEST(RootWatcher, RefilterLetsGoOfWhatItsTestNowLeavesOut) {
     testing::writeText(dir / "src/y", "y");
     EXPECT_TRUE(whole.sawDir("src"));
     EXPECT_FALSE(whole.seen().dirs.contains("build/obj/deeper"));
+}
+
+// Asked about some folders only, the watcher lets go of those at or below
+// them that the test leaves out, and of no other.
+TEST(RootWatcher, RefilterOfSomeFoldersAsksOnlyAtOrBelowThem) {
+    testing::TempDir dir;
+    for (const char* folder : {"src/lib", "build/obj/deeper", "builds/x"})
+        std::filesystem::create_directories(dir / folder);
+    std::mutex mutex;
+    std::set<std::string> out;  // guarded by mutex
+    Batches whole;
+    auto watcher =
+        RootWatcher::create(dir.path(), 10ms, whole.callback(), {.watches = [&](const std::string& relative) {
+                                std::scoped_lock lock(mutex);
+                                return !out.contains(relative);
+                            }});
+    ASSERT_TRUE(watcher);
+    EXPECT_EQ(watcher->watchedFolders(), 8u);
+    {
+        std::scoped_lock lock(mutex);
+        out = {"build", "builds", "src/lib"};
+    }
+    watcher->refilter(std::vector<std::string>{"build/obj", "src"});
+    // src/lib went, and build/obj with what is below it; build itself was
+    // not asked.
+    EXPECT_EQ(watcher->watchedFolders(), 5u);
+    watcher->refilter(std::vector<std::string>{"build"});
+    EXPECT_EQ(watcher->watchedFolders(), 4u);  // the root, src, builds and builds/x
+    watcher->refilter(std::vector<std::string>{});
+    EXPECT_EQ(watcher->watchedFolders(), 4u);
+    watcher->refilter();
+    EXPECT_EQ(watcher->watchedFolders(), 2u);
 }
 
 }  // namespace
