@@ -127,7 +127,11 @@ std::vector<TypeRef> returnTypes(const SyntaxNode& function, std::string_view ow
 // return of a local bound to a literal (`const refObj = {...}; return
 // refObj`) returns that literal; a written return type, or one a doc
 // comment writes, is what it returns instead.
-std::optional<TypeFacts> returnedLiteral(const SyntaxNode& function, const std::string& name, const TSNames& names) {
+// A shorthand key whose local is bound to an object literal (`const
+// actions = { ... }; return { actions }`) has that literal's keys as a type
+// of its own, added to `nested`.
+std::optional<TypeFacts> returnedLiteral(const SyntaxNode& function, const std::string& name, const TSNames& names,
+                                         std::vector<TypeFacts>& nested) {
     if (function.child("return_type")) return std::nullopt;
     // A result its doc comment types is what callers get, literal or not.
     if (names.twin == ".js" && JSDocTypes::returnTypeText(function)) return std::nullopt;
@@ -164,7 +168,31 @@ std::optional<TypeFacts> returnedLiteral(const SyntaxNode& function, const std::
             }
             if (!key || key->type() == "computed_property_name") continue;
             std::string text = tsQuoteTrimmed(key->text());
-            if (seen.insert(text).second) facts.members.push_back(tsMember(std::move(text), kind, *key, false));
+            if (!seen.insert(text).second) continue;
+            std::vector<TypeRef> type;
+            if (c.type() == "shorthand_property_identifier")
+                if (const auto inner = localLiteral(text)) {
+                    TypeFacts held{facts.name + "." + text, names.module, SymbolKind::Type, inner->line(), {}, {}, {}};
+                    std::set<std::string> keys;
+                    for (const SyntaxNode& k : inner->namedChildren()) {
+                        std::optional<SyntaxNode> innerKey;
+                        if (k.type() == "shorthand_property_identifier") innerKey = k;
+                        else if (k.type() == "pair") innerKey = k.child("key");
+                        else if (k.type() == "method_definition") innerKey = k.child("name");
+                        if (!innerKey || innerKey->type() == "computed_property_name") continue;
+                        std::string innerText = tsQuoteTrimmed(innerKey->text());
+                        if (keys.insert(innerText).second)
+                            held.members.push_back(
+                                tsMember(std::move(innerText),
+                                         k.type() == "method_definition" ? SymbolKind::Method : SymbolKind::Property,
+                                         *innerKey, false));
+                    }
+                    if (!held.members.empty()) {
+                        type.push_back(names.localRef(held.name));
+                        nested.push_back(std::move(held));
+                    }
+                }
+            facts.members.push_back(tsMember(std::move(text), kind, *key, false, std::move(type)));
         }
     }
     if (facts.members.empty()) return std::nullopt;
@@ -264,9 +292,10 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
             std::vector<TypeRef> returned = overloadReturnTypes(node, name->text(), names);
             if (returned.empty()) returned = returnTypes(node, {}, names);
             if (returned.empty())
-                if (auto literal = returnedLiteral(node, name->text(), names)) {
+                if (std::vector<TypeFacts> nested; auto literal = returnedLiteral(node, name->text(), names, nested)) {
                     returned.push_back(names.localRef(literal->name));
                     out.types.push_back(std::move(*literal));
+                    for (TypeFacts& held : nested) out.types.push_back(std::move(held));
                 }
             module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false, std::move(returned)));
             TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);

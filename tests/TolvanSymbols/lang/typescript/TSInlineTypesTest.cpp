@@ -374,5 +374,39 @@ plain.other.query3;
     testing::expectSites(project, cases);
 }
 
+// A shorthand key of a returned literal whose local is bound to an object
+// literal has that literal's keys: what a caller destructures from the
+// result, or reads on it, leads to them. A local bound to anything else
+// lends no keys.
+TEST_F(TSInlineTypesTest, AReturnedLiteralsKeyBoundToALiteralHasItsKeys) {
+    const testing::SourceProject project(
+        testing::SourceProject::Files{{"src/slice.ts", R"(export function buildSlice() {
+  const reset = make()
+  const actions = {
+    ...other,
+    reset,
+    update() {},
+  }
+  const count = 1
+  return { actions, count }
+}
+)"},
+                                      {"src/module.ts", R"(import { buildSlice } from './slice'
+const { actions: sliceActions } = buildSlice()
+sliceActions.reset
+sliceActions.update()
+const built = buildSlice()
+built.actions.update()
+built.count.toFixed()
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/module.ts", "sliceActions.re|set", Rows{{"src/slice.ts", 5, "reset"}}},
+        {"src/module.ts", "sliceActions.up|date()", Rows{{"src/slice.ts", 6, "update"}}},
+        {"src/module.ts", "built.actions.up|date()", Rows{{"src/slice.ts", 6, "update"}}},
+        {"src/module.ts", "built.count.to|Fixed()", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
