@@ -159,6 +159,7 @@ SymbolTablePtr SymbolIndex::commit(const BuildPlan& plan, SymbolTable table, std
     // The next sweep hands them back.
     handBackOwed_ = true;
     table.compactKeys();
+    table.shrinkToFit();
     auto installed = std::make_shared<const SymbolTable>(std::move(table));
     entries_[plan.key] = Entry{plan.rootReal, plan.isRepo, now(), installed, clock().steadyMillis()};
     summaries_.erase(plan.key);

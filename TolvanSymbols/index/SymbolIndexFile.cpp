@@ -357,6 +357,7 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
     SymbolTable table;
     table.reserve(records.size(), std::min(symbolTotal, reader.strings.size()));
     for (auto& [path, file] : records) table.update(path, std::move(file));
+    table.shrinkToFit();
 
     table.extensions = SymbolTable::countExtensions(paths);
     table.setPaths(std::move(paths));

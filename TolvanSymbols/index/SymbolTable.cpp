@@ -326,6 +326,12 @@ void NameSlots::reserve(std::size_t count) {
     if (buckets > buckets_.size()) grow(buckets);
 }
 
+void NameSlots::shrinkToFit() {
+    std::size_t buckets = 16;
+    while (size_ * 4 > buckets * 3) buckets *= 2;
+    if (buckets < buckets_.size()) grow(buckets);
+}
+
 void NameSlots::grow(std::size_t buckets) {
     // Every key is there once: a bucket moves by its hash alone.
     std::vector<Bucket> old = std::exchange(buckets_, std::vector<Bucket>(buckets));
@@ -490,6 +496,13 @@ void SymbolTable::reserve(std::size_t fileCount, std::size_t nameCount) {
     keySlot.reserve(nameCount);
     keys.reserve(nameCount);
     keyRefs.reserve(nameCount);
+}
+
+void SymbolTable::shrinkToFit() {
+    const auto roomy = [](const auto& v) { return v.capacity() - v.size() >= std::max<std::size_t>(v.size() / 8, 1); };
+    if (roomy(keys)) keys.shrink_to_fit();
+    if (roomy(keyRefs)) keyRefs.shrink_to_fit();
+    keySlot.shrinkToFit();
 }
 
 void SymbolTable::setPaths(std::vector<std::string> newPaths) {

@@ -245,6 +245,8 @@ public:
     // need not be there yet.
     void emplace(std::string_view key, std::size_t slot, const Keys& keys);
     void reserve(std::size_t count);
+    // Gives back the buckets a larger reserve left unused.
+    void shrinkToFit();
     void clear();
     std::size_t size() const { return size_; }
     std::size_t bytes() const { return buckets_.capacity() * sizeof(Bucket); }
@@ -304,6 +306,10 @@ public:
     void reserve(std::size_t fileCount, std::size_t nameCount);
     // Drops the candidates of dead names once there are many of them.
     void compactKeys();
+    // Gives back the room a reserve left unused once it is an eighth or more
+    // of what is used: a reserve ahead of a bulk of names counts every
+    // symbol, and most names of a large root are one symbol's.
+    void shrinkToFit();
 
     static std::map<std::string, std::int64_t> countExtensions(const std::vector<std::string>& paths);
 

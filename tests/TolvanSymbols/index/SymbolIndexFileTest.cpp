@@ -108,6 +108,27 @@ TEST(SymbolIndexFile, ReadsTheTextsInPlaceForAsLongAsTheTableLives) {
     EXPECT_EQ((*copy.named("draw"))[0].symbol(), copied->files.at("src/widget.ts").symbols[1]);
 }
 
+// Read from a file, a table holds room for its distinct names only, however
+// many symbols share them.
+TEST(SymbolIndexFile, AReadTableHoldsRoomForItsNamesOnly) {
+    SymbolTable table;
+    for (int i = 0; i < 500; ++i)
+        table.update("f" + std::to_string(i) + ".ts",
+                     SymbolFile{1,
+                                1,
+                                {{"init", SymbolKind::Function, 1, 0, std::nullopt, "init " + std::to_string(i), {}},
+                                 {"run", SymbolKind::Function, 2, 0, std::nullopt, "run", std::nullopt}},
+                                std::nullopt,
+                                ""});
+    const std::optional<SymbolTable> back = decodeSymbolTable(encodeSymbolTable(table, "/r"), "/r");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->keys.size(), 2u);
+    EXPECT_LE(back->keys.capacity(), 2u);
+    EXPECT_LE(back->keyRefs.capacity(), 2u);
+    EXPECT_LE(back->keySlot.bytes(), 16u * 8u);
+    EXPECT_EQ(back->named("run")->size(), 500u);
+}
+
 TEST(SymbolIndexFile, EmptyTableIsSixteenBytes) {
     const std::string bytes = encodeSymbolTable(SymbolTable{}, "ab");
     EXPECT_EQ(bytes, std::string("TVSYMIDX\x04\x02\x04"
