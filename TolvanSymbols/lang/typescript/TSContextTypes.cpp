@@ -28,12 +28,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Declarations read in other files: enough for the few files one project's
-// callbacks are typed from, dropped all at once when full.
+// callbacks are typed from, dropped all at once when full (a tree costs
+// some 25 to 40 times its text).
 constexpr std::size_t kKeptFiles = 32;
+constexpr std::uintmax_t kKeptBytes = 2u << 20;
 // Aliases and named types followed from one parameter to its signature.
 constexpr int kMaxHops = 8;
 // A file larger than this is not read for a callback's types.
-constexpr std::uintmax_t kMaxFileBytes = 2u << 20;
+constexpr std::uintmax_t kMaxFileBytes = 512u << 10;
 
 struct KeptFile {
     fs::file_time_type written;
@@ -108,9 +110,15 @@ public:
             std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(path, std::move(text));
             if (!tree) return std::nullopt;
             tree->projectRoot = asking_.root;
-            if (kept.size() >= kKeptFiles) kept.clear();
+            std::uintmax_t bytes = size;
+            for (const auto& [other, file] : kept)
+                if (other != key) bytes += file.size;
+            if (kept.size() >= kKeptFiles || bytes > kKeptBytes) kept.clear();
             it = kept.insert_or_assign(key, KeptFile{written, size, std::move(tree)}).first;
         }
+        // The question holds every tree it read until it ends, whatever
+        // the kept files drop meanwhile.
+        if (std::find(held_.begin(), held_.end(), it->second.tree) == held_.end()) held_.push_back(it->second.tree);
         // Resolvers keep what they learned of a world in a tree's memo.
         KeptFile& held = it->second;
         if (held.world != &world_ || !world_.stamp() || held.stamp != world_.stamp()) {
@@ -396,6 +404,7 @@ private:
     const SyntaxTree& own_;
     const TSNames& asking_;
     const SymbolWorld& world_;
+    std::vector<std::shared_ptr<SyntaxTree>> held_;
 };
 
 // Where an unannotated parameter bound at `name` stands: its function, and
