@@ -345,7 +345,7 @@ std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {
     // name of one ref holds it in place.
     bytes += round16(kHeader + static_cast<std::int64_t>(table.keyRefs.capacity() * sizeof(SymbolRefs)));
     for (const SymbolRefs& refs : table.keyRefs)
-        if (refs.size() > 1) bytes += round16(kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef)));
+        if (refs.size() > 1) bytes += round16(kHeader + static_cast<std::int64_t>(refs.size() * sizeof(FileSymbol)));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.keys.size() * sizeof(NameKey)));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.keySlot.bytes()));
     bytes += round16(static_cast<std::int64_t>(table.namePoolBytes()));

@@ -113,7 +113,7 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     // language claims), never from a same-named method of a PHP or Python
     // file of the root.
     const bool script = context.path && syntaxLanguageForFileName(*context.path) == SyntaxLanguage::Script;
-    if (const SymbolRefs* refs = table.named(key))
+    if (const NamedRefs refs = table.named(key))
         for (const SymbolRef& ref : *refs) {
             if (script)
                 if (const SyntaxLanguage language = syntaxLanguageForFileName(ref.path());
@@ -140,12 +140,12 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
         const std::string type = std::move(worklist.back());
         worklist.pop_back();
         if (parents.contains(type)) continue;
-        const SymbolRefs* refs = table.named(type);
+        const NamedRefs refs = table.named(type);
         if (!refs) continue;
         const auto typed =
             std::find_if(refs->begin(), refs->end(), [](const SymbolRef& r) { return isType(r.kind()) && r.parent(); });
         if (typed == refs->end()) continue;
-        std::string parent = lowercased(*typed->parent());
+        std::string parent = lowercased(*(*typed).parent());
         if (parent == type) continue;
         parents[type] = parent;
         worklist.push_back(std::move(parent));
@@ -186,11 +186,11 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
                                      std::max<std::int64_t>(row.line, 1), 0, std::nullopt, row.path});
             continue;
         }
-        const SymbolRef* found = nullptr;
-        if (const SymbolRefs* refs = table.named(lowercased(row.name)))
+        std::optional<SymbolRef> found;
+        if (const NamedRefs refs = table.named(lowercased(row.name)))
             for (const SymbolRef& ref : *refs)
                 if (ref.path() == row.path && ref.line() == row.line) {
-                    found = &ref;
+                    found = ref;
                     break;
                 }
         if (found) {

@@ -63,24 +63,24 @@ std::vector<SymbolHit> SymbolSearch::search(const SymbolTable& table, std::strin
         return keys[a.first].path() < keys[b.first].path();
     });
 
-    std::vector<std::pair<std::int64_t, const SymbolRef*>> entries;
+    std::vector<std::pair<std::int64_t, SymbolRef>> entries;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (entries.size() >= wanted && scored[i].second != scored[i - 1].second) break;
-        for (const SymbolRef& ref : table.keyRefs[scored[i].first]) entries.emplace_back(scored[i].second, &ref);
+        for (const SymbolRef& ref : table.refsAt(scored[i].first)) entries.emplace_back(scored[i].second, ref);
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
-        const int ka = SymbolRanker::kindWeight(a.second->kind());
-        const int kb = SymbolRanker::kindWeight(b.second->kind());
+        const int ka = SymbolRanker::kindWeight(a.second.kind());
+        const int kb = SymbolRanker::kindWeight(b.second.kind());
         if (ka != kb) return ka < kb;
-        if (a.second->path() != b.second->path()) return a.second->path() < b.second->path();
-        return a.second->line() < b.second->line();
+        if (a.second.path() != b.second.path()) return a.second.path() < b.second.path();
+        return a.second.line() < b.second.line();
     });
     if (entries.size() > wanted) entries.resize(wanted);
 
     std::vector<SymbolHit> hits;
     hits.reserve(entries.size());
-    for (const auto& [score, ref] : entries) hits.push_back(ref->hit(std::string(root)));
+    for (const auto& [score, ref] : entries) hits.push_back(ref.hit(std::string(root)));
     return hits;
 }
 

@@ -245,28 +245,28 @@ bool SymbolList::operator==(const SymbolList& other) const {
 
 SymbolRefs::SymbolRefs(const SymbolRefs& other) {
     reserve(other.size_);
-    for (const SymbolRef& ref : other) push_back(ref);
+    for (const FileSymbol& ref : other) push_back(ref);
 }
 
 SymbolRefs::~SymbolRefs() {
-    if (!inPlace()) std::allocator<SymbolRef>().deallocate(storage_.many, capacity_);
+    if (!inPlace()) std::allocator<FileSymbol>().deallocate(storage_.many, capacity_);
 }
 
-const SymbolRef* SymbolRefs::data() const { return inPlace() ? &storage_.one : storage_.many; }
+const FileSymbol* SymbolRefs::data() const { return inPlace() ? &storage_.one : storage_.many; }
 
-SymbolRef* SymbolRefs::data() { return inPlace() ? &storage_.one : storage_.many; }
+FileSymbol* SymbolRefs::data() { return inPlace() ? &storage_.one : storage_.many; }
 
 void SymbolRefs::reserve(std::size_t count) {
     if (count <= capacity_) return;
     // Refs are two references: copied as they are, never destroyed.
-    SymbolRef* grown = std::allocator<SymbolRef>().allocate(count);
+    FileSymbol* grown = std::allocator<FileSymbol>().allocate(count);
     for (std::uint32_t i = 0; i < size_; ++i) std::construct_at(grown + i, data()[i]);
-    if (!inPlace()) std::allocator<SymbolRef>().deallocate(storage_.many, capacity_);
+    if (!inPlace()) std::allocator<FileSymbol>().deallocate(storage_.many, capacity_);
     storage_.many = grown;
     capacity_ = static_cast<std::uint32_t>(count);
 }
 
-void SymbolRefs::push_back(const SymbolRef& ref) {
+void SymbolRefs::push_back(const FileSymbol& ref) {
     if (size_ == capacity_) reserve(std::max<std::size_t>(2, std::size_t{capacity_} * 2));
     std::construct_at(data() + size_, ref);
     ++size_;
@@ -375,17 +375,13 @@ SymbolTable::SymbolTable(const SymbolTable& other)
       root(other.root),
       byFileName(other.byFileName),
       registered(other.registered),
-      names_(other.names_) {
+      names_(other.names_),
+      freeNumbers_(other.freeNumbers_) {
     // The name keys are views into pool chunks the copy shares and the symbol
-    // lists are shared too; the refs point into the other table's files and
-    // are pointed at this one's.
-    std::unordered_map<const SymbolRef::Entry*, const SymbolRef::Entry*> moved;
-    moved.reserve(other.files.size());
-    for (const auto& entry : other.files) moved.emplace(&entry, &*files.find(entry.first));
-    const auto rebind = [&moved](const SymbolRef::Entry& entry) -> const SymbolRef::Entry& {
-        return *moved.at(&entry);
-    };
-    for (SymbolRefs& refs : keyRefs) refs.rebindAll(rebind);
+    // lists are shared too; the refs name files by number, which the copy's
+    // own entries keep.
+    entries_.resize(other.entries_.size(), nullptr);
+    for (const auto& entry : files) entries_[entry.second.number] = &entry;
 }
 
 SymbolTable& SymbolTable::operator=(const SymbolTable& other) {
@@ -407,22 +403,31 @@ NameKey SymbolTable::addKey(std::string_view key) {
     return NameKey(names_.add(both).data(), key.size(), true);
 }
 
-const SymbolRefs* SymbolTable::named(std::string_view key) const {
+NamedRefs SymbolTable::named(std::string_view key) const {
     const auto slot = keySlot.find(key, keys);
-    if (!slot || keyRefs[*slot].empty()) return nullptr;
-    return &keyRefs[*slot];
+    if (!slot || keyRefs[*slot].empty()) return {};
+    return refsAt(*slot);
+}
+
+std::uint32_t SymbolTable::newFileNumber() {
+    if (!freeNumbers_.empty()) {
+        const std::uint32_t number = freeNumbers_.back();
+        freeNumbers_.pop_back();
+        return number;
+    }
+    entries_.push_back(nullptr);
+    return static_cast<std::uint32_t>(entries_.size() - 1);
 }
 
 void SymbolTable::removeRefs(const SymbolRef::Entry& entry) {
-    // A ref names its file by the table's own entry, so the address tells a
-    // ref of this file from the others.
+    const std::uint32_t number = entry.second.number;
     std::string buffer;
     const SymbolList& symbols = entry.second.symbols;
     for (std::size_t i = 0; i < symbols.size(); ++i) {
         const auto slot = keySlot.find(nameKeyOf(symbols.name(i), buffer), keys);
         if (!slot) continue;
         SymbolRefs& refs = keyRefs[*slot];
-        const auto ofFile = [&entry](const Ref& ref) { return &ref.entry() == &entry; };
+        const auto ofFile = [number](const FileSymbol& ref) { return ref.file == number; };
         const std::size_t mine = static_cast<std::size_t>(std::count_if(refs.begin(), refs.end(), ofFile));
         if (mine == 0) continue;  // a name repeated in the file, already gone
         if (mine == refs.size()) {
@@ -433,7 +438,7 @@ void SymbolTable::removeRefs(const SymbolRef::Entry& entry) {
         }
         SymbolRefs kept;
         kept.reserve(refs.size() - mine);
-        for (const Ref& ref : refs)
+        for (const FileSymbol& ref : refs)
             if (!ofFile(ref)) kept.push_back(ref);
         refs.swap(kept);
     }
@@ -457,10 +462,16 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
     }
 
     if (!file) {
+        entries_[old->second.number] = nullptr;
+        freeNumbers_.push_back(old->second.number);
         files.erase(old);
         return;
     }
-    const SymbolRef::Entry& entry = *files.insert_or_assign(path, std::move(*file)).first;
+    // A file keeps its number while it stays.
+    const std::uint32_t number = old != files.end() ? old->second.number : newFileNumber();
+    auto& entry = *files.insert_or_assign(path, std::move(*file)).first;
+    entry.second.number = number;
+    entries_[number] = &entry;
     const File& stored = entry.second;
 
     for (const std::string& key : registrationKeys(stored.facts)) registered[key].push_back(path);
@@ -486,7 +497,7 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
             keySlot.emplace(keys.back().path(), slot, keys);
             keyRefs.emplace_back();
         }
-        keyRefs[slot].push_back(Ref(entry, i));
+        keyRefs[slot].push_back(FileSymbol{number, static_cast<std::uint32_t>(i)});
     }
     symbolCount += static_cast<std::int64_t>(symbols.size());
 }
@@ -556,7 +567,7 @@ std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
 
 std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::string_view name) const {
     std::vector<std::pair<std::string, MemberFacts>> found;
-    const SymbolRefs* refs = named(lowercased(name));
+    const NamedRefs refs = named(lowercased(name));
     if (!refs) return found;
     std::vector<std::string_view> seen;
     for (const Ref& ref : *refs) {

@@ -152,8 +152,14 @@ struct SymbolFile {
     SymbolList symbols;
     std::optional<FileFacts> facts;
     std::string pack;  // the scan key of the pack it was scanned with, "" for none
+    // The table's number for the file, the same in its copies; not part of
+    // the file's value.
+    std::uint32_t number = 0;
 
-    bool operator==(const SymbolFile&) const = default;
+    bool operator==(const SymbolFile& other) const {
+        return mtime == other.mtime && size == other.size && symbols == other.symbols && facts == other.facts &&
+               pack == other.pack;
+    }
 };
 
 // One symbol of a name: its file's entry in the table's own `files` and its
@@ -163,6 +169,7 @@ class SymbolRef {
 public:
     using Entry = std::pair<const std::string, SymbolFile>;
 
+    SymbolRef() = default;
     SymbolRef(const Entry& entry, std::size_t index) : entry_(&entry), index_(static_cast<std::uint32_t>(index)) {}
 
     const std::string& path() const { return entry_->first; }
@@ -181,8 +188,17 @@ public:
 private:
     const SymbolList& list() const { return entry_->second.symbols; }
 
-    const Entry* entry_;
-    std::uint32_t index_;
+    const Entry* entry_ = nullptr;
+    std::uint32_t index_ = 0;
+};
+
+// A symbol as a table files it under its name: the table's number for the
+// file's entry and the symbol's place in the file's list.
+struct FileSymbol {
+    std::uint32_t file = 0;
+    std::uint32_t index = 0;
+
+    bool operator==(const FileSymbol&) const = default;
 };
 
 // The refs of one name, in the order they were added. Nearly every name of a
@@ -199,35 +215,87 @@ public:
     }
     ~SymbolRefs();
 
-    const SymbolRef* begin() const { return data(); }
-    const SymbolRef* end() const { return data() + size_; }
+    const FileSymbol* begin() const { return data(); }
+    const FileSymbol* end() const { return data() + size_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const SymbolRef& operator[](std::size_t i) const { return data()[i]; }
+    const FileSymbol& operator[](std::size_t i) const { return data()[i]; }
 
-    void push_back(const SymbolRef& ref);
+    void push_back(const FileSymbol& ref);
     void reserve(std::size_t count);
     void swap(SymbolRefs& other) noexcept;
-    // Points every ref at the entry `rebind` gives for its own.
-    template <typename Rebind>
-    void rebindAll(const Rebind& rebind) {
-        for (std::uint32_t i = 0; i < size_; ++i) data()[i] = SymbolRef(rebind(data()[i].entry()), data()[i].index());
-    }
 
 private:
     static constexpr std::uint32_t kInPlace = 1;
     bool inPlace() const { return capacity_ <= kInPlace; }
-    const SymbolRef* data() const;
-    SymbolRef* data();
+    const FileSymbol* data() const;
+    FileSymbol* data();
 
     // One ref in place, or the array of many.
     union Storage {
         Storage() : many(nullptr) {}
-        SymbolRef one;
-        SymbolRef* many;
+        FileSymbol one;
+        FileSymbol* many;
     } storage_;
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = kInPlace;
+};
+
+// The refs of one name as a table's readers see them, each made into a
+// SymbolRef with the table's entries; none for a name without symbols. A
+// view, valid while the table is unchanged.
+class NamedRefs {
+public:
+    using Entries = std::vector<const SymbolRef::Entry*>;
+
+    NamedRefs() = default;
+    NamedRefs(const SymbolRefs& refs, const Entries& entries) : refs_(&refs), entries_(&entries) {}
+
+    explicit operator bool() const { return refs_ != nullptr; }
+    // So that a name found reads as a pointer to its list, and a list made
+    // by a call outlives a loop over it.
+    NamedRefs operator*() const { return *this; }
+    const NamedRefs* operator->() const { return this; }
+
+    std::size_t size() const { return refs_ ? refs_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    SymbolRef operator[](std::size_t i) const {
+        const FileSymbol& at = (*refs_)[i];
+        return SymbolRef(*(*entries_)[at.file], at.index);
+    }
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = SymbolRef;
+        using difference_type = std::ptrdiff_t;
+        using reference = SymbolRef;
+        using pointer = void;
+        Iterator() = default;
+        Iterator(const NamedRefs& refs, std::size_t at) : refs_(refs.refs_), entries_(refs.entries_), at_(at) {}
+        SymbolRef operator*() const { return NamedRefs(*refs_, *entries_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const SymbolRefs* refs_ = nullptr;
+        const Entries* entries_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+private:
+    const SymbolRefs* refs_ = nullptr;
+    const Entries* entries_ = nullptr;
 };
 
 // The slot in a table's `keys` of every name key that has a candidate there.
@@ -323,7 +391,9 @@ public:
     std::optional<std::int64_t> stamp() const override { return stamp_; }
 
     // Every symbol whose name lower-cased is `key`; none for another key.
-    const SymbolRefs* named(std::string_view key) const;
+    NamedRefs named(std::string_view key) const;
+    // The symbols of the candidate in `slot` of `keys`.
+    NamedRefs refsAt(std::size_t slot) const { return NamedRefs(keyRefs[slot], entries_); }
 
     // Bytes held for the texts of the name keys.
     std::size_t namePoolBytes() const { return names_.capacity(); }
@@ -332,6 +402,7 @@ private:
     // A candidate for `key`, its texts put in the pool.
     NameKey addKey(std::string_view key);
     void removeRefs(const SymbolRef::Entry& entry);
+    std::uint32_t newFileNumber();
     // A stamp no other table of the process had or will have: what a
     // resolver keeps of a world is keyed by the world's address and stamp,
     // and a new table may be made where a dropped one was.
@@ -339,6 +410,9 @@ private:
     void changed();
 
     NamePool names_;
+    // The entry of each file number in `files`, null for a number free again.
+    NamedRefs::Entries entries_;
+    std::vector<std::uint32_t> freeNumbers_;
     std::int64_t stamp_ = freshStamp();
 };
 

@@ -66,24 +66,24 @@ std::vector<SymbolHit> plainSearch(const SymbolTable& table, std::string_view qu
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
-    std::vector<std::pair<std::int64_t, const SymbolRef*>> entries;
+    std::vector<std::pair<std::int64_t, SymbolRef>> entries;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (entries.size() >= static_cast<std::size_t>(limit) && names[i].first != names[i - 1].first) break;
-        for (const SymbolRef& ref : *table.named(names[i].second)) entries.emplace_back(names[i].first, &ref);
+        for (const SymbolRef& ref : *table.named(names[i].second)) entries.emplace_back(names[i].first, ref);
     }
     const auto kindOrder = [](SymbolKind k) {
         return isType(k) ? 0 : k == SymbolKind::Function || k == SymbolKind::Type ? 1 : k == SymbolKind::Method ? 2 : 3;
     };
     std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
-        if (kindOrder(a.second->kind()) != kindOrder(b.second->kind()))
-            return kindOrder(a.second->kind()) < kindOrder(b.second->kind());
-        if (a.second->path() != b.second->path()) return a.second->path() < b.second->path();
-        return a.second->line() < b.second->line();
+        if (kindOrder(a.second.kind()) != kindOrder(b.second.kind()))
+            return kindOrder(a.second.kind()) < kindOrder(b.second.kind());
+        if (a.second.path() != b.second.path()) return a.second.path() < b.second.path();
+        return a.second.line() < b.second.line();
     });
     if (entries.size() > static_cast<std::size_t>(limit)) entries.resize(static_cast<std::size_t>(limit));
     std::vector<SymbolHit> hits;
-    for (const auto& [score, ref] : entries) hits.push_back(SymbolHit::make("r", ref->path(), ref->symbol()));
+    for (const auto& [score, ref] : entries) hits.push_back(SymbolHit::make("r", ref.path(), ref.symbol()));
     return hits;
 }
 

@@ -51,8 +51,8 @@ TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
     table.update("src/a.toy", std::nullopt);
     EXPECT_EQ(table.revision, 3);
     EXPECT_TRUE(table.files.empty());
-    EXPECT_EQ(table.named("run"), nullptr);
-    EXPECT_EQ(table.named("stop"), nullptr);
+    EXPECT_FALSE(table.named("run"));
+    EXPECT_FALSE(table.named("stop"));
     EXPECT_TRUE(table.typesByName.empty());
     EXPECT_TRUE(table.registered.empty());
     EXPECT_EQ(table.symbolCount, 0);
@@ -131,7 +131,7 @@ void expectRefsInto(const SymbolTable& table) {
     std::size_t refs = 0;
     ASSERT_EQ(table.keyRefs.size(), table.keys.size());
     for (std::size_t slot = 0; slot < table.keys.size(); ++slot)
-        for (const SymbolRef& ref : table.keyRefs[slot]) {
+        for (const SymbolRef& ref : table.refsAt(slot)) {
             ++refs;
             const auto file = table.files.find(ref.path());
             ASSERT_NE(file, table.files.end());
@@ -245,7 +245,7 @@ TEST(SymbolTableUpdate, ChangingOneFileLeavesTheOthersSymbolsAsTheyWere) {
 
     const auto placesOf = [](const SymbolTable& t, std::string_view key) {
         std::vector<std::pair<std::string, std::int64_t>> out;
-        if (const SymbolRefs* refs = t.named(key))
+        if (const NamedRefs refs = t.named(key))
             for (const SymbolRef& ref : *refs) out.emplace_back(ref.path() + ":" + std::string(ref.name()), ref.line());
         return out;
     };
@@ -259,26 +259,34 @@ TEST(SymbolTableUpdate, ChangingOneFileLeavesTheOthersSymbolsAsTheyWere) {
     EXPECT_EQ(placesOf(before, "beta"), (Places{{"b.toy:beta", 2}}));
     EXPECT_EQ(table.symbolCount, 4);
     EXPECT_EQ(before.symbolCount, 6);
+
+    // A new file takes the number the removed one had: the copy's refs still
+    // lead to the removed file's symbols.
+    table.update("e.toy", fileWith({"epsilon", "shared"}));
+    expectRefsInto(table);
+    EXPECT_EQ(placesOf(table, "shared"), (Places{{"c.toy:shared", 1}, {"b.toy:shared", 2}, {"e.toy:shared", 2}}));
+    EXPECT_EQ(placesOf(before, "shared"), (Places{{"a.toy:shared", 1}, {"b.toy:Shared", 1}, {"c.toy:shared", 1}}));
+    EXPECT_EQ(placesOf(before, "alpha"), (Places{{"a.toy:alpha", 2}}));
 }
 
 // The refs of a name keep their order through growth, copies, moves and
 // swaps between one ref held in place and an array; one ref costs no block.
 TEST(SymbolRefsList, KeepsItsRefsInOrderHeldInPlaceOrInAnArray) {
-    const std::vector<std::string> paths = {"a", "b", "c", "d", "e"};
-    std::vector<SymbolRef::Entry> entries;
-    for (const std::string& path : paths) entries.emplace_back(path, fileWith({"x"}));
-    const auto listOf = [&](std::size_t count) {
+    const auto listOf = [](std::size_t count) {
         SymbolRefs refs;
-        for (std::size_t i = 0; i < count; ++i) refs.push_back(SymbolRef(entries[i], 0));
+        for (std::size_t i = 0; i < count; ++i)
+            refs.push_back(FileSymbol{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(10 * i)});
         return refs;
     };
     const auto pathsOf = [](const SymbolRefs& refs) {
-        std::vector<std::string> out;
-        for (const SymbolRef& ref : refs) out.push_back(ref.path());
+        std::vector<std::uint32_t> out;
+        for (const FileSymbol& ref : refs) out.push_back(ref.file * 100 + ref.index);
         return out;
     };
-    const auto first = [&paths](std::size_t count) {
-        return std::vector<std::string>(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto first = [](std::size_t count) {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t i = 0; i < count; ++i) out.push_back(i * 100 + 10 * i);
+        return out;
     };
     for (std::size_t count : {0u, 1u, 2u, 3u, 5u}) {
         SCOPED_TRACE(count);
@@ -286,7 +294,6 @@ TEST(SymbolRefsList, KeepsItsRefsInOrderHeldInPlaceOrInAnArray) {
         EXPECT_EQ(refs.size(), count);
         EXPECT_EQ(refs.empty(), count == 0);
         EXPECT_EQ(pathsOf(refs), first(count));
-        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(&refs[i].entry(), &entries[i]);
 
         const SymbolRefs copy(refs);
         SymbolRefs moved(std::move(refs));
@@ -309,7 +316,7 @@ TEST(SymbolRefsList, KeepsItsRefsInOrderHeldInPlaceOrInAnArray) {
     const auto* at = reinterpret_cast<const unsigned char*>(&one[0]);
     const auto* self = reinterpret_cast<const unsigned char*>(&one);
     EXPECT_TRUE(at >= self && at < self + sizeof one);
-    EXPECT_EQ(sizeof(SymbolRefs), sizeof(std::vector<SymbolRef>));
+    EXPECT_EQ(sizeof(SymbolRefs), 16u);
 }
 
 // A key gives back its texts and the places the file finder scores by,
