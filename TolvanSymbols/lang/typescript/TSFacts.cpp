@@ -656,9 +656,17 @@ std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names) 
             std::vector<TypeRef> found = names.typeNames(n);
             // A generic the alias is made through may be a type-level
             // function (`UnionToIntersection<U>`, a conditional type) with
-            // no members of its own: what it is given comes after it.
+            // no members of its own: what it is given comes after it, where
+            // that is a type made of others (an instance of a generic, or
+            // an index of one) rather than a name, mostly a type parameter.
             if (!found.empty() && type == "generic_type")
-                if (const auto arguments = n.child("type_arguments")) arguments->pushNamedChildrenFirstOnTop(stack);
+                if (const auto arguments = n.child("type_arguments")) {
+                    const std::size_t mark = stack.size();
+                    for (const SyntaxNode& argument : arguments->namedChildren())
+                        if (argument.type() == "generic_type" || argument.type() == "lookup_type")
+                            stack.push_back(argument);
+                    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+                }
             out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
         } else if (type == "lookup_type") {
             // `Modules<...>[K]` indexed by a type, not one key: the members
