@@ -12,6 +12,19 @@
 namespace tolvan {
 namespace {
 
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
 // A cache file that was read counts as used now for the disk cleaning, which
 // judges by the later of its access and modification times.
 void markRead(const std::filesystem::path& path) {
@@ -80,11 +93,11 @@ void SymbolIndex::runBuild(BuildPlan plan) {
     if (plan.cacheRead) {
         std::optional<SymbolTable> cached;
         // The texts of the symbols stay in the file's pages, which the
-        // kernel can drop and read again, instead of in the box's own memory.
-        if (const auto bytes = mapCacheFile(*plan.cacheRead)) {
-            cached = decodeSymbolTable(*bytes, plan.rootReal, bytes);
-            if (cached) markRead(*plan.cacheRead);
-        }
+        // kernel can drop and read again, instead of in the box's own memory;
+        // a file system that maps no files has its file read whole.
+        if (const auto bytes = mapCacheFile(*plan.cacheRead)) cached = decodeSymbolTable(*bytes, plan.rootReal, bytes);
+        else if (const auto read = readWholeFile(*plan.cacheRead)) cached = decodeSymbolTable(*read, plan.rootReal);
+        if (cached) markRead(*plan.cacheRead);
         if (cached) {
             auto installed = std::make_shared<const SymbolTable>(*cached);
             bool warm = false;
