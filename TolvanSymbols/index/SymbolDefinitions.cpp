@@ -96,9 +96,10 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     // whose declaration names lead nowhere, nothing.
     if (context.path && context.line && context.column)
         if (const auto file = table.files.find(*context.path); file != table.files.end())
-            for (std::size_t i = 0; i < file->second.symbols.size(); ++i) {
+            for (std::size_t i = file->second.symbols.findAt(*context.line, *context.column);
+                 i < file->second.symbols.size();
+                 i = file->second.symbols.findAt(*context.line, *context.column, i + 1)) {
                 const SymbolList& symbols = file->second.symbols;
-                if (symbols.line(i) != *context.line || symbols.column(i) != *context.column) continue;
                 const std::string_view symbolName = symbols.name(i);
                 if (symbolName == name || (symbolName.starts_with('$') && symbolName.substr(1) == name)) {
                     if (syntaxLanguageForFileName(*context.path) == SyntaxLanguage::Php) return {};
@@ -129,8 +130,9 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     std::vector<std::string> typeNames;
     if (context.path)
         if (const auto file = table.files.find(*context.path); file != table.files.end())
-            for (std::size_t i = 0; i < file->second.symbols.size(); ++i)
-                if (isType(file->second.symbols.kind(i))) typeNames.emplace_back(file->second.symbols.name(i));
+            for (std::size_t i = file->second.symbols.findType(); i < file->second.symbols.size();
+                 i = file->second.symbols.findType(i + 1))
+                typeNames.emplace_back(file->second.symbols.name(i));
 
     std::vector<std::string> worklist;
     for (const std::string& t : typeNames) worklist.push_back(lowercased(t));

@@ -177,6 +177,23 @@ SourceSymbol SymbolList::operator[](std::size_t i) const {
                         std::string(signature(i)), owned(parent(i))};
 }
 
+std::size_t SymbolList::findAt(std::int64_t line, std::int64_t column, std::size_t from) const {
+    const std::size_t count = size();
+    if (line < 0 || column < 0 || line >= kNone || column >= kNone) return count;
+    const Record* records = block_ ? block_->records.data() : nullptr;
+    for (std::size_t i = from; i < count; ++i)
+        if (records[i].line == line && records[i].column == column) return i;
+    return count;
+}
+
+std::size_t SymbolList::findType(std::size_t from) const {
+    const std::size_t count = size();
+    const Record* records = block_ ? block_->records.data() : nullptr;
+    for (std::size_t i = from; i < count; ++i)
+        if (isType(static_cast<SymbolKind>(records[i].kind))) return i;
+    return count;
+}
+
 SymbolHit SymbolList::hit(std::size_t i, std::string root, std::string path) const {
     const auto owned = [](std::optional<std::string_view> v) {
         return v ? std::optional<std::string>(std::in_place, *v) : std::nullopt;

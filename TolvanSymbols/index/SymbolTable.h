@@ -58,6 +58,11 @@ public:
     std::string_view signature(std::size_t i) const { return text(block_->records[i].signature); }
     std::optional<std::string_view> parent(std::size_t i) const { return optionalText(block_->records[i].parent); }
 
+    // The first symbol from `from` on declared at `line` and `column`, or of
+    // a type kind; size() for none.
+    std::size_t findAt(std::int64_t line, std::int64_t column, std::size_t from = 0) const;
+    std::size_t findType(std::size_t from = 0) const;
+
     void push_back(const SourceSymbol& symbol);
     // Bytes of memory held for the records and texts, with their blocks'
     // headers; texts read in place are not counted.
