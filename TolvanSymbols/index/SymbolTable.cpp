@@ -84,6 +84,7 @@ SymbolList::SymbolList(const std::vector<SourceSymbol>& symbols) {
     block->records.reserve(symbols.size());
     for (const SourceSymbol& symbol : symbols) append(*block, symbol);
     block->texts.shrink_to_fit();
+    block->parents.shrink_to_fit();
     block_ = std::move(block);
 }
 
@@ -147,7 +148,11 @@ std::optional<SymbolList> SymbolList::inPlace(const std::vector<Placed>& symbols
         r.kind = static_cast<std::uint8_t>(symbol.kind);
         r.signature = offsetOf(symbol.signature);
         r.container = symbol.container ? offsetOf(*symbol.container) : kNone;
-        r.parent = symbol.parent ? offsetOf(*symbol.parent) : kNone;
+        if (symbol.parent) {
+            r.hasParent = true;
+            block->parents.push_back(
+                Parent{static_cast<std::uint32_t>(block->records.size()), offsetOf(*symbol.parent)});
+        }
         if (symbol.name.size() >= kLongName) {
             r.name = offsetOf(symbol.name);
             r.nameLength = kLongName;
@@ -175,6 +180,14 @@ SourceSymbol SymbolList::operator[](std::size_t i) const {
     };
     return SourceSymbol{std::string(name(i)),      kind(i),         line(i), column(i), owned(container(i)),
                         std::string(signature(i)), owned(parent(i))};
+}
+
+std::optional<std::string_view> SymbolList::parent(std::size_t i) const {
+    if (!block_->records[i].hasParent) return std::nullopt;
+    const std::vector<Parent>& parents = block_->parents;
+    const auto at = std::lower_bound(parents.begin(), parents.end(), i,
+                                     [](const Parent& p, std::size_t symbol) { return p.symbol < symbol; });
+    return text(at->text);
 }
 
 std::size_t SymbolList::findAt(std::int64_t line, std::int64_t column, std::size_t from) const {
@@ -228,7 +241,12 @@ void SymbolList::append(Block& block, const SourceSymbol& symbol) {
     r.kind = static_cast<std::uint8_t>(symbol.kind);
     r.signature = put(symbol.signature);
     r.container = putOptional(symbol.container, before ? before->container : kNone);
-    r.parent = putOptional(symbol.parent, before ? before->parent : kNone);
+    if (symbol.parent) {
+        r.hasParent = true;
+        const std::uint32_t previous = block.parents.empty() ? kNone : block.parents.back().text;
+        block.parents.push_back(
+            Parent{static_cast<std::uint32_t>(block.records.size()), putOptional(symbol.parent, previous)});
+    }
     if (symbol.name.size() >= kLongName) {
         r.name = put(symbol.name);
         r.nameLength = kLongName;
@@ -247,7 +265,8 @@ void SymbolList::append(Block& block, const SourceSymbol& symbol) {
 
 std::size_t SymbolList::bytes() const {
     if (!block_) return 0;
-    return sizeof(Block) + 16 + block_->records.capacity() * sizeof(Record) + block_->texts.capacity();
+    return sizeof(Block) + 16 + block_->records.capacity() * sizeof(Record) +
+           block_->parents.capacity() * sizeof(Parent) + block_->texts.capacity();
 }
 
 bool SymbolList::operator==(const SymbolList& other) const {

@@ -56,7 +56,7 @@ public:
         return optionalText(block_->records[i].container);
     }
     std::string_view signature(std::size_t i) const { return text(block_->records[i].signature); }
-    std::optional<std::string_view> parent(std::size_t i) const { return optionalText(block_->records[i].parent); }
+    std::optional<std::string_view> parent(std::size_t i) const;
 
     // The first symbol from `from` on declared at `line` and `column`, or of
     // a type kind; size() for none.
@@ -121,19 +121,26 @@ private:
     // Texts are offsets into the block's texts: a signature, container or
     // parent where its varint length starts, a name where its bytes start
     // (with its length here, or at `name` as for the others when longer than
-    // a short name can be).
+    // a short name can be). Few symbols have a parent: theirs are kept
+    // beside the records.
     struct Record {
         std::uint32_t line = 0;
         std::uint32_t column = 0;
         std::uint32_t name = 0;
         std::uint32_t signature = 0;
         std::uint32_t container = kNone;
-        std::uint32_t parent = kNone;
         std::uint16_t nameLength = 0;
         std::uint8_t kind = 0;
+        bool hasParent = false;
+    };
+    static_assert(sizeof(Record) == 24, "a large root has millions of records");
+    struct Parent {
+        std::uint32_t symbol = 0;
+        std::uint32_t text = 0;
     };
     struct Block {
         std::vector<Record> records;
+        std::vector<Parent> parents;  // by symbol
         std::string texts;
         // Texts read in place: the bytes the offsets count from, and their owner.
         const char* base = nullptr;
