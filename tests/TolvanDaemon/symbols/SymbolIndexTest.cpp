@@ -141,7 +141,7 @@ TEST(SymbolIndex, AWrittenCacheFileHoldsTheTextsOfTheTableInUse) {
     const SymbolTablePtr built = index->table("web", f.root, false);
     index->flushCacheWrites();
     ASSERT_EQ(index->cacheWritesStored(), 1);
-    const SymbolTablePtr mapped = index->table("web", f.root, false);
+    SymbolTablePtr mapped = index->table("web", f.root, false);
     EXPECT_NE(mapped, built);
     EXPECT_EQ(mapped->files, built->files);
     EXPECT_EQ(mapped->revision, built->revision);
@@ -154,6 +154,20 @@ TEST(SymbolIndex, AWrittenCacheFileHoldsTheTextsOfTheTableInUse) {
     EXPECT_EQ(hits[0].signature, built->files.at("b.toy").symbols.signature(1));
     EXPECT_EQ(SymbolSearch::search(*mapped, "long_name_19", 20, "web"),
               SymbolSearch::search(*built, "long_name_19", 20, "web"));
+
+    // Dropped, the root leaves no page of its file mapped.
+    const auto mapsName = [&f] {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find((f.data / "index").string()) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(mapsName());
+    index->drop("web");
+    EXPECT_TRUE(mapsName());  // while a reader holds the table
+    mapped.reset();
+    EXPECT_FALSE(mapsName());
 }
 
 // An unload is asked for to get the memory back: a table whose cache file
