@@ -337,7 +337,9 @@ std::optional<std::string> declaredTypeText(const SyntaxNode& name) {
 std::optional<std::string> returnTypeText(const SyntaxNode& function) {
     const auto comment = docComment(function);
     if (!comment) return std::nullopt;
-    if (const auto type = jsdocReturnType(comment->text())) return std::string(*type);
+    // The type is a view into the comment's text, which must outlive it.
+    const std::string text = comment->text();
+    if (const auto type = jsdocReturnType(text)) return std::string(*type);
     return std::nullopt;
 }
 
