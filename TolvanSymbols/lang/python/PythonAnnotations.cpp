@@ -320,21 +320,34 @@ std::vector<TypeRef> annotationTypes(std::string_view text, const PythonNames& n
     return drain({AnnotationWork{std::nullopt, std::string(text)}}, names, selfType);
 }
 
-void eachReturn(const SyntaxNode& definition, const std::function<bool(const std::vector<SyntaxNode>&)>& visit) {
+namespace {
+
+enum class Walk { Into, Past, Stop };
+
+// Each node of a function's own body: what nested functions and classes
+// hold is theirs. `visit` says whether the walk goes into the node, past it
+// or no further.
+void eachOwnNode(const SyntaxNode& definition, const std::function<Walk(const SyntaxNode&)>& visit) {
     const std::optional<SyntaxNode> body = definition.child("body");
     if (!body) return;
     std::vector<SyntaxNode> stack{*body};
     while (!stack.empty()) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
-        if (node.type() == "return_statement") {
-            if (!visit(node.namedChildren())) return;
-            continue;
-        }
-        // What nested functions and classes return is theirs.
         if (scopeTypes().contains(node.type())) continue;
-        node.pushNamedChildren(stack);
+        const Walk walk = visit(node);
+        if (walk == Walk::Stop) return;
+        if (walk == Walk::Into) node.pushNamedChildren(stack);
     }
+}
+
+}  // namespace
+
+void eachReturn(const SyntaxNode& definition, const std::function<bool(const std::vector<SyntaxNode>&)>& visit) {
+    eachOwnNode(definition, [&visit](const SyntaxNode& node) {
+        if (node.type() != "return_statement") return Walk::Into;
+        return visit(node.namedChildren()) ? Walk::Past : Walk::Stop;
+    });
 }
 
 namespace {
@@ -355,22 +368,14 @@ void appendCalledClass(const SyntaxNode& value, const PythonNames& names, std::v
 // `name` (`obj = Impl()` before `return obj`).
 void appendAssignedClasses(const SyntaxNode& definition, const std::string& name, const PythonNames& names,
                            std::vector<TypeRef>& out) {
-    const std::optional<SyntaxNode> body = definition.child("body");
-    if (!body) return;
-    std::vector<SyntaxNode> stack{*body};
-    while (!stack.empty()) {
-        const SyntaxNode node = stack.back();
-        stack.pop_back();
-        if (scopeTypes().contains(node.type())) continue;
-        if (node.type() == "assignment") {
-            const std::optional<SyntaxNode> left = node.child("left");
-            const std::optional<SyntaxNode> right = node.child("right");
-            if (left && right && left->type() == "identifier" && left->text() == name)
-                appendCalledClass(*right, names, out);
-            continue;
-        }
-        node.pushNamedChildren(stack);
-    }
+    eachOwnNode(definition, [&](const SyntaxNode& node) {
+        if (node.type() != "assignment") return Walk::Into;
+        const std::optional<SyntaxNode> left = node.child("left");
+        const std::optional<SyntaxNode> right = node.child("right");
+        if (left && right && left->type() == "identifier" && left->text() == name)
+            appendCalledClass(*right, names, out);
+        return Walk::Past;
+    });
 }
 
 }  // namespace

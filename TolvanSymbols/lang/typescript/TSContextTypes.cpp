@@ -129,6 +129,17 @@ public:
         return std::make_pair(held.tree.get(), &TSReferences::names(*held.tree, path));
     }
 
+    // The body of a declared type's declaration (an interface's body, an
+    // alias's value), with the names of its file.
+    std::optional<std::pair<SyntaxNode, const TSNames*>> declaredBody(const DeclaredType& d) {
+        const auto declared = declaration(d.path, d.facts.line, d.facts.name);
+        if (!declared) return std::nullopt;
+        std::optional<SyntaxNode> body = declared->first.child("body");
+        if (!body) body = declared->first.child("value");
+        if (!body) return std::nullopt;
+        return std::make_pair(*body, declared->second);
+    }
+
     // The declaration in `path` whose name `name` stands on `line`.
     std::optional<std::pair<SyntaxNode, const TSNames*>> declaration(const std::string& path, std::int64_t line,
                                                                      std::string_view name) {
@@ -271,26 +282,23 @@ public:
         std::vector<Written> out;
         for (const TypeRef& ref : refs)
             for (const DeclaredType& d : DefinitionEngine::declarations(ref, world_)) {
-                const auto declared = declaration(d.path, d.facts.line, d.facts.name);
-                if (!declared) continue;
-                std::optional<SyntaxNode> body = declared->first.child("body");
-                if (!body) body = declared->first.child("value");
+                const auto body = declaredBody(d);
                 if (!body) continue;
-                std::vector<SyntaxNode> stack{*body};
+                std::vector<SyntaxNode> stack{body->first};
                 while (!stack.empty()) {
                     const SyntaxNode n = stack.back();
                     stack.pop_back();
                     const std::string& type = n.type();
                     if (type == "function_type") {
-                        append(out, parameterOf(n, *declared->second, index, hops + 1));
+                        append(out, parameterOf(n, *body->second, index, hops + 1));
                     } else if (type == "object_type" || type == "interface_body") {
                         for (const SyntaxNode& c : n.namedChildren())
                             if (c.type() == "call_signature")
-                                append(out, parameterOf(c, *declared->second, index, hops + 1));
+                                append(out, parameterOf(c, *body->second, index, hops + 1));
                     } else if (type == "intersection_type" || type == "parenthesized_type") {
                         n.pushNamedChildrenFirstOnTop(stack);
                     } else if (type == "type_identifier" || type == "generic_type") {
-                        append(out, callSignatureParameter(namedTypes(Written{n, declared->second}), index, hops + 1));
+                        append(out, callSignatureParameter(namedTypes(Written{n, body->second}), index, hops + 1));
                     }
                 }
                 if (!out.empty()) return out;
@@ -369,14 +377,11 @@ public:
         }
         for (const TypeRef& ref : refs)
             for (const DeclaredType& d : DefinitionEngine::declarations(ref, world_)) {
-                const auto declared = declaration(d.path, d.facts.line, d.facts.name);
-                if (!declared) continue;
-                std::optional<SyntaxNode> body = declared->first.child("body");
-                if (!body) body = declared->first.child("value");
+                const auto body = declaredBody(d);
                 if (!body) continue;
                 std::vector<SyntaxNode> signatures;
-                if (body->type() == "function_type") signatures.push_back(*body);
-                std::vector<SyntaxNode> stack{*body};
+                if (body->first.type() == "function_type") signatures.push_back(body->first);
+                std::vector<SyntaxNode> stack{body->first};
                 while (!stack.empty()) {
                     const SyntaxNode n = stack.back();
                     stack.pop_back();
@@ -389,7 +394,7 @@ public:
                 }
                 for (const SyntaxNode& signature : signatures)
                     if (const auto returned = signature.child("return_type"))
-                        for (const TypeRef& t : namedTypes(Written{*returned, declared->second}))
+                        for (const TypeRef& t : namedTypes(Written{*returned, body->second}))
                             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
                 if (!out.empty()) return out;
             }
