@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -324,7 +325,14 @@ std::vector<pid_t> ownZombies() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = readFileIfExists(entry.path() / "stat", 4096).value_or("");
+        std::string stat;
+        try {
+            stat = readFileIfExists(entry.path() / "stat", 4096).value_or("");
+        } catch (const std::exception&) {
+            // Another test's process ended between the listing and the read:
+            // a zombie of ours stays until it is collected.
+            continue;
+        }
         const std::size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         char state = 0;
