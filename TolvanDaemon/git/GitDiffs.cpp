@@ -43,12 +43,16 @@ DaemonError baseSideRefused() {
 
 }  // namespace
 
-bool GitDiffs::headIsUnborn(const GitRunner& runner) {
+std::optional<std::string> GitDiffs::unbornBranch(const GitRunner& runner) {
     GitRunner::Options either;
     either.ok = {0, 1};
-    if (runner.run({"symbolic-ref", "-q", "HEAD"}, either).exit != 0) return false;
-    return runner.run({"rev-parse", "-q", "--verify", "HEAD^{commit}"}, either).exit != 0;
+    const GitRunner::Output branch = runner.run({"symbolic-ref", "-q", "HEAD"}, either);
+    if (branch.exit != 0) return std::nullopt;
+    if (runner.run({"rev-parse", "-q", "--verify", "HEAD^{commit}"}, either).exit == 0) return std::nullopt;
+    return std::string(trimWhitespaceAndLineEnds(branch.text()));
 }
+
+bool GitDiffs::headIsUnborn(const GitRunner& runner) { return unbornBranch(runner).has_value(); }
 
 std::string GitDiffs::verifyCommit(const GitRunner& runner, const std::string& revision) {
     const GitRunner::Output out = runner.run({"rev-parse", "--verify", "--end-of-options", revision + "^{commit}"});

@@ -41,6 +41,8 @@ public:
     static std::string verifyCommit(const GitRunner& runner, const std::string& revision);
     // HEAD names a branch that has no commit yet.
     static bool headIsUnborn(const GitRunner& runner);
+    // That branch's whole name (refs/heads/...), when HEAD names one with no commit yet.
+    static std::optional<std::string> unbornBranch(const GitRunner& runner);
     static std::string rawChanges(const GitRunner& runner, bool skip, const std::vector<std::string>& args);
     static std::vector<GitCommit> rangeCommits(const GitRunner& runner, const Range& range,
                                                const std::optional<std::string>& knownHead, bool skip);

@@ -8,7 +8,6 @@
 #include "TolvanCore/git/GitPseudoRef.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/gitparsers/GitShowFormat.h"
-#include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitDiffs.h"
@@ -30,9 +29,10 @@ std::optional<std::string> trimmedSearch(const std::optional<std::string>& text)
 // The revision is HEAD or the name of the branch HEAD names, and that branch
 // has no commit yet.
 bool namesUnbornHead(const GitRunner& read, const std::string& revision) {
-    if (!GitDiffs::headIsUnborn(read)) return false;
+    const std::optional<std::string> unborn = GitDiffs::unbornBranch(read);
+    if (!unborn) return false;
     if (revision == "HEAD") return true;
-    const std::string branch(trimWhitespaceAndLineEnds(read.run({"symbolic-ref", "-q", "HEAD"}).text()));
+    const std::string& branch = *unborn;
     constexpr std::string_view heads = "refs/heads/";
     return revision == branch || (branch.starts_with(heads) && revision == branch.substr(heads.size()));
 }
