@@ -14,6 +14,7 @@
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SourceText.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
+#include "TolvanSymbols/syntax/TreeRecovery.h"
 #include "TolvanSymbols/syntax/TreeWalk.h"
 
 namespace tolvan {
@@ -492,12 +493,11 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
     return result;
 }
 
-std::vector<SourceSymbol> SymbolScanner::runTree(const SyntaxTree& tree, const CompiledPack& compiled,
-                                                 std::string_view text, bool keepNamed) {
-    std::vector<SourceSymbol> own = run(text, compiled, text, tree.raw(), &tree.lineStarts(), nullptr, keepNamed);
-    const SyntaxTree* first = tree.firstReading();
-    if (first == nullptr) return own;
-    std::vector<SourceSymbol> broken = run(text, compiled, text, first->raw(), &tree.lineStarts(), &tree.brokenSpans());
+namespace {
+
+// The symbols a reading past the errors found, then those its first reading
+// found in the broken spans, in the text's order.
+std::vector<SourceSymbol> inTextOrder(std::vector<SourceSymbol> own, std::vector<SourceSymbol> broken) {
     std::vector<SourceSymbol> all;
     all.reserve(own.size() + broken.size());
     std::merge(std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()),
@@ -506,6 +506,42 @@ std::vector<SourceSymbol> SymbolScanner::runTree(const SyntaxTree& tree, const C
                    return a.line != b.line ? a.line < b.line : a.column < b.column;
                });
     return all;
+}
+
+}  // namespace
+
+std::vector<SourceSymbol> SymbolScanner::runTree(const SyntaxTree& tree, const CompiledPack& compiled,
+                                                 std::string_view text, bool keepNamed) {
+    std::vector<SourceSymbol> own = run(text, compiled, text, tree.raw(), &tree.lineStarts(), nullptr, keepNamed);
+    const SyntaxTree* first = tree.firstReading();
+    if (first == nullptr) return own;
+    return inTextOrder(std::move(own),
+                       run(text, compiled, text, first->raw(), &tree.lineStarts(), &tree.brokenSpans()));
+}
+
+std::vector<SourceSymbol> SymbolScanner::symbolsPastErrors(std::string_view bytes, const CompiledPack& compiled,
+                                                           TSParser* p) {
+    std::string_view source = bytes;
+    std::optional<std::string> separated;
+    TSTree* raw = SyntaxTree::readFirst(p, compiled.pack(), source, separated);
+    if (raw == nullptr) {
+        ts_parser_reset(p);
+        return {};
+    }
+    const std::shared_ptr<const TSTree> first(raw, ts_tree_delete);
+    const std::optional<WindowedRecovery> recovered = WindowedRecovery::recover(p, source, first);
+    ts_parser_reset(p);
+    const std::vector<std::int64_t> lineStarts = lineStartsOf(bytes);
+    if (!recovered) return run(bytes, compiled, bytes, first.get(), &lineStarts);
+    // Each piece's own symbols, in the pieces' order, are those the whole
+    // reading would list.
+    std::vector<SourceSymbol> own;
+    for (const WindowedRecovery::Piece& piece : recovered->pieces) {
+        const Spans within{{piece.from, piece.to}};
+        std::vector<SourceSymbol> found = run(bytes, compiled, bytes, piece.tree.get(), &lineStarts, &within);
+        own.insert(own.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
+    return inTextOrder(std::move(own), run(bytes, compiled, bytes, first.get(), &lineStarts, &recovered->spans));
 }
 
 std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const LanguagePack& pack) {
@@ -517,10 +553,7 @@ std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const L
             if (!compiled || bytes.empty()) return {};
             TSParser* p = parser(*compiled);
             if (p == nullptr) return {};
-            const std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::string(bytes), compiled, p);
-            ts_parser_reset(p);
-            if (!tree) return {};
-            return runTree(*tree, *compiled, tree->bytes());
+            return symbolsPastErrors(bytes, *compiled, p);
         }
         case PackSource::Scripts: {
             std::vector<SourceSymbol> all;
@@ -589,7 +622,9 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
         if (!compiled) return scan;
         TSParser* p = parser(*compiled);
         if (p == nullptr) return scan;
-        fromOneTree(compiled, p, nullptr);
+        // Where no facts are read, no tree of the whole text is needed.
+        if (pack->references && facts_) fromOneTree(compiled, p, nullptr);
+        else scan.symbols = symbolsPastErrors(bytes, *compiled, p);
         return scan;
     }
     if (pack->source == PackSource::Scripts) {

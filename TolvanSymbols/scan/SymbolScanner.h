@@ -79,6 +79,10 @@ private:
     std::vector<SourceSymbol> runTree(const SyntaxTree& tree, const CompiledPack& compiled, std::string_view text,
                                       bool keepNamed = false);
 
+    // The symbols of a grammar's text read by `p`, with no tree of the whole
+    // text kept: each second reading past an error is read in a window.
+    std::vector<SourceSymbol> symbolsPastErrors(std::string_view bytes, const CompiledPack& compiled, TSParser* p);
+
     FactsReader facts_;
     std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers_;
     TSQueryCursor* cursor_ = nullptr;           // reused by every run, reset by each exec

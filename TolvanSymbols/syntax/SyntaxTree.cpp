@@ -98,17 +98,15 @@ std::string SyntaxTree::blankedExcept(std::string_view text, const std::vector<S
     return input;
 }
 
-std::shared_ptr<SyntaxTree> SyntaxTree::make(std::string text, std::shared_ptr<const CompiledPack> compiled,
-                                             TSParser* parser, const std::string* input) {
-    std::string_view source = input != nullptr ? *input : text;
+TSTree* SyntaxTree::readFirst(TSParser* parser, const LanguagePack& pack, std::string_view& source,
+                              std::optional<std::string>& separated) {
     if (source.empty() || source.size() > std::numeric_limits<std::uint32_t>::max()) return nullptr;
     TSTree* tree = ts_parser_parse_string(parser, nullptr, source.data(), static_cast<std::uint32_t>(source.size()));
     if (tree == nullptr) return nullptr;
     // A reading with the grammar's lines separated as the language separates
     // them replaces the first where it leaves less in errors; a second
     // reading, if one is still needed, reads the same separated text.
-    std::optional<std::string> separated;
-    if (ts_node_has_error(ts_tree_root_node(tree)) && SignatureLines::appliesTo(compiled->pack().id))
+    if (ts_node_has_error(ts_tree_root_node(tree)) && SignatureLines::appliesTo(pack.id))
         separated = SignatureLines::separated(source);
     if (separated) {
         TSTree* mended =
@@ -121,6 +119,15 @@ std::shared_ptr<SyntaxTree> SyntaxTree::make(std::string text, std::shared_ptr<c
             ts_tree_delete(mended);
         }
     }
+    return tree;
+}
+
+std::shared_ptr<SyntaxTree> SyntaxTree::make(std::string text, std::shared_ptr<const CompiledPack> compiled,
+                                             TSParser* parser, const std::string* input) {
+    std::string_view source = input != nullptr ? *input : text;
+    std::optional<std::string> separated;
+    TSTree* tree = readFirst(parser, compiled->pack(), source, separated);
+    if (tree == nullptr) return nullptr;
     std::optional<TreeRecovery> recovered = TreeRecovery::recover(parser, source, tree);
     if (!recovered) return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), std::move(compiled), tree));
     std::shared_ptr<SyntaxTree> first(new SyntaxTree(text, compiled, tree));

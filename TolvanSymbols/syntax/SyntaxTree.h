@@ -57,6 +57,12 @@ public:
     static std::shared_ptr<SyntaxTree> make(std::string text, std::shared_ptr<const CompiledPack> compiled,
                                             TSParser* parser, const std::string* input = nullptr);
 
+    // The parser's first reading of `source`, or of the text with the
+    // pack's signature lines separated (then in `separated`, and `source`
+    // viewing it) where that leaves less in errors; none when the parser
+    // gives none.
+    static TSTree* readFirst(TSParser* parser, const LanguagePack& pack, std::string_view& source,
+                             std::optional<std::string>& separated);
     // The lines longer than 2,000 bytes hold more than half the bytes.
     static bool isMostlyLongLines(std::string_view text);
     static std::vector<ScriptBlock> scriptBlocks(std::string_view text);

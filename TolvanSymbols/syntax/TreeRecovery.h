@@ -7,6 +7,7 @@
 // out ends at a line start. Pure apart from the parser it is lent.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,28 @@ struct TreeRecovery {
     // no later statement, or no reading without a broken span starts one
     // cleanly. The parser reads whole texts again afterwards.
     static std::optional<TreeRecovery> recover(TSParser* parser, std::string_view source, const TSTree* first);
+};
+
+// The same readings, where only the symbols matter and no one tree of the
+// whole text is needed: each is made of a window of the text around its
+// span, and stands in for the whole reading inside the window, the last
+// reading outside it. The pieces hold the same top-level nodes the whole
+// readings would (each window is joined where both read a node alike), for
+// a fraction of the parse.
+struct WindowedRecovery {
+    // The top-level nodes of `tree` that start in [from, to) stand for the
+    // reading there.
+    struct Piece {
+        std::shared_ptr<const TSTree> tree;
+        std::size_t from = 0;
+        std::size_t to = 0;
+    };
+    std::vector<Piece> pieces;                               // in order, from the text's start to its end
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // as TreeRecovery's
+
+    // None when TreeRecovery::recover would be none.
+    static std::optional<WindowedRecovery> recover(TSParser* parser, std::string_view source,
+                                                   std::shared_ptr<const TSTree> first);
 };
 
 }  // namespace tolvan

@@ -48,6 +48,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <tree_sitter/api.h>
@@ -67,6 +68,7 @@
 #include "TolvanSymbols/scan/SymbolScanner.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
+#include "TolvanSymbols/syntax/TreeRecovery.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/RealSources.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
@@ -367,8 +369,12 @@ struct TreeFigures {
     double readingsCpuMs = -1;
     double queryCpuMs = -1;
     std::size_t secondReadings = 0;  // the files read again past an error
-    double tagsCpuMs = -1;           // read, parsed and its tags found, as above
-    double scanCpuMs = -1;           // read, parsed, tags and facts, as a build's workers scan
+    // The symbols a scan that reads window by window lists against those of
+    // whole readings of the same texts: missing, and more.
+    std::int64_t symbolsLost = -1;
+    std::int64_t symbolsGained = -1;
+    double tagsCpuMs = -1;  // read, parsed and its tags found, as above
+    double scanCpuMs = -1;  // read, parsed, tags and facts, as a build's workers scan
     double ctagsMs = -1;
     double ctagsCpuMs = -1;
 
@@ -471,6 +477,28 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
             ts_parser_reset(parser);
             ts_tree_delete(alone);
             lap(own.parse);
+            const LanguagePack& pack = *LanguagePacks::availablePack(source.paths[i]);
+            if (!pack.references) {
+                // A build reads no facts of such a file: its readings past
+                // an error are made window by window and no tree of the whole
+                // text is kept. Its tags are the scan's time less those
+                // readings, made again by the scan.
+                std::string_view text = bytes;
+                std::optional<std::string> separated;
+                TSTree* first = SyntaxTree::readFirst(parser, pack, text, separated);
+                const std::optional<WindowedRecovery> recovered =
+                    first == nullptr
+                        ? std::nullopt
+                        : WindowedRecovery::recover(parser, text, std::shared_ptr<const TSTree>(first, ts_tree_delete));
+                ts_parser_reset(parser);
+                if (recovered) ++own.readings;
+                const double made = threadCpuMillis() - at;
+                lap(own.make);
+                benchmark::DoNotOptimize(tagsScanners[worker]->symbols(bytes, pack).size());
+                const double scanned = threadCpuMillis() - at;
+                own.tags += std::max(0.0, scanned - made);
+                return;
+            }
             std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(
                 std::move(bytes), CompiledPack::compiled(*LanguagePacks::availablePack(source.paths[i])), parser);
             ts_parser_reset(parser);
@@ -513,6 +541,36 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
     };
     floorPass();  // loads what a first parse of each grammar loads, and warms the page cache
     scanPass();
+    {
+        std::atomic<std::int64_t> lost{0};
+        std::atomic<std::int64_t> gained{0};
+        onWorkers([&](std::size_t worker, std::size_t i) {
+            const std::string& path = source.paths[i];
+            const LanguagePack& pack = *LanguagePacks::availablePack(path);
+            std::string bytes = readWhole(source.dir / path);
+            using Key = std::tuple<std::string, int, std::int64_t, std::int64_t>;
+            const auto keys = [](const std::vector<SourceSymbol>& symbols) {
+                std::vector<Key> out;
+                for (const SourceSymbol& s : symbols)
+                    out.emplace_back(s.name, static_cast<int>(s.kind), s.line, s.column);
+                std::sort(out.begin(), out.end());
+                return out;
+            };
+            const std::vector<Key> windowed = keys(tagsScanners[worker]->symbols(bytes, pack));
+            const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::move(bytes), pack);
+            const std::vector<Key> whole =
+                keys(tree ? tagsScanners[worker]->symbols(*tree) : std::vector<SourceSymbol>{});
+            std::vector<Key> missing;
+            std::vector<Key> more;
+            std::set_difference(whole.begin(), whole.end(), windowed.begin(), windowed.end(),
+                                std::back_inserter(missing));
+            std::set_difference(windowed.begin(), windowed.end(), whole.begin(), whole.end(), std::back_inserter(more));
+            lost += static_cast<std::int64_t>(missing.size());
+            gained += static_cast<std::int64_t>(more.size());
+        });
+        figures.symbolsLost = lost;
+        figures.symbolsGained = gained;
+    }
 
     std::vector<double> builds, buildsCpu, floors, readingsCpu, queryCpu, tagsCpu, scansCpu, ctags, ctagsCpu;
     bool ctagsRan = true;
@@ -747,19 +805,21 @@ int main(int argc, char** argv) {
         const TreeFigures& r = realFigures;
         std::string line;
         const auto describe = [&line](const char* name, const TreeFigures& f) {
-            char part[800];
+            char part[900];
             std::snprintf(part, sizeof part,
                           "%s tree (%zu files, %lld symbols, %zu read again past an error): build %.0f ms, %.0f ms "
                           "CPU, %.2f of its floor (reading "
                           "and parsing, %.0f ms CPU; goal at most 1.3), wall %.2f of its CPU time (goal at most "
                           "0.55); ctags -L %.0f ms, %.0f ms CPU (build over ctags: wall %.2f, CPU %.2f); shares of "
                           "the build's CPU time: parse %.2f, second readings past errors %.2f, query %.2f, facts "
-                          "%.2f, the rest %.2f; ",
+                          "%.2f, the rest %.2f; symbols read in windows against whole readings: %lld lost (goal "
+                          "0), %lld more; ",
                           name, f.files, static_cast<long long>(f.symbols), f.secondReadings, f.buildMs, f.buildCpuMs,
                           f.ratio(f.buildCpuMs, f.floorCpuMs), f.floorCpuMs, f.ratio(f.buildMs, f.buildCpuMs),
                           f.ctagsMs, f.ctagsCpuMs, f.ratio(f.buildMs, f.ctagsMs), f.ratio(f.buildCpuMs, f.ctagsCpuMs),
                           f.share(f.floorCpuMs), f.share(f.readingsCpuMs), f.share(f.queryCpuMs),
-                          f.share(f.scanCpuMs - f.tagsCpuMs), f.share(f.buildCpuMs - f.scanCpuMs));
+                          f.share(f.scanCpuMs - f.tagsCpuMs), f.share(f.buildCpuMs - f.scanCpuMs),
+                          static_cast<long long>(f.symbolsLost), static_cast<long long>(f.symbolsGained));
             line += part;
         };
         describe("generated", g);
@@ -775,23 +835,27 @@ int main(int argc, char** argv) {
                       definitionMedian, loadMillis, indexMB, estimatedMB);
         line += rest;
         return withGoals(
-            line,
-            {atMost("generated_build_cpu_over_floor", g.ratio(g.buildCpuMs, g.floorCpuMs), 1.3),
-             atMost("generated_build_wall_over_cpu", g.ratio(g.buildMs, g.buildCpuMs), 0.55),
-             atMost("real_build_cpu_over_floor", r.ratio(r.buildCpuMs, r.floorCpuMs), 1.3),
-             atMost("real_build_wall_over_cpu", r.ratio(r.buildMs, r.buildCpuMs), 0.55),
-             atMost("removed_roots_kept_MB", removedRootsKeptMB, 30),
-             noGoal("generated_build_over_ctags", g.ratio(g.buildMs, g.ctagsMs)),
-             noGoal("generated_build_cpu_over_ctags_cpu", g.ratio(g.buildCpuMs, g.ctagsCpuMs)),
-             noGoal("real_build_over_ctags", r.ratio(r.buildMs, r.ctagsMs)),
-             noGoal("real_build_cpu_over_ctags_cpu", r.ratio(r.buildCpuMs, r.ctagsCpuMs)),
-             noGoal("generated_readings_share", g.share(g.readingsCpuMs)),
-             noGoal("generated_query_share", g.share(g.queryCpuMs)),
-             noGoal("generated_facts_share", g.share(g.scanCpuMs - g.tagsCpuMs)),
-             noGoal("real_readings_share", r.share(r.readingsCpuMs)), noGoal("real_query_share", r.share(r.queryCpuMs)),
-             noGoal("real_facts_share", r.share(r.scanCpuMs - r.tagsCpuMs)), noGoal("search_median_ms", searchMedian),
-             noGoal("definition_median_ms", definitionMedian), noGoal("cache_load_ms", loadMillis),
-             noGoal("loaded_index_MB", indexMB)});
+            line, {atMost("generated_build_cpu_over_floor", g.ratio(g.buildCpuMs, g.floorCpuMs), 1.3),
+                   atMost("generated_build_wall_over_cpu", g.ratio(g.buildMs, g.buildCpuMs), 0.55),
+                   atMost("real_build_cpu_over_floor", r.ratio(r.buildCpuMs, r.floorCpuMs), 1.3),
+                   atMost("real_build_wall_over_cpu", r.ratio(r.buildMs, r.buildCpuMs), 0.55),
+                   atMost("removed_roots_kept_MB", removedRootsKeptMB, 30),
+                   atMost("generated_symbols_lost_to_windows", g.measured ? static_cast<double>(g.symbolsLost) : -1, 0),
+                   atMost("real_symbols_lost_to_windows", r.measured ? static_cast<double>(r.symbolsLost) : -1, 0),
+                   noGoal("generated_build_over_ctags", g.ratio(g.buildMs, g.ctagsMs)),
+                   noGoal("generated_build_cpu_over_ctags_cpu", g.ratio(g.buildCpuMs, g.ctagsCpuMs)),
+                   noGoal("real_build_over_ctags", r.ratio(r.buildMs, r.ctagsMs)),
+                   noGoal("real_build_cpu_over_ctags_cpu", r.ratio(r.buildCpuMs, r.ctagsCpuMs)),
+                   noGoal("generated_readings_share", g.share(g.readingsCpuMs)),
+                   noGoal("generated_query_share", g.share(g.queryCpuMs)),
+                   noGoal("generated_facts_share", g.share(g.scanCpuMs - g.tagsCpuMs)),
+                   noGoal("real_readings_share", r.share(r.readingsCpuMs)),
+                   noGoal("real_query_share", r.share(r.queryCpuMs)),
+                   noGoal("real_facts_share", r.share(r.scanCpuMs - r.tagsCpuMs)),
+                   noGoal("search_median_ms", searchMedian),
+                   noGoal("definition_median_ms", definitionMedian),
+                   noGoal("cache_load_ms", loadMillis),
+                   noGoal("loaded_index_MB", indexMB)});
     });
     std::error_code ignored;
     std::filesystem::remove_all(tolvan::tree().dir, ignored);

@@ -9,6 +9,7 @@
 
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/scan/SymbolScanner.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
@@ -144,6 +145,151 @@ TEST(TreeRecovery, AReadingThatKeepsTheRestartEnclosedIsNotMade) {
         EXPECT_EQ(spans, c.spans);
         EXPECT_EQ(parses, c.parses);
     }
+}
+
+// "line:column name" of each symbol, in order.
+std::string listed(const std::vector<SourceSymbol>& symbols) {
+    std::string out;
+    for (const SourceSymbol& symbol : symbols)
+        out += std::to_string(symbol.line) + ":" + std::to_string(symbol.column) + " " + symbol.name + "\n";
+    return out;
+}
+
+// What the parser's lexer read, counted in the characters it took or skipped.
+struct Lexed {
+    int characters = 0;
+    static void log(void* payload, TSLogType type, const char* message) {
+        if (type == TSLogTypeLex && std::strstr(message, " character") != nullptr)
+            ++static_cast<Lexed*>(payload)->characters;
+    }
+};
+
+// Readings made window by window list the symbols, in order, and leave out
+// the spans, that readings of the whole text do: past macro calls without
+// their semicolons, one after the other (each reading the next one's
+// start), inside an include guard and a conditional, an enumeration whose
+// #define lines broke it, an error in a body before the functions after it,
+// a call whose arguments hold a conditional, and in each grammar's own
+// errors.
+TEST(TreeRecovery, ReadingsInWindowsListWhatWholeReadingsList) {
+    testing::RegisteredGrammars grammars{"c", "python", "go", "javascript"};
+    std::string functions;
+    for (int i = 0; i < 40; ++i)
+        functions += "int after" + std::to_string(i) + " (int x)\n{\n  return x + " + std::to_string(i) + ";\n}\n";
+    const struct {
+        const char* path;
+        std::string source;
+    } cases[] = {
+        {"a.c", "#include <stdio.h>\nhidden_proto (foo)\nhidden_proto (bar)\nint after (void) { return 0; }\n"},
+        {"a.c",
+         "hidden_proto (a)\nint f (void);\nhidden_proto (b)\nint g (void);\nhidden_proto (c)\n"
+         "int h (void);\nhidden_proto (d)\nstruct s { int x; };\n"},
+        {"a.h",
+         "#ifndef GUARD_H\n#define GUARD_H 1\n#include <other/guard.h>\n# ifndef PLAIN\n"
+         "hidden_proto (guard_entry)\nhidden_proto (guard_remove)\nextern int guarded (int);\n"
+         "# endif\ntypedef int guard_t;\n#endif\nint outside (void);\n"},
+        {"a.h",
+         "enum\n{\n  ALPHA = 1,\n#define ALPHA ALPHA\n  BETA = 2,\n#define BETA BETA\n};\n"
+         "extern int after_enum (int);\nstruct later { int y; };\n"},
+        {"a.c", "static int\nbroken (int fd)\n{\n  if (fd < 0\n    return -1;\n  return fd;\n}\n" + functions},
+        {"a.c",
+         "int f(int fd)\n{\n  int r = call (fd,\n#ifdef A\n\t\tA\n#else\n\t\tB\n#endif\n\t\t, 0);\n"
+         "  return r;\n}\nint after(void) { return 0; }\n"},
+        {"a.c",
+         "weak_alias (__open, open)\nlibc_hidden_def (__open)\n#if IS_IN (libc)\nint inside (void);\n"
+         "#endif\nstrong_alias (a, b)\nint last (void) { return 1; }\n"},
+        {"a.c", "int clean (void) { return 0; }\n"},
+        {"a.h",
+         "#ifndef\t_WIDGET_H\n#include <base/widget.h>\n\n# ifndef _PLAIN\n\n"
+         "extern __typeof (open_widget) __open_widget __THROW;\nhidden_proto (__open_widget)\n"
+         "extern __typeof (close_widget) __close_widget __THROW;\nhidden_proto (__close_widget)\n"
+         "extern __typeof (move_widget) __move_widget __THROW;\nhidden_proto (__move_widget)\n\n"
+         "# endif /* !_PLAIN */\n#endif /* widget.h */\n"},
+        {"a.c",
+         "#define w_open __rename_w_open\n#define w_close __rename_w_close\n\n#include \"../w.c\"\n\n"
+         "#undef w_open\n#undef w_close\n\nweak_alias (w_open, w64_open)\nweak_alias (w_close, w64_close)\n"
+         "weak_alias (w_read, w64_read)\n"},
+        {"a.h",
+         "#ifndef _SYS_W_H\n#include <misc/sys/w.h>\n\n#ifndef _PLAIN\n/* Inside.  */\n"
+         "extern void *__wmap (void *__addr, size_t __len, int __prot,\n\t\t     int __flags, int __fd);\n"
+         "hidden_proto (__wmap)\nextern int __wunmap (void *__addr, size_t __len);\nhidden_proto (__wunmap)\n"
+         "\nextern int __wadvise (void *__addr, size_t __len, int __advice);\nhidden_proto (__wadvise)\n\n"
+         "# if IS_IN (rtld)\n#  include <dl-w.h>\n# endif\n#endif\n\n#endif\n"},
+        {"a.c",
+         "#undef w_open\n\nweak_alias (w_open, w64_open)\nweak_alias (w_close, w64_close)\n"
+         "weak_alias (w_read, w64_read)\n" +
+             functions},
+        {"a.go",
+         "package p\n\nfunc Broken() {\n\tx := map[string]int{\"a\": 1\n\t_ = x\n}\n\ntype After struct{}\n"
+         "\nfunc Later() {}\n"},
+        {"a.py", "CONFIG = dict(a=1,\n    b=[2, 3\n\ndef after():\n    pass\n\nclass Later:\n    pass\n"},
+        {"a.js", "function broken() {\n  const x = [1, 2;\n}\nfunction after() {}\nclass Later {}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto whole = SyntaxTree::parse(c.path, c.source);
+        ASSERT_NE(whole, nullptr);
+        SymbolScanner scanner;
+        const std::optional<std::vector<SourceSymbol>> windowed = scanner.symbols(c.source, c.path);
+        ASSERT_TRUE(windowed.has_value());
+        EXPECT_EQ(listed(*windowed), listed(scanner.symbols(*whole)));
+
+        const std::shared_ptr<const CompiledPack> compiled =
+            CompiledPack::compiled(*LanguagePacks::availablePack(c.path));
+        TSParser* parser = compiled->grammar()->lend();
+        ASSERT_NE(parser, nullptr);
+        const std::shared_ptr<const TSTree> first(
+            ts_parser_parse_string(parser, nullptr, c.source.data(), static_cast<std::uint32_t>(c.source.size())),
+            ts_tree_delete);
+        const std::optional<WindowedRecovery> recovered = WindowedRecovery::recover(parser, c.source, first);
+        compiled->grammar()->giveBack(parser);
+        EXPECT_EQ(recovered.has_value(), !whole->brokenSpans().empty());
+        if (!recovered) continue;
+        EXPECT_EQ(recovered->spans, whole->brokenSpans());
+        // The pieces cover the text in order.
+        std::size_t next = 0;
+        for (const WindowedRecovery::Piece& piece : recovered->pieces) {
+            EXPECT_EQ(piece.from, next);
+            EXPECT_LT(piece.from, piece.to);
+            next = piece.to;
+        }
+        EXPECT_EQ(next, c.source.size());
+    }
+}
+
+// A window reads the text around its span alone: past an error at the
+// start, the eighty statements after it are not read again, where a
+// reading of the whole text reads them all.
+TEST(TreeRecovery, AWindowDoesNotReadTheTextAfterWhereItJoins) {
+    testing::RegisteredGrammars grammars{"c"};
+    std::string source =
+        "#undef w_open\n\nweak_alias (w_open, w64_open)\nweak_alias (w_close, w64_close)\n"
+        "weak_alias (w_read, w64_read)\n";
+    // Declarations the grammar reads two ways until their end, which a
+    // reading of the whole text cannot take over from the first.
+    for (int i = 0; i < 40; ++i) source += "w_t * v" + std::to_string(i) + ";\nw_call (v" + std::to_string(i) + ");\n";
+    const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(*LanguagePacks::availablePack("a.c"));
+    ASSERT_NE(compiled, nullptr);
+    TSParser* parser = compiled->grammar()->lend();
+    ASSERT_NE(parser, nullptr);
+    TSTree* raw = ts_parser_parse_string(parser, nullptr, source.data(), static_cast<std::uint32_t>(source.size()));
+    const std::shared_ptr<const TSTree> first(raw, ts_tree_delete);
+    Lexed whole;
+    ts_parser_set_logger(parser, TSLogger{&whole, &Lexed::log});
+    std::optional<TreeRecovery> all = TreeRecovery::recover(parser, source, raw);
+    Lexed windows;
+    ts_parser_set_logger(parser, TSLogger{&windows, &Lexed::log});
+    const std::optional<WindowedRecovery> windowed = WindowedRecovery::recover(parser, source, first);
+    ts_parser_set_logger(parser, TSLogger{nullptr, nullptr});
+    compiled->grammar()->giveBack(parser);
+    ASSERT_TRUE(all.has_value());
+    ASSERT_TRUE(windowed.has_value());
+    ts_tree_delete(all->tree);
+    EXPECT_EQ(windowed->spans, all->spans);
+    EXPECT_GT(whole.characters, static_cast<int>(source.size() / 2));
+    EXPECT_LT(windows.characters, whole.characters / 4);
+    // The first reading still stands for the functions after the window.
+    EXPECT_EQ(windowed->pieces.back().tree.get(), raw);
 }
 
 }  // namespace
