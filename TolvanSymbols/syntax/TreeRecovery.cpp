@@ -371,6 +371,11 @@ public:
                 if (!ts_node_is_extra(nodes[i]) && ++statements == 3) return ts_node_end_byte(nodes[i]);
             return reader_.size();
         };
+        // The last reading of the text after the restart lends each window
+        // the nodes it can reuse.
+        const auto holding = std::find_if(pieces_.begin(), pieces_.end(),
+                                          [&](const WindowedRecovery::Piece& piece) { return piece.to > at; });
+        const TSTree* lender = holding != pieces_.end() ? holding->tree.get() : nullptr;
         std::size_t back = 1;
         std::size_t reach = 0;
         for (;;) {
@@ -379,18 +384,13 @@ public:
             const std::size_t windowEnd = endPast(reach);
             const bool toTheEnd = windowEnd >= reader_.size();
             const auto widen = [&] { reach = 2 * (windowEnd - at); };
-            // The last reading of the text after the restart lends the
-            // window the nodes it can reuse.
-            const auto holding = std::find_if(pieces_.begin(), pieces_.end(),
-                                              [&](const WindowedRecovery::Piece& piece) { return piece.to > at; });
-            TSTree* raw =
-                reader_.read(spans, windowStart, windowEnd, holding != pieces_.end() ? holding->tree.get() : nullptr);
+            TSTree* raw = reader_.read(spans, windowStart, windowEnd, lender);
             if (raw == nullptr) return false;
             const std::shared_ptr<const TSTree> window(raw, ts_tree_delete);
             TopLevel read = topLevelOf(raw);
             if (read.rootIsError || read.nodes.empty()) {
                 if (first == 0 && toTheEnd) return false;  // as the whole reading's root, an error
-                back = std::max<std::size_t>(1, 2 * back);
+                back *= 2;
                 widen();
                 continue;
             }

@@ -499,8 +499,7 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
                 own.tags += std::max(0.0, scanned - made);
                 return;
             }
-            std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(
-                std::move(bytes), CompiledPack::compiled(*LanguagePacks::availablePack(source.paths[i])), parser);
+            std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::move(bytes), CompiledPack::compiled(pack), parser);
             ts_parser_reset(parser);
             lap(own.make);
             if (!tree) return;
