@@ -20,6 +20,11 @@
 // TOLVAN_BENCH_GIT_GRAPH=0 leaves the commit-graph file out, as in a fresh
 // clone; TOLVAN_BENCH_LOG_PAGE sets the page (500 is the log card's).
 //
+// The same whole log of a real history: a clone of TOLVAN_BENCH_GIT_REAL, a
+// repository's folder, or else of the repository this program was built
+// from (none is measured when it is shallow or no repository), cloned into
+// the box's data folder so that nothing is written where it came from.
+//
 // TOLVAN_BENCH_GIT_COMMITS, TOLVAN_BENCH_GIT_WHOLE_COMMITS and
 // TOLVAN_BENCH_GIT_SHORT_COMMITS make the histories smaller for a quick run; TOLVAN_BENCH_ROUNDS sets the rounds (15
 // by default, a third of them for the whole log).
@@ -29,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,7 +150,48 @@ std::string lastHashOf(const std::string& body) {
     return body.substr(from, body.find('"', from) - from);
 }
 
-void wholeLogBoxAndGit(benchmark::State& state, std::int64_t commits) {
+// The history a whole log reads, made in `repo`; answers its commits, or
+// none with the reason the bench is skipped.
+using MakeHistory = std::function<std::int64_t(const std::filesystem::path& repo, std::string& skipped)>;
+
+MakeHistory generatedHistory(std::int64_t commits) {
+    return [commits](const std::filesystem::path& repo, std::string&) {
+        std::filesystem::create_directories(repo);
+        bench::GitBenchBox::git(repo, {"init", "-q", "-b", "main"});
+        bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(commits));
+        bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
+        return commits;
+    };
+}
+
+std::string realSource() {
+    const char* given = std::getenv("TOLVAN_BENCH_GIT_REAL");
+    if (given != nullptr && *given != '\0') return given;
+#ifdef TOLVAN_BENCH_SOURCE_REPO
+    return TOLVAN_BENCH_SOURCE_REPO;
+#else
+    return {};
+#endif
+}
+
+std::int64_t realHistory(const std::filesystem::path& repo, std::string& skipped) {
+    const std::string source = realSource();
+    if (source.empty() || !std::filesystem::exists(std::filesystem::path(source) / ".git")) {
+        skipped = "no real history: set TOLVAN_BENCH_GIT_REAL to a repository";
+        return -1;
+    }
+    if (bench::GitBenchBox::git(source, {"rev-parse", "--is-shallow-repository"}).starts_with("true")) {
+        skipped = "the real history is shallow: set TOLVAN_BENCH_GIT_REAL to a whole one";
+        return -1;
+    }
+    const std::filesystem::path parent = repo.parent_path();
+    std::filesystem::create_directories(parent);
+    bench::GitBenchBox::git(parent, {"clone", "--quiet", "--no-checkout", source, repo.filename().string()});
+    std::string count = bench::GitBenchBox::git(repo, {"rev-list", "--count", "HEAD"});
+    return std::atoll(count.c_str());
+}
+
+void wholeLogBoxAndGit(benchmark::State& state, const MakeHistory& make) {
     bench::GitBenchBox box;
     const std::filesystem::path repo = box.scratch("whole");
     const char* paging = std::getenv("TOLVAN_BENCH_LOG_PAGING");
@@ -173,11 +220,14 @@ void wholeLogBoxAndGit(benchmark::State& state, std::int64_t commits) {
         }
         return read;
     };
+    std::int64_t commits = 0;
     try {
-        std::filesystem::create_directories(repo);
-        bench::GitBenchBox::git(repo, {"init", "-q", "-b", "main"});
-        bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(commits));
-        bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
+        std::string skipped;
+        commits = make(repo, skipped);
+        if (commits < 0) {
+            state.SkipWithError(skipped.c_str());
+            return;
+        }
         const char* graph = std::getenv("TOLVAN_BENCH_GIT_GRAPH");
         if (graph == nullptr || std::string(graph) != "0")
             bench::GitBenchBox::git(repo, {"commit-graph", "write", "--reachable"});
@@ -196,10 +246,12 @@ void wholeLogBoxAndGit(benchmark::State& state, std::int64_t commits) {
         state, std::max<std::int64_t>(3, logRounds / 3), [&] { benchmark::DoNotOptimize(readAll()); },
         [&] { benchmark::DoNotOptimize(bench::GitBenchBox::runGitAlone(repo, peerArgs).size()); });
     state.counters["paged_by_skip"] = bySkip ? 1 : 0;
+    state.counters["commits"] = static_cast<double>(commits);
 }
 
-void BM_WholeLogBoxAndGit(benchmark::State& state) { wholeLogBoxAndGit(state, wholeCount); }
-void BM_ShortWholeLogBoxAndGit(benchmark::State& state) { wholeLogBoxAndGit(state, shortCount); }
+void BM_WholeLogBoxAndGit(benchmark::State& state) { wholeLogBoxAndGit(state, generatedHistory(wholeCount)); }
+void BM_ShortWholeLogBoxAndGit(benchmark::State& state) { wholeLogBoxAndGit(state, generatedHistory(shortCount)); }
+void BM_RealWholeLogBoxAndGit(benchmark::State& state) { wholeLogBoxAndGit(state, realHistory); }
 
 }  // namespace
 }  // namespace tolvan
@@ -223,6 +275,10 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RealWholeLogBoxAndGit", tolvan::BM_RealWholeLogBoxAndGit)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
         const double ratio = tolvan::bench::counterOf(runs, "BM_LogBoxAndGit", "ratio");
         const double box = tolvan::bench::counterOf(runs, "BM_LogBoxAndGit", "box_ms");
@@ -235,19 +291,26 @@ int main(int argc, char** argv) {
         const double shortWhole = tolvan::bench::counterOf(runs, "BM_ShortWholeLogBoxAndGit", "ratio");
         const double shortBox = tolvan::bench::counterOf(runs, "BM_ShortWholeLogBoxAndGit", "box_ms");
         const double shortGit = tolvan::bench::counterOf(runs, "BM_ShortWholeLogBoxAndGit", "git_ms");
-        char line[600];
+        const double real = tolvan::bench::counterOf(runs, "BM_RealWholeLogBoxAndGit", "ratio");
+        const double realBox = tolvan::bench::counterOf(runs, "BM_RealWholeLogBoxAndGit", "box_ms");
+        const double realGit = tolvan::bench::counterOf(runs, "BM_RealWholeLogBoxAndGit", "git_ms");
+        const double realCommits = tolvan::bench::counterOf(runs, "BM_RealWholeLogBoxAndGit", "commits");
+        char line[800];
         std::snprintf(line, sizeof line,
                       "ratio %.2f (GET log of %lld commits from a history of %lld: %.1f ms vs git log alone "
                       "%.1f ms, medians of %lld; goal at most 1.2); the whole log of %lld commits in pages of "
                       "%lld %s: %.2f of git log (%.0f ms vs %.0f ms; goal at most 1.2); of a short history of %lld "
-                      "commits: %.2f (%.0f ms vs %.0f ms; goal at most 1.2)",
+                      "commits: %.2f (%.0f ms vs %.0f ms; goal at most 1.2); of a real history of %.0f commits: %.2f "
+                      "(%.0f ms vs %.0f ms; goal at most 1.2)",
                       ratio, static_cast<long long>(std::min(tolvan::commitCount, tolvan::kLogAnswerCeiling)),
                       static_cast<long long>(tolvan::commitCount), box, git, static_cast<long long>(tolvan::logRounds),
                       static_cast<long long>(tolvan::wholeCount), static_cast<long long>(tolvan::wholePage),
                       bySkip ? "by skip" : "after the last commit seen", whole, wholeBox, wholeGit,
-                      static_cast<long long>(tolvan::shortCount), shortWhole, shortBox, shortGit);
+                      static_cast<long long>(tolvan::shortCount), shortWhole, shortBox, shortGit, realCommits, real,
+                      realBox, realGit);
         return tolvan::bench::withGoals(line, {tolvan::bench::atMost("box_over_git_log", ratio, 1.2),
                                                tolvan::bench::atMost("whole_log_over_git_log", whole, 1.2),
-                                               tolvan::bench::atMost("short_whole_log_over_git_log", shortWhole, 1.2)});
+                                               tolvan::bench::atMost("short_whole_log_over_git_log", shortWhole, 1.2),
+                                               tolvan::bench::atMost("real_whole_log_over_git_log", real, 1.2)});
     });
 }
