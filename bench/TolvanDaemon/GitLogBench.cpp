@@ -95,6 +95,14 @@ std::string historyStream(std::int64_t commits) {
     return stream + "done\n";
 }
 
+// A new repository at `repo` holding that history, checked out.
+void makeGeneratedHistory(const std::filesystem::path& repo, std::int64_t commits) {
+    std::filesystem::create_directories(repo);
+    bench::GitBenchBox::git(repo, {"init", "-q", "-b", "main"});
+    bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(commits));
+    bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
+}
+
 std::vector<std::string> logPeerArgs() {
     // What the box runs for a log without path, search or author.
     return {"--literal-pathspecs",
@@ -112,10 +120,7 @@ void BM_LogBoxAndGit(benchmark::State& state) {
     const std::string target = "/v1/repos/bench/log?limit=" + std::to_string(commitCount);
     const std::vector<std::string> peerArgs = logPeerArgs();
     try {
-        std::filesystem::create_directories(repo);
-        bench::GitBenchBox::git(repo, {"init", "-q", "-b", "main"});
-        bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(commitCount));
-        bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
+        makeGeneratedHistory(repo, commitCount);
         bench::GitBenchBox::git(repo, {"commit-graph", "write", "--reachable"});
         box.registerRepo("bench", repo);
         bench::GitBenchBox::runGitAlone(repo, peerArgs, true);
@@ -156,10 +161,7 @@ using MakeHistory = std::function<std::int64_t(const std::filesystem::path& repo
 
 MakeHistory generatedHistory(std::int64_t commits) {
     return [commits](const std::filesystem::path& repo, std::string&) {
-        std::filesystem::create_directories(repo);
-        bench::GitBenchBox::git(repo, {"init", "-q", "-b", "main"});
-        bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(commits));
-        bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
+        makeGeneratedHistory(repo, commits);
         return commits;
     };
 }
@@ -187,7 +189,7 @@ std::int64_t realHistory(const std::filesystem::path& repo, std::string& skipped
     const std::filesystem::path parent = repo.parent_path();
     std::filesystem::create_directories(parent);
     bench::GitBenchBox::git(parent, {"clone", "--quiet", "--no-checkout", source, repo.filename().string()});
-    std::string count = bench::GitBenchBox::git(repo, {"rev-list", "--count", "HEAD"});
+    const std::string count = bench::GitBenchBox::git(repo, {"rev-list", "--count", "HEAD"});
     return std::atoll(count.c_str());
 }
 
