@@ -12,7 +12,7 @@
 
 #include "TolvanCore/git/GitFileChange.h"
 #include "TolvanUI/models/changes/StageState.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "TolvanCore/git/GitFileChange.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {
 

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "TolvanCore/compose/ComposeState.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan {
 struct ComposePort;

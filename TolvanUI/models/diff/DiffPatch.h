@@ -27,7 +27,7 @@
 #include "TolvanUI/models/patch/PatchLayout.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan::ui {
 

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan {
 struct GitStatus;

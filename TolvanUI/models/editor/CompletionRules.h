@@ -12,7 +12,7 @@
 
 #include "TolvanCore/db/completion/SQLCompletion.h"
 #include "TolvanCore/sql/SQLRange.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {
 

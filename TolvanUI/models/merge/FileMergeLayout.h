@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "TolvanUI/models/merge/FileMergeSession.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan::ui {
 

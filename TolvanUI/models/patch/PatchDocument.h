@@ -27,7 +27,7 @@
 #include "TolvanUI/models/patch/PatchItem.h"
 #include "TolvanUI/models/patch/PatchLayout.h"
 #include "TolvanUI/models/patch/PatchRowID.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan {
 struct GitFileDiff;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {
 

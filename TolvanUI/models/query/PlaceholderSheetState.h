@@ -16,8 +16,8 @@
 #include <QString>
 
 #include "TolvanCore/db/DBKind.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/query/PlaceholderAsk.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan {
 struct RenderSnippetRequest;

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "TolvanUI/models/window/BadgeTexts.h"
+#include "TolvanUI/models/theme/BadgeTexts.h"
 
 namespace tolvan::ui {
 namespace {

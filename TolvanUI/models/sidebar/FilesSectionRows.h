@@ -20,7 +20,7 @@
 #include "TolvanUI/models/files/FileRef.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan {
 struct FileRoot;

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan {
 struct GitStatus;

@@ -14,7 +14,7 @@
 
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/db/DBKind.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {
 

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "TolvanUI/models/preferences/SidebarTab.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan {
 struct GitRepo;

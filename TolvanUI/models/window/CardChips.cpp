@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/window/BadgeTexts.h"
+#include "TolvanUI/models/theme/BadgeTexts.h"
 
 namespace tolvan::ui {
 namespace {

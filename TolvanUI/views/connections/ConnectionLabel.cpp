@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/window/BadgeTexts.h"
+#include "TolvanUI/models/theme/BadgeTexts.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/theme/EnvironmentDot.h"

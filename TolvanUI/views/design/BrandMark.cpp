@@ -7,8 +7,8 @@
 #include <QTransform>
 #include <QtMath>
 
-#include "TolvanUI/models/window/BrandOutline.h"
-#include "TolvanUI/models/window/BrandPath.h"
+#include "TolvanUI/models/theme/BrandOutline.h"
+#include "TolvanUI/models/theme/BrandPath.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "TolvanUI/models/window/FontFamilyFallback.h"
+#include "TolvanUI/models/theme/FontFamilyFallback.h"
 
 namespace tolvan::ui {
 namespace {

@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QStringList>
 
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan::ui {
 

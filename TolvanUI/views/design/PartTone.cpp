@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "TolvanUI/models/cards/CardKinds.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {
 namespace {

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {
 

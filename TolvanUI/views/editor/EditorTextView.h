@@ -21,7 +21,7 @@
 #include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanUI/models/cards/ScrollMemory.h"
 #include "TolvanUI/models/editor/EditorCommands.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/workspace/CaretLink.h"
 
 class QTimer;

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "TolvanUI/models/cards/ScrollMemory.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan::ui {
 

@@ -4,7 +4,7 @@
 
 #include <QTextDocument>
 
-#include "TolvanUI/models/window/SyntaxRoles.h"
+#include "TolvanUI/models/theme/SyntaxRoles.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -5,7 +5,7 @@
 #include "TolvanUI/models/grid/GridColumnRules.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridMetrics.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/EditorFont.h"
 
 namespace tolvan::ui {

@@ -25,7 +25,7 @@
 #include "TolvanCore/browse/SortKey.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridEditor.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan {
 struct GridEdits;

@@ -11,7 +11,7 @@
 #include <QToolTip>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/patch/PatchTextView.h"
 #include "TolvanUI/views/theme/Palette.h"

@@ -12,7 +12,7 @@
 #include <QStyleOptionComplex>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/patch/PatchDefinitionHost.h"
 #include "TolvanUI/views/patch/PatchFindBar.h"

@@ -15,7 +15,7 @@
 
 #include "TolvanUI/models/editor/EditorCommands.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/keys/KeyPress.h"
 #include "TolvanUI/views/patch/PatchTextViewRow.h"

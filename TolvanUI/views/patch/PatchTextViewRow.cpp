@@ -11,8 +11,8 @@
 #include <QTextLayout>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
-#include "TolvanUI/models/window/PaletteColors.h"
-#include "TolvanUI/models/window/SyntaxRoles.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
+#include "TolvanUI/models/theme/SyntaxRoles.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -12,9 +12,9 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"

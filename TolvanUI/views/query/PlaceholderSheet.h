@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/query/PlaceholderSheetState.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;

@@ -7,12 +7,12 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartPicker.h"

@@ -10,8 +10,8 @@
 #include <QFrame>
 
 #include "TolvanCore/text/MarkdownBlock.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/readers/MarkdownReaderPlan.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 class QPlainTextEdit;
 class QToolButton;

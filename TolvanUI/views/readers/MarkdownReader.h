@@ -16,9 +16,9 @@
 #include <QScrollArea>
 #include <QUrl>
 
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/readers/MarkdownInline.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan {
 struct MarkdownBlock;

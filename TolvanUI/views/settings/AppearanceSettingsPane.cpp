@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/window/AppTheme.h"
+#include "TolvanUI/models/theme/AppTheme.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"

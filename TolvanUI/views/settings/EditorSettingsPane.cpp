@@ -4,9 +4,9 @@
 
 #include "TolvanUI/models/files/CopyPathStyle.h"
 #include "TolvanUI/models/files/FileHeaderActions.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"

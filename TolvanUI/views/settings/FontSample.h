@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 class QLabel;
 

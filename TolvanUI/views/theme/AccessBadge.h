@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "TolvanUI/models/window/BadgeTexts.h"
+#include "TolvanUI/models/theme/BadgeTexts.h"
 
 namespace tolvan::ui {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/window/BadgeTexts.h"
+#include "TolvanUI/models/theme/BadgeTexts.h"
 #include "TolvanUI/views/theme/EnvironmentDot.h"
 #include "TolvanUI/views/theme/Palette.h"
 

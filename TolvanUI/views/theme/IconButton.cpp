@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/window/HelpText.h"
+#include "TolvanUI/models/theme/HelpText.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -9,7 +9,7 @@
 
 #include <QAbstractButton>
 
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 class QPainter;
 class QRectF;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/window/BadgeTexts.h"
+#include "TolvanUI/models/theme/BadgeTexts.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

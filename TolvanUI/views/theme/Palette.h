@@ -6,7 +6,7 @@
 #include <QColor>
 
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 class QWidget;
 

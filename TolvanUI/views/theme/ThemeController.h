@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QPalette>
 
-#include "TolvanUI/models/window/AppTheme.h"
+#include "TolvanUI/models/theme/AppTheme.h"
 
 namespace tolvan::ui {
 

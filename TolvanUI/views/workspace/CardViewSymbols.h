@@ -11,7 +11,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"
 
 class QPainter;

@@ -5,7 +5,7 @@
 #include "TolvanUI/models/patch/ContextFile.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 #include "tests/TolvanUI/models/patch/PatchFixture.h"
 
 namespace tolvan::ui {

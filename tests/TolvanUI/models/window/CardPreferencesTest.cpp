@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/window/AppTheme.h"
-#include "TolvanUI/models/window/FontFamilyFallback.h"
+#include "TolvanUI/models/theme/AppTheme.h"
+#include "TolvanUI/models/theme/FontFamilyFallback.h"
 
 namespace tolvan::ui {
 namespace {

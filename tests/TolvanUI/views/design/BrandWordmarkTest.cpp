@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
-#include "TolvanUI/models/window/BrandPath.h"
+#include "TolvanUI/models/theme/BrandPath.h"
 #include "TolvanUI/views/design/BrandMark.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/LineNumberRuler.h"

@@ -10,7 +10,7 @@
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 #include "TolvanUI/views/patch/PatchScrollView.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "tests/TolvanUI/models/patch/PatchFixture.h"

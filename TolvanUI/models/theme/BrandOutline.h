@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/window/BrandPath.h"
+#include "TolvanUI/models/theme/BrandPath.h"
 
 namespace tolvan::ui {
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/BrandPath.h"
+#include "TolvanUI/models/theme/BrandPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/BrandPath.h"
+#include "TolvanUI/models/theme/BrandPath.h"
 
 #include <algorithm>
 #include <charconv>

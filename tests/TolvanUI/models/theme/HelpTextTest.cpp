@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/HelpText.h"
+#include "TolvanUI/models/theme/HelpText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/FontFamilyFallback.h"
+#include "TolvanUI/models/theme/FontFamilyFallback.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/BadgeTexts.h"
+#include "TolvanUI/models/theme/BadgeTexts.h"
 
 #include <gtest/gtest.h>
 

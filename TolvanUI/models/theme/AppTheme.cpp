@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/AppTheme.h"
+#include "TolvanUI/models/theme/AppTheme.h"
 
 #include "TolvanUI/models/runtime/Prefs.h"
 

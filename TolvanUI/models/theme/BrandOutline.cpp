@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/BrandOutline.h"
+#include "TolvanUI/models/theme/BrandOutline.h"
 
 namespace tolvan::ui {
 namespace {

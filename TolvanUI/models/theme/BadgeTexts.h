@@ -13,7 +13,7 @@
 #include "TolvanCore/db/DBEnvironment.h"
 #include "TolvanCore/db/DBKind.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan {
 struct DBConnection;

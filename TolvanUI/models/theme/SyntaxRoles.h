@@ -3,7 +3,7 @@
 // patch views. Pure; any thread.
 
 #include "TolvanCore/text/SyntaxToken.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/SyntaxRoles.h"
+#include "TolvanUI/models/theme/SyntaxRoles.h"
 
 namespace tolvan::ui {
 
