@@ -11,7 +11,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
-#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 
@@ -81,7 +81,7 @@ QString CommandPalette::emptyText() const {
     const bool findsFiles = !parsed.group || parsed.group == PaletteItem::Group::Files;
     if (findsFiles && windowAlive() && !parsed.text.isEmpty() &&
         areas_.fileSearch.hitsQuery() == FileSearch::trimmed(parsed.text)) {
-        const ProjectList& projects = areas_.projects;
+        const ProjectScope& projects = areas_.projects;
         const auto rootName = [&projects](const std::string& id) {
             for (const FileRoot& root : projects.roots())
                 if (root.id == id) return QString::fromStdString(root.name);

@@ -14,11 +14,11 @@
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -34,7 +34,7 @@ void branchEntriesStart(QPointer<Area> area, std::function<QCoro::Task<>(Area&)>
     TaskHandle<>::start(std::move(body));
 }
 
-const Project* branchEntriesProject(const ProjectList& projects) {
+const Project* branchEntriesProject(const ProjectScope& projects) {
     if (!projects.projectId()) return nullptr;
     for (const Project& project : projects.projects())
         if (project.id == *projects.projectId()) return &project;

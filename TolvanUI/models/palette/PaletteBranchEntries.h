@@ -24,12 +24,12 @@ class CardFactory;
 class CardLookup;
 class GitState;
 class GitSteps;
-class ProjectList;
+class ProjectScope;
 
 struct PaletteBranchEntries {
     // The window's areas the entries are read from and act through.
     struct Areas {
-        const ProjectList& projects;
+        const ProjectScope& projects;
         GitState& git;
         GitSteps& steps;
         CardFactory& cardFactory;

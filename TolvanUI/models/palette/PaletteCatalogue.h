@@ -26,7 +26,7 @@ class FileTree;
 class GitRepos;
 class GitState;
 class GitSteps;
-class ProjectList;
+class ProjectScope;
 class RecentItems;
 class SQLLibrary;
 class SidebarState;
@@ -40,7 +40,7 @@ struct PaletteCatalogue {
     // The window's areas the entries are read from and act through, all
     // owned by the window model.
     struct Areas {
-        const ProjectList& projects;
+        const ProjectScope& projects;
         SidebarState& sidebar;
         GitState& git;
         GitSteps& gitSteps;

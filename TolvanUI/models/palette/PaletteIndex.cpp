@@ -4,9 +4,9 @@
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

@@ -20,13 +20,13 @@ namespace tolvan::ui {
 
 class CardLookup;
 class ConnectionSchemas;
-class ProjectList;
+class ProjectScope;
 
 class PaletteIndex {
 public:
     // The window's areas the table entries are read from and open through.
     struct TableAreas {
-        const ProjectList& projects;
+        const ProjectScope& projects;
         const ConnectionSchemas& schemas;
         CardLookup& cards;
     };

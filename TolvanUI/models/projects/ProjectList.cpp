@@ -30,7 +30,7 @@ void ProjectList::report(const APIError& error) {
 }
 
 void ProjectList::setSelectedConnectionId(const std::optional<std::string>& id) {
-    setIfChanged(this, selectedConnectionId_, id, &ProjectList::selectedConnectionIdChanged);
+    setIfChanged<ProjectScope>(this, selectedConnectionId_, id, &ProjectScope::selectedConnectionIdChanged);
     // Every set asks for the schema, also an unchanged one: the loader
     // returns at once when the schema is there or loading.
     if (id && connectionSelected_) connectionSelected_(*id);
@@ -52,11 +52,11 @@ void ProjectList::setAllConnections(std::vector<DBConnection> connections) {
 }
 
 void ProjectList::setProjects(std::vector<Project> projects) {
-    setIfChanged(this, projects_, std::move(projects), &ProjectList::projectsChanged);
+    setIfChanged<ProjectScope>(this, projects_, std::move(projects), &ProjectScope::projectsChanged);
 }
 
 void ProjectList::setProjectId(const std::optional<std::string>& id) {
-    setIfChanged(this, projectId_, id, &ProjectList::projectIdChanged);
+    setIfChanged<ProjectScope>(this, projectId_, id, &ProjectScope::projectIdChanged);
 }
 
 void ProjectList::rememberProject() {

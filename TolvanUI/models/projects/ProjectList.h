@@ -51,7 +51,7 @@ public:
 
     bool ownBox() const override { return ownBox_; }
     void setOwnBox(bool own) { ownBox_ = own; }
-    const std::vector<Project>& projects() const { return projects_; }
+    const std::vector<Project>& projects() const override { return projects_; }
     const std::optional<std::string>& projectId() const override { return projectId_; }
     void setProjectId(const std::optional<std::string>& id);
     const std::vector<DBConnection>& allConnections() const override { return allConnections_; }
@@ -96,14 +96,9 @@ public:
                                std::optional<std::string> connection, std::vector<std::string> more,
                                std::optional<std::string> project);
     bool hasProject(const std::string& id) const;
-    QString windowTitle() const;
+    QString windowTitle() const override;
     QString boxTitle() const;
     std::string uniqueProjectId(std::string_view name) const;
-
-Q_SIGNALS:
-    void projectsChanged();
-    void projectIdChanged();
-    void selectedConnectionIdChanged();
 
 private:
     void setProjects(std::vector<Project> projects);

@@ -1,19 +1,21 @@
 #pragma once
-// What the window works on: the box's roots, repositories and connections
-// (all of them, and those of the window's project), the project and the
-// selected connection. Read-only to its holders; scopeChanged tells them the
-// project's lists changed. GUI thread only.
+// What the window works on: the box's projects, roots, repositories and
+// connections (all of them, and those of the window's project), the project,
+// its title and the selected connection. Read-only to its holders; the
+// signals tell them what changed. GUI thread only.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QObject>
+#include <QString>
 
 namespace tolvan {
 struct DBConnection;
 struct FileRoot;
 struct GitRepo;
+struct Project;
 }  // namespace tolvan
 
 namespace tolvan::ui {
@@ -25,6 +27,10 @@ public:
 
     // Whether the box runs on this computer, so its folders can be shown.
     virtual bool ownBox() const = 0;
+    // The box's projects, in the box's order.
+    virtual const std::vector<Project>& projects() const = 0;
+    // The window's title: the project's name, else the box's.
+    virtual QString windowTitle() const = 0;
     virtual const std::optional<std::string>& projectId() const = 0;
     virtual const std::vector<FileRoot>& roots() const = 0;
     virtual const std::vector<GitRepo>& repos() const = 0;
@@ -37,6 +43,9 @@ public:
 Q_SIGNALS:
     // The project's roots, repositories or connections changed.
     void scopeChanged();
+    void projectsChanged();
+    void projectIdChanged();
+    void selectedConnectionIdChanged();
 };
 
 }  // namespace tolvan::ui

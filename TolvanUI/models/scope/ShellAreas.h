@@ -1,6 +1,6 @@
 #pragma once
 // What the window's frame around the deck works through (its status bar,
-// banners, title strip and window buttons): the project list, the Git
+// banners, title strip and window buttons): the project scope, the Git
 // reads, the repositories' areas, the banners, the workspace, the files,
 // the languages and the window's preferences. The window's wiring makes it
 // (WindowAreas::shell); each part lives as long as the window model, so a
@@ -14,12 +14,12 @@ class FilesState;
 class GitReads;
 class GitRepos;
 class LanguageSupport;
-class ProjectList;
+class ProjectScope;
 class WindowPreferences;
 class Workspace;
 
 struct ShellAreas {
-    ProjectList& projects;
+    const ProjectScope& projects;
     GitReads& git;
     GitRepos& gitRepos;
     Banners& banners;

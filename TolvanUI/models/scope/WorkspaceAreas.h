@@ -32,6 +32,8 @@ struct WorkspaceAreas {
     // The window model, only to be held weakly (WeakAreas).
     QObject& window;
     const ProjectScope& scope;
+    // The project list itself, for the welcome's edit of the project it
+    // names after its first folder; reads go through `scope`.
     ProjectList& projects;
     GitReads& git;
     Workspace& workspace;

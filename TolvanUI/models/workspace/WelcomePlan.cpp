@@ -27,7 +27,7 @@ QString searchKeyWith(const char* prefix) {
 
 const QString kEveryKeyText = QStringLiteral("Every key (Help → Keyboard Shortcuts)");
 
-const Project* welcomeProject(const ProjectList& projects) {
+const Project* welcomeProject(const ProjectScope& projects) {
     if (!projects.projectId()) return nullptr;
     for (const Project& p : projects.projects())
         if (p.id == *projects.projectId()) return &p;
@@ -41,7 +41,7 @@ bool welcomeUntouched(const Project* project) {
 
 }  // namespace
 
-WelcomePlan WelcomePlan::of(const ProjectList& projects, const SavedState& saved, const Workspace& workspace) {
+WelcomePlan WelcomePlan::of(const ProjectScope& projects, const SavedState& saved, const Workspace& workspace) {
     WelcomePlan plan;
     const Project* project = welcomeProject(projects);
     plan.hasProject = project != nullptr;

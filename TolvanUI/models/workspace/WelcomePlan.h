@@ -18,6 +18,7 @@
 namespace tolvan::ui {
 
 class ProjectList;
+class ProjectScope;
 class SystemActions;
 class Workspace;
 struct SavedState;
@@ -52,7 +53,7 @@ struct WelcomePlan {
     std::optional<QString> lastClosedTitle;
 
     // `saved`: what the window last loaded or saved of its workspace.
-    static WelcomePlan of(const ProjectList& projects, const SavedState& saved, const Workspace& workspace);
+    static WelcomePlan of(const ProjectScope& projects, const SavedState& saved, const Workspace& workspace);
 
     bool hasSources() const { return !repos.isEmpty() || !roots.isEmpty(); }
     // The welcome instead of the empty workspace.

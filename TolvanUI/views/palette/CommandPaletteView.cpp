@@ -13,7 +13,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
-#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/design/KeyCap.h"

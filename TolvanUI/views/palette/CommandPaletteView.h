@@ -60,7 +60,7 @@ private:
     void updateSymbolsNote();
 
     PaletteCatalogue::Areas areas_;
-    QPointer<const ProjectList> projects_;  // areas_.projects, held weakly
+    QPointer<const ProjectScope> projects_;  // areas_.projects, held weakly
     QPointer<LanguageSupport> languages_;
     QPointer<WindowPanels> panels_;
     std::unique_ptr<CommandPalette> palette_;

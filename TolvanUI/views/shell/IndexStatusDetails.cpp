@@ -7,7 +7,7 @@
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
-#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/shell/StatusPopoverText.h"
@@ -95,7 +95,7 @@ IndexStatusDetails::IndexStatusDetails(const ShellAreas& areas, LanguageSupport*
     rows_->setVisible(false);
 
     connect(files_, &FilesState::languageChanged, this, &IndexStatusDetails::refresh);
-    connect(&areas.projects, &ProjectList::scopeChanged, this, &IndexStatusDetails::refresh);
+    connect(&areas.projects, &ProjectScope::scopeChanged, this, &IndexStatusDetails::refresh);
     refresh();
 }
 

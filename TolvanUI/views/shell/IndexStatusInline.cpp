@@ -7,7 +7,7 @@
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
-#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/shell/ThinProgress.h"
@@ -41,7 +41,7 @@ IndexStatusInline::IndexStatusInline(const ShellAreas& areas, QWidget* parent)
         if (files_) files_->setStatusDetailsOpen(true);
     });
     connect(files_, &FilesState::languageChanged, this, &IndexStatusInline::refresh);
-    connect(&areas.projects, &ProjectList::scopeChanged, this, &IndexStatusInline::refresh);
+    connect(&areas.projects, &ProjectScope::scopeChanged, this, &IndexStatusInline::refresh);
     connect(files_, &FilesState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
     hide();
     refresh();

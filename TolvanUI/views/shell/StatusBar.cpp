@@ -10,10 +10,10 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -111,12 +111,12 @@ StatusBar::StatusBar(const ShellAreas& areas, WindowPanels& panels, QWidget* par
     Workspace& workspace = areas.workspace;
     connect(&workspace, &Workspace::activeIdChanged, this, &StatusBar::refresh);
     connect(&workspace, &Workspace::cardsChanged, this, &StatusBar::refresh);
-    connect(&areas.projects, &ProjectList::scopeChanged, this, &StatusBar::refresh);
-    connect(&areas.projects, &ProjectList::projectsChanged, this, &StatusBar::refresh);
+    connect(&areas.projects, &ProjectScope::scopeChanged, this, &StatusBar::refresh);
+    connect(&areas.projects, &ProjectScope::projectsChanged, this, &StatusBar::refresh);
     // What a piece shows changed, not which pieces there are.
     connect(git_, &GitReads::worktreesChanged, this, &StatusBar::scheduleRebuild);
     connect(git_, &GitReads::repoStatusChanged, this, &StatusBar::scheduleRebuild);
-    connect(&areas.projects, &ProjectList::scopeChanged, this, &StatusBar::scheduleRebuild);
+    connect(&areas.projects, &ProjectScope::scopeChanged, this, &StatusBar::scheduleRebuild);
     refresh();
 }
 
@@ -224,7 +224,7 @@ void StatusBar::addPiece(const StatusPiece& piece) {
 }
 
 QWidget* StatusBar::branchPiece(const std::string& checkout) {
-    const ProjectList& projects = areas_.projects;
+    const ProjectScope& projects = areas_.projects;
     std::optional<QString> repoName;
     const std::string repoId = checkout.substr(0, checkout.find("--"));
     for (const GitRepo& repo : projects.allRepos())

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/shell/StatusDatabaseDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/theme/Palette.h"

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/StripTexts.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/theme/IconButton.h"
@@ -31,8 +31,8 @@ StripFront::StripFront(const ShellAreas& areas, WindowPanels& panels, QWidget* p
         if (panels_) panels_->setSidebarHidden(!panels_->sidebarHidden());
     });
     row_->addWidget(sidebarToggle_);
-    connect(projects_, &ProjectList::projectsChanged, this, &StripFront::refreshTitle);
-    connect(projects_, &ProjectList::projectIdChanged, this, &StripFront::refreshTitle);
+    connect(projects_, &ProjectScope::projectsChanged, this, &StripFront::refreshTitle);
+    connect(projects_, &ProjectScope::projectIdChanged, this, &StripFront::refreshTitle);
     refreshTitle();
 }
 

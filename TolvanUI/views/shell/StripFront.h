@@ -13,7 +13,7 @@ class QLabel;
 namespace tolvan::ui {
 
 class IconButton;
-class ProjectList;
+class ProjectScope;
 class WindowPanels;
 
 class StripFront : public QWidget {
@@ -29,7 +29,7 @@ public:
 private:
     void refreshTitle();
 
-    QPointer<ProjectList> projects_;
+    QPointer<const ProjectScope> projects_;
     QPointer<WindowPanels> panels_;
     QHBoxLayout* row_ = nullptr;
     QWidget* picker_ = nullptr;

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/deck/CardFactory.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -63,7 +63,7 @@ CardRail::CardRail(const WorkspaceAreas& areas, QWidget* parent)
         connect(&workspace_, signal, this, &CardRail::scheduleRefresh);
     connect(&workspace_.closing(), &WorkspaceClosing::closedChanged, this, &CardRail::scheduleRefresh);
     // The names that tell rows of the same title apart.
-    connect(&areas.projects, &ProjectList::scopeChanged, this, &CardRail::scheduleRefresh);
+    connect(&areas.scope, &ProjectScope::scopeChanged, this, &CardRail::scheduleRefresh);
     connect(&areas.git, &GitReads::worktreesChanged, this, &CardRail::scheduleRefresh);
     refresh();
 }

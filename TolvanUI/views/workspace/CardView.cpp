@@ -16,10 +16,10 @@
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/files/FileHeaderActions.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -114,8 +114,8 @@ CardView::CardView(const WorkspaceAreas& areas, Prefs& prefs, std::shared_ptr<Wo
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) scheduleRefresh();
     });
-    connect(&areas_.projects, &ProjectList::projectsChanged, this, &CardView::scheduleRefresh);
-    connect(&areas_.projects, &ProjectList::scopeChanged, this, &CardView::scheduleRefresh);
+    connect(&areas_.scope, &ProjectScope::projectsChanged, this, &CardView::scheduleRefresh);
+    connect(&areas_.scope, &ProjectScope::scopeChanged, this, &CardView::scheduleRefresh);
     connect(&areas_.git, &GitReads::worktreesChanged, this, &CardView::scheduleRefresh);
     refresh();
 }
@@ -231,7 +231,7 @@ bool CardView::productionConnection() const {
     if (!card) return false;
     const CardDetail detail = card->model().detail();
     if (detail.kind != CardDetail::Kind::Connection) return false;
-    for (const auto& c : areas_.projects.allConnections())
+    for (const auto& c : areas_.scope.allConnections())
         if (c.id == detail.id) return c.environment == DBEnvironment::Production;
     return false;
 }
@@ -280,7 +280,7 @@ void CardView::refresh() {
         if (facts)
             actions = FileHeaderPlan::of(
                 *facts, file && file->isDirty(),
-                WindowPermissions::allowsFileEdits(areas_.projects.ownBox(), areas_.projects.projects(), facts->rootId),
+                WindowPermissions::allowsFileEdits(areas_.scope.ownBox(), areas_.scope.projects(), facts->rootId),
                 FileViewSwitches::read(prefs_));
         fileActions_->present(actions, plan_.isActive);
     }

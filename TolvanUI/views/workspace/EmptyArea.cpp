@@ -123,8 +123,8 @@ EmptyArea::EmptyArea(const WorkspaceAreas& areas, SystemActions* actions, QWidge
     : QWidget(parent), areas_(areas), actions_(actions) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
-    connect(&areas_.projects, &ProjectList::scopeChanged, this, &EmptyArea::scheduleRefresh);
-    connect(&areas_.projects, &ProjectList::projectsChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.scope, &ProjectScope::scopeChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.scope, &ProjectScope::projectsChanged, this, &EmptyArea::scheduleRefresh);
     connect(&areas_.sync, &WorkspaceSync::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
     connect(&areas_.workspace.closing(), &WorkspaceClosing::closedChanged, this, &EmptyArea::scheduleRefresh);
     refresh();
@@ -142,7 +142,7 @@ void EmptyArea::changeEvent(QEvent* event) {
 void EmptyArea::scheduleRefresh() { refreshOnce_.request(); }
 
 void EmptyArea::refresh(bool force) {
-    const WelcomePlan plan = WelcomePlan::of(areas_.projects, areas_.sync.savedState(), areas_.workspace);
+    const WelcomePlan plan = WelcomePlan::of(areas_.scope, areas_.sync.savedState(), areas_.workspace);
     // Saves and checks announce the model often; the page stays while it reads the same.
     if (shown_ && !force && plan == plan_) return;
     plan_ = plan;
