@@ -27,7 +27,7 @@
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/find/FileSearch.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"

@@ -2,7 +2,7 @@
 // joins the window's project, then the palette's searches find its files
 // by name and list its top folder.
 
-#include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/find/FileSearch.h"
 
 #include <filesystem>
 #include <fstream>

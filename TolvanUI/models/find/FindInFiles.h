@@ -26,9 +26,9 @@
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/files/TextSearchRequest.h"
 #include "TolvanCore/files/TextSearchResult.h"
+#include "TolvanUI/models/find/RootSearchNotes.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
-#include "TolvanUI/models/scope/RootSearchNotes.h"
 
 namespace tolvan::ui {
 

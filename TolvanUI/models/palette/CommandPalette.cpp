@@ -7,7 +7,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
-#include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/find/FileSearch.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"

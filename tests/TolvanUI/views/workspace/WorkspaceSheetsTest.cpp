@@ -18,7 +18,7 @@
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/keys/KeyChip.h"
-#include "TolvanUI/views/workspace/ShortcutSheet.h"
+#include "TolvanUI/views/keys/ShortcutSheet.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/scope/RootSearchNotes.h"
+#include "TolvanUI/models/find/RootSearchNotes.h"
 
 #include <algorithm>
 #include <memory>

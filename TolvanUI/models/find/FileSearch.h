@@ -19,9 +19,9 @@
 
 #include "TolvanCore/files/FileHit.h"
 #include "TolvanCore/symbols/SymbolHit.h"
+#include "TolvanUI/models/find/RootSearchNotes.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
-#include "TolvanUI/models/scope/RootSearchNotes.h"
 
 namespace tolvan::ui {
 

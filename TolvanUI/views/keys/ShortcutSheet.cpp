@@ -1,4 +1,4 @@
-#include "TolvanUI/views/workspace/ShortcutSheet.h"
+#include "TolvanUI/views/keys/ShortcutSheet.h"
 
 #include "TolvanUI/models/keys/ShortcutSheetModel.h"
 #include "TolvanUI/views/design/PartButton.h"

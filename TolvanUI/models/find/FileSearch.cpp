@@ -1,4 +1,4 @@
-#include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/find/FileSearch.h"
 
 #include <algorithm>
 #include <limits>
