@@ -24,13 +24,13 @@ set(TOLVAN_UNITY_JOIN_TolvanCoreTests
 set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "git/*"
     "drivers+symbols"
-    "database/*+box+base"
+    "database/*+box+base+util"
     "files+http"
     "packs+process+shell+cli+client/*+compose"
     "routes+devices+fs+server+workspace")
 set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
     "git/*+client"
-    "database/*+workspace"
+    "database/*+workspace+util"
     "routes+http"
     "drivers+symbols"
     "server+box+base+files"

@@ -21,7 +21,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBTarget.h"
 #include "TolvanDaemon/base/LogSink.h"
-#include "TolvanDaemon/workspace/JSONListFile.h"
+#include "TolvanDaemon/util/JSONListFile.h"
 
 namespace tolvan {
 

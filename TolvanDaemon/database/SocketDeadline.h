@@ -16,7 +16,7 @@
 #include <string>
 
 #include "TolvanDaemon/base/DaemonError.h"
-#include "TolvanDaemon/database/DelayedTasks.h"
+#include "TolvanDaemon/util/DelayedTasks.h"
 
 namespace tolvan {
 

@@ -21,7 +21,7 @@
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Timestamp.h"
-#include "TolvanDaemon/http/LongPoll.h"
+#include "TolvanDaemon/util/LongPoll.h"
 
 namespace tolvan {
 

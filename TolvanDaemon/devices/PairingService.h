@@ -36,7 +36,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/PairingThrottle.h"
-#include "TolvanDaemon/http/LongPoll.h"
+#include "TolvanDaemon/util/LongPoll.h"
 
 namespace tolvan {
 

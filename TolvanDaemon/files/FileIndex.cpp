@@ -16,12 +16,12 @@
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/LocalVolume.h"
-#include "TolvanDaemon/database/DelayedTasks.h"
 #include "TolvanDaemon/files/BuildWalk.h"
 #include "TolvanDaemon/files/FileReadMemo.h"
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/files/GitIgnores.h"
 #include "TolvanDaemon/files/GitNames.h"
+#include "TolvanDaemon/util/DelayedTasks.h"
 
 namespace tolvan {
 

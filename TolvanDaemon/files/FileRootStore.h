@@ -15,7 +15,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanDaemon/base/LogSink.h"
-#include "TolvanDaemon/workspace/JSONListFile.h"
+#include "TolvanDaemon/util/JSONListFile.h"
 
 namespace tolvan {
 

@@ -14,11 +14,11 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/base/DaemonError.h"
-#include "TolvanDaemon/database/DelayedTasks.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
+#include "TolvanDaemon/util/DelayedTasks.h"
 
 namespace tolvan {
 namespace {

@@ -26,7 +26,7 @@
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
-#include "TolvanDaemon/http/LongPoll.h"
+#include "TolvanDaemon/util/LongPoll.h"
 
 namespace tolvan {
 

@@ -36,9 +36,9 @@
 #include "TolvanCore/shell/ShellRun.h"
 #include "TolvanCore/shell/ShellStatus.h"
 #include "TolvanDaemon/fs/FileHandle.h"
-#include "TolvanDaemon/http/LongPoll.h"
 #include "TolvanDaemon/process/Child.h"
 #include "TolvanDaemon/process/Spawn.h"
+#include "TolvanDaemon/util/LongPoll.h"
 
 namespace tolvan {
 

@@ -26,7 +26,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanDaemon/base/LogSink.h"
-#include "TolvanDaemon/workspace/JSONListFile.h"
+#include "TolvanDaemon/util/JSONListFile.h"
 
 namespace tolvan {
 

@@ -46,7 +46,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
-#include "TolvanDaemon/workspace/JSONListFile.h"
+#include "TolvanDaemon/util/JSONListFile.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/ChildServer.h"
 

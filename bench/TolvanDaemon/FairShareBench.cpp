@@ -51,7 +51,7 @@
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/server/Daemon.h"
-#include "TolvanDaemon/workspace/JSONListFile.h"
+#include "TolvanDaemon/util/JSONListFile.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/ChildServer.h"
 #include "bench/support/HttpConnection.h"

@@ -14,7 +14,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanDaemon/devices/FileSecretStore.h"
-#include "TolvanDaemon/workspace/JSONListFile.h"
+#include "TolvanDaemon/util/JSONListFile.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/support/CorruptFiles.h"
 

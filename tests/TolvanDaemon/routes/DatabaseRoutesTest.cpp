@@ -26,7 +26,7 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/workspace/JSONListFile.h"
+#include "TolvanDaemon/util/JSONListFile.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/support/SQLiteFile.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/database/DelayedTasks.h"
+#include "TolvanDaemon/util/DelayedTasks.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/http/LongPoll.h"
+#include "TolvanDaemon/util/LongPoll.h"
 
 #include <mutex>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/workspace/JSONListFile.h"
+#include "TolvanDaemon/util/JSONListFile.h"
 
 #include <algorithm>
 #include <vector>
