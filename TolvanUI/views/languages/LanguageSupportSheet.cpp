@@ -13,7 +13,7 @@
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartSheet.h"
 #include "TolvanUI/views/languages/LanguageLabel.h"
-#include "TolvanUI/views/languages/PackRow.h"
+#include "TolvanUI/views/languages/LanguageSupportRow.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/theme/SectionLabel.h"
 
@@ -104,7 +104,7 @@ void LanguageSupportSheet::rebuild() {
         headers_.push_back({title, bundle, installAll});
         std::vector<QWidget*> items{header};
         for (const LanguagePackInfo& pack : section.packs) {
-            auto* row = new PackRow(*support_, pack);
+            auto* row = new LanguageSupportRow(*support_, pack);
             rows_.push_back(row);
             items.push_back(row);
         }

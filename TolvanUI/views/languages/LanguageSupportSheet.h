@@ -16,7 +16,7 @@ class QVBoxLayout;
 namespace tolvan::ui {
 
 class LanguageSupport;
-class PackRow;
+class LanguageSupportRow;
 class PartButton;
 class PartForm;
 class PartSheet;
@@ -38,7 +38,7 @@ public:
 
     // What is shown, for tests: section titles in order, the rows.
     QStringList sectionTitles() const;
-    const std::vector<PackRow*>& packRows() const { return rows_; }
+    const std::vector<LanguageSupportRow*>& packRows() const { return rows_; }
     const std::vector<RootIndexSummary*>& summaries() const { return summaries_; }
     PartButton* installAllButton(const QString& title) const;
     bool showsEmptyText() const;
@@ -63,7 +63,7 @@ private:
     PartForm* form_ = nullptr;
     std::string shownKey_;
     std::vector<Header> headers_;
-    std::vector<PackRow*> rows_;
+    std::vector<LanguageSupportRow*> rows_;
     std::vector<RootIndexSummary*> summaries_;
     QWidget* empty_ = nullptr;
 };

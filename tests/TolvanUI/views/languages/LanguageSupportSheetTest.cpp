@@ -12,8 +12,8 @@
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/languages/LanguageSupportRow.h"
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
-#include "TolvanUI/views/languages/PackRow.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/ThemeController.h"
@@ -83,7 +83,7 @@ TEST(LanguageSupportSheetView, SectionsRowsAndInstallAll) {
     EXPECT_FALSE(sheet.showsEmptyText());
 
     // Status changes update rows in place; a row keeps its hover.
-    PackRow* row = sheet.packRows()[0];
+    LanguageSupportRow* row = sheet.packRows()[0];
     QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
     QApplication::sendEvent(row, &enter);
     f.statuses["web"].done = 2400;
@@ -169,8 +169,8 @@ TEST(LanguageViewsScreenshots, SheetRowsPromptAndIndexPopover) {
             window.show();
             PartSheet* sheet = LanguageSupportSheet::present(f, &window);
             QApplication::processEvents();
-            auto rows = sheet->findChildren<PackRow*>();
-            for (PackRow* row : rows)
+            auto rows = sheet->findChildren<LanguageSupportRow*>();
+            for (LanguageSupportRow* row : rows)
                 if (row->pack().id == "go") {
                     QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
                     QApplication::sendEvent(row, &enter);

@@ -11,9 +11,9 @@
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/languages/LanguageSupportRow.h"
 #include "TolvanUI/views/languages/PackInstallLink.h"
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
-#include "TolvanUI/views/languages/PackRow.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/BarButton.h"
@@ -78,7 +78,7 @@ TEST(RootIndexSummaryView, PhaseDetailsRebuildAndInstallFollowTheStatus) {
     EXPECT_FALSE(summary.installButton()->isVisible());
 }
 
-TEST(PackRowView, HoverOffersRemoveOnlyForADownloadedPack) {
+TEST(LanguageSupportRowView, HoverOffersRemoveOnlyForADownloadedPack) {
     LanguageFixture f;
     struct Case {
         const char* name;
@@ -92,7 +92,7 @@ TEST(PackRowView, HoverOffersRemoveOnlyForADownloadedPack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PackRow row(f, LanguageFixture::pack("go", "Go", true, c.size));
+        LanguageSupportRow row(f, LanguageFixture::pack("go", "Go", true, c.size));
         row.show();
         EXPECT_TRUE(row.check()->isVisible());
         EXPECT_EQ(row.check()->toolTip(), QStringLiteral("Installed, version 1.2."));
@@ -107,9 +107,9 @@ TEST(PackRowView, HoverOffersRemoveOnlyForADownloadedPack) {
     EXPECT_EQ(f.removals(), Ids{"go"});
 }
 
-TEST(PackRowView, InstallMarksTheRowAsInstalling) {
+TEST(LanguageSupportRowView, InstallMarksTheRowAsInstalling) {
     LanguageFixture f;
-    PackRow row(f, LanguageFixture::pack("lua", "Lua", false, 600'000));
+    LanguageSupportRow row(f, LanguageFixture::pack("lua", "Lua", false, 600'000));
     row.show();
     EXPECT_FALSE(row.check()->isVisible());
     EXPECT_EQ(row.stateText(), QStringLiteral("Install \u00B7 600.0 kB"));

@@ -17,10 +17,10 @@ class LanguageSupport;
 class MiniSpinner;
 class PartButton;
 
-class PackRow : public QWidget {
+class LanguageSupportRow : public QWidget {
     Q_OBJECT
 public:
-    PackRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* parent = nullptr);
+    LanguageSupportRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* parent = nullptr);
 
     const LanguagePackInfo& pack() const { return pack_; }
     // A new value for the same row; a row for another pack loses its hover.

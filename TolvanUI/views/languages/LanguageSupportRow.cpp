@@ -1,4 +1,4 @@
-#include "TolvanUI/views/languages/PackRow.h"
+#include "TolvanUI/views/languages/LanguageSupportRow.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -17,13 +17,13 @@
 namespace tolvan::ui {
 namespace {
 
-constexpr int kPackRowPad = 3;
-constexpr int kPackRowReach = 6;
+constexpr int kSupportRowPad = 3;
+constexpr int kSupportRowReach = 6;
 
 // The installed mark: a green filled check circle, 10 px.
-class PackRowCheck : public QWidget {
+class SupportRowCheck : public QWidget {
 public:
-    explicit PackRowCheck(QWidget* parent) : QWidget(parent) { setFixedSize(11, 11); }
+    explicit SupportRowCheck(QWidget* parent) : QWidget(parent) { setFixedSize(11, 11); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -36,19 +36,19 @@ protected:
 
 }  // namespace
 
-PackRow::PackRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* parent)
+LanguageSupportRow::LanguageSupportRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* parent)
     : QWidget(parent), support_(&support), pack_(std::move(pack)) {
     setObjectName(QStringLiteral("packRow"));
     setAttribute(Qt::WA_Hover);
     auto* row = new QHBoxLayout(this);
     // Padded for the highlight, which reaches past the content on every side.
-    row->setContentsMargins(kPackRowReach, kPackRowPad, kPackRowReach, kPackRowPad);
+    row->setContentsMargins(kSupportRowReach, kSupportRowPad, kSupportRowReach, kSupportRowPad);
     row->setSpacing(8);
 
     auto* left = new QHBoxLayout;
     left->setSpacing(6);
     name_ = new LanguageLabel(12, QFont::Normal, PaletteRole::Ink, LanguageLabel::Fit::Whole, this);
-    check_ = new PackRowCheck(this);
+    check_ = new SupportRowCheck(this);
     detail_ = new LanguageLabel(11, QFont::Normal, PaletteRole::Secondary, LanguageLabel::Fit::Cut, this);
     left->addWidget(name_, 0, Qt::AlignBaseline);
     left->addWidget(check_, 0, Qt::AlignVCenter);
@@ -89,26 +89,26 @@ PackRow::PackRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* paren
         }
         if (state.action == LanguageTexts::RowAction::Install) support_->installLanguagePacks({pack_.id});
     });
-    connect(&support, &LanguageSupport::changed, this, &PackRow::refresh);
+    connect(&support, &LanguageSupport::changed, this, &LanguageSupportRow::refresh);
     refresh();
 }
 
-void PackRow::setPack(LanguagePackInfo pack) {
+void LanguageSupportRow::setPack(LanguagePackInfo pack) {
     if (pack == pack_) return;
     if (pack.id != pack_.id) hovering_ = false;
     pack_ = std::move(pack);
     refresh();
 }
 
-QString PackRow::detailText() const { return detail_->text(); }
+QString LanguageSupportRow::detailText() const { return detail_->text(); }
 
-QString PackRow::stateText() const {
+QString LanguageSupportRow::stateText() const {
     if (!action_->isHidden()) return action_->text();
     if (!sizeLabel_->isHidden()) return sizeLabel_->text();
     return QStringLiteral("Installing");
 }
 
-void PackRow::refresh() {
+void LanguageSupportRow::refresh() {
     if (!support_) return;
     name_->setText(QString::fromStdString(pack_.name));
     check_->setVisible(pack_.installed);
@@ -125,21 +125,21 @@ void PackRow::refresh() {
     update();
 }
 
-void PackRow::paintEvent(QPaintEvent*) {
+void LanguageSupportRow::paintEvent(QPaintEvent*) {
     if (!hovering_) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PartPaint::fillRounded(painter, QRectF(rect()), 5, Palette::color(PaletteRole::SubtleFill, this));
 }
 
-void PackRow::enterEvent(QEnterEvent* event) {
+void LanguageSupportRow::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     if (hovering_) return;
     hovering_ = true;
     refresh();
 }
 
-void PackRow::leaveEvent(QEvent* event) {
+void LanguageSupportRow::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     if (!hovering_) return;
     hovering_ = false;
