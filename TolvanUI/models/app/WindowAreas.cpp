@@ -84,6 +84,7 @@ WorkspaceAreas WindowAreas::workspace(AppModel& model) {
 
 SettingsAreas WindowAreas::settings(AppModel& model) {
     return {.connections = connections(model),
+            .scope = model.scope(),
             .projects = model.projectList(),
             .git = model.git(),
             .gitSteps = model.gitSteps(),

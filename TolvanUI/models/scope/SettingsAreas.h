@@ -20,9 +20,13 @@ class GitReads;
 class GitStepAreas;
 class LanguageSupport;
 class ProjectList;
+class ProjectScope;
 
 struct SettingsAreas {
     ConnectionAreas connections;  // the pane's connection sheet
+    // The project scope for what the panes read; the list itself for the
+    // project pane's edits.
+    const ProjectScope& scope;
     ProjectList& projects;
     GitReads& git;
     GitStepAreas& gitSteps;

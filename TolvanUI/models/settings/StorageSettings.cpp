@@ -5,7 +5,7 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/MemoryFreed.h"
-#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/settings/StorageTexts.h"
 
 namespace tolvan::ui {

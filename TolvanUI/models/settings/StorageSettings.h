@@ -24,7 +24,7 @@
 
 namespace tolvan::ui {
 
-class ProjectList;
+class ProjectScope;
 
 class StorageSettings : public QObject {
     Q_OBJECT
@@ -37,7 +37,7 @@ public:
     struct Window {
         ClientCalls calls;
         Clock& clock;
-        ProjectList& projects;
+        const ProjectScope& projects;
     };
 
     // None: no project window is open.
@@ -94,7 +94,7 @@ private:
     bool windowOpen() const { return !projects_.isNull(); }
 
     std::optional<Window> window_;
-    QPointer<ProjectList> projects_;
+    QPointer<const ProjectScope> projects_;
     std::optional<StorageReport> report_;
     std::optional<QString> problem_;
     int busy_ = 0;

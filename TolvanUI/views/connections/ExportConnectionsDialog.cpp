@@ -6,7 +6,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
-#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/connections/ConnectionPickRow.h"
 #include "TolvanUI/views/connections/SheetHeight.h"
 #include "TolvanUI/views/connections/SheetStatus.h"
@@ -38,7 +38,7 @@ ExportConnectionsDialog::ExportConnectionsDialog(const ConnectionAreas& areas, S
 
     form_ = new PartForm;
     std::vector<QWidget*> rows;
-    for (const DBConnection& c : areas.projects.connections()) {
+    for (const DBConnection& c : areas.scope.connections()) {
         auto* row = new ConnectionPickRow(c);
         const std::string id = c.id;
         connect(row, &QAbstractButton::toggled, this, [this, id](bool on) { sheet_->setSelected(id, on); });

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/settings/StorageSettings.h"
 #include "TolvanUI/models/settings/StorageTexts.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
@@ -62,7 +62,7 @@ QWidget* storagePaneValueRow(QWidget* left, const QString& value) {
 
 std::optional<StorageSettings::Window> storagePaneWindow(const std::optional<SettingsAreas>& areas) {
     if (!areas) return std::nullopt;
-    return StorageSettings::Window{areas->calls, areas->clock, areas->projects};
+    return StorageSettings::Window{areas->calls, areas->clock, areas->scope};
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ struct StorageSettingsPane::Shown {
 StorageSettingsPane::StorageSettingsPane(std::optional<SettingsAreas> areas, QWidget* parent)
     : QWidget(parent),
       areas_(std::move(areas)),
-      projects_(areas_ ? &areas_->projects : nullptr),
+      projects_(areas_ ? &areas_->scope : nullptr),
       storage_(std::make_unique<StorageSettings>(storagePaneWindow(areas_))) {
     setObjectName(QStringLiteral("storagePane"));
     auto* layout = new QVBoxLayout(this);
@@ -92,7 +92,7 @@ StorageSettingsPane::StorageSettingsPane(std::optional<SettingsAreas> areas, QWi
         return;
     }
     connect(storage_.get(), &StorageSettings::changed, this, &StorageSettingsPane::storageChanged);
-    connect(projects_, &ProjectList::projectsChanged, this, &StorageSettingsPane::storageChanged);
+    connect(projects_, &ProjectScope::projectsChanged, this, &StorageSettingsPane::storageChanged);
     // The window closed under the pane: nothing is asked any more.
     connect(projects_, &QObject::destroyed, this, [this] {
         storage_->stop();

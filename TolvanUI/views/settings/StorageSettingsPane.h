@@ -22,7 +22,7 @@ class QMessageBox;
 
 namespace tolvan::ui {
 
-class ProjectList;
+class ProjectScope;
 class SettingsForm;
 class StorageSettings;
 
@@ -57,7 +57,7 @@ private:
     void startAction(Action action);
 
     std::optional<SettingsAreas> areas_;
-    QPointer<ProjectList> projects_;  // gone with the window
+    QPointer<const ProjectScope> projects_;  // gone with the window
     std::unique_ptr<StorageSettings> storage_;
     SettingsForm* form_ = nullptr;
     QPointer<QMessageBox> clearDialog_;
