@@ -19,23 +19,18 @@
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
 #include "TolvanUI/views/deck/CardSwitcherPanel.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"
-#include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/languages/LanguageSupportSheet.h"
-#include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"
-#include "TolvanUI/views/query/QueryCardView.h"
-#include "TolvanUI/views/readers/NoteCardView.h"
 #include "TolvanUI/views/repos/RepoSectionView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
-#include "TolvanUI/views/shellcard/ShellCardView.h"
 #include "TolvanUI/views/sidebar/ComposeSectionView.h"
 #include "TolvanUI/views/sidebar/SavedWorkspacesSectionView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
-#include "TolvanUI/views/table/TableCardView.h"
+#include "TolvanUI/views/workspace/CardKindViews.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
 
@@ -45,26 +40,16 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
                                  Clock& clock, SystemActions& system, const WindowActions& actions) {
     // The process's Prefs and SystemActions outlive every window; each new
     // window sets the same views again.
-    CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
-    CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs, system));
-    CardView::setContentFactory(CardKind::Note, NoteCardView::contentFactory());
-    CardView::setContentFactory(
-        CardKind::Log, LogCardView::contentFactory(
-                           prefs, system, [](const CardContext& context) { return LogCardWiring::of(context.git); }));
     FileCardView::setMergeWindow(FileCardView::mergeWindow(prefs));
     auto* panels = new WindowPanels(&window);
-    // The run key rests while the palette or find in files is open in the
-    // card's own window.
+    // The run and rollback keys rest while the palette or find in files is
+    // open in the card's own window.
     const auto panelOpen = [](const QWidget* view) {
         const auto* open = view->window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
         return open && (open->paletteOpen() || open->findOpen());
     };
-    CardView::setContentFactory(CardKind::Sql, QueryCardView::contentFactory(prefs, system, panelOpen));
-    CardView::setContentFactory(CardKind::Shell, ShellCardView::contentFactory(system, panelOpen));
-    // The rollback key rests the same way.
-    CardView::setContentFactory(
-        CardKind::Diff,
-        DiffCardView::contentFactory(system, DiffCardViewParts::standard(prefs, system, clock), panelOpen));
+    installCardKindViews(
+        {prefs, system, clock, panelOpen, [](const CardContext& context) { return LogCardWiring::of(context.git); }});
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls, actions});
     auto* workspace = new WorkspaceView(WindowAreas::workspace(model), prefs, &system);
     root->setWorkspaceView(workspace);

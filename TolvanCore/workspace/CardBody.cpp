@@ -11,7 +11,9 @@ namespace {
 using Payload = decltype(CardBody::value);
 
 constexpr std::array<std::string_view, std::variant_size_v<Payload>> kCardBodyKindNames = {
-    "note", "sql", "diff", "file", "table", "log", "shell",
+#define TOLVAN_CARD_KIND(payload, wire, window) wire,
+#include "TolvanCore/workspace/CardKindRows.inc"
+#undef TOLVAN_CARD_KIND
 };
 
 constexpr auto fieldsOf(std::type_identity<CardBody::Note>) {

@@ -1,6 +1,7 @@
 #pragma once
-// What a stored card shows and the state it keeps: exactly one of seven kinds,
-// each with its own payload. On the wire: {"<kind>": {<payload>}}.
+// What a stored card shows and the state it keeps: exactly one of the kinds
+// of CardKindRows.inc, each with its own payload. On the wire:
+// {"<kind>": {<payload>}}.
 
 #include <cstdint>
 #include <optional>
@@ -20,9 +21,22 @@
 
 namespace tolvan {
 
+namespace detail {
+// The payload list of the rows, each written as ", <payload>" after a
+// leading void that this drops.
+template <class Lead, class... Payloads>
+struct CardPayloads {
+    using Variant = std::variant<Payloads...>;
+};
+}  // namespace detail
+
 struct CardBody {
-    // In the order of the alternatives of `value`.
-    enum class Kind { Note, Sql, Diff, File, Table, Log, Shell };
+    // In the order of the rows, which is the order of the alternatives of `value`.
+    enum class Kind {
+#define TOLVAN_CARD_KIND(payload, wire, window) payload,
+#include "TolvanCore/workspace/CardKindRows.inc"
+#undef TOLVAN_CARD_KIND
+    };
 
     struct Note {
         std::string text;
@@ -74,7 +88,11 @@ struct CardBody {
         bool operator==(const Shell&) const = default;
     };
 
-    std::variant<Note, Sql, Diff, File, Table, Log, Shell> value;
+    detail::CardPayloads<void
+#define TOLVAN_CARD_KIND(payload, wire, window) , payload
+#include "TolvanCore/workspace/CardKindRows.inc"
+#undef TOLVAN_CARD_KIND
+                         >::Variant value;
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
     template <class T>
@@ -89,7 +107,7 @@ struct CardBody {
     bool operator==(const CardBody&) const = default;
 };
 
-// "note", "sql", "diff", "file", "table", "log", "shell".
+// The kind's wire key: "note", "sql", "diff", "file", "table", "log", "shell".
 std::string_view kindName(CardBody::Kind kind);
 
 void to_json(nlohmann::json& j, const CardBody& v);

@@ -8,6 +8,7 @@
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
@@ -15,12 +16,11 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogCardWindow.h"
+#include "TolvanUI/models/note/NoteCardModel.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/models/readers/NoteCardModel.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/table/TableCardModel.h"
-#include "TolvanUI/models/table/TableCardRestore.h"
 #include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/window/CardPreferences.h"
@@ -50,33 +50,12 @@ SQLDialect openersDialect(const DBConnection& connection) {
 
 WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs)
     : app_(app), calls_(std::move(calls)), clock_(clock), prefs_(prefs) {
-    AppModel* window = &app;
-    app.cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) -> std::unique_ptr<CardModel> {
-        const auto* note = body.as<CardBody::Note>();
-        return std::make_unique<NoteCardModel>(QString::fromStdString(note ? note->text : std::string()));
-    });
-    app.cardFactory().setCardBuilder(
-        CardBody::Kind::Table,
-        [window](const CardBody& body) -> std::unique_ptr<CardModel> { return TableCardRestore::make(body, *window); });
-    app.cardFactory().setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-        return QueryCardModel::make(body, [window](const std::string& connectionId, const std::string& sql) {
-            return window->openers().wireQueryCard(connectionId, sql);
-        });
-    });
-    app.cardFactory().setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-        return LogCardModel::make(body, window->openers().calls(), window->openers().clock());
-    });
-    app.cardFactory().setCardBuilder(
-        CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-            return DiffCardModel::make(
-                body, [window](const std::string& repo, const std::string& from, const std::string& to) {
-                    return window->openers().wireDiffCard(repo, from, to);
-                });
-        });
-    app.cardFactory().setCardBuilder(
-        CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-            return FileCardModel::make(body, window->openers().calls(), window->openers().clock());
-        });
+    // Each kind that builds its models from the window's openers and cards.
+    for (const CardKindModel* kind : cardKindModels()) {
+        if (!kind->build) continue;
+        app.cardFactory().setCardBuilder(kind->row.body, [build = kind->build, window = CardKindWindow{*this, app}](
+                                                             const CardBody& body) { return build(body, window); });
+    }
 }
 
 WindowCardOpeners::~WindowCardOpeners() = default;

@@ -3,43 +3,42 @@
 namespace tolvan::ui {
 namespace {
 
-constexpr HeightRange kQueryCardRange{240, 900};
-constexpr HeightRange kTallCardRange{240, 1400};
+// Each kind's registration at its CardKind value.
+std::array<const CardKindModel*, kCardKindCount> registeredKinds() {
+    std::array<const CardKindModel*, kCardKindCount> kinds{};
+#define TOLVAN_CARD_KIND(payload, wire, window) kinds[window] = &cardKindModel<CardBody::payload>();
+#include "TolvanCore/workspace/CardKindRows.inc"
+#undef TOLVAN_CARD_KIND
+    return kinds;
+}
 
-// clang-format off
-const std::array<CardKindRow, 7> kCardKindRows{{
-    {CardKind::Table, CardBody::Kind::Table, "Table", "TABLE", u'T', "tablecells",
-     PaletteRole::Blue, PaletteItem::Tone::Blue, 420, kQueryCardRange,
-     AddCardHelp{"Open a table", "go.search", "@"}},
-    {CardKind::Sql, CardBody::Kind::Sql, "SQL", "SQL", u'Q', "chevron.left.forwardslash.chevron.right",
-     PaletteRole::Purple, PaletteItem::Tone::Purple, 420, kQueryCardRange,
-     AddCardHelp{"New SQL card", "card.newSQL", ""}},
-    {CardKind::Diff, CardBody::Kind::Diff, "Diff", "DIFF", u'D', "plus.forwardslash.minus",
-     PaletteRole::Orange, PaletteItem::Tone::Orange, 600, kTallCardRange,
-     AddCardHelp{"Diff a branch", "go.search", ":"}},
-    {CardKind::File, CardBody::Kind::File, "File", "FILE", u'F', "doc.text",
-     PaletteRole::Pink, PaletteItem::Tone::Pink, 480, kTallCardRange,
-     AddCardHelp{"Open a file", "go.search", "/"}},
-    {CardKind::Shell, CardBody::Kind::Shell, "Shell", "SHELL", u'S', "terminal",
-     PaletteRole::Slate, PaletteItem::Tone::Slate, 420, kTallCardRange,
-     AddCardHelp{"New shell command on the box, with its output captured", "card.newShell", ""}},
-    {CardKind::Note, CardBody::Kind::Note, "Note", "NOTE", u'N', "note.text",
-     PaletteRole::Grey, PaletteItem::Tone::Gray, 420, std::nullopt,
-     AddCardHelp{"New note after the current card", "card.newNote", ""}},
-    {CardKind::Log, CardBody::Kind::Log, "Log", "LOG", u'L', "clock.arrow.circlepath",
-     PaletteRole::Orange, PaletteItem::Tone::Orange, 480, kTallCardRange,
-     std::nullopt},
-}};
-// clang-format on
+std::array<CardKindRow, kCardKindCount> registeredRows() {
+    std::array<CardKindRow, kCardKindCount> rows{};
+    for (std::size_t at = 0; at < kCardKindCount; ++at) rows[at] = cardKindModels()[at]->row;
+    return rows;
+}
 
 }  // namespace
 
-const std::array<CardKindRow, 7>& cardKindRows() { return kCardKindRows; }
+const std::array<const CardKindModel*, kCardKindCount>& cardKindModels() {
+    static const auto kinds = registeredKinds();
+    return kinds;
+}
 
-// The rows stand in CardKind's order, so a kind is its row's index.
+// The registrations stand in CardKind's order, so a kind is its index.
+const CardKindModel& cardKindModelOf(CardKind kind) {
+    const auto at = static_cast<std::size_t>(kind);
+    return *cardKindModels()[at < kCardKindCount ? at : static_cast<std::size_t>(CardKind::Note)];
+}
+
+const std::array<CardKindRow, kCardKindCount>& cardKindRows() {
+    static const auto rows = registeredRows();
+    return rows;
+}
+
 const CardKindRow& cardKindRow(CardKind kind) {
     const auto at = static_cast<std::size_t>(kind);
-    return at < kCardKindRows.size() ? kCardKindRows[at] : kCardKindRows[static_cast<std::size_t>(CardKind::Note)];
+    return cardKindRows()[at < kCardKindCount ? at : static_cast<std::size_t>(CardKind::Note)];
 }
 
 }  // namespace tolvan::ui

@@ -1,12 +1,18 @@
 #pragma once
-// One row per card kind: what every part of the window says of a kind, its
-// badge word, switcher letter, symbol, colour, heights and add-card entry,
-// in one place, so the badge, the rail, the switcher, the palette, the deck
-// and the add-card menu read the row instead of a switch of their own. A new
-// kind is a new row. Plain data; any thread.
+// One registration per card kind (a row of CardKindRows.inc), defined in the
+// kind's own folder (`models/<kind>/<Kind>CardKind.cpp`): what every part of
+// the window says of a kind, its badge word, switcher letter, symbol, colour,
+// heights and add-card entry, how a stored body of the kind opens as a card
+// model and how a stored card of it is titled. The badge, the rail, the
+// switcher, the palette, the deck, the add-card menu and the card factory
+// read the registration instead of a switch of their own. Plain data; any
+// thread.
 
 #include <array>
+#include <memory>
 #include <optional>
+
+#include <QString>
 
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/CardModel.h"
@@ -22,11 +28,17 @@ struct HeightRange {
     bool operator==(const HeightRange&) const = default;
 };
 
-// The add-card menu's help for a kind: "<sentence> (<key of command> <prefix>)."
+// What choosing a kind's add-card entry does: add the card at once, or pick
+// what it shows in the palette.
+enum class AddCardAction { NewSql, PickTable, PickBranch, PickFile, NewNote, NewShell };
+
+// The add-card menu's entry for a kind: "<sentence> (<key of command> <prefix>)."
 struct AddCardHelp {
     const char* sentence = "";
     const char* command = "";
     const char* prefix = "";  // the palette prefix typed after the key, if any
+    int place = 0;            // the entry's place in the menu, from the top
+    AddCardAction action = AddCardAction::NewNote;
 };
 
 struct CardKindRow {
@@ -43,8 +55,40 @@ struct CardKindRow {
     std::optional<AddCardHelp> add;  // none: not offered by the add-card menu
 };
 
+class CardLookup;
+class CardOpeners;
+
+// What a kind's models are built with: the window's card openers and its
+// cards, both outliving every card model of the window.
+struct CardKindWindow {
+    CardOpeners& openers;
+    CardLookup& cards;
+};
+
+struct CardKindModel {
+    CardKindRow row;
+    // The model a stored body of the kind opens as (nullptr when it cannot);
+    // none: the window's wiring installs the kind's builder, else the card
+    // shows its stored body.
+    std::unique_ptr<CardModel> (*build)(const CardBody& body, const CardKindWindow& window) = nullptr;
+    // The title of a card shown as its stored body; none: the kind's wire key.
+    QString (*storedTitle)(const CardBody& body) = nullptr;
+};
+
+// One registration per row, defined by the kind's folder; a row without one
+// does not link.
+template <class Payload>
+const CardKindModel& cardKindModel();
+#define TOLVAN_CARD_KIND(payload, wire, window) \
+    template <>                                 \
+    const CardKindModel& cardKindModel<CardBody::payload>();
+#include "TolvanCore/workspace/CardKindRows.inc"
+#undef TOLVAN_CARD_KIND
+
 // In CardKind's order.
-const std::array<CardKindRow, 7>& cardKindRows();
+const std::array<const CardKindModel*, kCardKindCount>& cardKindModels();
+const CardKindModel& cardKindModelOf(CardKind kind);
+const std::array<CardKindRow, kCardKindCount>& cardKindRows();
 const CardKindRow& cardKindRow(CardKind kind);
 
 }  // namespace tolvan::ui

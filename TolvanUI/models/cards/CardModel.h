@@ -4,7 +4,9 @@
 // kind. A card model is owned by its WorkspaceCard and lives on the GUI
 // thread only.
 
+#include <cstddef>
 #include <optional>
+#include <variant>
 
 #include <QObject>
 #include <QString>
@@ -14,9 +16,15 @@
 
 namespace tolvan::ui {
 
-// In the order the card deck lists kinds; never converted by position to or
-// from CardBody::Kind, whose order differs.
-enum class CardKind { Table, Sql, Diff, File, Shell, Note, Log };
+// In the order the card deck lists kinds (table, sql, diff, file, shell,
+// note, log), each value its row's third column; never converted by position
+// to or from CardBody::Kind, whose order differs.
+enum class CardKind {
+#define TOLVAN_CARD_KIND(payload, wire, window) payload = window,
+#include "TolvanCore/workspace/CardKindRows.inc"
+#undef TOLVAN_CARD_KIND
+};
+inline constexpr std::size_t kCardKindCount = std::variant_size_v<decltype(CardBody::value)>;
 
 CardKind cardKindOf(CardBody::Kind kind);
 

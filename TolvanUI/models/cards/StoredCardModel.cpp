@@ -1,6 +1,6 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 
-#include "TolvanUI/models/cards/CardText.h"
+#include "TolvanUI/models/cards/CardKinds.h"
 
 namespace tolvan::ui {
 
@@ -9,9 +9,7 @@ StoredCardModel::StoredCardModel(CardBody body, QObject* parent) : CardModel(par
 CardKind StoredCardModel::kind() const { return cardKindOf(body_.kind()); }
 
 QString StoredCardModel::title() const {
-    if (const auto* note = body_.as<CardBody::Note>()) {
-        return CardText::firstLine(QString::fromStdString(note->text), QStringLiteral("Note"), 60);
-    }
+    if (const auto titled = cardKindModelOf(kind()).storedTitle) return titled(body_);
     return QString::fromUtf8(kindName(body_.kind()).data(), static_cast<qsizetype>(kindName(body_.kind()).size()));
 }
 

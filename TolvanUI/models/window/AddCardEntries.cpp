@@ -1,22 +1,23 @@
 #include "TolvanUI/models/window/AddCardEntries.h"
 
+#include <algorithm>
+
 #include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {
 namespace {
 
-// The add-card menu's entries in their order; each kind's title, symbol and
-// help are its row's.
-struct AddCardPlace {
-    CardKind kind;
-    AddCardAction action;
-};
-constexpr AddCardPlace kAddCardMenu[] = {
-    {CardKind::Sql, AddCardAction::NewSql},      {CardKind::Table, AddCardAction::PickTable},
-    {CardKind::Diff, AddCardAction::PickBranch}, {CardKind::File, AddCardAction::PickFile},
-    {CardKind::Note, AddCardAction::NewNote},    {CardKind::Shell, AddCardAction::NewShell},
-};
+// The kinds the add-card menu offers, by their entries' places; each kind's
+// title, symbol and help are its registration's.
+std::vector<const CardKindRow*> addCardMenu() {
+    std::vector<const CardKindRow*> rows;
+    for (const CardKindRow& row : cardKindRows())
+        if (row.add) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const CardKindRow* a, const CardKindRow* b) { return a->add->place < b->add->place; });
+    return rows;
+}
 
 // "<sentence> (<key>)." with the key of a command; an unbound command leaves
 // the parentheses empty.
@@ -30,22 +31,20 @@ QString helpWithKey(const char* sentence, const char* commandId, const QString& 
 
 std::vector<AddCardEntry> AddCardEntries::cards(const std::optional<QString>& connectionName) {
     std::vector<AddCardEntry> entries;
-    for (const AddCardPlace& place : kAddCardMenu) {
-        const CardKindRow& row = cardKindRow(place.kind);
-        const AddCardHelp& help = *row.add;
-        QString title = QString::fromUtf8(row.title);
-        if (place.kind == CardKind::Sql && connectionName) title += QStringLiteral(" on ") + *connectionName;
-        entries.push_back({place.kind, title, QString::fromUtf8(row.symbol),
-                           helpWithKey(help.sentence, help.command, QString::fromUtf8(help.prefix)), place.action});
+    for (const CardKindRow* row : addCardMenu()) {
+        const AddCardHelp& help = *row->add;
+        QString title = QString::fromUtf8(row->title);
+        if (row->kind == CardKind::Sql && connectionName) title += QStringLiteral(" on ") + *connectionName;
+        entries.push_back({row->kind, title, QString::fromUtf8(row->symbol),
+                           helpWithKey(help.sentence, help.command, QString::fromUtf8(help.prefix)), help.action});
     }
     return entries;
 }
 
 std::optional<QString> AddCardEntries::paletteSeed(AddCardAction action) {
-    for (const AddCardPlace& place : kAddCardMenu) {
-        if (place.action != action) continue;
-        const char* prefix = cardKindRow(place.kind).add->prefix;
-        if (*prefix) return QString::fromUtf8(prefix);
+    for (const CardKindRow* row : addCardMenu()) {
+        if (row->add->action != action) continue;
+        if (*row->add->prefix) return QString::fromUtf8(row->add->prefix);
     }
     return std::nullopt;
 }

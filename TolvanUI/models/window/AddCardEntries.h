@@ -9,11 +9,9 @@
 
 #include <QString>
 
-#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/CardKinds.h"
 
 namespace tolvan::ui {
-
-enum class AddCardAction { NewSql, PickTable, PickBranch, PickFile, NewNote, NewShell };
 
 struct AddCardEntry {
     CardKind kind = CardKind::Note;

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/readers/NoteEditText.h"
+#include "TolvanUI/models/note/NoteEditText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/readers/NoteCardView.h"
+#include "TolvanUI/views/note/NoteCardView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -6,8 +6,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "TolvanUI/models/readers/NoteCardModel.h"
-#include "TolvanUI/models/readers/NoteEditText.h"
+#include "TolvanUI/models/note/NoteCardModel.h"
+#include "TolvanUI/models/note/NoteEditText.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/theme/Palette.h"

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/readers/NoteCardModel.h"
+#include "TolvanUI/models/note/NoteCardModel.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/readers/NoteCardView.h"
+#include "TolvanUI/views/note/NoteCardView.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include "TolvanUI/models/readers/NoteCardModel.h"
+#include "TolvanUI/models/note/NoteCardModel.h"
 
 namespace tolvan::ui {
 namespace {

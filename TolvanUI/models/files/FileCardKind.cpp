@@ -1,0 +1,20 @@
+#include "TolvanUI/models/cards/CardKinds.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
+
+namespace tolvan::ui {
+
+// A file card's symbol follows its file; the row's is the plain file's.
+template <>
+const CardKindModel& cardKindModel<CardBody::File>() {
+    static const CardKindModel kind{
+        {CardKind::File, CardBody::Kind::File, "File", "FILE", u'F', "doc.text", PaletteRole::Pink,
+         PaletteItem::Tone::Pink, 480, HeightRange{240, 1400},
+         AddCardHelp{"Open a file", "go.search", "/", 3, AddCardAction::PickFile}},
+        [](const CardBody& body, const CardKindWindow& window) -> std::unique_ptr<CardModel> {
+            return FileCardModel::make(body, window.openers.calls(), window.openers.clock());
+        }};
+    return kind;
+}
+
+}  // namespace tolvan::ui
