@@ -4,6 +4,7 @@
 #include "TolvanCore/text/Redaction.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/workspace/Project.h"
+#include "mcp-server/CardTexts.h"
 #include "mcp-server/MCPLimits.h"
 #include "mcp-server/TextGuards.h"
 #include "mcp-server/WorkspaceTools.h"
@@ -85,9 +86,7 @@ std::string WorkspaceTools::searchNotes(const Arguments& arguments) {
             const Card& card = w.cards[i];
             const std::string where =
                 "card " + std::to_string(i + 1) + " (" + std::string(kindName(card.body.kind())) + ")";
-            if (const auto* note = card.body.as<CardBody::Note>()) texts.emplace_back(where, note->text);
-            else if (const auto* sql = card.body.as<CardBody::Sql>()) texts.emplace_back(where, sql->query);
-            else texts.emplace_back(where, cardSummary(card.body));
+            texts.emplace_back(where, CardTexts::searched(card.body));
             if (card.origin) texts.emplace_back(where + " provenance", card.origin->label);
         }
         for (const auto& [where, text] : texts) {

@@ -7,10 +7,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/text/Redaction.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanCore/workspace/CardBody.h"
 
 namespace tolvan::TextGuards {
 
@@ -45,12 +43,6 @@ std::size_t countPieces(std::string_view text, std::string_view separator) {
          at = text.find(separator, at + separator.size()))
         ++pieces;
     return pieces;
-}
-
-std::string endpointLabel(const std::string& ref) {
-    if (ref == "WORKTREE") return "working tree";
-    if (ref == "INDEX") return "staged";
-    return ref;
 }
 
 }  // namespace
@@ -122,28 +114,6 @@ std::string firstLine(std::string_view text, std::string_view fallback) {
         if (!trimmed.empty()) return std::string(firstGraphemes(trimmed, 100));
     }
     return std::string(fallback);
-}
-
-std::string cardSummary(const CardBody& body) {
-    if (const auto* note = body.as<CardBody::Note>()) return firstLine(note->text, "empty note");
-    if (const auto* sql = body.as<CardBody::Sql>()) return firstLine(sql->query, "empty query");
-    if (const auto* diff = body.as<CardBody::Diff>()) {
-        if (diff->from == diff->to + "^" && isCommitHash(diff->to))
-            return diff->repo + " commit " + std::string(firstGraphemes(diff->to, 8));
-        return diff->repo + " " + endpointLabel(diff->from) + " \u2192 " + endpointLabel(diff->to);
-    }
-    if (const auto* file = body.as<CardBody::File>()) return file->root + ":" + file->path;
-    if (const auto* table = body.as<CardBody::Table>()) return table->schema + "." + table->table;
-    if (const auto* log = body.as<CardBody::Log>()) {
-        std::string text = log->repo + " log " + log->ref;
-        if (log->path) text += " -- " + *log->path;
-        return text;
-    }
-    const auto& shell = *body.as<CardBody::Shell>();
-    std::string text = shell.root;
-    if (shell.dir && !shell.dir->empty()) text += "/" + *shell.dir;
-    if (shell.service) text += " in compose service " + quoted(*shell.service, 200);
-    return text + " $ " + Redaction::redact(firstLine(shell.command, "no command"));
 }
 
 std::string plural(std::int64_t count, std::string_view word) {

@@ -13,8 +13,6 @@
 
 namespace tolvan {
 
-struct CardBody;
-
 namespace TextGuards {
 
 // The sentence every answer with saved content carries near its top.
@@ -35,8 +33,6 @@ bool hasOpenUserData(std::string_view text);
 // The first line with content, trimmed of spaces and tabs, at most 100
 // characters; the fallback when there is none.
 std::string firstLine(std::string_view text, std::string_view fallback);
-// One line naming a card's content (not quoted).
-std::string cardSummary(const CardBody& body);
 
 // Helpers the tools share.
 std::string plural(std::int64_t count, std::string_view word);  // "1 card", "2 cards"

@@ -82,7 +82,6 @@ private:
     // The connection label; while the list could not be read, it says so
     // instead of calling every connection gone.
     std::string labelOf(const std::string& id, const std::vector<ConnectionName>& names) const;
-    std::string renderDiff(const CardBody::Diff& diff, bool full);
 
     WorkspaceReader& reader_;
     // Set by connectionsOrNone for the call under way.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/workspace/CardBody.h"
-
 namespace tolvan {
 namespace {
 
@@ -57,32 +55,6 @@ TEST(TextGuards, FirstLine) {
     EXPECT_EQ(firstLine(" \n\t", "empty query"), "empty query");
     EXPECT_EQ(firstLine(std::string(150, 'q'), "-"), std::string(100, 'q'));
     EXPECT_EQ(firstLine("a\u2028b", "-"), "a");
-}
-
-TEST(TextGuards, CardSummaries) {
-    CardBody::Shell shell{"api", "", std::nullopt, {}, std::nullopt, std::string("sub"), std::string("web")};
-    const struct {
-        CardBody body;
-        std::string expected;
-    } cases[] = {
-        {CardBody{CardBody::Note{"  \nhello"}}, "hello"},
-        {CardBody{CardBody::Note{""}}, "empty note"},
-        {CardBody{CardBody::Sql{"db", "", std::nullopt}}, "empty query"},
-        {CardBody{CardBody::Diff{"app", "INDEX", "WORKTREE", {}, std::nullopt}}, "app staged \u2192 working tree"},
-        {CardBody{CardBody::Diff{"app", "abc1234def^", "abc1234def", {}, std::nullopt}}, "app commit abc1234d"},
-        {CardBody{CardBody::Diff{"app", "main", "feature", {}, std::nullopt}}, "app main \u2192 feature"},
-        {CardBody{CardBody::File{"web", "src/a.ts", std::nullopt}}, "web:src/a.ts"},
-        {CardBody{CardBody::Table{"db", "public", "orders", {}, std::nullopt}}, "public.orders"},
-        {CardBody{CardBody::Log{"app", "main", std::string("src"), std::nullopt}}, "app log main -- src"},
-        {CardBody{shell}, "api/sub in compose service \"web\" $ no command"},
-        {CardBody{
-             CardBody::Shell{"api", "TOKEN=abc123 make", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt}},
-         "api $ TOKEN=[redacted] make"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(cardSummary(c.body), c.expected);
-    }
 }
 
 TEST(TextGuards, SearchFoldingIgnoresCaseAndAccents) {
