@@ -8,10 +8,7 @@
 
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/keys/AppCommands.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -36,29 +33,28 @@ DBSchema schemasOf(const std::string& table, const std::vector<std::string>& col
     return DBSchema{{t}};
 }
 
-// A window on project "shop" holding `inProject` of the box's connections
-// `all`; the box answers the list from `stored`.
+// The schemas of project "shop", holding `inProject` of the box's
+// connections `all`; the box answers the list from `stored`.
 struct SchemasWindow {
     explicit SchemasWindow(std::vector<std::string> inProject = {"a", "b"},
                            std::vector<std::string> all = {"a", "b", "c"}) {
         h.box->projects = {Project::make("shop", "Shop", {}, {}, inProject)};
         for (const std::string& id : all) stored.push_back(schemasConnection(id));
         h.client->respondAlways("connections", [this](const FakeCall&) { return stored; });
-        model = h.makeWindow();
-        h.run(model->projectList().loadProjects());
+        h.run(areas.projectList().loadProjects());
     }
-    ConnectionSchemas& schemas() const { return model->connectionSchemas(); }
+    ConnectionSchemas& schemas() { return areas.connectionSchemas(); }
     std::size_t schemaCalls() const { return h.client->callCount("schema"); }
 
-    WindowHarness h;
+    BoxHarness h;
     std::vector<DBConnection> stored;
-    std::unique_ptr<AppModel> model;
+    ProjectAreas areas{h};
 };
 
 TEST(ConnectionSchemas, LooksConnectionsUpAmongEveryProject) {
     SchemasWindow w({"a"});
     w.h.run(w.schemas().loadConnections());
-    EXPECT_EQ(w.model->projectList().connections().size(), 1u);
+    EXPECT_EQ(w.areas.projectList().connections().size(), 1u);
     ASSERT_TRUE(w.schemas().connection("c"));
     EXPECT_EQ(w.schemas().connection("c")->id, "c");
     EXPECT_FALSE(w.schemas().connection("zzz"));
@@ -79,11 +75,11 @@ TEST(ConnectionSchemas, LoadingTheListKeepsOrMovesTheSelectionAndLoadsItsSchema)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SchemasWindow w(c.inProject);
-        w.model->projectList().setSelectedConnectionId(c.selected);
+        w.areas.projectList().setSelectedConnectionId(c.selected);
         w.h.drain();
         w.h.client->clearCalls();
         w.h.run(w.schemas().loadConnections());
-        EXPECT_EQ(w.model->projectList().selectedConnectionId(), c.after);
+        EXPECT_EQ(w.areas.projectList().selectedConnectionId(), c.after);
         const auto asked = w.h.client->calls("schema");
         if (c.after && c.after != c.selected) {
             ASSERT_EQ(asked.size(), 1u);
@@ -100,9 +96,9 @@ TEST(ConnectionSchemas, AFailedListGoesToTheBannerAndChangesNothing) {
     w.h.run(w.schemas().loadConnections());
     w.h.client->fail("connections", FakeFailure::Transport);
     w.h.run(w.schemas().loadConnections());
-    EXPECT_EQ(w.model->projectList().allConnections().size(), 3u);
-    ASSERT_TRUE(w.model->banners().errorBanner());
-    EXPECT_EQ(w.model->banners().errorBanner()->sentence, "Cannot reach the box.");
+    EXPECT_EQ(w.areas.projectList().allConnections().size(), 3u);
+    ASSERT_TRUE(w.areas.banners().errorBanner());
+    EXPECT_EQ(w.areas.banners().errorBanner()->sentence, "Cannot reach the box.");
 }
 
 TEST(ConnectionSchemas, TwoAsksWhileOneLoadRunsMakeOneRequest) {
@@ -132,27 +128,27 @@ TEST(ConnectionSchemas, AFailureHoldsUnforcedLoadsBackForThirtySeconds) {
     w.h.client->failAlways("schema", APIError("connection_failed", "connection refused"));
     w.h.run(w.schemas().ensureSchema("a", false));
     EXPECT_EQ(w.schemaCalls(), 1u);
-    ASSERT_TRUE(w.model->banners().errorBanner());
+    ASSERT_TRUE(w.areas.banners().errorBanner());
     ASSERT_NE(w.schemas().schemaFailures().failure("a"), nullptr);
-    w.model->banners().dismissErrorBanner();
+    w.areas.banners().dismissErrorBanner();
 
     w.h.clock.advance(std::chrono::seconds(10));
     w.h.run(w.schemas().ensureSchema("a", false));
     EXPECT_EQ(w.schemaCalls(), 1u);
-    EXPECT_FALSE(w.model->banners().errorBanner());
+    EXPECT_FALSE(w.areas.banners().errorBanner());
 
     w.h.clock.advance(std::chrono::seconds(20));
     w.h.run(w.schemas().ensureSchema("a", false));
     EXPECT_EQ(w.schemaCalls(), 2u);
     // The same sentence again, not asked for: no second banner.
-    EXPECT_FALSE(w.model->banners().errorBanner());
+    EXPECT_FALSE(w.areas.banners().errorBanner());
 }
 
 TEST(ConnectionSchemas, AForcedAskJoinsTheRunningLoadAndShowsItsFailure) {
     SchemasWindow w;
     w.h.client->failAlways("schema", APIError("connection_failed", "connection refused"));
     w.h.run(w.schemas().ensureSchema("a", false));
-    w.model->banners().dismissErrorBanner();
+    w.areas.banners().dismissErrorBanner();
     w.h.clock.advance(std::chrono::seconds(30));
 
     w.h.client->deferNext("schema");
@@ -166,7 +162,7 @@ TEST(ConnectionSchemas, AForcedAskJoinsTheRunningLoadAndShowsItsFailure) {
     w.h.run(std::move(background));
     w.h.run(std::move(forced));
     EXPECT_EQ(w.schemaCalls(), 2u);
-    EXPECT_TRUE(w.model->banners().errorBanner());  // the same sentence, but asked for
+    EXPECT_TRUE(w.areas.banners().errorBanner());  // the same sentence, but asked for
     EXPECT_TRUE(w.schemas().schemaAsked().empty());
 }
 
@@ -181,7 +177,7 @@ TEST(ConnectionSchemas, AFailedForcedReloadKeepsTheSchemaLoadedBefore) {
     EXPECT_EQ(asked[1].args[1], true);  // refresh
     ASSERT_NE(w.schemas().schema("a"), nullptr);
     EXPECT_EQ(w.schemas().schema("a")->tables.front().name, "orders");
-    EXPECT_TRUE(w.model->banners().errorBanner());
+    EXPECT_TRUE(w.areas.banners().errorBanner());
 }
 
 TEST(ConnectionSchemas, IdentifierKindsComeFromTheLoadedSchemaTablesWinning) {
@@ -227,7 +223,7 @@ TEST(ConnectionSchemas, SavingDropsEveryConnectionsIdentifierKinds) {
     EXPECT_FALSE(w.h.run(w.schemas().saveConnection(request, false, std::nullopt)));
     EXPECT_NE(w.schemas().schemaIdentifiers("b"), b);  // rebuilt, not only a's
     EXPECT_NE(w.schemas().schemaIdentifiers("a"), a);
-    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "a");
+    EXPECT_EQ(w.areas.projectList().selectedConnectionId(), "a");
     // The saved connection's schema was read again, with refresh.
     const auto asked = w.h.client->calls("schema");
     ASSERT_EQ(asked.size(), 3u);
@@ -246,10 +242,9 @@ TEST(ConnectionSchemas, ANewConnectionJoinsTheProjectAndIsSelected) {
     request.password = "secret";
     const auto failure = w.h.run(w.schemas().saveConnection(request, true, std::nullopt));
     EXPECT_FALSE(failure.has_value());
-    EXPECT_EQ(w.model->projectList().allConnections(), w.stored);
+    EXPECT_EQ(w.areas.projectList().allConnections(), w.stored);
     EXPECT_EQ(w.h.box->projects.front().connections, std::vector<std::string>{"fresh"});
-    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "fresh");
-    EXPECT_EQ(w.model->commands().currentConnectionId(), "fresh");
+    EXPECT_EQ(w.areas.projectList().selectedConnectionId(), "fresh");
     EXPECT_EQ(w.h.client->calls("saveConnection").front().args[0].at("password"), "secret");
 }
 
@@ -263,14 +258,14 @@ TEST(ConnectionSchemas, ARefusedSaveChangesNothing) {
     EXPECT_EQ(failure->sentence(), "Connection id must be a slug like falcon-local.");
     EXPECT_EQ(w.h.client->callCount("connections"), 0u);
     EXPECT_TRUE(w.h.box->projects.front().connections.empty());
-    EXPECT_EQ(w.model->projectList().selectedConnectionId(), std::nullopt);
-    EXPECT_FALSE(w.model->banners().errorBanner());
+    EXPECT_EQ(w.areas.projectList().selectedConnectionId(), std::nullopt);
+    EXPECT_FALSE(w.areas.banners().errorBanner());
 }
 
 TEST(ConnectionSchemas, DeletingTheSelectedConnectionSelectsTheFirstRemaining) {
     SchemasWindow w({"a", "b", "c"});
     w.h.run(w.schemas().loadConnections());
-    w.model->projectList().setSelectedConnectionId(std::string("b"));
+    w.areas.projectList().setSelectedConnectionId(std::string("b"));
     w.h.drain();
     ASSERT_NE(w.schemas().schema("b"), nullptr);
     w.h.client->respondAlways("deleteConnection", [&w](const FakeCall& call) {
@@ -280,14 +275,14 @@ TEST(ConnectionSchemas, DeletingTheSelectedConnectionSelectsTheFirstRemaining) {
         return ClientCalls::Done{};
     });
     w.h.run(w.schemas().deleteConnection("b"));
-    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "a");
+    EXPECT_EQ(w.areas.projectList().selectedConnectionId(), "a");
     EXPECT_EQ(w.schemas().schema("b"), nullptr);
-    EXPECT_EQ(w.model->projectList().allConnections().size(), 2u);
+    EXPECT_EQ(w.areas.projectList().allConnections().size(), 2u);
 
     w.h.client->fail("deleteConnection", FakeFailure::NotFound);
     w.h.run(w.schemas().deleteConnection("a"));
-    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "a");
-    EXPECT_TRUE(w.model->banners().errorBanner());
+    EXPECT_EQ(w.areas.projectList().selectedConnectionId(), "a");
+    EXPECT_TRUE(w.areas.banners().errorBanner());
 }
 
 }  // namespace
