@@ -9,20 +9,19 @@
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {
 
+using testing::BoxHarness;
+using testing::ProjectAreas;
 using testing::RecordingSystemActions;
-using testing::WindowHarness;
 using tolvan::testing::TempDir;
 
 DBConnection connectionFilesConnection(const std::string& id) {
@@ -44,14 +43,14 @@ TEST(ConnectionFiles, ExportNeedsConnectionsInTheProjectAndImportNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
         h.box->projects[0].connections = c.project;
-        auto model = h.makeWindow();
-        h.open(*model);
-        model->projectList().setAllConnections({connectionFilesConnection("alpha")});
+        ProjectAreas areas(h);
+        h.run(areas.projectList().loadProjects());
+        areas.projectList().setAllConnections({connectionFilesConnection("alpha")});
         RecordingSystemActions system;
-        ConnectionFiles files(model->scope(), model->reporter(), system);
+        ConnectionFiles files(areas.scope(), areas.reporter(), system);
         QSignalSpy wanted(&files, &ConnectionFiles::exportWantedChanged);
         EXPECT_EQ(files.runCommand(QString::fromLatin1(ConnectionFiles::kExportCommand)), c.exports);
         EXPECT_EQ(files.exportWanted(), c.exports);
@@ -64,12 +63,12 @@ TEST(ConnectionFiles, ExportNeedsConnectionsInTheProjectAndImportNothing) {
 }
 
 TEST(ConnectionFiles, APickedFileLeadsToTheImportSheetOrToTheBanner) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    ProjectAreas areas(h);
+    h.run(areas.projectList().loadProjects());
     RecordingSystemActions system;
-    ConnectionFiles files(model->scope(), model->reporter(), system);
+    ConnectionFiles files(areas.scope(), areas.reporter(), system);
     TempDir dir;
     const ConnectionsFile good{ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::Plain,
                                                       {connectionFilesConnection("alpha")},
@@ -82,7 +81,7 @@ TEST(ConnectionFiles, APickedFileLeadsToTheImportSheetOrToTheBanner) {
     ASSERT_EQ(system.picks.size(), 1u);
     EXPECT_EQ(system.picks[0].nameFilters, QStringList{QStringLiteral("JSON files (*.json)")});
     EXPECT_EQ(files.importing(), std::nullopt);
-    EXPECT_EQ(model->banners().errorBanner(), std::nullopt);
+    EXPECT_EQ(areas.banners().errorBanner(), std::nullopt);
 
     system.answerNextPick(QString::fromStdString(dir / "good.json"));
     h.run(files.chooseImport());
@@ -92,9 +91,9 @@ TEST(ConnectionFiles, APickedFileLeadsToTheImportSheetOrToTheBanner) {
 
     system.answerNextPick(QString::fromStdString(dir / "bad.json"));
     h.run(files.chooseImport());
-    ASSERT_TRUE(model->banners().errorBanner().has_value());
-    EXPECT_EQ(model->banners().errorBanner()->sentence, "This is not a Tolvanbox connections file.");
-    EXPECT_EQ(model->banners().errorBanner()->details, "The file does not hold connections in Tolvanbox's format.");
+    ASSERT_TRUE(areas.banners().errorBanner().has_value());
+    EXPECT_EQ(areas.banners().errorBanner()->sentence, "This is not a Tolvanbox connections file.");
+    EXPECT_EQ(areas.banners().errorBanner()->details, "The file does not hold connections in Tolvanbox's format.");
     EXPECT_EQ(files.importing()->id, first);  // the sheet of the good file stays
 
     system.answerNextPick(QString::fromStdString(dir / "good.json"));
@@ -122,13 +121,13 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
         h.box->projects[0].connections = {"alpha"};
-        auto model = h.makeWindow();
-        model->projectList().setOwnBox(true);
-        h.open(*model);
-        model->projectList().setAllConnections({connectionFilesConnection("alpha")});
+        ProjectAreas areas(h);
+        areas.projectList().setOwnBox(true);
+        h.run(areas.projectList().loadProjects());
+        areas.projectList().setAllConnections({connectionFilesConnection("alpha")});
         RecordingSystemActions system;
 
         ConnectionBundle made =
@@ -138,7 +137,7 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
             made.encryptedPasswords = EncryptedSecrets{"pbkdf2-sha256", 600000, "c2FsdA==", "c2VhbGVk"};
         h.client->answer("exportConnections", made);
         const QString path = QString::fromStdString(dir / (std::string(c.name) + ".json"));
-        ExportConnectionsSheet exporting(model->scope(), model->calls(), system);
+        ExportConnectionsSheet exporting(areas.scope(), areas.calls(), system);
         exporting.appeared();
         exporting.setMode(c.mode);
         exporting.setPassphrase(QStringLiteral("a long passphrase"));
@@ -147,12 +146,12 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
         h.run(exporting.exportConnections());
         ASSERT_EQ(exporting.error(), std::nullopt);
 
-        ConnectionFiles files(model->scope(), model->reporter(), system);
+        ConnectionFiles files(areas.scope(), areas.reporter(), system);
         system.answerNextPick(path);
         h.run(files.chooseImport());
         ASSERT_TRUE(files.importing().has_value());
-        ImportConnectionsSheet importing(model->projectList(), model->connectionSchemas(), model->reporter(),
-                                         model->calls(), files.importing()->bundle);
+        ImportConnectionsSheet importing(areas.projectList(), areas.connectionSchemas(), areas.reporter(),
+                                         areas.calls(), files.importing()->bundle);
         EXPECT_EQ(importing.asksPassphrase(), c.mode == PasswordExport::Encrypted);
         importing.setPassphrase(QStringLiteral("a long passphrase"));
         h.client->answer("importConnectionFile", ImportConnectionsResult{.skipped = {"alpha"}});
@@ -162,7 +161,7 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
         const auto request = calls[0].args.at(0).get<ImportConnectionsRequest>();
         EXPECT_EQ(request.bundle, made);
         EXPECT_EQ(request.passphrase, c.passphrase);
-        EXPECT_EQ(model->banners().banner(), QStringLiteral("Imported 0, skipped 1 existing."));
+        EXPECT_EQ(areas.banners().banner(), QStringLiteral("Imported 0, skipped 1 existing."));
     }
 }
 

@@ -10,10 +10,9 @@
 
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
@@ -30,7 +29,7 @@ void sheetStateWrite(const std::filesystem::path& path, const std::string& bytes
 
 QString sheetStatePath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-// A window on project "shop" whose box stores what is saved.
+// Project "shop"'s areas over a box that stores what is saved.
 struct SheetStateWindow {
     SheetStateWindow() {
         h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
@@ -41,7 +40,7 @@ struct SheetStateWindow {
             stored.push_back(saved);
             return saved;
         });
-        model = h.makeWindow();
+        model = std::make_unique<ProjectAreas>(h);
         model->projectList().setOwnBox(true);
         h.run(model->projectList().loadProjects());
     }
@@ -52,9 +51,9 @@ struct SheetStateWindow {
         return state;
     }
 
-    WindowHarness h;
+    BoxHarness h;
     std::vector<DBConnection> stored;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ProjectAreas> model;
 };
 
 TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {

@@ -10,15 +10,16 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Project.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {
 
+using testing::BoxHarness;
+using testing::ProjectAreas;
 using testing::RecordingSystemActions;
-using testing::WindowHarness;
 using tolvan::testing::TempDir;
 
 DBConnection exportSheetConnection(const std::string& id) {
@@ -30,14 +31,14 @@ DBConnection exportSheetConnection(const std::string& id) {
     return c;
 }
 
-// A window on project "shop" with the connections alpha and zeta; "other"
+// The areas of project "shop" with the connections alpha and zeta; "other"
 // belongs to no project of the window.
-std::unique_ptr<AppModel> exportSheetWindow(WindowHarness& h, bool ownBox, std::vector<std::string> project) {
+std::unique_ptr<ProjectAreas> exportSheetWindow(BoxHarness& h, bool ownBox, std::vector<std::string> project) {
     h.seedShop();
     h.box->projects.front().connections = std::move(project);
-    auto model = h.makeWindow();
+    auto model = std::make_unique<ProjectAreas>(h);
     model->projectList().setOwnBox(ownBox);
-    h.open(*model);
+    h.run(model->projectList().loadProjects());
     model->projectList().setAllConnections(
         {exportSheetConnection("alpha"), exportSheetConnection("other"), exportSheetConnection("zeta")});
     return model;
@@ -51,7 +52,7 @@ mode_t exportSheetOthersMode() {
 }
 
 TEST(ExportConnectionsSheet, StartsWithTheProjectTickedAndEnablesExportByTheRule) {
-    WindowHarness h;
+    BoxHarness h;
     auto model = exportSheetWindow(h, true, {"zeta", "alpha"});
     RecordingSystemActions system;
     ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
@@ -125,7 +126,7 @@ TEST(ExportConnectionsSheet, OffersPasswordsOnlyOnTheOwnBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         auto model = exportSheetWindow(h, c.ownBox, {"alpha"});
         RecordingSystemActions system;
         ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
@@ -148,7 +149,7 @@ TEST(ExportConnectionsSheet, NamesTheButtonAndTheFooterByMode) {
         {PasswordExport::Plain, "Export with Plain Passwords\u2026", ExportConnectionsSheet::FooterLook::Warning,
          "Anyone with this file can read every password in it."},
     };
-    WindowHarness h;
+    BoxHarness h;
     auto model = exportSheetWindow(h, true, {"alpha"});
     RecordingSystemActions system;
     ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
@@ -175,7 +176,7 @@ TEST(ExportConnectionsSheet, ExportsWhatTheBoxMadeToTheChosenFile) {
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         auto model = exportSheetWindow(h, true, {"zeta", "alpha"});
         RecordingSystemActions system;
         ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
@@ -215,7 +216,7 @@ TEST(ExportConnectionsSheet, ExportsWhatTheBoxMadeToTheChosenFile) {
 }
 
 TEST(ExportConnectionsSheet, FailuresStayOnTheSheetAndANewRequestClearsThem) {
-    WindowHarness h;
+    BoxHarness h;
     auto model = exportSheetWindow(h, true, {"alpha", "zeta"});
     RecordingSystemActions system;
     TempDir dir;
@@ -259,7 +260,7 @@ TEST(ExportConnectionsSheet, FailuresStayOnTheSheetAndANewRequestClearsThem) {
 }
 
 TEST(ExportConnectionsSheet, AProjectWithoutConnectionsCannotExport) {
-    WindowHarness h;
+    BoxHarness h;
     auto model = exportSheetWindow(h, true, {});
     RecordingSystemActions system;
     ExportConnectionsSheet sheet(model->scope(), model->calls(), system);

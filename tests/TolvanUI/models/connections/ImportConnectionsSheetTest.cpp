@@ -8,12 +8,13 @@
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui {
 namespace {
 
-using testing::WindowHarness;
+using testing::BoxHarness;
+using testing::ProjectAreas;
 using Look = ImportConnectionsSheet::RowLook;
 
 DBConnection importSheetConnection(const std::string& id, const std::string& name) {
@@ -32,14 +33,14 @@ ConnectionBundle importSheetBundle(PasswordExport mode, std::vector<DBConnection
     return ConnectionBundle::make(Timestamp{1'700'000'000'000}, mode, std::move(connections));
 }
 
-// A window on "shop" (connection "alpha"); "blog" holds "other".
-std::unique_ptr<AppModel> importSheetWindow(WindowHarness& h) {
+// The areas of project "shop" (connection "alpha"); "blog" holds "other".
+std::unique_ptr<ProjectAreas> importSheetWindow(BoxHarness& h) {
     h.seedShop();
     h.box->projects[0].connections = {"alpha"};
     h.box->projects[1].connections = {"other"};
-    auto model = h.makeWindow();
+    auto model = std::make_unique<ProjectAreas>(h);
     model->projectList().setOwnBox(true);
-    h.open(*model);
+    h.run(model->projectList().loadProjects());
     model->projectList().setAllConnections(
         {importSheetConnection("alpha", "Alpha"), importSheetConnection("other", "Other")});
     return model;
@@ -65,7 +66,7 @@ TEST(ImportConnectionsSheet, SummarisesTheFile) {
 }
 
 TEST(ImportConnectionsSheet, ShowsNewConnectionsByAddressAndExistingOnesByWhatHappens) {
-    WindowHarness h;
+    BoxHarness h;
     auto model = importSheetWindow(h);
     DBConnection lite = importSheetConnection("lite", "Lite");
     lite.kind = DBKind::sqlite();
@@ -150,7 +151,7 @@ TEST(ImportConnectionsSheet, ImportsAddsToTheProjectReloadsAndReports) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         auto model = importSheetWindow(h);
         const ConnectionBundle bundle = importSheetBundle(
             c.mode, {importSheetConnection("new-a", "A"), importSheetConnection("new-b", "B"),
@@ -186,7 +187,7 @@ TEST(ImportConnectionsSheet, ImportsAddsToTheProjectReloadsAndReports) {
 }
 
 TEST(ImportConnectionsSheet, AWrongPassphraseStaysOnTheSheetUntilTheNextTry) {
-    WindowHarness h;
+    BoxHarness h;
     auto model = importSheetWindow(h);
     ImportConnectionsSheet sheet(model->projectList(), model->connectionSchemas(), model->reporter(), model->calls(),
                                  importSheetBundle(PasswordExport::Encrypted, {importSheetConnection("n", "N")}));
@@ -218,7 +219,7 @@ TEST(ImportConnectionsSheet, AWrongPassphraseStaysOnTheSheetUntilTheNextTry) {
 }
 
 TEST(ImportConnectionsSheet, AnImportGoesOnWhenTheSheetClosesMeanwhile) {
-    WindowHarness h;
+    BoxHarness h;
     auto model = importSheetWindow(h);
     auto sheet = std::make_unique<ImportConnectionsSheet>(
         model->projectList(), model->connectionSchemas(), model->reporter(), model->calls(),

@@ -4,9 +4,7 @@
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -22,13 +20,12 @@ LanguagePackInfo definitionCardSourcePack(const std::string& id, const std::stri
 }
 
 struct NoticeWindow {
-    NoticeWindow() { model = harness.makeWindow(std::nullopt); }
     void settle() {
         harness.drain();
         harness.tick();
     }
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
+    std::unique_ptr<ProjectAreas> model = std::make_unique<ProjectAreas>(harness, std::nullopt);
 };
 
 // The notice of a missing pack goes to the window's banner; the install is

@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileEntry.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/definitions/DefinitionLookup.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -24,8 +23,6 @@ FileEntry definitionSourceEntry(const std::string& folder, const std::string& na
 }
 
 struct SourceWindow {
-    SourceWindow() { model = harness.makeWindow(std::nullopt); }
-
     // Folders of the root and what they hold; an unknown folder fails.
     void folders(std::map<std::string, std::vector<FileEntry>> tree) {
         harness.client->respondAlways("listFiles", [tree](const FakeCall& call) {
@@ -37,11 +34,11 @@ struct SourceWindow {
         });
     }
     DefinitionSource source(std::optional<std::string> path, bool searchable = true) {
-        return DefinitionSource{model->calls(), "web", std::move(path), {}, {}, std::nullopt, searchable};
+        return DefinitionSource{calls, "web", std::move(path), {}, {}, std::nullopt, searchable};
     }
 
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
+    ClientCalls calls = harness.calls();
 };
 
 TEST(DefinitionSourceTest, NormalizesPaths) {

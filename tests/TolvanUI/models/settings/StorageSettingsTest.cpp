@@ -4,7 +4,7 @@
 
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/MemoryFreed.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -28,19 +28,17 @@ StorageReport reportWith(std::int64_t resultsBytes, StorageRules rules = {}) {
 struct StorageRig {
     StorageRig() {
         h.seedShop();
-        model = h.makeWindow();
-        settings = std::make_unique<StorageSettings>(
-            StorageSettings::Window{model->calls(), model->clock(), model->projectList()});
+        settings = std::make_unique<StorageSettings>(StorageSettings::Window{areas.calls(), h.clock, areas.scope()});
     }
     std::size_t calls(const char* op) const { return h.client->callCount(op); }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    ProjectAreas areas{h};
     std::unique_ptr<StorageSettings> settings;
 };
 
 TEST(StorageSettingsRefresh, WithoutAWindowNothingIsAsked) {
-    WindowHarness h;
+    BoxHarness h;
     StorageSettings settings(std::nullopt);
     settings.start();
     h.run(settings.load());

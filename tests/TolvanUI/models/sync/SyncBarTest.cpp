@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/projects/AddFolderTexts.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 
