@@ -53,7 +53,7 @@ struct LanguageNames {
 };
 
 #define TOLVAN_UNPAREN(...) __VA_ARGS__
-#define TOLVAN_LANGUAGE(language, name, title, files, highlight, packs) {name, title, {TOLVAN_UNPAREN files}},
+#define TOLVAN_LANGUAGE(language, name, title, files, highlight) {name, title, {TOLVAN_UNPAREN files}},
 const LanguageNames kLanguageNames[] = {
 #include "TolvanCore/text/LanguageRows.inc"
 };

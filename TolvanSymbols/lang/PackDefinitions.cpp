@@ -1,5 +1,5 @@
-// The language packs as the symbol machinery uses them, made from the packs
-// of the language table's rows (TolvanCore/text/LanguageRows.inc): the
+// The language packs as the symbol machinery uses them, made from the rows
+// of the pack table (TolvanSymbols/packs/PackRows.inc): the
 // manifest's name and extensions, the tags queries, the declaration tables
 // and each pack's resolver and template rules.
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-// The headers of the resolver classes the language table's rows name,
+// The headers of the resolver classes the pack table's rows name,
 // written by CMake from the table (TolvanSymbols/CMakeLists.txt).
 #include "TolvanSymbols/PackResolverHeaders.inc"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The reference resolvers the language table names, by class: one shared
+// The reference resolvers the pack table names, by class: one shared
 // instance each, built on first use. Thread-safe.
 
 #include <memory>

@@ -2,7 +2,7 @@
 // One language the symbol machinery handles: its id, name and extensions, how
 // its files are parsed, its tags query texts and the tables by which the
 // scanner reads its declarations. A plain value; the registry builds the packs
-// of the language table's rows once per process.
+// of the pack table's rows once per process.
 
 #include <cstdint>
 #include <map>

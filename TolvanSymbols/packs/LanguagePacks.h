@@ -66,7 +66,7 @@ public:
     static const std::vector<std::string>& unsupportedExtensions();
 };
 
-// Builds the definitions of the language table's packs in row order (see
+// Builds the definitions of the pack table's packs in row order (see
 // PackRow); used once by the registry.
 std::vector<LanguagePack> packDefinitions();
 

@@ -1,6 +1,6 @@
 #pragma once
-// A language pack as its language's row of the language table
-// (TolvanCore/text/LanguageRows.inc) writes it: its manifest entry, how its
+// A language pack as its language's row of the pack table
+// (TolvanSymbols/packs/PackRows.inc) writes it: its manifest entry, how its
 // files parse, its declaration tables, the `#!` programs of its scripts, the
 // class of its resolver and its template rule set. The manifest and the pack
 // definitions are filled from these rows. Constants, read-only after static
@@ -58,7 +58,7 @@ struct PackRow {
     std::string_view resolver;   // the class of its reference resolver; "" none
     std::string_view templates;  // the template rule set its files are read with ("" none)
 
-    // Every pack of every language, in row order.
+    // Every pack of every language, in row order (the language table's).
     static const std::vector<PackRow>& all();
     static const PackRow* of(std::string_view id);
 };
