@@ -71,7 +71,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     projectList_->setReporter(*banners_);
     folderAdding_ = std::make_unique<FolderAdding>(
         calls_, *projectList_, *banners_,
-        FolderAdding::Window{[this] { return git_->availability().gitMissing(); },
+        FolderAdding::Window{[this] { return git_->gitMissing(); },
                              [this](std::string id) { return switching_->switchProject(std::move(id)); }});
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
     workspaceList_ = std::make_unique<WorkspaceList>(calls_, *projectList_);

@@ -35,7 +35,7 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     if (!firstLoadsGoOn(model, token)) co_return;
 
     // A failed read leaves the environment unknown and shows nothing.
-    co_await model->git().availability().loadGitEnvironment();
+    co_await model->git().loadGitEnvironment();
     if (!firstLoadsGoOn(model, token)) co_return;
 
     auto listRepos = [](TolvanClient& c) { return c.repos(); };

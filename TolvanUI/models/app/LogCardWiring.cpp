@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/PickActions.h"
@@ -42,11 +41,11 @@ LogCardWindow of(const GitAreas& areas) {
     out.openCommit = [git](const std::string& repoID, const std::string& hash, const std::optional<std::string>&,
                            const WorkspaceCard& from, const std::string& label) {
         if (!git) return;
-        git->links().openCommitCard(repoID, hash, CardOrigin{from.id(), label});
+        git->openCommitCard(repoID, hash, CardOrigin{from.id(), label});
     };
     out.askPick = areas.steps.picks().askPickHook();
     out.startLoad = [git](LogCardModel& log) {
-        if (git) auto loading = git->links().loadGitCard(QPointer<CardModel>(&log));
+        if (git) auto loading = git->loadGitCard(QPointer<CardModel>(&log));
     };
     return out;
 }

@@ -3,7 +3,7 @@
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/diff/RefText.h"
-#include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/scope/GitLink.h"
 
 namespace tolvan::ui {
 

@@ -9,7 +9,6 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/deck/CardFactory.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
@@ -169,7 +168,7 @@ std::vector<PaletteItem> PaletteBranchEntries::items(const Areas& areas, const s
                     factory, [git, cards, window, repoId, checkout, d, n](CardFactory& cardFactory) {
                         return cardFactory.openInSplit([git, cards, window, repoId, checkout, d, n]() -> QCoro::Task<> {
                             if (!git || !window) co_return;
-                            if (n == d) git->links().openLogCard(checkout, n, std::nullopt, std::nullopt, std::nullopt);
+                            if (n == d) git->openLogCard(checkout, n);
                             else cards->openers().openDiffCard(repoId, d, n, std::nullopt);
                             co_return;
                         });

@@ -13,7 +13,6 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/Reporter.h"
@@ -128,7 +127,7 @@ QCoro::Task<bool> BranchStars::removeRepo(std::string repoId) {
     git_.dropRefs(repoId);
     co_await projects_.refreshProjects();
     if (!self) co_return true;
-    co_await git_.availability().loadGitEnvironment();
+    co_await git_.loadGitEnvironment();
     if (!self) co_return true;
     auto list = [](TolvanClient& c) { return c.repos(); };
     auto repos = co_await calls_.run(std::move(list));

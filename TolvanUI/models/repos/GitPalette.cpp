@@ -13,8 +13,6 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
-#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
@@ -25,6 +23,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -220,9 +219,7 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                          .tone = PaletteTone::Orange,
                          .symbol = "list.bullet.rectangle",
                          .run = [palette, checkout] {
-                             if (palette)
-                                 palette->git_.links().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt,
-                                                                   std::nullopt);
+                             if (palette) palette->git_.openLogCard(checkout, "HEAD");
                          }});
         if (hash) {
             QPointer<GitPalette> self(const_cast<GitPalette*>(this));
@@ -310,7 +307,7 @@ QCoro::Task<> GitPalette::openCommit(std::string hash, std::string repoId) {
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (answer) {
-        git_.links().openCommitCard(repoId, answer->commit.hash, std::nullopt);
+        git_.openCommitCard(repoId, answer->commit.hash, std::nullopt);
         co_return;
     }
     if (ClientCalls::isCancelled(answer.error())) co_return;

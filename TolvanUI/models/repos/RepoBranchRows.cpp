@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "TolvanCore/gitparsers/BranchList.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -161,7 +160,7 @@ void RepoBranchRows::openBranch(const std::string& repoId, const std::string& br
     if (!live_) return;
     const std::string defaultBranch = areas_.git.defaultBranch(repoId);
     if (!alt) {
-        areas_.git.links().openLogCard(repoId, branch, std::nullopt, std::nullopt, std::nullopt);
+        areas_.git.openLogCard(repoId, branch);
     } else if (branch != defaultBranch) {
         areas_.cards.openers().openDiffCard(repoId, defaultBranch, branch, std::nullopt);
     } else if (section_.allowsGitWrites()) {

@@ -1,8 +1,6 @@
 #include "TolvanUI/models/repos/RepoRowActions.h"
 
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
@@ -86,7 +84,7 @@ void RepoRowActions::showChanges(const std::string& checkout) {
 
 void RepoRowActions::showStash(const std::string& checkout, const GitStash& stash) {
     if (!live_) return;
-    if (stash.hash) areas_.git.links().openCommitCard(checkout, *stash.hash, std::nullopt);
+    if (stash.hash) areas_.git.openCommitCard(checkout, *stash.hash, std::nullopt);
     else areas_.reporter.setBanner(QString::fromLatin1(RepoSection::kNoStashHashText));
 }
 
@@ -212,7 +210,7 @@ void RepoRowActions::choose(const RepoRow& row, const QString& id) {
         areas_.cards.openers().openDiffCard(row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, "INDEX",
                                             "WORKTREE", std::nullopt);
     } else if (id == QStringLiteral("repo.log")) {
-        areas_.git.links().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+        areas_.git.openLogCard(checkout, "HEAD");
     } else if (id == QStringLiteral("repo.copyPath") || id == QStringLiteral("repo.reveal")) {
         const auto entry = areas_.git.worktree(checkout);
         if (!entry) return;
@@ -251,7 +249,7 @@ void RepoRowActions::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("branch.compare")) {
         areas_.cards.openers().openDiffCard(row.repoId, defaultBranch, row.branch, std::nullopt);
     } else if (id == QStringLiteral("branch.log")) {
-        areas_.git.links().openLogCard(row.repoId, row.branch, std::nullopt, std::nullopt, std::nullopt);
+        areas_.git.openLogCard(row.repoId, row.branch);
     } else if (id == QStringLiteral("branch.copy")) {
         if (hooks().copyText) hooks().copyText(repoActionsQ(row.branch));
     } else if (id == QStringLiteral("branch.star")) {
@@ -281,7 +279,7 @@ QCoro::Task<> RepoRowActions::loadOpenRepository(std::string repoId) {
     // are left to the Agents group.
     if (!live) co_return;
     for (const GitWorktree& w : live->repoWorktrees(repoId)) {
-        if (!live || live->availability().gitMissing()) co_return;
+        if (!live || live->gitMissing()) co_return;
         if (w.isAgent || w.id == live->activeCheckout(repoId)) continue;
         co_await live->loadStatus(w.id);
     }

@@ -4,7 +4,6 @@
 
 #include "TolvanCore/gitparsers/BranchList.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -39,7 +38,7 @@ RepoSection::RepoSection(Areas areas, QObject* parent)
     for (auto signal : {&GitReads::refsChanged, &GitReads::worktreesChanged, &GitReads::repoStatusChanged,
                         &GitReads::stashesChanged, &GitReads::activeWorktreeChanged})
         connect(&git, signal, this, &RepoSection::scheduleRefresh);
-    connect(&git.availability(), &GitAvailability::environmentChanged, this, &RepoSection::scheduleRefresh);
+    connect(&git, &GitReads::environmentChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::projectsChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::scopeChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::projectIdChanged, this, &RepoSection::scheduleRefresh);
@@ -202,7 +201,7 @@ void RepoSection::refresh() {
     refreshOnce_.cancel();
     if (!live_) return;
     std::vector<RepoRow> rows;
-    if (areas_.git.availability().gitMissing()) {
+    if (areas_.git.gitMissing()) {
         RepoRow missing;
         missing.kind = RepoRow::Kind::GitMissing;
         missing.key = QStringLiteral("missing");

@@ -12,8 +12,6 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -109,7 +107,7 @@ QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> finge
     for (const std::string& checkout : checkouts) {
         // Checkouts never loaded stay so.
         if (!git_.repoStatus(checkout)) continue;
-        if (!git_.availability().gitMissing()) {
+        if (!git_.gitMissing()) {
             co_await git_.loadStatus(checkout, true);
             if (!self) co_return;
         }
@@ -118,7 +116,7 @@ QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> finge
             if (!fed || fed->gitCardKind() != GitFedCard::Kind::Diff || fed->gitCheckout() != checkout ||
                 !fed->wasLoaded())
                 continue;
-            auto reloading = git_.links().loadGitCard(QPointer<CardModel>(&card->model()));
+            auto reloading = git_.loadGitCard(QPointer<CardModel>(&card->model()));
         }
     }
 }

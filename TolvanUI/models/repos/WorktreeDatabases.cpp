@@ -39,7 +39,7 @@ bool WorktreeDatabases::canOfferEnvConnection(const GitWorktree& worktree) const
 
 QCoro::Task<> WorktreeDatabases::offerEnvConnection(GitWorktree worktree) {
     QPointer<WorktreeDatabases> self(this);
-    git_.loads().setStatusDBOpen(false);
+    git_.setStatusDBOpen(false);
     auto request = [checkout = worktree.id](TolvanClient& c) { return c.envConnection(checkout); };
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
@@ -52,18 +52,18 @@ QCoro::Task<> WorktreeDatabases::offerEnvConnection(GitWorktree worktree) {
     std::vector<std::string> taken;
     for (const DBConnection& c : projects_.allConnections()) taken.push_back(c.id);
     imported.connection.id = MemberIds::unique(imported.connection.id, imported.connection.id, taken);
-    git_.loads().setEnvConnection(EnvConnectionDraft{std::move(worktree), std::move(imported)});
+    git_.setEnvConnection(EnvConnectionDraft{std::move(worktree), std::move(imported)});
 }
 
 void WorktreeDatabases::editWorktreeConnection(const GitWorktree& worktree) {
     const std::optional<DBConnection> saved = worktreeConnection(worktree);
     if (!saved) return;
-    git_.loads().setStatusDBOpen(false);
-    git_.loads().setEditConnection(saved);
+    git_.setStatusDBOpen(false);
+    git_.setEditConnection(saved);
 }
 
 void WorktreeDatabases::showConnectionInSidebar(const std::string& connectionId) {
-    git_.loads().setStatusDBOpen(false);
+    git_.setStatusDBOpen(false);
     if (showConnections_) showConnections_();
     // Selecting the selected connection again loads its schema again.
     projects_.setSelectedConnectionId(connectionId);

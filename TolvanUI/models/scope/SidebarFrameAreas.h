@@ -8,7 +8,7 @@ class CardLookup;
 class ConnectionSchemas;
 class FileTree;
 class FolderAdding;
-class GitState;
+class GitReads;
 class ProjectList;
 class SidebarState;
 class WindowPreferences;
@@ -17,7 +17,7 @@ class Workspace;
 struct SidebarFrameAreas {
     SidebarState& sidebar;
     ProjectList& projects;  // its connections, and the scope the tabs read
-    GitState& git;
+    GitReads& git;
     Workspace& workspace;
     WindowPreferences& preferences;
     ConnectionSchemas& schemas;

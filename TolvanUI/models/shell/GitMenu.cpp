@@ -5,7 +5,6 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
@@ -135,7 +134,7 @@ std::vector<MenuItemData> GitMenu::items(const Window* window) {
     const QString keys = KeyText::command(gitActionRow(GitAction::Commit).look.command);
     const MenuItemData changes = MenuItemData::action({}, QStringLiteral("Changes"), false, keys);
     if (window) {
-        if (const auto& environment = window->targets.git.availability().environment();
+        if (const auto& environment = window->targets.git.gitEnvironment();
             environment && environment->missing.value_or(false)) {
             return {
                 changes,

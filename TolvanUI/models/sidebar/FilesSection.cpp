@@ -10,18 +10,18 @@
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/files/SearchScopes.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 
-FileRowMarks filesSectionMarks(const GitState& git, const std::string& rootId) {
+FileRowMarks filesSectionMarks(const GitReads& git, const std::string& rootId) {
     auto marks = std::make_shared<const GitMarks>(git.repoStatus(git.activeCheckout(rootId)));
     if (marks->empty()) return {};
     return FileRowMarks{[marks](const std::string& path) -> std::optional<FileRowMark> {
@@ -48,7 +48,7 @@ FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<voi
         // Another project or another set of repositories: the roots again.
         if (shown_) loadRoots();
     });
-    connect(&areas_.git, &GitState::repoStatusChanged, this, [this] {
+    connect(&areas_.git, &GitReads::repoStatusChanged, this, [this] {
         ++marksGeneration_;
         scheduleRefresh();
     });
@@ -61,7 +61,7 @@ FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<voi
     });
     connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &FilesSection::scheduleRefresh);
     // A root's Git marks come from the last status of its checkout in use.
-    QPointer<GitState> marking(&areas_.git);
+    QPointer<GitReads> marking(&areas_.git);
     marks_ = [marking](const std::string& rootId) {
         return marking ? filesSectionMarks(*marking, rootId) : FileRowMarks{};
     };

@@ -31,14 +31,14 @@ namespace tolvan::ui {
 
 class CardLookup;
 class FileTree;
-class GitState;
+class GitReads;
 class ProjectList;
 class SidebarState;
 class SystemActions;
 
 // The Git marks of a root's rows: those of the last status of its checkout
 // in use; none without one.
-FileRowMarks filesSectionMarks(const GitState& git, const std::string& rootId);
+FileRowMarks filesSectionMarks(const GitReads& git, const std::string& rootId);
 
 class FilesSection : public QObject {
     Q_OBJECT
@@ -50,7 +50,7 @@ public:
     struct Areas {
         FileTree& tree;
         ProjectList& projects;
-        GitState& git;
+        GitReads& git;
         SidebarState& sidebar;
         CardLookup& cards;
         std::function<QCoro::Task<>()> loadFileRoots;

@@ -4,11 +4,10 @@
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
-#include "TolvanUI/models/git/state/GitLoads.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -77,7 +76,7 @@ void SidebarFrame::addConnection() {
 
 void SidebarFrame::edit(const std::string& connectionId) {
     if (!windowAlive()) return;
-    if (auto connection = findConnection(connectionId)) areas_.git.loads().setEditConnection(std::move(connection));
+    if (auto connection = findConnection(connectionId)) areas_.git.setEditConnection(std::move(connection));
 }
 
 void SidebarFrame::addFolder() { auto picking = chooseFolder(); }

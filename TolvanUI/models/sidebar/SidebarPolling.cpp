@@ -5,10 +5,8 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/compose/SidebarCompose.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitChangeFeed.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -30,7 +28,7 @@ SidebarPolling::SidebarPolling(Areas areas, Clock& clock, bool active, QObject* 
         followRepos();
         followRoots(false);
     });
-    connect(&areas_.git.availability(), &GitAvailability::environmentChanged, this, &SidebarPolling::followRepos);
+    connect(&areas_.git, &GitReads::environmentChanged, this, &SidebarPolling::followRepos);
     // Another compose area loads every root once more.
     SidebarState* state = &areas_.sidebar;
     composeSeen_ = state->compose();
@@ -46,7 +44,7 @@ SidebarPolling::SidebarPolling(Areas areas, Clock& clock, bool active, QObject* 
 
 SidebarPolling::~SidebarPolling() = default;
 
-std::vector<std::string> SidebarPolling::watchedRepoIds(const GitReads& git) { return git.feed().gitRepoIDs(); }
+std::vector<std::string> SidebarPolling::watchedRepoIds(const GitReads& git) { return git.watchedRepoIds(); }
 
 void SidebarPolling::followRepos() {
     if (!live_) return;
@@ -61,7 +59,7 @@ void SidebarPolling::followRepos() {
     }
     // One change feed per window; a new list starts it anew.
     changes_.restart(ids, [git](CancelToken token) -> QCoro::Task<> {
-        if (git) co_await git->feed().watchGitChanges(token);
+        if (git) co_await git->watchGitChanges(token);
     });
 }
 
@@ -80,7 +78,7 @@ void SidebarPolling::followRoots(bool anew) {
 
 void SidebarPolling::focusMoved() {
     if (!live_) return;
-    areas_.git.feed().refreshStaleCard(areas_.workspace.focusedId());
+    areas_.git.refreshStaleCard(areas_.workspace.focusedId());
     if (const auto& refresh = areas_.sidebar.refreshFocusedCard()) refresh(areas_.workspace.focusedId());
 }
 

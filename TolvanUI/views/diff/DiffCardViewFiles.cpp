@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/scope/GitLink.h"
 
 namespace tolvan::ui {
 

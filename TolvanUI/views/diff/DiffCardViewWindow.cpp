@@ -6,7 +6,6 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
@@ -40,7 +39,7 @@ DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
     };
     out.openLink = [window](const GitLink& link, const std::string& checkout, const std::string& ref,
                             const CardModel* source) {
-        if (window) window->git.git.links().openGitLink(link, checkout, ref, source);
+        if (window) window->git.git.openGitLink(link, checkout, ref, source);
     };
     out.stageHook = [window](const std::string& checkout) -> GitActions::StageHook {
         if (!window) return {};

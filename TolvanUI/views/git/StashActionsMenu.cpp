@@ -5,7 +5,6 @@
 
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/GitAreas.h"
@@ -36,7 +35,7 @@ void StashActionsMenu::fill(QMenu& menu, const GitAreas& areas, const std::strin
 void StashActionsMenu::choose(const GitAreas& areas, const std::string& checkout, const GitStash& stash,
                               const QString& id, const RunStashAction& run) {
     if (id == QLatin1String(StashActions::kShow)) {
-        if (stash.hash) areas.git.links().openCommitCard(checkout, *stash.hash, std::nullopt);
+        if (stash.hash) areas.git.openCommitCard(checkout, *stash.hash, std::nullopt);
     } else if (id == QLatin1String(StashActions::kApply) || id == QLatin1String(StashActions::kPop)) {
         if (run)
             run(checkout, stash,

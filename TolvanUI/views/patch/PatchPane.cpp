@@ -16,9 +16,9 @@
 #include <QTimer>
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/patch/PatchGutter.h"

@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/repos/AgentsGroupRows.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -89,7 +88,7 @@ QCoro::Task<> AgentsGroupView::pollLoop(QPointer<AgentsGroupView> self, std::str
         if (!slept || token.isCancelled() || !self) co_return;
         GitReads& git = self->context_.areas.git.git;
         // GitLoads joins a load of the same key and skips a fresh one.
-        if (!git.availability().gitMissing())
+        if (!git.gitMissing())
             co_await git.loadWorktrees(repoId, false, std::chrono::duration_cast<Clock::Duration>(kPollAge));
         if (token.isCancelled()) co_return;
     }

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
@@ -59,7 +58,7 @@ RepoSectionView::RepoSectionView(const RepoAreas& areas, RepoSection& section, R
     missingColumn->addWidget(missingText_);
     auto* again = new QPushButton(QStringLiteral("Check Again"), missing_);
     connect(again, &QPushButton::clicked, this, [git = git_] {
-        if (git) auto checking = git->availability().checkGitAgain();
+        if (git) auto checking = git->checkGitAgain();
     });
     missingColumn->addWidget(again, 0, Qt::AlignLeft);
 
@@ -167,7 +166,7 @@ void RepoSectionView::showRows() {
         }
         if (row.kind == RepoRow::Kind::GitMissing) {
             missing = true;
-            const auto advice = git_->availability().missingAdvice();
+            const auto advice = git_->missingAdvice();
             missingText_->setText(advice ? advice->text : QString());
             layout_->addWidget(missing_);
             continue;

@@ -9,7 +9,6 @@
 #include <QPainterPath>
 
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/repos/WorktreeFacts.h"
@@ -263,9 +262,7 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
                     if (calls.reviewWorktree) calls.reviewWorktree(w);
                     break;
                 case Item::UnstagedChanges: weak->openers.openDiffCard(w.id, "INDEX", "WORKTREE", std::nullopt); break;
-                case Item::Log:
-                    weak->git.git.links().openLogCard(w.id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
-                    break;
+                case Item::Log: weak->git.git.openLogCard(w.id, "HEAD"); break;
                 case Item::CopyIgnored:
                     if (calls.offerIgnoredFiles) calls.offerIgnoredFiles(w);
                     break;

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/window/BannerRules.h"
 #include "TolvanUI/views/shell/BannerButton.h"
@@ -56,7 +55,7 @@ BannerColumn::BannerColumn(const ShellAreas& areas, SystemActions& system, QWidg
     connect(banners_, &Banners::errorBannerChanged, this, &BannerColumn::errorChanged);
     connect(banners_, &Banners::bannerChanged, this, &BannerColumn::infoChanged);
     connect(banners_, &Banners::bannerActionChanged, this, &BannerColumn::infoChanged);
-    connect(&git_->availability(), &GitAvailability::environmentChanged, this, &BannerColumn::adviceChanged);
+    connect(git_, &GitReads::environmentChanged, this, &BannerColumn::adviceChanged);
     errorChanged();
     infoChanged();
     adviceChanged();
@@ -155,7 +154,7 @@ void BannerColumn::fitInfoText() {
 
 void BannerColumn::adviceChanged() {
     if (!git_) return;
-    const std::optional<GitMissingAdvice> advice = git_->availability().missingAdvice();
+    const std::optional<GitMissingAdvice> advice = git_->missingAdvice();
     if (advice_) {
         column_->removeWidget(advice_);
         advice_->deleteLater();
@@ -178,12 +177,12 @@ void BannerColumn::adviceChanged() {
         adviceCopy_ = new BannerButton(QStringLiteral("Copy"), advice_);
         adviceCopy_->setToolTip(advice->command.toHtmlEscaped());
         connect(adviceCopy_, &QPushButton::clicked, this, [this] {
-            if (git_) git_->availability().copyInstallCommand(system_);
+            if (git_) git_->copyInstallCommand(system_);
         });
         row->addWidget(adviceCopy_);
         adviceCheck_ = new BannerButton(QStringLiteral("Check Again"), advice_);
         connect(adviceCheck_, &QPushButton::clicked, this, [this] {
-            if (git_) auto checking = git_->availability().checkGitAgain();
+            if (git_) auto checking = git_->checkGitAgain();
         });
         row->addWidget(adviceCheck_);
         column_->addWidget(advice_, 0, Qt::AlignHCenter);

@@ -95,8 +95,8 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
     connect(&panels, &WindowPanels::panelsChanged, this, &RootView::placeBanners);
 
     // A change of the active card closes the status bar's database popover.
-    connect(&model.workspace(), &Workspace::activeIdChanged, &model.git().loads(),
-            [loads = &model.git().loads()] { loads->setStatusDBOpen(false); });
+    connect(&model.workspace(), &Workspace::activeIdChanged, &model.git(),
+            [git = &model.git()] { git->setStatusDBOpen(false); });
     // Opening a connection in the sidebar shows the sidebar first.
     connect(&model.commands(), &AppCommands::sidebarWanted, &panels, [p = &panels] { p->setSidebarHidden(false); });
     // So does a request posted to the sidebar.

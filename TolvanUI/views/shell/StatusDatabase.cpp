@@ -38,12 +38,11 @@ StatusDatabase::StatusDatabase(const ShellAreas& areas, GitWorktree worktree, Da
     // Gives up room first when the bar is crowded.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (git_) git_->loads().setStatusDBOpen(true);
+        if (git_) git_->setStatusDBOpen(true);
     });
-    connect(&areas.git.loads(), &GitLoads::statusDBOpenChanged, this, &StatusDatabase::followFlag);
+    connect(&areas.git, &GitReads::statusDBOpenChanged, this, &StatusDatabase::followFlag);
     // A piece rebuilt while the popover is open opens it again once placed.
-    if (areas.git.loads().statusDBOpen())
-        QMetaObject::invokeMethod(this, &StatusDatabase::followFlag, Qt::QueuedConnection);
+    if (areas.git.statusDBOpen()) QMetaObject::invokeMethod(this, &StatusDatabase::followFlag, Qt::QueuedConnection);
 }
 
 StatusDatabase::~StatusDatabase() {
@@ -54,7 +53,7 @@ StatusDatabase::~StatusDatabase() {
 
 void StatusDatabase::followFlag() {
     if (!git_) return;
-    const bool open = git_->loads().statusDBOpen();
+    const bool open = git_->statusDBOpen();
     if (!open) {
         if (popover_) popover_->close();
         return;
@@ -62,7 +61,7 @@ void StatusDatabase::followFlag() {
     if (popover_ || !isVisible()) return;
     auto* details = new StatusDatabaseDetails(areas_, worktree_);
     popover_ = new StatusPopover(details, this, [git = git_] {
-        if (git) git->loads().setStatusDBOpen(false);
+        if (git) git->setStatusDBOpen(false);
     });
     popover_->place();
     popover_->show();

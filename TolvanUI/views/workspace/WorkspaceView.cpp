@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/GitReads.h"
@@ -138,8 +137,8 @@ WorkspaceView::WorkspaceView(const WorkspaceAreas& areas, Prefs& prefs, SystemAc
     stagedAlert_ = new StagedQuestionAlert(areas_, this);
     connect(&areas_.preferences, &WindowPreferences::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
     connect(&workspace_, &Workspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
-    connect(&areas_.git.loads(), &GitLoads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
-    connect(&areas_.git.loads(), &GitLoads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
+    connect(&areas_.git, &GitReads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
+    connect(&areas_.git, &GitReads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
 
     for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::mainIdChanged})
@@ -284,17 +283,16 @@ void WorkspaceView::presentConnection() {
 }
 
 void WorkspaceView::presentConnectionDraft() {
-    GitLoads& loads = areas_.git.loads();
     ConnectionSheetState::Inputs inputs;
-    if (loads.editConnection()) {
-        inputs.editing = loads.editConnection();
-    } else if (loads.envConnection()) {
-        inputs.imported = loads.envConnection()->imported;
-        inputs.source = QString::fromStdString(loads.envConnection()->worktree.name);
+    if (auto editing = areas_.git.editConnection()) {
+        inputs.editing = std::move(editing);
+    } else if (const auto env = areas_.git.envConnection()) {
+        inputs.imported = env->imported;
+        inputs.source = QString::fromStdString(env->worktree.name);
         // The worktree rows show which connection a worktree's .env names:
         // read them again at once, however fresh the list is.
         const WeakAreas<WorkspaceAreas> reloading(areas_);
-        inputs.saved = [reloading, repo = loads.envConnection()->worktree.repo] {
+        inputs.saved = [reloading, repo = env->worktree.repo] {
             if (reloading) auto loading = reloading->git.loadWorktrees(repo, true, GitReads::kWorktreesAge);
         };
     } else {
@@ -307,8 +305,8 @@ void WorkspaceView::presentConnectionDraft() {
     const WeakAreas<WorkspaceAreas> weak(areas_);
     connect(connectionSheet_, &QDialog::finished, this, [weak] {
         if (!weak) return;
-        weak->git.loads().setEditConnection(std::nullopt);
-        weak->git.loads().setEnvConnection(std::nullopt);
+        weak->git.setEditConnection(std::nullopt);
+        weak->git.setEnvConnection(std::nullopt);
     });
     connectionSheet_->open();
 }

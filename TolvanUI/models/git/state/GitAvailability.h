@@ -20,6 +20,7 @@
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitReads.h"
 
 namespace tolvan::ui {
 
@@ -28,14 +29,6 @@ class GitStepRunner;
 class ProjectList;
 class Reporter;
 class SystemActions;
-
-// What the window offers while the box finds no git: the sentence, the
-// command that installs it (to copy; nothing here runs it) and Check Again.
-struct GitMissingAdvice {
-    QString text;
-    QString command;
-    bool operator==(const GitMissingAdvice&) const = default;
-};
 
 class GitAvailability : public QObject {
     Q_OBJECT

@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/scope/GitLink.h"
 
 namespace tolvan {
 struct SymbolHit;

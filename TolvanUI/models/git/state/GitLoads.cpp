@@ -1,23 +1,11 @@
 #include "TolvanUI/models/git/state/GitLoads.h"
 
-#include "TolvanUI/models/runtime/SetIfChanged.h"
-
 namespace tolvan::ui {
 
 GitLoads::GitLoads(Clock& clock, QObject* parent)
     : QObject(parent), clock_(clock), state_(std::make_shared<State>(clock)) {}
 
 GitLoads::~GitLoads() { cancelAll(); }
-
-void GitLoads::setStatusDBOpen(bool open) { setIfChanged(this, statusDBOpen_, open, &GitLoads::statusDBOpenChanged); }
-
-void GitLoads::setEditConnection(const std::optional<DBConnection>& connection) {
-    setIfChanged(this, editConnection_, connection, &GitLoads::editConnectionChanged);
-}
-
-void GitLoads::setEnvConnection(const std::optional<EnvConnectionDraft>& draft) {
-    setIfChanged(this, envConnection_, draft, &GitLoads::envConnectionChanged);
-}
 
 bool GitLoads::isLoading(const std::string& key) const { return state_->running.contains(key); }
 

@@ -5,10 +5,7 @@
 // again; a forced ask then loads once more, so it always sees a load that
 // began after it asked. A finished load counts as fresh for the given age
 // only. Outlives nothing: loads still running when it goes end without
-// recording. It also
-// holds the window's Git view state that several views share: the status
-// bar's database popover and the connection drafts the Git sheets present.
-// GUI thread only.
+// recording. GUI thread only.
 
 #include <expected>
 #include <functional>
@@ -23,8 +20,6 @@
 #include <QObject>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/git/state/EnvConnectionDraft.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
@@ -56,21 +51,6 @@ public:
     // Cancels every running load; waiters get "cancelled" when the work gives up.
     void cancelAll();
 
-    // The status bar's database popover is open.
-    bool statusDBOpen() const { return statusDBOpen_; }
-    void setStatusDBOpen(bool open);
-    // A saved connection the connection sheet should open on.
-    const std::optional<DBConnection>& editConnection() const { return editConnection_; }
-    void setEditConnection(const std::optional<DBConnection>& connection);
-    // A connection read from a worktree's .env, waiting in the connection sheet.
-    const std::optional<EnvConnectionDraft>& envConnection() const { return envConnection_; }
-    void setEnvConnection(const std::optional<EnvConnectionDraft>& draft);
-
-Q_SIGNALS:
-    void statusDBOpenChanged();
-    void editConnectionChanged();
-    void envConnectionChanged();
-
 private:
     struct State {
         explicit State(Clock& c) : clock(c) {}
@@ -81,9 +61,6 @@ private:
 
     Clock& clock_;
     std::shared_ptr<State> state_;
-    bool statusDBOpen_ = false;
-    std::optional<DBConnection> editConnection_;
-    std::optional<EnvConnectionDraft> envConnection_;
 };
 
 }  // namespace tolvan::ui

@@ -3,8 +3,6 @@
 
 #include "TolvanUI/models/git/state/GitState.h"
 
-#include <cmath>
-
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
@@ -15,6 +13,7 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
@@ -37,6 +36,7 @@ GitState::GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
       availability_(std::make_unique<GitAvailability>(*this, calls_, clock, projects, reporter)),
       feed_(std::make_unique<GitChangeFeed>(*this, calls_, clock, projects, cards)),
       links_(std::make_unique<GitCardLinks>(*this, cards)) {
+    connect(availability_.get(), &GitAvailability::environmentChanged, this, &GitReads::environmentChanged);
     projects_.setRootCheckout([this](const FileRoot& root) -> std::optional<FileRoot> {
         if (!root.isRepo) return std::nullopt;
         const auto active = activeWorktree_.find(root.id);
@@ -55,6 +55,49 @@ void GitState::setWorktreeWatch(std::function<void()> restored, WorktreesListed 
     worktreesListed_ = std::move(listed);
 }
 
+std::optional<GitEnvironment> GitState::gitEnvironment() const { return availability_->environment(); }
+
+QCoro::Task<> GitState::loadGitEnvironment() { return availability_->loadGitEnvironment(); }
+
+QCoro::Task<> GitState::checkGitAgain() { return availability_->checkGitAgain(); }
+
+std::optional<GitMissingAdvice> GitState::missingAdvice() const { return availability_->missingAdvice(); }
+
+void GitState::copyInstallCommand(SystemActions& system) const { availability_->copyInstallCommand(system); }
+
+std::vector<std::string> GitState::watchedRepoIds() const { return feed_->gitRepoIDs(); }
+
+QCoro::Task<> GitState::watchGitChanges(CancelToken token) { return feed_->watchGitChanges(std::move(token)); }
+
+void GitState::refreshStaleCard(const std::optional<Uuid>& cardId) { feed_->refreshStaleCard(cardId); }
+
+void GitState::openCommitCard(const std::string& repoId, const std::string& hash, std::optional<CardOrigin> origin) {
+    links_->openCommitCard(repoId, hash, std::move(origin));
+}
+
+void GitState::openLogCard(const std::string& repoId, const std::string& ref) {
+    links_->openLogCard(repoId, ref, std::nullopt, std::nullopt, std::nullopt);
+}
+
+void GitState::openGitLink(const GitLink& link, const std::string& repoId, const std::string& ref,
+                           const CardModel* source) {
+    links_->openGitLink(link, repoId, ref, source);
+}
+
+QCoro::Task<> GitState::loadGitCard(QPointer<CardModel> card) { return links_->loadGitCard(std::move(card)); }
+
+void GitState::setStatusDBOpen(bool open) {
+    setIfChanged<GitReads>(this, statusDBOpen_, open, &GitReads::statusDBOpenChanged);
+}
+
+void GitState::setEditConnection(const std::optional<DBConnection>& connection) {
+    setIfChanged<GitReads>(this, editConnection_, connection, &GitReads::editConnectionChanged);
+}
+
+void GitState::setEnvConnection(const std::optional<EnvConnectionDraft>& draft) {
+    setIfChanged<GitReads>(this, envConnection_, draft, &GitReads::envConnectionChanged);
+}
+
 std::string GitState::repoIdOf(const std::string& checkout) { return gitMainCheckoutPath(checkout); }
 
 std::optional<GitRepo> GitState::repo(const std::string& checkout) const {
@@ -62,11 +105,6 @@ std::optional<GitRepo> GitState::repo(const std::string& checkout) const {
     for (const GitRepo& r : projects_.allRepos())
         if (r.id == id) return r;
     return std::nullopt;
-}
-
-std::string GitState::activeCheckout(const std::string& repoId) const {
-    const auto it = activeWorktree_.find(repoId);
-    return it == activeWorktree_.end() ? repoId : it->second;
 }
 
 QString GitState::activeWorktreesKey() const {
@@ -122,33 +160,11 @@ void GitState::applySavedWorktrees(std::map<std::string, std::string> worktrees)
     for (const auto& [repoId, checkout] : shown) auto loading = loadStatus(checkout);
 }
 
-std::optional<GitWorktree> GitState::worktree(const std::string& checkout) const {
-    const auto loaded = worktrees_.find(repoIdOf(checkout));
-    if (loaded == worktrees_.end()) return std::nullopt;
-    for (const GitWorktree& w : loaded->second)
-        if (w.id == checkout) return w;
-    return std::nullopt;
-}
-
-std::optional<FileRoot> GitState::worktreeRoot(const std::string& checkout) const {
-    const auto w = worktree(checkout);
-    if (!w) return std::nullopt;
-    return FileRoot{w->id, w->name, w->path, true};
-}
-
 void GitState::setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees) {
     const auto known = worktrees_.find(repoId);
     if (known != worktrees_.end() && known->second == worktrees) return;
     worktrees_[repoId] = std::move(worktrees);
     Q_EMIT worktreesChanged();
-}
-
-std::optional<WorktreeDB> GitState::mainCheckoutDatabase(const GitWorktree& worktree) const {
-    const auto loaded = worktrees_.find(repoIdOf(worktree.id));
-    if (loaded == worktrees_.end()) return std::nullopt;
-    for (const GitWorktree& w : loaded->second)
-        if (w.isMain) return w.db;
-    return std::nullopt;
 }
 
 template <class Request, class Store>
@@ -242,27 +258,6 @@ QCoro::Task<GitLoads::Result> GitState::fetchRefs(std::string checkout) {
     co_return GitLoads::Result{};
 }
 
-std::string GitState::defaultBranch(const std::string& id) const {
-    const std::vector<GitRef>* refs = refs_.refs(id);
-    if (!refs) return "HEAD";
-    const GitRef* head = nullptr;
-    bool master = false;
-    for (const GitRef& ref : *refs) {
-        if (ref.kind != GitRef::Kind::Branch) continue;
-        if (ref.name == "main") return "main";
-        master = master || ref.name == "master";
-        if (!head && ref.isHead) head = &ref;
-    }
-    if (master) return "master";
-    return head ? head->name : "HEAD";
-}
-
-std::optional<GitStatus> GitState::repoStatus(const std::string& checkout) const {
-    const auto it = repoStatus_.find(checkout);
-    if (it == repoStatus_.end()) return std::nullopt;
-    return it->second;
-}
-
 void GitState::storeStatus(const std::string& checkout, const GitStatus& status) {
     ++statusSerial_[checkout];
     const auto known = repoStatus_.find(checkout);
@@ -318,22 +313,6 @@ QCoro::Task<> GitState::loadRemotes(std::string checkout, bool force) {
         Q_EMIT git.remotesChanged();
     };
     co_await loadGitState("remotes:" + checkout, force, kRemotesAge, std::move(request), std::move(store));
-}
-
-QString GitState::agoText(double seconds) {
-    const auto s = static_cast<std::int64_t>(std::isfinite(seconds) && seconds > 0 ? seconds : 0);
-    if (s < 60) return QStringLiteral("just now");
-    if (s < 3600) return QString::number(s / 60) + QStringLiteral(" min ago");
-    if (s < 86400) return QString::number(s / 3600) + QStringLiteral(" h ago");
-    return QString::number(s / 86400) + QStringLiteral(" d ago");
-}
-
-std::optional<QString> GitState::fetchedText(const std::string& checkout, Timestamp now) const {
-    const auto info = remotes_.find(checkout);
-    if (info == remotes_.end() || info->second.remotes.empty()) return std::nullopt;
-    const std::optional<Timestamp> at = info->second.fetchedDate();
-    if (!at) return QStringLiteral("Never fetched");
-    return QStringLiteral("Fetched ") + agoText((now.millisSinceEpoch - at->millisSinceEpoch) / 1000.0);
 }
 
 QCoro::Task<> GitState::loadStashes(std::string checkout, bool force) {

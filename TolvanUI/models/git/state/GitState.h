@@ -34,7 +34,6 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
-#include "TolvanUI/models/git/state/RefTable.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -72,10 +71,34 @@ public:
     GitState(const GitState&) = delete;
     GitState& operator=(const GitState&) = delete;
 
-    GitLoads& loads() const override { return *loads_; }
-    GitAvailability& availability() const override { return *availability_; }
-    GitChangeFeed& feed() const override { return *feed_; }
-    GitCardLinks& links() const override { return *links_; }
+    // The parts the window's wiring installs hooks on and drives.
+    GitLoads& loads() const { return *loads_; }
+    GitAvailability& availability() const { return *availability_; }
+    GitChangeFeed& feed() const { return *feed_; }
+    GitCardLinks& links() const { return *links_; }
+
+    std::optional<GitEnvironment> gitEnvironment() const override;
+    QCoro::Task<> loadGitEnvironment() override;
+    QCoro::Task<> checkGitAgain() override;
+    std::optional<GitMissingAdvice> missingAdvice() const override;
+    void copyInstallCommand(SystemActions& system) const override;
+
+    std::vector<std::string> watchedRepoIds() const override;
+    QCoro::Task<> watchGitChanges(CancelToken token) override;
+    void refreshStaleCard(const std::optional<Uuid>& cardId) override;
+
+    void openCommitCard(const std::string& repoId, const std::string& hash, std::optional<CardOrigin> origin) override;
+    void openLogCard(const std::string& repoId, const std::string& ref) override;
+    void openGitLink(const GitLink& link, const std::string& repoId, const std::string& ref,
+                     const CardModel* source) override;
+    QCoro::Task<> loadGitCard(QPointer<CardModel> card) override;
+
+    bool statusDBOpen() const override { return statusDBOpen_; }
+    void setStatusDBOpen(bool open) override;
+    std::optional<DBConnection> editConnection() const override { return editConnection_; }
+    void setEditConnection(const std::optional<DBConnection>& connection) override;
+    std::optional<EnvConnectionDraft> envConnection() const override { return envConnection_; }
+    void setEnvConnection(const std::optional<EnvConnectionDraft>& draft) override;
 
     // Checkouts. A checkout id is a repository id (its main worktree) or the
     // repository id, "--" and a worktree's name.
@@ -83,8 +106,6 @@ public:
     // The window's repository of a checkout; none when the box lists none.
     std::optional<GitRepo> repo(const std::string& checkout) const override;
     const std::map<std::string, std::string>& activeWorktree() const override { return activeWorktree_; }
-    // The checkout the window works in for a repository.
-    std::string activeCheckout(const std::string& repoId) const override;
     // Makes the worktree the checkout in use of its repository, remembered
     // on this computer per box and project; `announce` says so in the banner.
     void activateWorktree(const GitWorktree& worktree, bool announce) override;
@@ -98,20 +119,10 @@ public:
 
     // Worktrees per repository, as the box last listed them.
     const std::map<std::string, std::vector<GitWorktree>>& worktrees() const override { return worktrees_; }
-    std::optional<GitWorktree> worktree(const std::string& checkout) const override;
-    // A loaded worktree as a file root: its checkout id, name and folder.
-    std::optional<FileRoot> worktreeRoot(const std::string& checkout) const override;
-    // A repository's loaded worktrees in the box's order; none until loaded.
-    std::vector<GitWorktree> repoWorktrees(const std::string& repoId) const override {
-        const auto loaded = worktrees_.find(repoId);
-        return loaded == worktrees_.end() ? std::vector<GitWorktree>{} : loaded->second;
-    }
     // Stores a list; an equal list changes nothing and tells nobody.
     void setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees);
     QCoro::Task<> loadWorktrees(std::string repoId, bool force = false,
                                 Clock::Duration maxAge = kWorktreesAge) override;
-    // The .env database of the main checkout of `worktree`'s repository.
-    std::optional<WorktreeDB> mainCheckoutDatabase(const GitWorktree& worktree) const override;
 
     // Branches and tags per repository.
     const RefTable& refs() const override { return refs_; }
@@ -119,12 +130,9 @@ public:
     QCoro::Task<GitLoads::Result> fetchRefs(std::string checkout);
     // Forgets a repository's refs (it left the box).
     void dropRefs(const std::string& repoId);
-    // "main", else "master", else the checked-out branch, else "HEAD".
-    std::string defaultBranch(const std::string& id) const override;
 
     // Statuses per checkout.
     const std::map<std::string, GitStatus>& statuses() const override { return repoStatus_; }
-    std::optional<GitStatus> repoStatus(const std::string& checkout) const override;
     // Stores a status a Git step (or the fetch) answered: it counts as a
     // fresh status load, and a load still on its way is dropped.
     void setRepoStatus(const std::string& checkout, const GitStatus& status);
@@ -133,9 +141,6 @@ public:
     // Remote information per checkout.
     std::optional<GitRemoteInfo> remotes(const std::string& checkout) const override;
     QCoro::Task<> loadRemotes(std::string checkout, bool force = false) override;
-    // "Fetched 7 min ago", "Never fetched", or none without remotes.
-    std::optional<QString> fetchedText(const std::string& checkout, Timestamp now) const override;
-    static QString agoText(double seconds);
 
     // Stashes per checkout; a failed read leaves an empty list.
     const std::map<std::string, std::vector<GitStash>>& stashes() const override { return stashes_; }
@@ -172,6 +177,9 @@ private:
     std::map<std::string, GitRemoteInfo> remotes_;               // by checkout id
     std::map<std::string, std::vector<GitStash>> stashes_;       // by checkout id
     std::map<std::string, std::string> activeWorktree_;          // repository id to checkout id
+    bool statusDBOpen_ = false;
+    std::optional<DBConnection> editConnection_;
+    std::optional<EnvConnectionDraft> envConnection_;
     std::unique_ptr<GitAvailability> availability_;
     std::unique_ptr<GitChangeFeed> feed_;
     std::unique_ptr<GitCardLinks> links_;

@@ -8,7 +8,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
-#include "TolvanUI/models/git/state/RefTable.h"
+#include "TolvanUI/models/scope/RefTable.h"
 
 namespace tolvan::ui {
 

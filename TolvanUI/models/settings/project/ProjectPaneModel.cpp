@@ -10,7 +10,6 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"
@@ -230,7 +229,7 @@ QCoro::Task<> ProjectPaneModel::loadMemberRefs() {
     const std::vector<std::string> repos = project().repos;
     for (const std::string& id : repos) {
         if (!git) co_return;
-        if (git->refs().refs(gitMainCheckoutPath(id)) || git->availability().gitMissing()) continue;
+        if (git->refs().refs(gitMainCheckoutPath(id)) || git->gitMissing()) continue;
         auto loading = git->loadRefs(id);
         co_await std::move(loading);
     }
@@ -252,7 +251,7 @@ QCoro::Task<> ProjectPaneModel::loadCompose() {
 QCoro::Task<> ProjectPaneModel::reloadWorktrees(QPointer<GitReads> git, std::vector<std::string> repos) {
     for (const std::string& id : repos) {
         if (!git) co_return;
-        if (git->availability().gitMissing()) continue;
+        if (git->gitMissing()) continue;
         auto loading = git->loadWorktrees(id, true);
         co_await std::move(loading);
     }

@@ -55,7 +55,7 @@ TEST(AppModelState, ReportsShowANewBannerEachTimeExceptForMissingGit) {
     model->banners().setBanner(QStringLiteral("Saved."));
     model->banners().report(APIError("git_missing", "git is not installed"));
     EXPECT_FALSE(model->banners().errorBanner().has_value());
-    EXPECT_TRUE(model->git().availability().gitMissing());
+    EXPECT_TRUE(model->git().gitMissing());
     EXPECT_EQ(model->banners().banner(), QStringLiteral("Saved."));
 
     model->banners().report(APIError("Git_missing", "git is not installed"));

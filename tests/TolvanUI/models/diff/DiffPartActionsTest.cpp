@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/scope/GitLink.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 
 namespace tolvan::ui::testing {

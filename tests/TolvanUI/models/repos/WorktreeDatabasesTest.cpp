@@ -86,18 +86,18 @@ TEST(WorktreeDatabases, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAF
     const Case cases[] = {{"shop_fix", "shop_fix-3"}, {"free", "free"}, {"other", "other-2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delivered);
-        model->git().loads().setEnvConnection(std::nullopt);
-        model->git().loads().setStatusDBOpen(true);
+        model->git().setEnvConnection(std::nullopt);
+        model->git().setStatusDBOpen(true);
         h.client->answer("envConnection", readFromEnv(c.delivered));
         h.client->deferNext("envConnection");
         auto adding = model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt));
-        EXPECT_FALSE(model->git().loads().statusDBOpen());  // closed before the box answers
+        EXPECT_FALSE(model->git().statusDBOpen());  // closed before the box answers
         h.client->release("envConnection");
         h.run(std::move(adding));
-        ASSERT_TRUE(model->git().loads().envConnection());
-        EXPECT_EQ(model->git().loads().envConnection()->imported.connection.id, c.expected);
-        EXPECT_EQ(model->git().loads().envConnection()->imported.password, "secret");
-        EXPECT_EQ(model->git().loads().envConnection()->worktree.id, "shop--fix");
+        ASSERT_TRUE(model->git().envConnection());
+        EXPECT_EQ(model->git().envConnection()->imported.connection.id, c.expected);
+        EXPECT_EQ(model->git().envConnection()->imported.password, "secret");
+        EXPECT_EQ(model->git().envConnection()->worktree.id, "shop--fix");
     }
     EXPECT_EQ(h.client->calls("envConnection").front().args[0], "shop--fix");
 }
@@ -108,7 +108,7 @@ TEST(WorktreeDatabases, AFailedEnvReadGoesToTheErrorBannerAndDraftsNothing) {
     model->projectList().setOwnBox(true);
     h.client->fail("envConnection", FakeFailure::NotFound);
     h.run(model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)));
-    EXPECT_FALSE(model->git().loads().envConnection());
+    EXPECT_FALSE(model->git().envConnection());
     EXPECT_TRUE(model->banners().errorBanner());
 }
 
@@ -137,13 +137,13 @@ TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverShowsTheDatabaseTabAn
     model->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
     model->projectList().setSelectedConnectionId(std::string("dev"));
     model->preferences().setSidebarTab(AppModel::SidebarTab::Files);
-    model->git().loads().setStatusDBOpen(true);
+    model->git().setStatusDBOpen(true);
     QSignalSpy sidebar(&model->commands(), &AppCommands::sidebarWanted);
     h.drain();
     h.clock.advance(std::chrono::seconds(30));
     model->gitRepos().databases().showConnectionInSidebar("dev");
     h.drain();
-    EXPECT_FALSE(model->git().loads().statusDBOpen());
+    EXPECT_FALSE(model->git().statusDBOpen());
     EXPECT_EQ(sidebar.count(), 1);
     EXPECT_EQ(model->preferences().sidebarTab(), AppModel::SidebarTab::Db);
     EXPECT_EQ(model->projectList().selectedConnectionId(), "dev");
@@ -156,14 +156,14 @@ TEST(WorktreeDatabases, EditingClosesThePopoverAndDraftsTheSavedConnectionOnly) 
     auto model = h.makeWindow();
     model->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
     WorktreeDatabases& databases = model->gitRepos().databases();
-    model->git().loads().setStatusDBOpen(true);
+    model->git().setStatusDBOpen(true);
     databases.editWorktreeConnection(fixWorktree(std::nullopt));
-    EXPECT_TRUE(model->git().loads().statusDBOpen());  // nothing saved to edit
-    EXPECT_FALSE(model->git().loads().editConnection());
+    EXPECT_TRUE(model->git().statusDBOpen());  // nothing saved to edit
+    EXPECT_FALSE(model->git().editConnection());
     databases.editWorktreeConnection(fixWorktree("dev"));
-    EXPECT_FALSE(model->git().loads().statusDBOpen());
-    ASSERT_TRUE(model->git().loads().editConnection());
-    EXPECT_EQ(model->git().loads().editConnection()->id, "dev");
+    EXPECT_FALSE(model->git().statusDBOpen());
+    ASSERT_TRUE(model->git().editConnection());
+    EXPECT_EQ(model->git().editConnection()->id, "dev");
     // The main worktree's database is known only once the worktrees are.
     EXPECT_FALSE(databases.mainWorktreeDB(fixWorktree("dev")));
 }

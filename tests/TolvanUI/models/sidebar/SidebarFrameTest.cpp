@@ -118,8 +118,8 @@ TEST(SidebarFrame, EditingGoesToTheWindowsSheetAndOnlyFixesTheShownTab) {
     EXPECT_EQ(free.shownTab(), SidebarTab::Git);
 
     frame.edit("b");
-    ASSERT_TRUE(w.model->git().loads().editConnection());
-    EXPECT_EQ(w.model->git().loads().editConnection()->id, "b");
+    ASSERT_TRUE(w.model->git().editConnection());
+    EXPECT_EQ(w.model->git().editConnection()->id, "b");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/diff/CommitRows.h"
 #include "TolvanUI/views/diff/CommitRowsModel.h"

@@ -12,7 +12,7 @@
 #include <QLabel>
 
 #include "TolvanCore/git/GitRef.h"
-#include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"

@@ -7,9 +7,9 @@
 
 #include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
+#include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/views/patch/PatchGutter.h"
 #include "TolvanUI/views/patch/PatchScrollView.h"
 #include "TolvanUI/views/patch/PatchTextView.h"

@@ -197,7 +197,7 @@ TEST(StatusDatabasePiece, ThePopoverOffersWhatTheSavedConnectionsAndTheBoxAllow)
         f.showWith(mainCheckout(c.connection));
         ASSERT_NE(f.database(), nullptr);
         QTest::mouseClick(f.database(), Qt::LeftButton);
-        EXPECT_TRUE(f.model->git().loads().statusDBOpen());
+        EXPECT_TRUE(f.model->git().statusDBOpen());
         ASSERT_NE(f.details(), nullptr);
         EXPECT_TRUE(f.database()->popover()->isVisible());
         EXPECT_EQ(f.details()->lines().front(), "web-shop's database");
@@ -211,14 +211,14 @@ TEST(StatusDatabasePiece, ThePopoverClosesByItsOwnDismissalAndWhenTheActiveCardC
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.database()->popover(), nullptr);
     f.database()->popover()->close();  // a click outside or Escape
-    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
+    EXPECT_FALSE(f.model->git().statusDBOpen());
 
     QTest::mouseClick(f.database(), Qt::LeftButton);
-    ASSERT_TRUE(f.model->git().loads().statusDBOpen());
+    ASSERT_TRUE(f.model->git().statusDBOpen());
     auto first = f.model->cardFactory().makeWorkspaceCard(testing::noteCard(1, "one"));
     f.model->workspace().insert(first);
     f.model->workspace().setActive(first->id());
-    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
+    EXPECT_FALSE(f.model->git().statusDBOpen());
     f.settle();
     StatusDatabase* piece = f.database();
     EXPECT_TRUE(piece == nullptr || piece->popover() == nullptr);  // a note card shows no database
@@ -230,16 +230,16 @@ TEST(StatusDatabasePiece, EditAndOpenCloseThePopoverThenActOnTheSavedConnection)
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.button("Edit Connection\u2026"), nullptr);
     QTest::mouseClick(f.button("Edit Connection\u2026"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
-    ASSERT_TRUE(f.model->git().loads().editConnection());
-    EXPECT_EQ(f.model->git().loads().editConnection()->id, "dev");
+    EXPECT_FALSE(f.model->git().statusDBOpen());
+    ASSERT_TRUE(f.model->git().editConnection());
+    EXPECT_EQ(f.model->git().editConnection()->id, "dev");
     f.settle();
 
     f.panels.setSidebarHidden(true);
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.button("Open in Tables"), nullptr);
     QTest::mouseClick(f.button("Open in Tables"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
+    EXPECT_FALSE(f.model->git().statusDBOpen());
     EXPECT_FALSE(f.panels.sidebarHidden());
     EXPECT_EQ(f.model->preferences().sidebarTab(), AppModel::SidebarTab::Db);
     EXPECT_EQ(f.model->projectList().selectedConnectionId(), "dev");
@@ -255,13 +255,13 @@ TEST(StatusDatabasePiece, AddConnectionRunsOnAfterThePopoverIsGone) {
     f.h.client->answer("envConnection", imported);
     f.h.client->deferNext("envConnection");
     QTest::mouseClick(f.button("Add Connection\u2026"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
+    EXPECT_FALSE(f.model->git().statusDBOpen());
     f.settle();  // the popover and its buttons are deleted meanwhile
     EXPECT_EQ(f.database()->popover(), nullptr);
     f.h.client->release("envConnection");
     f.settle();
-    ASSERT_TRUE(f.model->git().loads().envConnection());
-    EXPECT_EQ(f.model->git().loads().envConnection()->imported.connection.id, "dev-2");  // "dev" is taken
+    ASSERT_TRUE(f.model->git().envConnection());
+    EXPECT_EQ(f.model->git().envConnection()->imported.connection.id, "dev-2");  // "dev" is taken
 }
 
 TEST(IndexStatusPiece, ComesWithTheActivityAndOpensItsPopover) {
@@ -421,7 +421,7 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
     ASSERT_NE(f.details(), nullptr);
     testing::saveShellScreenshots(*f.database()->popover(), QStringLiteral("statusbar"), QStringLiteral("popover"),
                                   [&] { f.database()->popover()->update(); });
-    EXPECT_TRUE(f.model->git().loads().statusDBOpen());
+    EXPECT_TRUE(f.model->git().statusDBOpen());
 }
 
 }  // namespace

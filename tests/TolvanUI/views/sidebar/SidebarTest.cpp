@@ -113,8 +113,8 @@ TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
 
     menu->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kEdit))->trigger();
     v.settle();
-    ASSERT_TRUE(v.w.model->git().loads().editConnection());
-    EXPECT_EQ(v.w.model->git().loads().editConnection()->id, "a");
+    ASSERT_TRUE(v.w.model->git().editConnection());
+    EXPECT_EQ(v.w.model->git().editConnection()->id, "a");
 
     ASSERT_TRUE(v.tree().showMenu(v.rowOf(QStringLiteral("c:a")), v.tree().mapToGlobal(QPoint(20, 10))));
     v.tree().openMenu()->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kRemove))->trigger();

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
-#include "TolvanUI/models/git/state/EnvConnectionDraft.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/scope/EnvConnectionDraft.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/design/KeyCap.h"
@@ -177,20 +177,20 @@ TEST(WorkspaceSheets, ConnectionsLeftByTheGitViewsOpenInTheConnectionSheet) {
     DBConnection saved;
     saved.id = "dev";
     saved.name = "Shop Dev";
-    d.model->git().loads().setEditConnection(saved);
+    d.model->git().setEditConnection(saved);
     d.settle();
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->state().title(), QStringLiteral("Edit Shop Dev"));
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     settleSheets(d);
-    EXPECT_FALSE(d.model->git().loads().editConnection());
+    EXPECT_FALSE(d.model->git().editConnection());
 
     EnvConnectionDraft draft;
     draft.worktree.name = "api";
     draft.imported.connection.id = "dev-2";
     draft.imported.connection.kind = DBKind::mysql();
-    d.model->git().loads().setEnvConnection(draft);
+    d.model->git().setEnvConnection(draft);
     d.settle();
     sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
@@ -198,7 +198,7 @@ TEST(WorkspaceSheets, ConnectionsLeftByTheGitViewsOpenInTheConnectionSheet) {
     EXPECT_EQ(sheet->form()->pasteEdit(), nullptr);
     QTest::keyClick(sheet, Qt::Key_Escape);
     settleSheets(d);
-    EXPECT_FALSE(d.model->git().loads().envConnection());
+    EXPECT_FALSE(d.model->git().envConnection());
     EXPECT_EQ(d.view->connectionSheet(), nullptr);
 }
 
@@ -210,7 +210,7 @@ TEST(WorkspaceSheets, SavingAConnectionFromAWorktreeReloadsItsWorktreesAtOnce) {
     draft.worktree.repo = "shop";
     draft.worktree.name = "api";
     draft.imported.connection.id = "dev-2";
-    d.model->git().loads().setEnvConnection(draft);
+    d.model->git().setEnvConnection(draft);
     d.settle();
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
@@ -227,7 +227,7 @@ TEST(WorkspaceSheets, SavingAConnectionFromAWorktreeReloadsItsWorktreesAtOnce) {
     settleSheets(d);
     DBConnection saved;
     saved.id = "dev";
-    d.model->git().loads().setEditConnection(saved);
+    d.model->git().setEditConnection(saved);
     d.settle();
     ASSERT_NE(d.view->connectionSheet(), nullptr);
     EXPECT_FALSE(d.view->connectionSheet()->state().inputs().saved);

@@ -4,7 +4,6 @@
 
 #include <QSignalSpy>
 
-#include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -34,14 +33,6 @@ GitWorktree gitStateWorktree(const std::string& id, bool isMain = false) {
     w.path = "/src/" + w.name;
     w.isMain = isMain;
     return w;
-}
-
-GitRef gitStateRef(const std::string& name, GitRef::Kind kind, bool head = false) {
-    GitRef ref;
-    ref.name = name;
-    ref.kind = kind;
-    ref.isHead = head;
-    return ref;
 }
 
 struct GitWindow {
@@ -149,66 +140,6 @@ TEST(GitState, NothingReachesTheBoxWhileGitIsMissing) {
     w.h.run(w.git().loadRefs("shop"));
     for (const char* op : {"status", "remotes", "worktrees", "refs"}) EXPECT_EQ(w.asked(op), 0u) << op;
     EXPECT_TRUE(w.git().repoStatus("shop"));
-}
-
-TEST(GitState, FetchedTextSaysHowLongAgo) {
-    GitWindow w;
-    const Timestamp fetched = *parseIsoDateTime("2025-03-01T09:30:00Z");
-    struct Case {
-        const char* what;
-        std::optional<GitRemoteInfo> info;
-        std::int64_t secondsLater;
-        std::optional<QString> text;
-    };
-    const Case cases[] = {
-        {"never loaded", std::nullopt, 0, std::nullopt},
-        {"no remotes", GitRemoteInfo{{}, "2025-03-01T09:30:00Z"}, 0, std::nullopt},
-        {"no date", GitRemoteInfo{{"origin"}, std::nullopt}, 0, QStringLiteral("Never fetched")},
-        {"59 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 59, QStringLiteral("Fetched just now")},
-        {"60 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 60, QStringLiteral("Fetched 1 min ago")},
-        {"3599 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 3599, QStringLiteral("Fetched 59 min ago")},
-        {"3600 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 3600, QStringLiteral("Fetched 1 h ago")},
-        {"86400 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 86400, QStringLiteral("Fetched 1 d ago")},
-        {"future", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, -500, QStringLiteral("Fetched just now")},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string checkout = "shop--c" + std::to_string(n++);
-        if (c.info) {
-            w.h.client->answer("remotes", *c.info);
-            w.h.run(w.git().loadRemotes(checkout));
-        }
-        EXPECT_EQ(
-            w.git().fetchedText(checkout, Timestamp::fromMillis(fetched.millisSinceEpoch + c.secondsLater * 1000)),
-            c.text);
-    }
-}
-
-TEST(GitState, DefaultBranchPrefersMainThenMasterThenTheCheckedOutBranch) {
-    using K = GitRef::Kind;
-    struct Case {
-        const char* what;
-        std::optional<std::vector<GitRef>> refs;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"not loaded", std::nullopt, "HEAD"},
-        {"main and master", std::vector{gitStateRef("master", K::Branch), gitStateRef("main", K::Branch)}, "main"},
-        {"master", std::vector{gitStateRef("dev", K::Branch, true), gitStateRef("master", K::Branch)}, "master"},
-        {"checked out", std::vector{gitStateRef("dev", K::Branch), gitStateRef("fix", K::Branch, true)}, "fix"},
-        {"remote main does not count", std::vector{gitStateRef("main", K::Remote), gitStateRef("v1", K::Tag)}, "HEAD"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GitWindow w;
-        if (c.refs) {
-            w.h.client->answer("refs", *c.refs);
-            w.h.run(w.git().loadRefs("shop"));
-        }
-        EXPECT_EQ(w.git().defaultBranch("shop"), c.expected);
-        EXPECT_EQ(w.git().defaultBranch("shop--wt"), c.expected);  // a checkout answers for its repository
-    }
 }
 
 TEST(GitState, CheckoutIdsBelongToTheTextBeforeTheFirstDoubleDash) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/git/state/RefTable.h"
+#include "TolvanUI/models/scope/RefTable.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/git/state/RefTable.h"
+#include "TolvanUI/models/scope/RefTable.h"
 
 #include "TolvanCore/git/GitWorktree.h"
 
