@@ -6,17 +6,25 @@
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
+#include "tests/TolvanUI/support/LanguageAreas.h"
 
 namespace tolvan::ui::testing {
 
-LanguageFixture::LanguageFixture() {
-    model = h.makeWindow(std::nullopt);
-    model->languages().setPolls(std::make_shared<SymbolStatusPolls>());
+LanguageFixture::LanguageFixture() : own_(std::make_unique<LanguageAreas>(h)) {
+    bind(own_->projects.projectList(), own_->files, own_->languages);
+}
+
+LanguageFixture::LanguageFixture(Unbound) {}
+
+LanguageFixture::~LanguageFixture() = default;
+
+void LanguageFixture::bind(ProjectList& list, FilesState& files, LanguageSupport& languages) {
+    list_ = &list;
+    files_ = &files;
+    languages_ = &languages;
     // A fresh read gives the list the test holds.
     h.client->respondAlways("languagePacks", [this](const tolvan::testing::FakeCall&) { return packList; });
 }
-
-LanguageFixture::~LanguageFixture() { model->languages().statusLoop().stop(); }
 
 LanguagePackInfo LanguageFixture::pack(const std::string& id, const std::string& name, bool installed,
                                        std::int64_t size, const std::string& bundle) {
@@ -31,9 +39,9 @@ LanguagePackInfo LanguageFixture::pack(const std::string& id, const std::string&
 }
 
 LanguageSupport& LanguageFixture::support() {
-    FilesState& files = model->files();
+    FilesState& files = *files_;
     if (pushedRoots_ != rootList) {
-        model->projectList().setAllRoots(rootList);
+        list_->setAllRoots(rootList);
         pushedRoots_ = rootList;
     }
     std::vector<LanguagePackInfo> packs = packList;
@@ -54,7 +62,7 @@ LanguageSupport& LanguageFixture::support() {
         files.setInstallRequested(std::move(marks));
         pushedInstalling_ = installingIds;
     }
-    return model->languages();
+    return *languages_;
 }
 
 std::vector<std::vector<std::string>> LanguageFixture::installs() {
@@ -84,6 +92,6 @@ std::size_t LanguageFixture::refreshes() {
     return h.client->callCount("languagePacks");
 }
 
-const std::set<std::string>& LanguageFixture::declined() const { return model->files().packsDeclined(); }
+const std::set<std::string>& LanguageFixture::declined() const { return files_->packsDeclined(); }
 
 }  // namespace tolvan::ui::testing

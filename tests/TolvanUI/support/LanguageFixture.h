@@ -1,8 +1,10 @@
 #pragma once
-// A window model whose language state the test sets through plain fields:
-// each conversion to the window's LanguageSupport (or `touch()`) pushes what
-// changed since the last push into the model, as the box's answers would.
-// The actions the views take go to the fake box and are read back from it.
+// A language support whose state the test sets through plain fields: each
+// conversion to LanguageSupport (or `touch()`) pushes what changed since the
+// last push into it, as the box's answers would. The actions the views take
+// go to the fake box and are read back from it. LanguageFixture holds the
+// language areas alone; WindowLanguageFixture, for a view that takes the
+// window's shell areas, a whole window model.
 
 #include <map>
 #include <memory>
@@ -14,11 +16,17 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+
+namespace tolvan::ui {
+class FilesState;
+class ProjectList;
+}  // namespace tolvan::ui
 
 namespace tolvan::ui::testing {
+
+class LanguageAreas;
 
 class LanguageFixture {
 public:
@@ -30,7 +38,7 @@ public:
     std::map<std::string, std::string> extensionPacks;  // extension -> listed pack id
 
     LanguageFixture();
-    ~LanguageFixture();
+    virtual ~LanguageFixture();
 
     static FileRoot root(const std::string& id) { return FileRoot{id, id, "/home/you/" + id, false}; }
     static LanguagePackInfo pack(const std::string& id, const std::string& name, bool installed,
@@ -40,7 +48,8 @@ public:
     LanguageSupport& support();
     operator LanguageSupport&() { return support(); }
     void touch() { support(); }
-    AppModel& window() { return *model; }
+    // The files state the support reads, as it is (nothing pushed).
+    FilesState& files() { return *files_; }
 
     // What the views asked the box for (queued work run first).
     std::vector<std::vector<std::string>> installs();
@@ -49,10 +58,19 @@ public:
     std::size_t refreshes();
     const std::set<std::string>& declined() const;
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+
+protected:
+    struct Unbound {};
+    // For a fixture whose parts are another's: it binds them before use.
+    explicit LanguageFixture(Unbound);
+    void bind(ProjectList& list, FilesState& files, LanguageSupport& languages);
 
 private:
+    std::unique_ptr<LanguageAreas> own_;
+    ProjectList* list_ = nullptr;
+    FilesState* files_ = nullptr;
+    LanguageSupport* languages_ = nullptr;
     std::optional<std::vector<FileRoot>> pushedRoots_;
     std::optional<std::map<std::string, SymbolStatus>> pushedStatuses_;
     std::optional<std::vector<LanguagePackInfo>> pushedPacks_;

@@ -103,7 +103,7 @@ TEST(LanguageAnswersStatus, ARootWhoseReadFailedIsUnknownNotStillAtItsLastWork) 
     f.statuses["api"] = busy;
     f.touch();
     ASSERT_TRUE(LanguageAnswers::languageStatus(f));
-    f.window().files().setSymbolStatusError("api", APIError("unreachable", "The box is not reachable."));
+    f.files().setSymbolStatusError("api", APIError("unreachable", "The box is not reachable."));
     EXPECT_FALSE(LanguageAnswers::languageStatus(f));
     EXPECT_EQ(LanguageAnswers::statusOf(f, "api"), nullptr);
     EXPECT_TRUE(LanguageAnswers::neededPacks(f, "api").empty());

@@ -5,13 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
-#include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/LanguageAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -38,24 +36,22 @@ SymbolStatus supportBusy() {
 
 struct LanguageRig {
     explicit LanguageRig(std::vector<std::string> rootIds = {"api"}) {
-        model = h.makeWindow(std::nullopt);
-        model->languages().setPolls(polls);
         std::vector<FileRoot> roots;
         for (const auto& id : rootIds) roots.push_back(supportRoot(id));
-        model->projectList().setAllRoots(roots);
+        areas.projects.projectList().setAllRoots(roots);
     }
-    ~LanguageRig() { model->languages().statusLoop().stop(); }
-    LanguageSupport& lang() { return model->languages(); }
-    FilesState& files() { return model->files(); }
+    LanguageSupport& lang() { return areas.languages; }
+    FilesState& files() { return areas.files; }
+    Banners& banners() { return areas.projects.banners(); }
     void advance(std::chrono::milliseconds d) {
         h.clock.advance(d);
         h.drain();
     }
     std::size_t calls(const char* op) { return h.client->callCount(op); }
 
-    WindowHarness h;
+    BoxHarness h;
     std::shared_ptr<SymbolStatusPolls> polls = std::make_shared<SymbolStatusPolls>();
-    std::unique_ptr<AppModel> model;
+    LanguageAreas areas{h, QStringLiteral("this computer"), polls};
 };
 
 TEST(LanguageSupport, AnIdleWindowAsksRarelyAndAKickStartsAPassForEveryRootAtOnce) {
@@ -160,7 +156,7 @@ TEST(LanguageSupport, AFailedInstallLeavesNoMarksNoWatchAndIsReported) {
     EXPECT_FALSE(rig.lang().installWatch());
     EXPECT_TRUE(rig.files().installRequested().empty());
     EXPECT_FALSE(rig.lang().isInstallingPack("go"));
-    EXPECT_TRUE(rig.model->banners().errorBanner());
+    EXPECT_TRUE(rig.banners().errorBanner());
     EXPECT_TRUE(rig.files().pollKick());
 }
 
@@ -188,12 +184,12 @@ TEST(LanguageSupport, AWatchedPackFoundInstalledSettlesThenAnnouncesItself) {
     EXPECT_TRUE(rig.lang().installWatch()->sawWork);
     EXPECT_TRUE(rig.lang().installWatch()->idleSince);
     rig.advance(1500ms);
-    EXPECT_FALSE(rig.model->banners().banner());
+    EXPECT_FALSE(rig.banners().banner());
     rig.advance(1500ms);
     EXPECT_FALSE(rig.lang().installWatch());
     EXPECT_TRUE(rig.files().installRequested().empty());
-    ASSERT_TRUE(rig.model->banners().banner());
-    EXPECT_EQ(*rig.model->banners().banner(),
+    ASSERT_TRUE(rig.banners().banner());
+    EXPECT_EQ(*rig.banners().banner(),
               QStringLiteral("Go installed and indexed. Go to Definition works in those files now."));
 }
 
@@ -207,26 +203,25 @@ TEST(LanguageSupport, AWatchThatNeverSeesWorkIsDroppedSilentlyAfterAMinute) {
     rig.advance(1ms);
     rig.h.run(rig.lang().statusLoop().checkInstallWatch());
     EXPECT_FALSE(rig.lang().installWatch());
-    EXPECT_FALSE(rig.model->banners().banner());
+    EXPECT_FALSE(rig.banners().banner());
     EXPECT_EQ(rig.calls("symbolStatus"), 0u);
 }
 
 TEST(LanguageSupport, WindowsOfOneBoxShareOneRequestPerRoot) {
     LanguageRig rig;
-    auto other = rig.h.makeWindow(std::nullopt);
-    other->languages().setPolls(rig.polls);
-    other->projectList().setAllRoots({supportRoot("api")});
+    LanguageAreas other(rig.h, QStringLiteral("this computer"), rig.polls);
+    other.projects.projectList().setAllRoots({supportRoot("api")});
     rig.h.client->deferNext("symbolStatus");
     rig.h.client->answer("symbolStatus", supportBusy());
     std::vector<QCoro::Task<>> both;
     both.push_back(rig.lang().statusLoop().refreshSymbolStatus());
-    both.push_back(other->languages().statusLoop().refreshSymbolStatus());
+    both.push_back(other.languages.statusLoop().refreshSymbolStatus());
     rig.h.drain();
     rig.h.client->release("symbolStatus");
     rig.h.run(awaitAll(std::move(both)));
     EXPECT_EQ(rig.calls("symbolStatus"), 1u);
     EXPECT_EQ(rig.files().symbolStatus().at("api"), supportBusy());
-    EXPECT_EQ(other->files().symbolStatus().at("api"), supportBusy());
+    EXPECT_EQ(other.files.symbolStatus().at("api"), supportBusy());
 }
 
 TEST(LanguageSupport, AFailedPackListKeepsTheLastListAndCarriesTheError) {
@@ -241,19 +236,19 @@ TEST(LanguageSupport, AFailedPackListKeepsTheLastListAndCarriesTheError) {
     EXPECT_TRUE(rig.lang().languagePack("go") == std::nullopt);  // the pack lists no extensions
     rig.h.run(rig.lang().refreshPacks());
     EXPECT_FALSE(rig.files().packsError());
-    EXPECT_FALSE(rig.model->banners().errorBanner());  // a pack list failure is never a banner
+    EXPECT_FALSE(rig.banners().errorBanner());  // a pack list failure is never a banner
 }
 
 TEST(LanguageSupport, ARootWhoseStatusReadFailsIsUnknownNotStillIndexing) {
     LanguageRig rig;
     rig.h.client->answer("symbolStatus", supportBusy());
     rig.h.run(rig.lang().statusLoop().refreshSymbolStatus());
-    ASSERT_TRUE(LanguageAnswers::languageStatus(rig.model->languages()));
+    ASSERT_TRUE(LanguageAnswers::languageStatus(rig.lang()));
     rig.h.client->fail("symbolStatus", FakeFailure::Transport);
     rig.h.run(rig.lang().statusLoop().refreshSymbolStatus(0ms));
     EXPECT_TRUE(rig.files().symbolStatusErrors().contains("api"));
     EXPECT_FALSE(rig.lang().statusLoop().symbolWorkActive());
-    EXPECT_FALSE(LanguageAnswers::languageStatus(rig.model->languages()));
+    EXPECT_FALSE(LanguageAnswers::languageStatus(rig.lang()));
     EXPECT_EQ(rig.files().symbolStatus().at("api"), supportBusy());  // kept, but not current
     rig.h.run(rig.lang().statusLoop().refreshSymbolStatus(0ms));
     EXPECT_FALSE(rig.files().symbolStatusErrors().contains("api"));
@@ -282,13 +277,13 @@ TEST(LanguageSupport, ARootStatusIsAskedForAtMostOncePerAgeEvenWhenTheAskFailed)
 
 TEST(LanguageSupport, RebuildingAllIndexesLoadsTheRootsFirstAndReportsEachFailure) {
     LanguageRig rig(std::vector<std::string>{});
-    rig.model->projectList().setAllRoots({});
+    rig.areas.projects.projectList().setAllRoots({});
     rig.h.client->answer("fileRoots", std::vector<FileRoot>{supportRoot("a"), supportRoot("b"), supportRoot("c")});
     rig.h.client->fail("rebuildIndex", FakeFailure::Transport);
     rig.lang().rebuildAllIndexes();
     for (int i = 0; i < 20; ++i) rig.advance(1ms);
     ASSERT_EQ(rig.calls("rebuildIndex"), 3u);
-    EXPECT_TRUE(rig.model->banners().errorBanner());
+    EXPECT_TRUE(rig.banners().errorBanner());
     EXPECT_TRUE(rig.files().pollKick());
 }
 
@@ -303,10 +298,9 @@ TEST(LanguageSupport, DeclinedPromptsAreKeptPerBox) {
     EXPECT_EQ(rig.h.prefs->stringListValue(QStringLiteral("packs.notNow.this computer")),
               QStringList{QStringLiteral("r1:go,lua")});
 
-    AppModel elsewhere(TestClientExecutor::calls(rig.h.client, rig.h.clock), rig.h.clock, *rig.h.prefs,
-                       QStringLiteral("build/box"), std::nullopt);
-    elsewhere.languages().loadDeclinedPacks();
-    EXPECT_TRUE(elsewhere.files().packsDeclined().empty());
+    LanguageAreas elsewhere(rig.h, QStringLiteral("build/box"));
+    elsewhere.languages.loadDeclinedPacks();
+    EXPECT_TRUE(elsewhere.files.packsDeclined().empty());
     rig.lang().loadDeclinedPacks();  // read back as it was written
     EXPECT_EQ(rig.files().packsDeclined(), std::set<std::string>{"r1:go,lua"});
 }

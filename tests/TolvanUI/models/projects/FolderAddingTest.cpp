@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
@@ -39,7 +34,7 @@ struct FolderTree {
 };
 
 // Stores what the window registers, as the box would.
-void scriptMembers(WindowHarness& h, std::vector<GitRepo>& repos, std::vector<FileRoot>& roots) {
+void scriptMembers(BoxHarness& h, std::vector<GitRepo>& repos, std::vector<FileRoot>& roots) {
     h.client->respondAlways("saveRepo", [&](const tolvan::testing::FakeCall& call) {
         repos.push_back(call.args.at(0).get<GitRepo>());
         return repos.back();
@@ -66,25 +61,21 @@ TEST(FolderAdding, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picked) + (c.gitMissing ? " without git" : ""));
         FolderTree tree;
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
         std::vector<GitRepo> repos;
         std::vector<FileRoot> roots;
         scriptMembers(h, repos, roots);
-        auto model = h.makeWindow();
-        h.open(*model);
-        if (c.gitMissing) {
-            GitEnvironment missing;
-            missing.missing = true;
-            model->git().availability().setEnvironment(missing);
-        }
+        ProjectAreas areas(h);
+        h.run(areas.projectList().loadProjects());
+        areas.gitMissing = c.gitMissing;
         std::optional<AddedMember> added;
         std::function<void(const AddedMember&)> completion = [&](const AddedMember& m) { added = m; };
-        h.run(model->folderAdding().addFolder(tree(c.picked), std::nullopt, AddOrigin::Window, completion));
+        h.run(areas.folderAdding().addFolder(tree(c.picked), std::nullopt, AddOrigin::Window, completion));
         if (!c.savedOp) {
-            ASSERT_TRUE(model->folderAdding().addQuestion().has_value());
-            EXPECT_EQ(model->folderAdding().addQuestion()->path, canonicalPath(tree("shop/api")));
-            EXPECT_EQ(model->folderAdding().addQuestion()->top, canonicalPath(tree("shop")));
+            ASSERT_TRUE(areas.folderAdding().addQuestion().has_value());
+            EXPECT_EQ(areas.folderAdding().addQuestion()->path, canonicalPath(tree("shop/api")));
+            EXPECT_EQ(areas.folderAdding().addQuestion()->top, canonicalPath(tree("shop")));
             EXPECT_EQ(h.client->callCount("saveRepo") + h.client->callCount("saveFileRoot"), 0u);
             continue;
         }
@@ -104,19 +95,19 @@ TEST(FolderAdding, TheQuestionsAnswersRegisterTheRepositoryOrOnlyTheFolder) {
     for (const bool whole : {true, false}) {
         SCOPED_TRACE(whole ? "add all" : "add only");
         FolderTree tree;
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
         std::vector<GitRepo> repos;
         std::vector<FileRoot> roots;
         scriptMembers(h, repos, roots);
-        auto model = h.makeWindow();
-        h.open(*model);
-        h.run(model->folderAdding().addFolder(tree("shop/api"), std::nullopt, AddOrigin::Window));
-        ASSERT_TRUE(model->folderAdding().addQuestion().has_value());
-        auto question = *model->folderAdding().addQuestion();
-        model->folderAdding().clearAddQuestion(AddOrigin::Settings);  // another window's alert leaves it
-        ASSERT_TRUE(model->folderAdding().addQuestion().has_value());
-        model->folderAdding().clearAddQuestion(AddOrigin::Window);  // the alert closes before the answer runs
+        ProjectAreas areas(h);
+        h.run(areas.projectList().loadProjects());
+        h.run(areas.folderAdding().addFolder(tree("shop/api"), std::nullopt, AddOrigin::Window));
+        ASSERT_TRUE(areas.folderAdding().addQuestion().has_value());
+        auto question = *areas.folderAdding().addQuestion();
+        areas.folderAdding().clearAddQuestion(AddOrigin::Settings);  // another window's alert leaves it
+        ASSERT_TRUE(areas.folderAdding().addQuestion().has_value());
+        areas.folderAdding().clearAddQuestion(AddOrigin::Window);  // the alert closes before the answer runs
         h.run(whole ? question.go(question.top, true) : question.go(question.path, false));
         if (whole) {
             ASSERT_EQ(repos.size(), 1u);
@@ -131,60 +122,60 @@ TEST(FolderAdding, TheQuestionsAnswersRegisterTheRepositoryOrOnlyTheFolder) {
 
 TEST(FolderAdding, AFolderTheBoxHoldsIsReusedThroughLinksAndNamesClash) {
     FolderTree tree;
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     std::vector<GitRepo> repos;
     std::vector<FileRoot> roots{FileRoot{"notes", "notes", canonicalPath(tree("notes")), false},
                                 FileRoot{"shop", "shop", "/elsewhere/shop", false}};
     scriptMembers(h, repos, roots);
-    auto model = h.makeWindow();
-    h.open(*model);
-    h.run(model->folderAdding().loadFileRoots());
-    h.run(model->folderAdding().addFolder(tree("notes-link") + "/.", std::nullopt, AddOrigin::Window));
+    ProjectAreas areas(h);
+    h.run(areas.projectList().loadProjects());
+    h.run(areas.folderAdding().loadFileRoots());
+    h.run(areas.folderAdding().addFolder(tree("notes-link") + "/.", std::nullopt, AddOrigin::Window));
     EXPECT_EQ(h.client->callCount("saveFileRoot"), 0u);
     EXPECT_EQ(h.box->projects[0].folders, (std::vector<std::string>{"notes"}));
     h.client->clearCalls();
-    h.run(model->folderAdding().addFolder(tree("notes"), std::nullopt, AddOrigin::Window));
+    h.run(areas.folderAdding().addFolder(tree("notes"), std::nullopt, AddOrigin::Window));
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);  // already listed
 
-    h.run(model->folderAdding().addFolder(tree("shop"), std::nullopt, AddOrigin::Window));
+    h.run(areas.folderAdding().addFolder(tree("shop"), std::nullopt, AddOrigin::Window));
     ASSERT_EQ(repos.size(), 1u);
     EXPECT_EQ(repos[0].id, "shop-2");  // "shop" is a folder root's id already
 }
 
 TEST(FolderAdding, ARefusedRegistrationIsReportedAndAddsNothing) {
     FolderTree tree;
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    ProjectAreas areas(h);
+    h.run(areas.projectList().loadProjects());
     h.client->fail("saveFileRoot", APIError("invalid", "That folder is a worktree of a registered repository."));
     bool completed = false;
     std::function<void(const AddedMember&)> completion = [&](const AddedMember&) { completed = true; };
-    h.run(model->folderAdding().addFolder(tree("notes"), std::nullopt, AddOrigin::Window, completion));
+    h.run(areas.folderAdding().addFolder(tree("notes"), std::nullopt, AddOrigin::Window, completion));
     EXPECT_FALSE(completed);
-    ASSERT_TRUE(model->banners().errorBanner().has_value());
+    ASSERT_TRUE(areas.banners().errorBanner().has_value());
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);
 }
 
 TEST(FolderAdding, ANewProjectFromAFolderIsNamedAfterItAndTheWindowMovesThere) {
     FolderTree tree;
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     std::vector<GitRepo> repos;
     std::vector<FileRoot> roots;
     scriptMembers(h, repos, roots);
-    auto model = h.makeWindow();
-    h.open(*model);
-    h.run(model->folderAdding().newProjectFromFolder(tree("shop")));
+    ProjectAreas areas(h);
+    h.run(areas.projectList().loadProjects());
+    h.run(areas.folderAdding().newProjectFromFolder(tree("shop")));
     ASSERT_EQ(h.box->projects.size(), 3u);
     const Project& made = h.box->projects.back();
     EXPECT_EQ(made.id, "shop-2");  // "shop" is a project already
     EXPECT_EQ(made.repos, (std::vector<std::string>{"shop"}));
-    EXPECT_EQ(model->projectList().projectId(), "shop-2");
+    EXPECT_EQ(areas.switchedTo, std::vector<std::string>{"shop-2"});
 
-    h.run(model->folderAdding().newProjectFromFolder(tree("shop/api")));  // inside a repository: asks first
-    EXPECT_TRUE(model->folderAdding().addQuestion().has_value());
+    h.run(areas.folderAdding().newProjectFromFolder(tree("shop/api")));  // inside a repository: asks first
+    EXPECT_TRUE(areas.folderAdding().addQuestion().has_value());
     EXPECT_EQ(h.box->projects.size(), 3u);
 }
 

@@ -17,8 +17,8 @@
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "tests/TolvanUI/support/LanguageFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WindowLanguageFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -125,7 +125,7 @@ TEST(LanguageSupportSheetView, TheSheetFollowsTheFlagAndDoneClearsIt) {
 }
 
 TEST(IndexStatusDetailsRows, SummariesPerReportedRootAndTheWayToTheSheet) {
-    LanguageFixture f;
+    WindowLanguageFixture f;
     languageSheetBox(f);
     f.support().setStatusDetailsOpen(true);
     IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
@@ -145,7 +145,7 @@ TEST(IndexStatusDetailsRows, SummariesPerReportedRootAndTheWayToTheSheet) {
 }
 
 TEST(IndexStatusDetailsRows, NothingUnderWayShowsOnlyTheButton) {
-    LanguageFixture f;
+    WindowLanguageFixture f;
     IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
     details.show();
     EXPECT_TRUE(details.activityText().isEmpty());
@@ -160,7 +160,7 @@ TEST(LanguageViewsScreenshots, SheetRowsPromptAndIndexPopover) {
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         QApplication::setPalette(ThemeController::palette(look));
         const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        LanguageFixture f;
+        WindowLanguageFixture f;
         languageSheetBox(f);
         f.installingIds = {"zig"};
         {

@@ -17,7 +17,7 @@
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/BarButton.h"
-#include "tests/TolvanUI/support/LanguageFixture.h"
+#include "tests/TolvanUI/support/WindowLanguageFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -172,7 +172,7 @@ namespace tolvan::ui::testing {
 namespace {
 
 TEST(RootIndexSummaryView, ARootWhoseStatusReadFailedShowsUnknownWithTheError) {
-    LanguageFixture f;
+    WindowLanguageFixture f;
     f.rootList = {LanguageFixture::root("api")};
     SymbolStatus busy;
     busy.phase = SymbolPhase::Indexing;
