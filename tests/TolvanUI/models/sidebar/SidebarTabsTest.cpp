@@ -5,59 +5,61 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/FakeGitReads.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-SidebarTabs::Areas sidebarTabsAreas(const AppModel& model) {
-    return {model.sidebar(), model.scope(), model.git(), model.preferences()};
-}
-
-// Project "shop" with the repositories r1 and r2 and the folder root "app".
+// Project "shop" with the repositories r1 and r2 and the folder root "app";
+// the sidebar, the settings and the Git reads as a window on it holds them.
 struct TabsWindow {
     TabsWindow() {
         h.seedShop();
         h.box->projects[0] = Project::make("shop", "Shop", {"r1", "r2"}, {"app"}, {});
-        model = h.makeWindow();
-        h.open(*model);
-        model->projectList().setAllRepos({GitRepo{"r1", "one", "/r1"}, GitRepo{"r2", "two", "/r2"}});
-        model->projectList().setAllRoots({FileRoot{"app", "app", "/app", false}});
+        h.run(areas.projectList().loadProjects());
+        areas.projectList().setAllRepos({GitRepo{"r1", "one", "/r1"}, GitRepo{"r2", "two", "/r2"}});
+        areas.projectList().setAllRoots({FileRoot{"app", "app", "/app", false}});
     }
     void stop(const std::string& checkout, std::optional<GitOperation> operation) {
         GitStatus status;
         status.operation = operation;
-        model->git().setRepoStatus(checkout, status);
+        git.setStatus(checkout, status);
     }
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    ProjectAreas areas{h};
+    SidebarState sidebar{*h.prefs, QStringLiteral("this computer"), std::string("shop")};
+    FakeGitReads git;
+    WindowPreferences preferences{*h.prefs};
     SidebarTestCompose compose;
 };
 
+SidebarTabs::Areas sidebarTabsAreas(const TabsWindow& w) { return {w.sidebar, w.areas.scope(), w.git, w.preferences}; }
+
 TEST(SidebarTabs, StackIsOfferedOnlyWithAComposeFileAndAStoredStackWaitsForIt) {
     TabsWindow w;
-    w.model->preferences().setSidebarTab(SidebarTab::Stack);
-    EXPECT_EQ(SidebarTabs::offered(sidebarTabsAreas(*w.model)).size(), 3u);
-    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(*w.model)), SidebarTab::Git);
+    w.preferences.setSidebarTab(SidebarTab::Stack);
+    EXPECT_EQ(SidebarTabs::offered(sidebarTabsAreas(w)).size(), 3u);
+    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(w)), SidebarTab::Git);
     EXPECT_EQ(w.h.prefs->stringValue(QStringLiteral("sidebar.tab"), {}), QStringLiteral("stack"));
 
-    w.model->sidebar().setCompose(&w.compose);
+    w.sidebar.setCompose(&w.compose);
     ComposeStatus plain = sidebarTestStack("app", false);
     plain.files.clear();  // the box found no compose file
     w.compose.set("app", plain);
-    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(*w.model)), SidebarTab::Git);
+    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(w)), SidebarTab::Git);
     // A status of a root outside the project brings no tab either.
     w.compose.set("elsewhere", sidebarTestStack("elsewhere", true));
-    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(*w.model)), SidebarTab::Git);
+    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(w)), SidebarTab::Git);
 
     w.compose.set("app", sidebarTestStack("app", false));
-    EXPECT_EQ(SidebarTabs::offered(sidebarTabsAreas(*w.model)),
+    EXPECT_EQ(SidebarTabs::offered(sidebarTabsAreas(w)),
               (std::vector<SidebarTab>{SidebarTab::Git, SidebarTab::Files, SidebarTab::Db, SidebarTab::Stack}));
-    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(*w.model)), SidebarTab::Stack);
+    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(w)), SidebarTab::Stack);
 }
 
 TEST(SidebarTabs, TheStoredTabReadsBackAndUnknownNamesGiveGit) {
@@ -71,34 +73,34 @@ TEST(SidebarTabs, TheStoredTabReadsBackAndUnknownNamesGiveGit) {
                  {"", SidebarTab::Git}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        WindowHarness h;
+        BoxHarness h;
         h.prefs->setString(QStringLiteral("sidebar.tab"), QString::fromLatin1(c.stored));
-        const auto model = h.makeWindow();
-        EXPECT_EQ(model->preferences().sidebarTab(), c.want);
+        const WindowPreferences preferences(*h.prefs);
+        EXPECT_EQ(preferences.sidebarTab(), c.want);
         EXPECT_EQ(SidebarTabs::fromRawValue(SidebarTabs::rawValue(c.want)), c.want);
     }
 }
 
 TEST(SidebarTabs, TheGitTabCountsRepositoriesStoppedInTheirCheckoutInUse) {
     TabsWindow w;
-    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 0);  // nothing loaded yet
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(w), SidebarTab::Git), 0);  // nothing loaded yet
     w.stop("r1", GitOperation::Rebase);
     w.stop("r2", std::nullopt);
-    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 1);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(w), SidebarTab::Git), 1);
     EXPECT_TRUE(
         SidebarTabs::help(SidebarTab::Git, 1).startsWith(QStringLiteral("1 repo with a rebase or merge stopped")));
 
     // r2 works in a worktree: its main checkout's stop no longer counts, the worktree's does.
     w.stop("r2", GitOperation::Merge);
-    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 2);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(w), SidebarTab::Git), 2);
     EXPECT_TRUE(
         SidebarTabs::help(SidebarTab::Git, 2).startsWith(QStringLiteral("2 repos with a rebase or merge stopped")));
-    w.model->git().setActiveWorktree({{"r2", "r2--wt"}});
-    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 1);
+    w.git.setActiveWorktree({{"r2", "r2--wt"}});
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(w), SidebarTab::Git), 1);
     w.stop("r2--wt", GitOperation::CherryPick);
-    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 2);
-    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Files), 0);
-    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Db), 0);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(w), SidebarTab::Git), 2);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(w), SidebarTab::Files), 0);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(w), SidebarTab::Db), 0);
 }
 
 TEST(SidebarTabs, TheStackTabCountsServicesDown) {
@@ -117,9 +119,9 @@ TEST(SidebarTabs, TheStackTabCountsServicesDown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TabsWindow w;
-        w.model->sidebar().setCompose(&w.compose);
+        w.sidebar.setCompose(&w.compose);
         w.compose.set("app", sidebarTestStack("app", true, c.states));
-        EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Stack), c.want);
+        EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(w), SidebarTab::Stack), c.want);
     }
     EXPECT_TRUE(SidebarTabs::help(SidebarTab::Stack, 2).startsWith(QStringLiteral("2 services down")));
     EXPECT_TRUE(SidebarTabs::help(SidebarTab::Stack, 1).startsWith(QStringLiteral("1 service down")));
@@ -147,7 +149,7 @@ TEST(SidebarTabs, ToolTipsEndWithTheKeyOfTheTabsCommand) {
 TEST(SidebarTabs, TheBarOffersEachTabWithItsTitleCountAndColour) {
     TabsWindow w;
     w.stop("r1", GitOperation::Revert);
-    const auto options = SidebarTabs::options(sidebarTabsAreas(*w.model));
+    const auto options = SidebarTabs::options(sidebarTabsAreas(w));
     ASSERT_EQ(options.size(), 3u);
     EXPECT_EQ(options[0].title, QStringLiteral("Git"));
     EXPECT_EQ(options[0].count, 1);
