@@ -11,6 +11,7 @@
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"

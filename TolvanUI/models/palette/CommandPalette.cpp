@@ -11,13 +11,13 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 
 namespace tolvan::ui {
 
-CommandPalette::CommandPalette(PaletteCatalogue::Areas areas, WindowPanels& panels, QObject* parent)
+CommandPalette::CommandPalette(PaletteCatalogue::Areas areas, FramePanels& panels, QObject* parent)
     : QObject(parent),
       areas_(areas),
       window_(&areas.sync),

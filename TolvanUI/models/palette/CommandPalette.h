@@ -28,7 +28,7 @@ namespace tolvan::ui {
 
 class CardFactory;
 class FileSearch;
-class WindowPanels;
+class FramePanels;
 class WorkspaceSync;
 
 class CommandPalette : public QObject {
@@ -47,7 +47,7 @@ public:
     };
 
     // Takes the panels' seed and scope, then clears them.
-    CommandPalette(PaletteCatalogue::Areas areas, WindowPanels& panels, QObject* parent = nullptr);
+    CommandPalette(PaletteCatalogue::Areas areas, FramePanels& panels, QObject* parent = nullptr);
     ~CommandPalette() override;
 
     const QString& query() const { return query_; }
@@ -100,7 +100,7 @@ private:
     QPointer<WorkspaceSync> window_;
     QPointer<FileSearch> search_;
     QPointer<CardFactory> factory_;
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
     QString query_;
     int selection_ = 0;
     std::optional<std::string> repoScope_;

@@ -15,12 +15,12 @@
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -46,7 +46,7 @@ PaletteItem catalogueAction(std::string id, QString title, const char* command, 
 
 QString PaletteCatalogue::keyText(const char* commandId) { return KeymapStore::shared().keyText(commandId); }
 
-std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, WindowPanels* panels) {
+std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, FramePanels* panels) {
     std::vector<PaletteItem> items;
     CardLookup* cards = &areas.cards;
     QPointer<Workspace> window(&areas.cards.workspace());
@@ -71,7 +71,7 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, Windo
                                         }));
     }
     if (panels) {
-        QPointer<WindowPanels> weakPanels(panels);
+        QPointer<FramePanels> weakPanels(panels);
         items.push_back(catalogueAction("a.find", QStringLiteral("Find in Files"), "go.findInFiles",
                                         CatalogueTone::Pink, "text.magnifyingglass", [weakPanels] {
                                             if (weakPanels) weakPanels->setFindOpen(true);
@@ -181,7 +181,7 @@ FilePaletteItems::Areas PaletteCatalogue::Areas::fileAreas() const {
     return {projects, fileSearch, tree, recent, cards};
 }
 
-std::vector<PaletteItem> PaletteCatalogue::items(const Areas& areas, WindowPanels* panels, const QString& searchText,
+std::vector<PaletteItem> PaletteCatalogue::items(const Areas& areas, FramePanels* panels, const QString& searchText,
                                                  PaletteIndex* index) {
     std::vector<PaletteItem> items = actionItems(areas, panels);
     const auto append = [&items](std::vector<PaletteItem> more) {

@@ -30,7 +30,7 @@ class ProjectScope;
 class RecentItems;
 class SQLLibrary;
 class SidebarState;
-class WindowPanels;
+class FramePanels;
 class WindowPreferences;
 class WorkspaceList;
 class WorkspaceSwitching;
@@ -64,9 +64,9 @@ struct PaletteCatalogue {
 
     // `panels` opens find in files; none leaves that action out. `index`
     // keeps the table and branch entries between calls; none builds them afresh.
-    static std::vector<PaletteItem> items(const Areas& areas, WindowPanels* panels, const QString& searchText,
+    static std::vector<PaletteItem> items(const Areas& areas, FramePanels* panels, const QString& searchText,
                                           PaletteIndex* index = nullptr);
-    static std::vector<PaletteItem> actionItems(const Areas& areas, WindowPanels* panels);
+    static std::vector<PaletteItem> actionItems(const Areas& areas, FramePanels* panels);
     static std::vector<PaletteItem> cardItems(const Areas& areas);
     static std::vector<PaletteItem> workspaceItems(const Areas& areas);
     static std::vector<PaletteItem> historyItems(const Areas& areas);

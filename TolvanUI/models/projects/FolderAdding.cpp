@@ -50,7 +50,11 @@ QCoro::Task<> answerNewProjectQuestion(QPointer<FolderAdding> self, std::string 
 }  // namespace
 
 FolderAdding::FolderAdding(ClientCalls calls, ProjectList& projects, Reporter& reporter, Window window, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), projects_(projects), reporter_(reporter), window_(std::move(window)) {}
+    : FolderAdds(parent),
+      calls_(std::move(calls)),
+      projects_(projects),
+      reporter_(reporter),
+      window_(std::move(window)) {}
 
 QCoro::Task<> FolderAdding::newProjectFromFolder(std::string path) {
     QPointer<FolderAdding> self(this);

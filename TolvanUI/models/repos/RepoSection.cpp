@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitparsers/BranchList.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
@@ -16,6 +16,7 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -39,9 +40,9 @@ RepoSection::RepoSection(Areas areas, QObject* parent)
                         &GitReads::stashesChanged, &GitReads::activeWorktreeChanged})
         connect(&git, signal, this, &RepoSection::scheduleRefresh);
     connect(&git, &GitReads::environmentChanged, this, &RepoSection::scheduleRefresh);
-    connect(&areas_.projects, &ProjectList::projectsChanged, this, &RepoSection::scheduleRefresh);
-    connect(&areas_.projects, &ProjectList::scopeChanged, this, &RepoSection::scheduleRefresh);
-    connect(&areas_.projects, &ProjectList::projectIdChanged, this, &RepoSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectScope::projectsChanged, this, &RepoSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectScope::scopeChanged, this, &RepoSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectScope::projectIdChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &RepoSection::scheduleRefresh);
     scheduleRefresh();
 }

@@ -37,7 +37,7 @@ class Clock;
 class GitReads;
 class GitStepAreas;
 class Prefs;
-class ProjectList;
+class ProjectScope;
 class RepoBranchRows;
 class RepoRowActions;
 class Reporter;
@@ -56,7 +56,7 @@ public:
     struct Areas {
         GitReads& git;
         GitStepAreas& steps;
-        ProjectList& projects;
+        const ProjectScope& projects;
         SidebarState& sidebar;
         Reporter& reporter;
         CardLookup& cards;

@@ -17,12 +17,12 @@ namespace tolvan::ui {
 
 class Clock;
 class GitRepos;
-class ProjectList;
+class ProjectScope;
 
 struct GitAreas {
     // The window model, only to be held weakly (WeakAreas).
     QObject& window;
-    ProjectList& projects;
+    const ProjectScope& projects;
     GitReads& git;
     GitStepAreas& steps;
     GitRepos& repos;

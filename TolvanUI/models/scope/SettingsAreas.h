@@ -15,7 +15,7 @@ class Clock;
 class ComposeStacks;
 class ConnectionSchemas;
 class FileTree;
-class FolderAdding;
+class FolderAdds;
 class GitReads;
 class GitStepAreas;
 class LanguageSupport;
@@ -33,7 +33,7 @@ struct SettingsAreas {
     FileTree& tree;
     ConnectionSchemas& schemas;
     ComposeStacks& compose;
-    FolderAdding& folderAdding;
+    FolderAdds& folderAdding;
     LanguageSupport& languages;
     const ClientCalls& calls;
     Clock& clock;

@@ -14,7 +14,7 @@ namespace tolvan::ui {
 
 class Clock;
 class ComposeStacks;
-class FolderAdding;
+class FolderAdds;
 class GitReads;
 class LanguageSupport;
 class Prefs;
@@ -40,7 +40,7 @@ struct SidebarAreas {
     WindowPreferences& preferences;
     ComposeStacks& compose;
     LanguageSupport& languages;
-    FolderAdding& folderAdding;
+    FolderAdds& folderAdding;
     Prefs& prefs;
     Clock& clock;
     QString boxName;

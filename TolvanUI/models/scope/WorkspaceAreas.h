@@ -18,7 +18,7 @@
 namespace tolvan::ui {
 
 class CardFactory;
-class FolderAdding;
+class FolderAdds;
 class GitReads;
 class ProjectList;
 class ProjectScope;
@@ -41,7 +41,7 @@ struct WorkspaceAreas {
     WindowPreferences& preferences;
     StagedEditAnswers& stagedAnswers;
     CardFactory& cardFactory;
-    FolderAdding& folderAdding;
+    FolderAdds& folderAdding;
     // What a card's own view reaches, shared by the copies of these areas.
     std::shared_ptr<const CardContext> cards;
     ConnectionAreas connections;

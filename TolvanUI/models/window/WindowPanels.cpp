@@ -4,14 +4,20 @@
 
 namespace tolvan::ui {
 
-void WindowPanels::setPaletteOpen(bool open) { setIfChanged(this, paletteOpen_, open, &WindowPanels::panelsChanged); }
+void WindowPanels::setPaletteOpen(bool open) {
+    setIfChanged<FramePanels>(this, paletteOpen_, open, &FramePanels::panelsChanged);
+}
 
-void WindowPanels::setFindOpen(bool open) { setIfChanged(this, findOpen_, open, &WindowPanels::panelsChanged); }
+void WindowPanels::setFindOpen(bool open) {
+    setIfChanged<FramePanels>(this, findOpen_, open, &FramePanels::panelsChanged);
+}
 
-void WindowPanels::setSwitcherOpen(bool open) { setIfChanged(this, switcherOpen_, open, &WindowPanels::panelsChanged); }
+void WindowPanels::setSwitcherOpen(bool open) {
+    setIfChanged<FramePanels>(this, switcherOpen_, open, &FramePanels::panelsChanged);
+}
 
 void WindowPanels::setPaletteScope(const std::optional<QString>& scope) {
-    setIfChanged(this, paletteScope_, scope, &WindowPanels::panelsChanged);
+    setIfChanged<FramePanels>(this, paletteScope_, scope, &FramePanels::panelsChanged);
 }
 
 void WindowPanels::openPalette(const QString& seed) {
@@ -32,7 +38,7 @@ void WindowPanels::closePanel(FloatingPanel panel) {
 }
 
 void WindowPanels::setSidebarHidden(bool hidden) {
-    setIfChanged(this, sidebarHidden_, hidden, &WindowPanels::sidebarHiddenChanged);
+    setIfChanged<FramePanels>(this, sidebarHidden_, hidden, &FramePanels::sidebarHiddenChanged);
 }
 
 void WindowPanels::setStripHeight(int height) {

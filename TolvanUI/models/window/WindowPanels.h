@@ -3,41 +3,39 @@
 // floating panel is open (command palette, find in files, card switcher)
 // and with what seed, whether the sidebar is collapsed, the title strip's
 // height and full-screen state, and the status bar's database popover.
-// Every setter notifies only on a change. GUI thread only.
+// Every setter notifies only on a change. The views that open and close the
+// panels see it as FramePanels. GUI thread only.
 
 #include <optional>
 
 #include <QObject>
 #include <QString>
 
+#include "TolvanUI/models/scope/FramePanels.h"
+
 namespace tolvan::ui {
 
-enum class FloatingPanel { Palette, Find, Switcher };
-
-class WindowPanels : public QObject {
+class WindowPanels final : public FramePanels {
     Q_OBJECT
 public:
     static constexpr int kDefaultStripHeight = 32;
 
-    using QObject::QObject;
+    using FramePanels::FramePanels;
 
-    bool paletteOpen() const { return paletteOpen_; }
-    void setPaletteOpen(bool open);
-    bool findOpen() const { return findOpen_; }
-    void setFindOpen(bool open);
-    bool switcherOpen() const { return switcherOpen_; }
-    void setSwitcherOpen(bool open);
-    const QString& paletteSeed() const { return paletteSeed_; }
-    const std::optional<QString>& paletteScope() const { return paletteScope_; }
-    void setPaletteScope(const std::optional<QString>& scope);
-    // Opens the palette with `seed` as its query (its first character picks
-    // the scope: "@" tables, ":" branches, "/" files), no scope held.
-    void openPalette(const QString& seed);
-    // A click on the dimming layer of `panel` closes that panel only.
-    void closePanel(FloatingPanel panel);
+    bool paletteOpen() const override { return paletteOpen_; }
+    void setPaletteOpen(bool open) override;
+    bool findOpen() const override { return findOpen_; }
+    void setFindOpen(bool open) override;
+    bool switcherOpen() const override { return switcherOpen_; }
+    void setSwitcherOpen(bool open) override;
+    const QString& paletteSeed() const override { return paletteSeed_; }
+    const std::optional<QString>& paletteScope() const override { return paletteScope_; }
+    void setPaletteScope(const std::optional<QString>& scope) override;
+    void openPalette(const QString& seed) override;
+    void closePanel(FloatingPanel panel) override;
 
-    bool sidebarHidden() const { return sidebarHidden_; }
-    void setSidebarHidden(bool hidden);
+    bool sidebarHidden() const override { return sidebarHidden_; }
+    void setSidebarHidden(bool hidden) override;
 
     int stripHeight() const { return stripHeight_; }
     void setStripHeight(int height);
@@ -45,8 +43,6 @@ public:
     void setFullScreen(bool fullScreen);
 
 Q_SIGNALS:
-    void panelsChanged();  // open flags, seed, scope
-    void sidebarHiddenChanged();
     void stripChanged();  // height, full screen
 
 private:

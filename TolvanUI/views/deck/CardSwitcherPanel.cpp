@@ -13,7 +13,7 @@
 
 #include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
-#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/deck/SwitcherRows.h"
@@ -134,16 +134,16 @@ CardSwitcherPanel::CardSwitcherPanel(CardSwitcher& model, QWidget* parent) : QFr
     refresh();
 }
 
-CardSwitcherPanel* CardSwitcherPanel::install(FloatingPanelLayer& layer, WindowPanels& panels, CardSwitcher& switcher) {
+CardSwitcherPanel* CardSwitcherPanel::install(FloatingPanelLayer& layer, FramePanels& panels, CardSwitcher& switcher) {
     auto* panel = new CardSwitcherPanel(switcher);
     layer.setPanelWidget(FloatingPanel::Switcher, panel);
-    QPointer<WindowPanels> flags(&panels);
+    QPointer<FramePanels> flags(&panels);
     QObject::connect(&switcher, &CardSwitcher::selectionChanged, panel, [flags, &switcher] {
         if (flags) flags->setSwitcherOpen(switcher.isOpen());
     });
     // The dimming closes the layer's panel; the switcher follows. The flag
     // never shows a panel for a closed switcher either.
-    QObject::connect(&panels, &WindowPanels::panelsChanged, panel, [flags, &switcher] {
+    QObject::connect(&panels, &FramePanels::panelsChanged, panel, [flags, &switcher] {
         if (!flags || flags->switcherOpen() == switcher.isOpen()) return;
         if (switcher.isOpen()) switcher.close();
         else flags->setSwitcherOpen(false);

@@ -19,7 +19,7 @@ class CardSwitcher;
 class FloatingPanelLayer;
 class KeyCap;
 class SwitcherRows;
-class WindowPanels;
+class FramePanels;
 
 class CardSwitcherPanel : public QFrame {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     // the layer's switcher flag and the switcher's open state as one: the
     // commands opening the switcher show the panel over its dimming, and a
     // click on the dimming closes the switcher.
-    static CardSwitcherPanel* install(FloatingPanelLayer& layer, WindowPanels& panels, CardSwitcher& switcher);
+    static CardSwitcherPanel* install(FloatingPanelLayer& layer, FramePanels& panels, CardSwitcher& switcher);
 
     // Re-reads the model: query, rows, footer and the list's height.
     void refresh();

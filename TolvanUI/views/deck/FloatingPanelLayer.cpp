@@ -12,7 +12,7 @@ namespace {
 // Black at 12 % over the window; a press closes its own panel.
 class PanelDimming : public QWidget {
 public:
-    PanelDimming(FloatingPanel panel, QPointer<WindowPanels> panels, QWidget* parent)
+    PanelDimming(FloatingPanel panel, QPointer<FramePanels> panels, QWidget* parent)
         : QWidget(parent), panel_(panel), panels_(std::move(panels)) {
         setProperty("noCard", true);
     }
@@ -31,12 +31,12 @@ protected:
 
 private:
     FloatingPanel panel_;
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
 };
 
 }  // namespace
 
-FloatingPanelLayer::FloatingPanelLayer(WindowPanels& panels, QWidget* host) : QWidget(host), panels_(&panels) {
+FloatingPanelLayer::FloatingPanelLayer(FramePanels& panels, QWidget* host) : QWidget(host), panels_(&panels) {
     setObjectName(QStringLiteral("floatingPanels"));
     setProperty("noCard", true);
     for (const FloatingPanel panel : {FloatingPanel::Find, FloatingPanel::Switcher, FloatingPanel::Palette}) {
@@ -45,7 +45,7 @@ FloatingPanelLayer::FloatingPanelLayer(WindowPanels& panels, QWidget* host) : QW
         dims_[panel] = dim;
     }
     host->installEventFilter(this);
-    connect(&panels, &WindowPanels::panelsChanged, this, &FloatingPanelLayer::relayout);
+    connect(&panels, &FramePanels::panelsChanged, this, &FloatingPanelLayer::relayout);
     relayout();
 }
 

@@ -11,14 +11,14 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 
 namespace tolvan::ui {
 
 class FloatingPanelLayer : public QWidget {
     Q_OBJECT
 public:
-    FloatingPanelLayer(WindowPanels& panels, QWidget* host);
+    FloatingPanelLayer(FramePanels& panels, QWidget* host);
 
     // The widget a panel shows; the layer owns it.
     void setPanelWidget(FloatingPanel panel, QWidget* widget);
@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
     std::map<FloatingPanel, QWidget*> dims_;
     std::map<FloatingPanel, QWidget*> widgets_;
 };

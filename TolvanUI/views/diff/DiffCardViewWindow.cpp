@@ -10,11 +10,11 @@
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/repos/WorktreeFactsLine.h"
@@ -98,8 +98,8 @@ DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
     };
     out.watch = [window](QObject* context, std::function<void()> changed) {
         if (!window) return;
-        QObject::connect(&window->git.projects, &ProjectList::projectsChanged, context, changed);
-        QObject::connect(&window->git.projects, &ProjectList::projectIdChanged, context, changed);
+        QObject::connect(&window->git.projects, &ProjectScope::projectsChanged, context, changed);
+        QObject::connect(&window->git.projects, &ProjectScope::projectIdChanged, context, changed);
         QObject::connect(&window->cards.workspace(), &Workspace::activeIdChanged, context, changed);
         QObject::connect(&window->git.git, &GitState::refsChanged, context, changed);
         QObject::connect(&window->git.steps.runner(), &GitStepRunner::gitBusyChanged, context, changed);

@@ -17,11 +17,11 @@
 #include "TolvanUI/models/find/FindHitOpener.h"
 #include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/find/FindPanelRows.h"
-#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/FolderAdds.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -136,7 +136,7 @@ QCoro::Task<> findPanelSearch(WeakAreas<FindInFilesPanel::Areas> window, CancelT
 
 }  // namespace
 
-FindInFilesPanel::FindInFilesPanel(const Areas& areas, WindowPanels& panels, SystemActions& system, QWidget* parent)
+FindInFilesPanel::FindInFilesPanel(const Areas& areas, FramePanels& panels, SystemActions& system, QWidget* parent)
     : QFrame(parent), areas_(areas), panels_(panels), system_(system) {
     setObjectName(QStringLiteral("findInFilesPanel"));
     setProperty("noCard", true);
@@ -268,7 +268,7 @@ FindInFilesPanel::FindInFilesPanel(const Areas& areas, WindowPanels& panels, Sys
 
 FindInFilesPanel::~FindInFilesPanel() { token_.cancel(); }
 
-FindInFilesPanel* FindInFilesPanel::install(RootView& root, const Areas& areas, WindowPanels& panels,
+FindInFilesPanel* FindInFilesPanel::install(RootView& root, const Areas& areas, FramePanels& panels,
                                             SystemActions& system) {
     auto* panel = new FindInFilesPanel(areas, panels, system);
     root.panelLayer()->setPanelWidget(FloatingPanel::Find, panel);

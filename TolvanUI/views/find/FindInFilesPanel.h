@@ -29,11 +29,11 @@ class CardLookup;
 class ClientCalls;
 class FindInFiles;
 class FindResultList;
-class FolderAdding;
+class FolderAdds;
 class ProjectScope;
 class RootView;
 class SystemActions;
-class WindowPanels;
+class FramePanels;
 
 class FindInFilesPanel : public QFrame {
     Q_OBJECT
@@ -46,17 +46,17 @@ public:
         QObject& window;  // the window model, only to be held weakly (WeakAreas)
         FindInFiles& find;
         const ProjectScope& scope;
-        FolderAdding& folders;
+        FolderAdds& folders;
         const ClientCalls& calls;
         CardLookup& cards;
     };
 
-    FindInFilesPanel(const Areas& areas, WindowPanels& panels, SystemActions& system, QWidget* parent = nullptr);
+    FindInFilesPanel(const Areas& areas, FramePanels& panels, SystemActions& system, QWidget* parent = nullptr);
     ~FindInFilesPanel() override;
 
     // Puts the window's panel into its floating layer and answers the
     // window's "go.findInFiles".
-    static FindInFilesPanel* install(RootView& root, const Areas& areas, WindowPanels& panels, SystemActions& system);
+    static FindInFilesPanel* install(RootView& root, const Areas& areas, FramePanels& panels, SystemActions& system);
 
     // The window's command: the focused text view's selection becomes the
     // text (when the panel is not open yet), and the panel opens.
@@ -96,7 +96,7 @@ private:
     void setSelection(std::int64_t selection);
 
     Areas areas_;
-    WindowPanels& panels_;
+    FramePanels& panels_;
     SystemActions& system_;
     QLineEdit* field_ = nullptr;
     QLineEdit* mask_ = nullptr;

@@ -6,9 +6,9 @@
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {

@@ -13,8 +13,8 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -97,7 +97,7 @@ private:
 }  // namespace
 
 CommandPaletteView::CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageSupport& languages,
-                                       WindowPanels& panels, QWidget* parent)
+                                       FramePanels& panels, QWidget* parent)
     : QWidget(parent), areas_(areas), projects_(&areas.projects), languages_(&languages), panels_(&panels) {
     setObjectName(QStringLiteral("commandPalette"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -105,7 +105,7 @@ CommandPaletteView::CommandPaletteView(const PaletteCatalogue::Areas& areas, Lan
     outer->setContentsMargins(kPaletteViewShadow, 0, kPaletteViewShadow, kPaletteViewShadow);
     body_ = new QWidget(this);
     outer->addWidget(body_);
-    connect(&panels, &WindowPanels::panelsChanged, this, &CommandPaletteView::follow);
+    connect(&panels, &FramePanels::panelsChanged, this, &CommandPaletteView::follow);
     follow();
 }
 

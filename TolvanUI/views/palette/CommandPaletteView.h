@@ -25,7 +25,7 @@ class CommandPalette;
 class LanguageSupport;
 class PaletteRowList;
 class PanelSearchField;
-class WindowPanels;
+class FramePanels;
 
 class CommandPaletteView : public QWidget {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
 
     // `areas` are the window's, as the palette's entries read them;
     // `languages` tells how far the symbols are indexed.
-    CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageSupport& languages, WindowPanels& panels,
+    CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageSupport& languages, FramePanels& panels,
                        QWidget* parent = nullptr);
     ~CommandPaletteView() override;
 
@@ -62,7 +62,7 @@ private:
     PaletteCatalogue::Areas areas_;
     QPointer<const ProjectScope> projects_;  // areas_.projects, held weakly
     QPointer<LanguageSupport> languages_;
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
     std::unique_ptr<CommandPalette> palette_;
     QWidget* body_ = nullptr;
     PanelSearchField* field_ = nullptr;

@@ -10,10 +10,10 @@
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/RepoBranch.h"
 #include "TolvanUI/views/git/StashActionsMenu.h"
@@ -84,14 +84,14 @@ bool RepoSectionView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, const RepoAreas& areas, SystemActions& system,
-                                           WindowPanels& panels, QWidget* parent, RepoSectionViews views) {
+                                           FramePanels& panels, QWidget* parent, RepoSectionViews views) {
     auto* section = new RepoSection({areas.git.git, areas.git.steps, areas.git.projects, areas.sidebar, areas.reporter,
                                      areas.cards, areas.git.clock, areas.prefs});
     RepoSectionHooks hooks;
     SystemActions* actions = &system;
     hooks.copyText = [actions](const QString& text) { actions->copyText(text); };
     hooks.reveal = [actions](const QString& path) { actions->revealInFileManager(path); };
-    QPointer<WindowPanels> palette(&panels);
+    QPointer<FramePanels> palette(&panels);
     hooks.openPalette = [palette](const QString& seed, const QString& scope) {
         if (!palette) return;
         palette->openPalette(seed);

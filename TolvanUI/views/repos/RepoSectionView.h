@@ -26,7 +26,7 @@ class RepoSection;
 class SidebarEmpty;
 class SidebarFrame;
 class SystemActions;
-class WindowPanels;
+class FramePanels;
 struct WorktreeRowsContext;
 
 class RepoSectionView : public QScrollArea {
@@ -39,7 +39,7 @@ public:
     // the window's. The operations other areas build are joined through
     // section().setHooks() and `views`.
     static RepoSectionView* standard(SidebarFrame& frame, const RepoAreas& areas, SystemActions& system,
-                                     WindowPanels& panels, QWidget* parent, RepoSectionViews views = {});
+                                     FramePanels& panels, QWidget* parent, RepoSectionViews views = {});
 
     // `views` with the standard worktree rows and Agents group over `rows`
     // where it places none of its own.

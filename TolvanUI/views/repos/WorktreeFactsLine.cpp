@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
@@ -13,6 +12,7 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PlainToolTip.h"
@@ -60,7 +60,7 @@ WorktreeFactsLine::WorktreeFactsLine(const GitAreas& git, Workspace& workspace, 
     });
     for (auto signal : {&GitReads::worktreesChanged, &GitReads::activeWorktreeChanged, &GitReads::refsChanged})
         connect(&git.git, signal, this, &WorktreeFactsLine::refresh);
-    connect(&git.projects, &ProjectList::scopeChanged, this, &WorktreeFactsLine::refresh);
+    connect(&git.projects, &ProjectScope::scopeChanged, this, &WorktreeFactsLine::refresh);
     connect(&git.repos.agents(), &AgentSignals::agentSeenChanged, this, &WorktreeFactsLine::refresh);
     // The review's viewed files live with the workspace's cards.
     connect(&workspace, &Workspace::cardsChanged, this, &WorktreeFactsLine::refresh);

@@ -2,13 +2,13 @@
 
 #include <QMenu>
 
-#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 
-AddCardMenu::AddCardMenu(WindowPanels& panels, ConnectionName connectionName, Handler handler, QWidget* parent)
+AddCardMenu::AddCardMenu(FramePanels& panels, ConnectionName connectionName, Handler handler, QWidget* parent)
     : IconButton(QStringLiteral("plus"), QStringLiteral("Add Card"), parent),
       panels_(&panels),
       connectionName_(std::move(connectionName)),

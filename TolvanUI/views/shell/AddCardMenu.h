@@ -16,7 +16,7 @@ class QMenu;
 
 namespace tolvan::ui {
 
-class WindowPanels;
+class FramePanels;
 
 class AddCardMenu : public IconButton {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     using ConnectionName = std::function<std::optional<QString>()>;
     using Handler = std::function<void(AddCardAction)>;
 
-    AddCardMenu(WindowPanels& panels, ConnectionName connectionName, Handler handler, QWidget* parent = nullptr);
+    AddCardMenu(FramePanels& panels, ConnectionName connectionName, Handler handler, QWidget* parent = nullptr);
 
     QMenu* menu() const { return menu_; }
     // Rebuilds the entries (the menu does this each time it opens).
@@ -33,7 +33,7 @@ public:
     void choose(AddCardAction action);
 
 private:
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
     ConnectionName connectionName_;
     Handler handler_;
     QMenu* menu_ = nullptr;

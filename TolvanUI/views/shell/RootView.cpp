@@ -23,6 +23,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/git/GitActionsMenuView.h"
+#include "TolvanUI/views/projects/AddFolderQuestionAlert.h"
 #include "TolvanUI/views/shell/BannerColumn.h"
 #include "TolvanUI/views/shell/ErrorBannerView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -32,7 +33,6 @@
 #include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
 #include "TolvanUI/views/theme/Palette.h"
-#include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 #include "TolvanUI/views/workspace/SyncConflictBar.h"
 
 namespace tolvan::ui {

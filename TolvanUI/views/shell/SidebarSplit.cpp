@@ -3,7 +3,7 @@
 #include <QVariantAnimation>
 
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 
 namespace tolvan::ui {
 namespace {
@@ -21,7 +21,7 @@ protected:
 
 QSplitterHandle* SidebarSplit::createHandle() { return new QuietHandle(orientation(), this); }
 
-SidebarSplit::SidebarSplit(WindowPanels& panels, Prefs& prefs, QWidget* sidebar, QWidget* detail, QWidget* parent)
+SidebarSplit::SidebarSplit(FramePanels& panels, Prefs& prefs, QWidget* sidebar, QWidget* detail, QWidget* parent)
     : QSplitter(Qt::Horizontal, parent), panels_(&panels), prefs_(prefs) {
     setObjectName(QStringLiteral("sidebarSplit"));
     setHandleWidth(1);
@@ -54,7 +54,7 @@ SidebarSplit::SidebarSplit(WindowPanels& panels, Prefs& prefs, QWidget* sidebar,
     connect(animation_, &QVariantAnimation::finished, this,
             [this] { prefs_.setSplitterState(QString::fromLatin1(kStateKey), saveState()); });
     connect(this, &QSplitter::splitterMoved, this, &SidebarSplit::userMoved);
-    connect(&panels, &WindowPanels::sidebarHiddenChanged, this, &SidebarSplit::syncCollapsed);
+    connect(&panels, &FramePanels::sidebarHiddenChanged, this, &SidebarSplit::syncCollapsed);
 }
 
 bool SidebarSplit::isSidebarCollapsed() const { return sizes().value(0) == 0; }

@@ -3,7 +3,7 @@
 // first), collapsible by dragging, the workspace taking every change of the
 // window's width; an invisible 1 px divider; its position kept under
 // "tolvanbox.sidebar" (not while TOLVAN_SNAPSHOT is set). The collapsed
-// state and WindowPanels::sidebarHidden stay equal both ways; each side
+// state and FramePanels::sidebarHidden stay equal both ways; each side
 // writes only when they differ. GUI thread only.
 
 #include <QPointer>
@@ -14,7 +14,7 @@ class QVariantAnimation;
 namespace tolvan::ui {
 
 class Prefs;
-class WindowPanels;
+class FramePanels;
 
 class SidebarSplit : public QSplitter {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     static constexpr int kMaximumWidth = 420;
     static constexpr const char* kStateKey = "tolvanbox.sidebar";
 
-    SidebarSplit(WindowPanels& panels, Prefs& prefs, QWidget* sidebar, QWidget* detail, QWidget* parent = nullptr);
+    SidebarSplit(FramePanels& panels, Prefs& prefs, QWidget* sidebar, QWidget* detail, QWidget* parent = nullptr);
 
     bool isSidebarCollapsed() const;
     // Animated collapse and expansion (off in tests that check sizes at once).
@@ -43,7 +43,7 @@ private:
     void userMoved();
     void moveSidebarTo(int width);
 
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
     Prefs& prefs_;
     bool animated_ = true;
     int lastWidth_ = kInitialWidth;

@@ -12,9 +12,9 @@
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shell/IndexStatusInline.h"
@@ -89,7 +89,7 @@ QWidget* statusRow(QWidget* parent, int spacing, QHBoxLayout** layout) {
 
 }  // namespace
 
-StatusBar::StatusBar(const ShellAreas& areas, WindowPanels& panels, QWidget* parent)
+StatusBar::StatusBar(const ShellAreas& areas, FramePanels& panels, QWidget* parent)
     : QWidget(parent), areas_(areas), git_(&areas.git), panels_(&panels) {
     setObjectName(QStringLiteral("statusBar"));
     // Pointer and scroll routing treat the bar as belonging to no card.

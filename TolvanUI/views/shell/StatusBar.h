@@ -23,7 +23,7 @@ namespace tolvan::ui {
 
 class GitReads;
 class IndexStatusInline;
-class WindowPanels;
+class FramePanels;
 
 class StatusBar : public QWidget {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     // Fills the branch piece's menu for a checkout when it opens.
     using GitMenu = std::function<void(QMenu& menu, const std::string& checkout)>;
 
-    StatusBar(const ShellAreas& areas, WindowPanels& panels, QWidget* parent = nullptr);
+    StatusBar(const ShellAreas& areas, FramePanels& panels, QWidget* parent = nullptr);
 
     void setGitMenu(GitMenu menu) { gitMenu_ = std::move(menu); }
     // The pieces shown now, left to right.
@@ -50,7 +50,7 @@ private:
 
     const ShellAreas areas_;
     QPointer<GitReads> git_;  // gone with the window
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
     QHBoxLayout* left_ = nullptr;
     std::vector<StatusPiece> pieces_;
     GitMenu gitMenu_;

@@ -3,14 +3,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/StripTexts.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/theme/IconButton.h"
 
 namespace tolvan::ui {
 
-StripFront::StripFront(const ShellAreas& areas, WindowPanels& panels, QWidget* parent)
+StripFront::StripFront(const ShellAreas& areas, FramePanels& panels, QWidget* parent)
     : QWidget(parent), projects_(&areas.projects), panels_(&panels) {
     setObjectName(QStringLiteral("stripFront"));
     row_ = new QHBoxLayout(this);

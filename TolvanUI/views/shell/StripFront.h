@@ -14,12 +14,12 @@ namespace tolvan::ui {
 
 class IconButton;
 class ProjectScope;
-class WindowPanels;
+class FramePanels;
 
 class StripFront : public QWidget {
     Q_OBJECT
 public:
-    StripFront(const ShellAreas& areas, WindowPanels& panels, QWidget* parent = nullptr);
+    StripFront(const ShellAreas& areas, FramePanels& panels, QWidget* parent = nullptr);
 
     IconButton* sidebarToggle() const { return sidebarToggle_; }
     QWidget* projectPicker() const { return picker_; }
@@ -30,7 +30,7 @@ private:
     void refreshTitle();
 
     QPointer<const ProjectScope> projects_;
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
     QHBoxLayout* row_ = nullptr;
     QWidget* picker_ = nullptr;
     QLabel* title_ = nullptr;

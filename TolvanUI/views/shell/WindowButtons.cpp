@@ -3,14 +3,14 @@
 #include <QHBoxLayout>
 
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/window/StripTexts.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/theme/IconButton.h"
 
 namespace tolvan::ui {
 
-WindowButtons::WindowButtons(const ShellAreas& areas, WindowPanels& panels, AddCardMenu::ConnectionName connectionName,
+WindowButtons::WindowButtons(const ShellAreas& areas, FramePanels& panels, AddCardMenu::ConnectionName connectionName,
                              AddCardMenu::Handler addCard, QWidget* parent)
     : QWidget(parent), workspace_(&areas.workspace), preferences_(&areas.preferences), panels_(&panels) {
     setObjectName(QStringLiteral("windowButtons"));

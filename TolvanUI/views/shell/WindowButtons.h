@@ -13,14 +13,14 @@
 namespace tolvan::ui {
 
 class IconButton;
-class WindowPanels;
+class FramePanels;
 class WindowPreferences;
 class Workspace;
 
 class WindowButtons : public QWidget {
     Q_OBJECT
 public:
-    WindowButtons(const ShellAreas& areas, WindowPanels& panels, AddCardMenu::ConnectionName connectionName,
+    WindowButtons(const ShellAreas& areas, FramePanels& panels, AddCardMenu::ConnectionName connectionName,
                   AddCardMenu::Handler addCard, QWidget* parent = nullptr);
 
     IconButton* searchButton() const { return search_; }
@@ -34,7 +34,7 @@ private:
 
     QPointer<Workspace> workspace_;
     QPointer<WindowPreferences> preferences_;
-    QPointer<WindowPanels> panels_;
+    QPointer<FramePanels> panels_;
     IconButton* search_ = nullptr;
     AddCardMenu* addCard_ = nullptr;
     IconButton* stack_ = nullptr;

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/compose/ComposeStacks.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -68,7 +68,7 @@ ShellPickerPopup::ShellPickerPopup(const CardContext& context, std::string root,
     connect(&picker_, &ShellPickerModel::changed, this, &ShellPickerPopup::refresh);
     // The run-place menus follow the project's choice and the stack.
     connect(&context.compose, &ComposeStacks::statusesChanged, this, &ShellPickerPopup::refresh);
-    connect(&context.git.projects, &ProjectList::projectsChanged, this, &ShellPickerPopup::refresh);
+    connect(&context.git.projects, &ProjectScope::projectsChanged, this, &ShellPickerPopup::refresh);
     connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const QVariant entry = item->data(0, kShellPickerPopupEntry);
         if (!entry.isValid()) return;

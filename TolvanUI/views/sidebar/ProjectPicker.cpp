@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"

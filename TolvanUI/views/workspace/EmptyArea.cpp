@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/deck/CardFactory.h"
-#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/BrandMark.h"

@@ -19,10 +19,10 @@
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopes.h"
-#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/settings/project/ProjectCompose.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
@@ -35,9 +35,9 @@
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/Pill.h"
+#include "TolvanUI/views/projects/AddFolderQuestionAlert.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/settings/project/SearchScopeSectionView.h"
-#include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 
 namespace tolvan::ui {
 
@@ -336,7 +336,7 @@ void ProjectPaneView::askForget(const std::string& key) {
 
 void ProjectPaneView::pickFolder() {
     if (!actions_ || !projects_) return;
-    QPointer<FolderAdding> adding(&areas_.folderAdding);
+    QPointer<FolderAdds> adding(&areas_.folderAdding);
     SystemActions* actions = actions_;
     const std::string project = pane_->id();
     TaskHandle<>::start([adding, actions, project](CancelToken) -> QCoro::Task<> {

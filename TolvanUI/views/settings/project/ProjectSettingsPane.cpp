@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/settings/project/ProjectPaneView.h"
@@ -17,15 +17,15 @@ ProjectSettingsPane::ProjectSettingsPane(std::optional<SettingsAreas> areas, Pre
                                          QWidget* parent)
     : QWidget(parent),
       areas_(std::move(areas)),
-      projects_(areas_ ? &areas_->projects : nullptr),
+      projects_(areas_ ? &areas_->scope : nullptr),
       prefs_(prefs),
       actions_(actions) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     if (projects_) {
-        connect(projects_, &ProjectList::projectsChanged, this, &ProjectSettingsPane::refresh);
+        connect(projects_, &ProjectScope::projectsChanged, this, &ProjectSettingsPane::refresh);
         // A first load lists the projects before it picks the window's one.
-        connect(projects_, &ProjectList::projectIdChanged, this, &ProjectSettingsPane::refresh);
+        connect(projects_, &ProjectScope::projectIdChanged, this, &ProjectSettingsPane::refresh);
     }
     refresh();
 }

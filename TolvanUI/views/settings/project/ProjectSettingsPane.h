@@ -17,7 +17,7 @@ class QVBoxLayout;
 namespace tolvan::ui {
 
 class Prefs;
-class ProjectList;
+class ProjectScope;
 class ProjectPaneView;
 class SystemActions;
 
@@ -42,7 +42,7 @@ private:
     void refresh();
 
     std::optional<SettingsAreas> areas_;
-    QPointer<ProjectList> projects_;  // gone with the window
+    QPointer<const ProjectScope> projects_;  // gone with the window
     Prefs& prefs_;
     SystemActions* actions_;
     QVBoxLayout* layout_ = nullptr;

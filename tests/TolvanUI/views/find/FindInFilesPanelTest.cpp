@@ -16,6 +16,7 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/keys/AppCommands.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"

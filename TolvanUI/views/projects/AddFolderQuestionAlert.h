@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/scope/FolderAdds.h"
 
 class QWidget;
 
@@ -16,14 +16,14 @@ namespace tolvan::ui {
 
 class AddFolderQuestionAlert : public QObject {
 public:
-    AddFolderQuestionAlert(FolderAdding& adding, AddOrigin origin, QWidget* window);
+    AddFolderQuestionAlert(FolderAdds& adding, AddOrigin origin, QWidget* window);
 
     QMessageBox* dialog() const { return dialog_; }
 
 private:
     void present();
 
-    FolderAdding& adding_;
+    FolderAdds& adding_;
     AddOrigin origin_;
     QPointer<QWidget> window_;
     QPointer<QMessageBox> dialog_;

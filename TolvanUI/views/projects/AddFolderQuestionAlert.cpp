@@ -1,4 +1,4 @@
-#include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
+#include "TolvanUI/views/projects/AddFolderQuestionAlert.h"
 
 #include <QPushButton>
 
@@ -6,9 +6,9 @@
 
 namespace tolvan::ui {
 
-AddFolderQuestionAlert::AddFolderQuestionAlert(FolderAdding& adding, AddOrigin origin, QWidget* window)
+AddFolderQuestionAlert::AddFolderQuestionAlert(FolderAdds& adding, AddOrigin origin, QWidget* window)
     : QObject(window), adding_(adding), origin_(origin), window_(window) {
-    connect(&adding_, &FolderAdding::addQuestionChanged, this, [this] {
+    connect(&adding_, &FolderAdds::addQuestionChanged, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { present(); }, Qt::QueuedConnection);
     });
@@ -35,7 +35,7 @@ void AddFolderQuestionAlert::present() {
     QPushButton* cancel = box->addButton(texts.cancel, QMessageBox::RejectRole);
     box->setDefaultButton(all);
     box->setEscapeButton(cancel);
-    QPointer<FolderAdding> adding(&adding_);
+    QPointer<FolderAdds> adding(&adding_);
     const AddOrigin origin = origin_;
     connect(box, &QMessageBox::finished, this, [box, all, only, adding, origin, question] {
         if (!adding) return;

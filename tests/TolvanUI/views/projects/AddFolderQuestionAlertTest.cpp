@@ -1,4 +1,4 @@
-#include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
+#include "TolvanUI/views/projects/AddFolderQuestionAlert.h"
 
 #include <filesystem>
 
