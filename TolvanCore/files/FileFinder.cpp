@@ -641,8 +641,8 @@ std::optional<std::int64_t> score(std::string_view query, std::string_view path)
     return score(prepareQuery(query), Candidate{std::string(path)});
 }
 
-std::vector<std::string> ranked(std::string_view text, std::span<const Candidate> candidates, std::int64_t limit,
-                                unsigned workers) {
+std::vector<std::string> findFiles(std::string_view text, std::span<const Candidate> candidates, std::int64_t limit,
+                                   unsigned workers) {
     const Query query = prepareQuery(text);
     if (limit <= 0 || query.bytes.empty()) return {};
     const Plan plan = planFor(query.bytes, query.mask);
@@ -707,11 +707,11 @@ std::vector<std::string> ranked(std::string_view text, std::span<const Candidate
     return rankScored(kept, limit, [&](std::size_t i) -> const std::string& { return candidates[i].path; });
 }
 
-std::vector<std::string> ranked(std::string_view query, const std::vector<std::string>& paths, std::int64_t limit) {
+std::vector<std::string> findFiles(std::string_view query, const std::vector<std::string>& paths, std::int64_t limit) {
     std::vector<Candidate> candidates;
     candidates.reserve(paths.size());
     for (const auto& path : paths) candidates.emplace_back(path);
-    return ranked(query, candidates, limit);
+    return findFiles(query, candidates, limit);
 }
 
 std::vector<std::uint32_t> highlights(std::string_view query, std::string_view path) {

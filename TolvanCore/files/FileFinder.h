@@ -92,9 +92,9 @@ std::optional<std::int64_t> score(std::string_view query, std::string_view path)
 // same whatever the count.
 inline constexpr unsigned kMaxWorkers = 8;
 inline constexpr std::size_t kPartSize = 8192;
-std::vector<std::string> ranked(std::string_view query, std::span<const Candidate> candidates, std::int64_t limit,
-                                unsigned workers = 0);
-std::vector<std::string> ranked(std::string_view query, const std::vector<std::string>& paths, std::int64_t limit);
+std::vector<std::string> findFiles(std::string_view query, std::span<const Candidate> candidates, std::int64_t limit,
+                                   unsigned workers = 0);
+std::vector<std::string> findFiles(std::string_view query, const std::vector<std::string>& paths, std::int64_t limit);
 
 // Ascending byte positions, in the lower-cased path, of the characters the
 // match uses; empty when there is nothing to show. They are byte offsets into

@@ -533,7 +533,7 @@ WriteFileResult FileAccess::write(const std::string& rootId, const WriteFileRequ
                            .modified = modifiedAt(target)};
 }
 
-std::vector<FileHit> FileAccess::find(const std::string& rootId, const std::string& query, std::int64_t limit) {
+std::vector<FileHit> FileAccess::findFiles(const std::string& rootId, const std::string& query, std::int64_t limit) {
     const FileRoot root = files_.root(rootId);
     const std::string trimmed(trimWhitespaceAndLineEnds(query));
     if (trimmed.empty()) return {};
@@ -541,7 +541,7 @@ std::vector<FileHit> FileAccess::find(const std::string& rootId, const std::stri
     limit = std::clamp<std::int64_t>(limit, 1, kMaxFindLimit);
     const FileIndex::Snapshot snapshot = index_.snapshot(rootId, rootReal, root.isRepo);
     std::vector<FileHit> hits;
-    for (auto& path : FileFinder::ranked(trimmed, *snapshot.paths, limit)) {
+    for (auto& path : FileFinder::findFiles(trimmed, *snapshot.paths, limit)) {
         // The index keeps a file whose permissions changed since its walk;
         // the finder offers only what a read can open, as this user.
         if (::faccessat(AT_FDCWD, (rootReal + "/" + path).c_str(), R_OK, AT_EACCESS) != 0) continue;

@@ -83,7 +83,7 @@ public:
     WriteFileResult write(const std::string& root, const WriteFileRequest& request, bool gitGuard);
 
     // Finding and searching
-    std::vector<FileHit> find(const std::string& root, const std::string& query, std::int64_t limit);
+    std::vector<FileHit> findFiles(const std::string& root, const std::string& query, std::int64_t limit);
     TextSearchResult search(const std::string& root, const TextSearchRequest& request, std::stop_token stop = {});
 
     // Drops what the reads of a root left in memory: the memo, the small

@@ -177,7 +177,8 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         RouteRuns::AtOnceIfReady);
 
     route(v1, wire::findFiles, [files](RequestContext& context) {
-        return files->access().find(context.pathParam("root"), context.query("q").value_or(""), findLimit(context));
+        return files->access().findFiles(context.pathParam("root"), context.query("q").value_or(""),
+                                         findLimit(context));
     });
 
     route(v1, wire::searchText, [files](RequestContext& context, const TextSearchRequest& request) {

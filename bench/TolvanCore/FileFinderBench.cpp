@@ -180,7 +180,7 @@ void BM_FinderAndFzf(benchmark::State& state) {
     std::size_t found = 0;
     const auto timeFinder = [&] {
         const auto start = std::chrono::steady_clock::now();
-        for (const char* query : kQueries) found += tolvan::FileFinder::ranked(query, prepared, kLimit).size();
+        for (const char* query : kQueries) found += tolvan::FileFinder::findFiles(query, prepared, kLimit).size();
         finder.push_back(millisSince(start));
     };
     const auto timeFzf = [&] {

@@ -166,7 +166,7 @@ struct Searcher {
     Searcher() {
         files = FileService::create(tree().data, {}, SystemClock::shared());
         files->saveRoot({.id = "bench", .name = "bench", .path = tree().root.string()});
-        files->access().find("bench", "warm", 1);  // builds the index
+        files->access().findFiles("bench", "warm", 1);  // builds the index
     }
 };
 
@@ -331,7 +331,7 @@ void BM_FindNewFile(benchmark::State& state) {
         const std::string name = "fresh" + std::to_string(n++) + "unique.txt";
         const auto start = std::chrono::steady_clock::now();
         put(tree().root / "module3" / name, "x");
-        while (files.access().find("bench", name, 1).empty() &&
+        while (files.access().findFiles("bench", name, 1).empty() &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -140,7 +140,7 @@ void BM_RealRegexAgainstRg(benchmark::State& state) {
     {
         auto files = FileService::create(data, {}, SystemClock::shared());
         files->saveRoot({.id = "real", .name = "real", .path = fs::canonical(*root).string()});
-        files->access().find("real", "warm", 1);  // builds the index
+        files->access().findFiles("real", "warm", 1);  // builds the index
         // Warms the page cache for both sides.
         rgLines("a^", root->string());
         for (auto _ : state) {
@@ -209,7 +209,7 @@ void BM_RealRootAtRest(benchmark::State& state) {
         const std::shared_ptr<FileService> files = FileService::create(data, {}, SystemClock::shared());
         const std::shared_ptr<SymbolFiles> symbols = SymbolFiles::create(data, files);
         files->saveRoot({.id = "real", .name = "real", .path = rootReal});
-        files->access().find("real", "never-a-file-name", 1);
+        files->access().findFiles("real", "never-a-file-name", 1);
         symbols->index().table("real", rootReal, false);
         symbols->index().waitForBuilds();
         symbols->index().flushCacheWrites();

@@ -678,7 +678,7 @@ void BM_RemovedRootsHandMemoryBack(benchmark::State& state) {
             for (const SourceTree* source : trees) {
                 const std::string id = "bench-" + source->name;
                 files->saveRoot({.id = id, .name = id, .path = source->dir.string()});
-                files->access().find(id, "never-a-file-name", 1);
+                files->access().findFiles(id, "never-a-file-name", 1);
                 symbols->index().table(id, source->dir.string(), false);
                 ids.push_back(id);
             }

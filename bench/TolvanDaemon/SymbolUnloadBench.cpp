@@ -74,7 +74,7 @@ void BM_UnloadRightAfterTheBuild(benchmark::State& state) {
         const std::shared_ptr<FileService> files = FileService::create(scratch / "data", {}, SystemClock::shared());
         const std::shared_ptr<SymbolFiles> symbols = SymbolFiles::create(scratch / "data", files);
         files->saveRoot({.id = "bench", .name = "bench", .path = root});
-        files->access().find("bench", "never-a-file-name", 1);
+        files->access().findFiles("bench", "never-a-file-name", 1);
         symbols->index().table("bench", root, false);
         symbols->index().waitForBuilds();
         const double indexed = bench::residentMiB();

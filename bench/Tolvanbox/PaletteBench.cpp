@@ -107,7 +107,7 @@ struct PaletteBench {
         bool finished = false;
         FileSearch& search = program.session()->model().fileSearch();
         auto run = [](FileSearch& s, QString t, bool& f) -> QCoro::Task<> {
-            co_await s.searchFiles(std::move(t), false);
+            co_await s.findFiles(std::move(t), false);
             f = true;
         }(search, text, finished);
         if (!waitFor([&] { return finished; }, 10'000)) return 0;

@@ -46,7 +46,7 @@ TEST(FileSearchEndToEnd, TheWindowFindsTheFilesOfItsProjectsFolder) {
     ASSERT_TRUE(eventually([&] {
         bool done = false;
         auto searching = [](FileSearch& s, bool& finished) -> QCoro::Task<> {
-            co_await s.searchFiles(QStringLiteral(" main "), false);
+            co_await s.findFiles(QStringLiteral(" main "), false);
             finished = true;
         }(search, done);
         if (!QTest::qWaitFor([&] { return done; }, 5'000)) return false;
@@ -60,7 +60,7 @@ TEST(FileSearchEndToEnd, TheWindowFindsTheFilesOfItsProjectsFolder) {
     // manager's order, folders left out.
     bool listed = false;
     auto listing = [](FileSearch& s, bool& finished) -> QCoro::Task<> {
-        co_await s.searchFiles(QString(), true);
+        co_await s.findFiles(QString(), true);
         finished = true;
     }(search, listed);
     ASSERT_TRUE(eventually([&] { return listed; }));

@@ -67,7 +67,7 @@ WriteFileResult LocalFilesClient::writeFile(const std::string& rootId, const Wri
 
 std::vector<FileHit> LocalFilesClient::findFiles(const std::string& rootId, const std::optional<std::string>& query,
                                                  std::int64_t limit) {
-    return inProcess([&] { return files_->access().find(rootId, query.value_or(""), limit); });
+    return inProcess([&] { return files_->access().findFiles(rootId, query.value_or(""), limit); });
 }
 
 TextSearchResult LocalFilesClient::searchText(const std::string& rootId, const TextSearchRequest& request) {

@@ -107,7 +107,7 @@ QCoro::Task<bool> FileSearch::ensureRoots() {
     co_return bool(self);
 }
 
-QCoro::Task<> FileSearch::searchFiles(QString query, bool filesOnly, CancelToken token) {
+QCoro::Task<> FileSearch::findFiles(QString query, bool filesOnly, CancelToken token) {
     QPointer<FileSearch> self(this);
     const std::uint64_t generation = ++filesGeneration_;
     const QString text = trimmed(query);

@@ -56,7 +56,7 @@ public:
 
     // `query` is the palette text without its scope prefix; `filesOnly` is
     // set in the files scope. Never fails.
-    QCoro::Task<> searchFiles(QString query, bool filesOnly, CancelToken token = CancelToken());
+    QCoro::Task<> findFiles(QString query, bool filesOnly, CancelToken token = CancelToken());
     QCoro::Task<> searchSymbols(QString query, CancelToken token = CancelToken());
 
     // Without leading and trailing tabs and Unicode space separators; line

@@ -206,7 +206,7 @@ void CommandPalette::startLookups() {
     const bool symbolsScope = !parsed.group || parsed.group == PaletteItem::Group::Symbols;
     const QString symbolText = symbolsScope ? parsed.text : QString();
     FileSearch& search = *search_;
-    auto files = search.searchFiles(fileText, filesScope, lookups_);
+    auto files = search.findFiles(fileText, filesScope, lookups_);
     auto symbols = search.searchSymbols(symbolText, lookups_);
 }
 

@@ -105,7 +105,7 @@ TEST(FileFinder, QueryMaskLeavesSlashOut) {
     EXPECT_EQ(FileFinder::prepareQuery("/main").mask, FileFinder::mask("main"));
     EXPECT_EQ(FileFinder::prepareQuery("src/app/main").mask, FileFinder::mask("srcappmain"));
     const std::vector<std::string> paths = {"main.txt", "lib/main.rs", "readme.md"};
-    EXPECT_EQ(FileFinder::ranked("/main", paths, 10), (std::vector<std::string>{"main.txt", "lib/main.rs"}));
+    EXPECT_EQ(FileFinder::findFiles("/main", paths, 10), (std::vector<std::string>{"main.txt", "lib/main.rs"}));
     // A byte outside a candidate's mask rejects it.
     EXPECT_FALSE(FileFinder::score(FileFinder::prepareQuery("mainq"), Candidate{"main.txt"}));
 }
@@ -114,16 +114,16 @@ TEST(FileFinder, RanksBestFirstThenByPath) {
     const std::vector<std::string> paths = {
         "app2/main.md", "src/app/main.txt", "b/main.txt", "a/main.txt", "docs/domain.md", "zzz.txt",
     };
-    EXPECT_EQ(FileFinder::ranked("app/main", paths, 10),
+    EXPECT_EQ(FileFinder::findFiles("app/main", paths, 10),
               (std::vector<std::string>{"src/app/main.txt", "app2/main.md"}));
     // a/main.txt and b/main.txt score the same: ascending path order.
     EXPECT_EQ(
-        FileFinder::ranked("main", paths, 10),
+        FileFinder::findFiles("main", paths, 10),
         (std::vector<std::string>{"a/main.txt", "b/main.txt", "app2/main.md", "src/app/main.txt", "docs/domain.md"}));
-    EXPECT_EQ(FileFinder::ranked("main", paths, 2), (std::vector<std::string>{"a/main.txt", "b/main.txt"}));
-    EXPECT_TRUE(FileFinder::ranked("main", paths, 0).empty());
-    EXPECT_TRUE(FileFinder::ranked("main", paths, -3).empty());
-    EXPECT_TRUE(FileFinder::ranked("", paths, 10).empty());
+    EXPECT_EQ(FileFinder::findFiles("main", paths, 2), (std::vector<std::string>{"a/main.txt", "b/main.txt"}));
+    EXPECT_TRUE(FileFinder::findFiles("main", paths, 0).empty());
+    EXPECT_TRUE(FileFinder::findFiles("main", paths, -3).empty());
+    EXPECT_TRUE(FileFinder::findFiles("", paths, 10).empty());
 }
 
 TEST(FileFinder, TiesCompareCanonicalForms) {
@@ -134,7 +134,7 @@ TEST(FileFinder, TiesCompareCanonicalForms) {
         "\xC3\xA9"
         "ab/x.txt";
     ASSERT_EQ(decomposed.size(), precomposed.size());
-    EXPECT_EQ(FileFinder::ranked("x.txt", std::vector<std::string>{decomposed, precomposed}, 10),
+    EXPECT_EQ(FileFinder::findFiles("x.txt", std::vector<std::string>{decomposed, precomposed}, 10),
               (std::vector<std::string>{precomposed, decomposed}));
 }
 
@@ -271,9 +271,9 @@ TEST(FileFinder, RankingInPartsGivesWhatOnePassGives) {
     }
     for (const char* query : {"app", "core/file", "fl12", "test 5", "zzz", "src/app3/file_10.ts"}) {
         SCOPED_TRACE(query);
-        const auto one = FileFinder::ranked(query, candidates, 200, 1);
-        for (unsigned workers : {2u, 5u, 8u}) EXPECT_EQ(FileFinder::ranked(query, candidates, 200, workers), one);
-        EXPECT_EQ(FileFinder::ranked(query, candidates, 200), one);
+        const auto one = FileFinder::findFiles(query, candidates, 200, 1);
+        for (unsigned workers : {2u, 5u, 8u}) EXPECT_EQ(FileFinder::findFiles(query, candidates, 200, workers), one);
+        EXPECT_EQ(FileFinder::findFiles(query, candidates, 200), one);
     }
 }
 
@@ -332,7 +332,7 @@ TEST(FileFinder, RankingThatSkipsHopelessCandidatesGivesTheFullRanking) {
             for (std::size_t i = 0; i < all.size() && static_cast<std::int64_t>(i) < limit; ++i)
                 expected.push_back(candidates[all[i].second].path);
             for (const unsigned workers : {1u, 3u})
-                EXPECT_EQ(FileFinder::ranked(text, candidates, limit, workers), expected);
+                EXPECT_EQ(FileFinder::findFiles(text, candidates, limit, workers), expected);
         }
     }
 }

@@ -598,7 +598,7 @@ TEST_F(FileServiceFiles, ForgettingARootLetsGoOfEverythingItHeld) {
     ASSERT_EQ(descriptorsUnder(real), 0u);
     ASSERT_EQ(watchesUnder(real), 0u);
     auto holdEverything = [&] {
-        EXPECT_FALSE(files->access().find("proj", "a", 10).empty());
+        EXPECT_FALSE(files->access().findFiles("proj", "a", 10).empty());
         files->index().waitIdle();
         EXPECT_EQ(files->access().raw("proj", "a.txt"), "alpha");
         EXPECT_EQ(fromMemoryOrFile(*files, "a.txt"), "alpha");

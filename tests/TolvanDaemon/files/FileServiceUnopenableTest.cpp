@@ -66,7 +66,7 @@ void makeSocket(const fs::path& path) {
 
 std::set<std::string> foundPaths(FileService& files, const std::string& query) {
     std::set<std::string> paths;
-    for (const FileHit& hit : files.access().find("proj", query, 500)) paths.insert(hit.path);
+    for (const FileHit& hit : files.access().findFiles("proj", query, 500)) paths.insert(hit.path);
     return paths;
 }
 

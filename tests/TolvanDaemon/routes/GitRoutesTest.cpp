@@ -241,7 +241,7 @@ TEST(GitRoutes, RemovingARepoOrAFolderDropsItsIndexesAtOnce) {
         std::vector<std::string> keys{id};
         if (id == "falcon") keys.push_back("falcon--side");
         for (const auto& key : keys) {
-            g.box.services->files->access().find(key, "a", 10);
+            g.box.services->files->access().findFiles(key, "a", 10);
             g.box.services->symbols->symbols(key, "a", 10);
         }
         g.box.services->symbols->index().waitForBuilds();

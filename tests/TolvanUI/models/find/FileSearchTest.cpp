@@ -109,7 +109,7 @@ TEST(FileSearch, FileHitsAreScoredMergedAndCut) {
         SCOPED_TRACE(c.name);
         SearchWindow w;
         w.answerPerRoot<FileHit>("findFiles", c.answers);
-        w.harness.run(w.search().searchFiles(c.query, false));
+        w.harness.run(w.search().findFiles(c.query, false));
         EXPECT_EQ(w.search().hitsQuery(), FileSearch::trimmed(c.query));
         if (c.count) EXPECT_EQ(w.search().hits().size(), c.count);
         else EXPECT_EQ(w.search().hits(), c.hits);
@@ -181,18 +181,18 @@ TEST(FileSearch, AnEmptyTextClearsOrListsTheTopFolders) {
         return entries;
     });
     w.answerPerRoot<FileHit>("findFiles", {{"api", {{fileHit("api", "main.go")}}}});
-    w.harness.run(w.search().searchFiles(QStringLiteral("main"), false));
+    w.harness.run(w.search().findFiles(QStringLiteral("main"), false));
     ASSERT_EQ(w.search().hits().size(), 1u);
 
     // Another scope passes the empty text: the hits go, nothing is asked.
-    w.harness.run(w.search().searchFiles(QStringLiteral(" \t "), false));
+    w.harness.run(w.search().findFiles(QStringLiteral(" \t "), false));
     EXPECT_TRUE(w.search().hits().empty());
     EXPECT_EQ(w.search().hitsQuery(), QString());
     EXPECT_EQ(w.harness.client->callCount("listFiles"), 0u);
 
     // The files scope lists every root's top folder instead: files only, in
     // the file manager's order, 30 per root; the failing root adds nothing.
-    auto listing = w.search().searchFiles(QString(), true);
+    auto listing = w.search().findFiles(QString(), true);
     w.harness.drain();  // no pause before a listing
     EXPECT_EQ(w.harness.client->callCount("listFiles"), 2u);
     w.harness.run(std::move(listing));
@@ -218,7 +218,7 @@ TEST(FileSearch, TheRootsListTheirTopFoldersOneAfterTheOther) {
     SearchWindow w;
     w.harness.client->answerAlways("listFiles", std::vector<FileEntry>{entry("a.txt")});
     w.harness.client->deferNext("listFiles");
-    auto listing = w.search().searchFiles(QString(), true);
+    auto listing = w.search().findFiles(QString(), true);
     w.harness.drain();
     EXPECT_EQ(w.harness.client->callCount("listFiles"), 1u);  // the second root waits for the first
     w.harness.client->release("listFiles");
@@ -230,11 +230,11 @@ TEST(FileSearch, TypingWithinThePauseAsksOnlyForTheLastText) {
     SearchWindow w;
     w.answerPerRoot<FileHit>("findFiles", {{"api", {{fileHit("api", "main.go")}}}});
     CancelToken first;
-    auto typing = w.search().searchFiles(QStringLiteral("m"), false, first);
+    auto typing = w.search().findFiles(QStringLiteral("m"), false, first);
     w.advance(10);
     first.cancel();  // the palette's next text cancels the running search
     CancelToken second;
-    auto typed = w.search().searchFiles(QStringLiteral("ma"), false, second);
+    auto typed = w.search().findFiles(QStringLiteral("ma"), false, second);
     w.advance(29);
     EXPECT_EQ(w.harness.client->callCount("findFiles"), 0u);
     w.harness.run(std::move(typed));
@@ -260,12 +260,12 @@ TEST(FileSearch, AnOlderAnswerNeverReplacesANewerResult) {
         w.harness.client->deferNext("findFiles");
         w.harness.client->deferNext("symbols");
         CancelToken older;
-        auto olderFiles = w.search().searchFiles(QStringLiteral("old"), false, older);
+        auto olderFiles = w.search().findFiles(QStringLiteral("old"), false, older);
         auto olderSymbols = w.search().searchSymbols(QStringLiteral("old"), older);
         w.advance(30);
         ASSERT_EQ(w.harness.client->waiting("findFiles"), 1u);
         if (c.cancelOlder) older.cancel();
-        w.harness.run(w.search().searchFiles(QStringLiteral("new"), false));
+        w.harness.run(w.search().findFiles(QStringLiteral("new"), false));
         w.harness.run(w.search().searchSymbols(QStringLiteral("new")));
         w.harness.client->releaseAll();
         w.harness.run(std::move(olderFiles));
@@ -282,13 +282,13 @@ TEST(FileSearch, WithoutRootsTheRootsAreLoadedFirst) {
     SearchWindow w(std::vector<std::string>{});
     w.harness.client->answer("fileRoots", std::vector<FileRoot>{FileRoot{"api", "api", "/home/you/api", false}});
     w.answerPerRoot<FileHit>("findFiles", {{"api", {{fileHit("api", "main.go")}}}});
-    w.harness.run(w.search().searchFiles(QStringLiteral("main"), false));
+    w.harness.run(w.search().findFiles(QStringLiteral("main"), false));
     EXPECT_EQ(w.harness.client->callCount("fileRoots"), 1u);
     EXPECT_EQ(w.search().hits(), std::vector<FileHit>{fileHit("api", "main.go")});
 
     // A project that has no roots even then stores an empty list with its text.
     SearchWindow none(std::vector<std::string>{});
-    none.harness.run(none.search().searchFiles(QStringLiteral(" main "), false));
+    none.harness.run(none.search().findFiles(QStringLiteral(" main "), false));
     none.harness.run(none.search().searchSymbols(QStringLiteral(" main ")));
     EXPECT_TRUE(none.search().hits().empty());
     EXPECT_EQ(none.search().hitsQuery(), QStringLiteral("main"));
@@ -315,19 +315,19 @@ TEST(FileSearch, NothingFoundNamesTheRootsThatKeepFilesOut) {
                                     .notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kRepository)}}});
         return top;
     });
-    auto found = w.search().searchFiles(QStringLiteral("main"), true);
+    auto found = w.search().findFiles(QStringLiteral("main"), true);
     w.advance(40);
     EXPECT_EQ(w.search().hits().size(), 1u);
     EXPECT_TRUE(w.search().notes().empty());
     EXPECT_EQ(w.harness.client->callCount("searchScope"), 0u);  // found something: nothing asked
 
-    auto missing = w.search().searchFiles(QStringLiteral("app.py"), true);
+    auto missing = w.search().findFiles(QStringLiteral("app.py"), true);
     w.advance(40);
     EXPECT_TRUE(w.search().hits().empty());
     EXPECT_EQ(w.search().hitsQuery(), QStringLiteral("app.py"));
     EXPECT_EQ(w.search().notes(), (std::vector<RootSearchNote>{{"api", false, {"flask"}}, {"web", true, {}}}));
 
-    auto again = w.search().searchFiles(QStringLiteral("main"), true);
+    auto again = w.search().findFiles(QStringLiteral("main"), true);
     w.advance(40);
     EXPECT_TRUE(w.search().notes().empty());
 }

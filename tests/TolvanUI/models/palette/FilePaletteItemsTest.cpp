@@ -164,7 +164,7 @@ TEST(FilePaletteItemsTest, EverySourceNamesAFileOnceInItsOrder) {
         if (root == "web") return std::vector<FileHit>{{"web", "main.html"}};
         return std::vector<FileHit>{};
     });
-    w.h.run(w.model->fileSearch().searchFiles(QStringLiteral("main"), false));
+    w.h.run(w.model->fileSearch().findFiles(QStringLiteral("main"), false));
     const FilePaletteItems::Areas areas{w.model->projectList(), w.model->fileSearch(), w.tree(), w.model->recent(),
                                         w.model->cardLookup()};
 
