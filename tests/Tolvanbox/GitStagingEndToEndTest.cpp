@@ -67,7 +67,7 @@ TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasS
     // The hunks as a changes card shows them: HEAD against the working tree.
     const GitFileDiff shown = run.box.newClient()->fileDiff(id, "HEAD", "WORKTREE", false, "notes.txt", std::nullopt);
     ASSERT_EQ(shown.hunks.size(), 2u);
-    GitActions::StageHook stage = model.gitSteps().actions().stageHook(id);
+    GitStepAreas::StageHook stage = model.gitSteps().actions().stageHook(id);
     stage(DiffStageRequest{gitStagingRequest(shown.hunks[0]), shown.hunks[0]});
     ASSERT_TRUE(eventually([&] {
         const auto status = model.git().repoStatus(id);

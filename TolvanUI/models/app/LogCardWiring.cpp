@@ -3,12 +3,11 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/git/steps/PickActions.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::LogCardWiring {
@@ -43,7 +42,10 @@ LogCardWindow of(const GitAreas& areas) {
         if (!git) return;
         git->openCommitCard(repoID, hash, CardOrigin{from.id(), label});
     };
-    out.askPick = areas.steps.picks().askPickHook();
+    out.askPick = [steps = QPointer<GitStepAreas>(&areas.steps)](GitPick pick, LogCardModel& card,
+                                                                 const GitCommit& commit) {
+        if (steps) steps->askPick(pick, card, commit);
+    };
     out.startLoad = [git](LogCardModel& log) {
         if (git) auto loading = git->loadGitCard(QPointer<CardModel>(&log));
     };

@@ -3,7 +3,7 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitLastMessage.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/steps/GitActions.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 
 namespace tolvan::ui {
 
@@ -57,12 +57,12 @@ CommitBoxState CommitBoxState::of(const Inputs& in) {
     return s;
 }
 
-QCoro::Task<bool> CommitBoxState::commit(GitActions& actions, QPointer<DiffCardModel> diff, bool push) {
+QCoro::Task<bool> CommitBoxState::commit(GitStepAreas& actions, QPointer<DiffCardModel> diff, bool push) {
     if (!diff) co_return false;
     const std::string checkout = diff->repoID();
     const std::string message = diff->commitBox().message().toStdString();
     const bool amend = diff->commitBox().amend();
-    QPointer<GitActions> self(&actions);
+    QPointer<GitStepAreas> self(&actions);
     const std::optional<GitActionResult> result = co_await actions.commit(checkout, message, amend, push);
     if (!self || !diff || !result) co_return false;
     diff->commitBox().setMessage(QString());
@@ -70,7 +70,7 @@ QCoro::Task<bool> CommitBoxState::commit(GitActions& actions, QPointer<DiffCardM
     co_return true;
 }
 
-QCoro::Task<> CommitBoxState::continueOperation(GitActions& actions, QPointer<DiffCardModel> diff,
+QCoro::Task<> CommitBoxState::continueOperation(GitStepAreas& actions, QPointer<DiffCardModel> diff,
                                                 GitOperationAction action) {
     if (!diff) co_return;
     const std::string checkout = diff->repoID();
@@ -79,7 +79,7 @@ QCoro::Task<> CommitBoxState::continueOperation(GitActions& actions, QPointer<Di
     if (merge && action == GitOperationAction::Continue && !isBlank(diff->commitBox().message()))
         message = diff->commitBox().message().toStdString();
     const bool ownMessage = message.has_value();
-    QPointer<GitActions> self(&actions);
+    QPointer<GitStepAreas> self(&actions);
     const std::optional<GitActionResult> result =
         co_await actions.continueOperation(checkout, action, std::move(message));
     if (!self || !diff || !result || !ownMessage || result->status.operation) co_return;

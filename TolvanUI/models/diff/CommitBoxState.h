@@ -19,7 +19,7 @@
 namespace tolvan::ui {
 
 class DiffCardModel;
-class GitActions;
+class GitStepAreas;
 
 struct CommitBoxState {
     static constexpr const char* kPlaceholder = "Commit message";
@@ -64,12 +64,12 @@ struct CommitBoxState {
     // Amend as they are now, then pushes with `push`; a commit that ran
     // empties the message and turns Amend off. False when nothing ran or it
     // failed (the window said why), and the card is left as it was.
-    static QCoro::Task<bool> commit(GitActions& actions, QPointer<DiffCardModel> diff, bool push);
+    static QCoro::Task<bool> commit(GitStepAreas& actions, QPointer<DiffCardModel> diff, bool push);
     // Continues, skips or aborts the card's stopped operation. A merge is
     // committed with the card's message when one is written (git's own merge
     // message otherwise), and a message that made the merge commit is
     // emptied as a commit empties it.
-    static QCoro::Task<> continueOperation(GitActions& actions, QPointer<DiffCardModel> diff,
+    static QCoro::Task<> continueOperation(GitStepAreas& actions, QPointer<DiffCardModel> diff,
                                            GitOperationAction action);
     // Amend was turned on: while the message is blank, the last commit's
     // message fills it in (empty text when it cannot be read). An answer

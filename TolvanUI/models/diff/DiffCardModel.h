@@ -51,7 +51,6 @@
 #include "TolvanUI/models/diff/DiffResult.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
-#include "TolvanUI/models/git/questions/PendingDiscard.h"
 #include "TolvanUI/models/patch/ContextFile.h"
 #include "TolvanUI/models/patch/PatchAction.h"
 #include "TolvanUI/models/patch/PatchBlame.h"
@@ -59,6 +58,7 @@
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/questions/PendingDiscard.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan::ui {

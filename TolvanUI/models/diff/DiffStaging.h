@@ -18,8 +18,8 @@
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanUI/models/changes/StageState.h"
 #include "TolvanUI/models/diff/DiffChangeList.h"
-#include "TolvanUI/models/git/questions/PendingDiscard.h"
-#include "TolvanUI/models/git/steps/DiffStageRequest.h"
+#include "TolvanUI/models/scope/questions/DiffStageRequest.h"
+#include "TolvanUI/models/scope/questions/PendingDiscard.h"
 
 namespace tolvan::ui {
 

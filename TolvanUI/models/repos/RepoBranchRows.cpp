@@ -4,14 +4,13 @@
 
 #include "TolvanCore/gitparsers/BranchList.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/state/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoTexts.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
@@ -164,7 +163,7 @@ void RepoBranchRows::openBranch(const std::string& repoId, const std::string& br
     } else if (branch != defaultBranch) {
         areas_.cards.openers().openDiffCard(repoId, defaultBranch, branch, std::nullopt);
     } else if (section_.allowsGitWrites()) {
-        areas_.steps.runner().openChanges(areas_.git.activeCheckout(repoId));
+        areas_.steps.openChanges(areas_.git.activeCheckout(repoId));
     }
 }
 

@@ -1,11 +1,7 @@
 #include "TolvanUI/models/repos/RepoRowActions.h"
 
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/state/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
 #include "TolvanUI/models/repos/RepoSection.h"
@@ -13,7 +9,9 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -73,12 +71,12 @@ void RepoRowActions::activate(const QString& key, bool alt) {
 void RepoRowActions::pressHover(const QString& key) {
     const RepoRow* found = section_.row(key);
     if (!found || !live_ || found->kind != RepoRow::Kind::Branch || found->hoverLabel.isEmpty()) return;
-    auto going = areas_.steps.branches().goToCheckedOutWorktree(found->branch, found->repoId);
+    auto going = areas_.steps.goToCheckedOutWorktree(found->branch, found->repoId);
 }
 
 void RepoRowActions::showChanges(const std::string& checkout) {
     if (!live_) return;
-    if (section_.allowsGitWrites()) areas_.steps.runner().openChanges(checkout);
+    if (section_.allowsGitWrites()) areas_.steps.openChanges(checkout);
     else areas_.cards.openers().openDiffCard(checkout, areas_.git.defaultBranch(checkout), "WORKTREE", std::nullopt);
 }
 
@@ -236,11 +234,11 @@ void RepoRowActions::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("branch.workIn")) {
         if (const auto held = section_.holder(row.repoId, row.branch)) areas_.git.activateWorktree(*held, true);
     } else if (id == QStringLiteral("branch.switch")) {
-        auto going = areas_.steps.branches().goToCheckedOutWorktree(row.branch, row.repoId);
+        auto going = areas_.steps.goToCheckedOutWorktree(row.branch, row.repoId);
     } else if (id == QStringLiteral("branch.newWorktree")) {
         if (hooks().makeWorktree) auto making = hooks().makeWorktree(row.repoId, row.branch);
     } else if (id == QStringLiteral("branch.pull")) {
-        auto pulling = areas_.steps.branches().updateBranch(row.branch, row.repoId);
+        auto pulling = areas_.steps.updateBranch(row.branch, row.repoId);
     } else if (id == QStringLiteral("branch.newBranch")) {
         areas_.steps.questions().setNewBranchDraft(NewBranchDraft{checkout, row.branch, false});
     } else if (id == QStringLiteral("branch.delete")) {
@@ -255,7 +253,7 @@ void RepoRowActions::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("branch.star")) {
         auto starring = section_.branches().setStarred(!row.starred, row.branch, row.repoId);
     } else if (id == QStringLiteral("changes.open")) {
-        areas_.steps.runner().openChanges(row.checkout);
+        areas_.steps.openChanges(row.checkout);
     } else if (id == QStringLiteral("changes.compare")) {
         areas_.cards.openers().openDiffCard(row.checkout, areas_.git.defaultBranch(row.checkout), "WORKTREE",
                                             std::nullopt);

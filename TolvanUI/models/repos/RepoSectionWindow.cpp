@@ -2,13 +2,12 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/git/steps/WorktreeActions.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
 #include "TolvanUI/models/repos/BranchStars.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/RepoTrust.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
@@ -25,7 +24,7 @@ QCoro::Task<> repoSectionSetStar(QPointer<GitRepos> weak, bool star, std::string
 }
 
 QCoro::Task<> repoSectionMakeWorktree(QPointer<GitStepAreas> weak, std::string repo, std::string branch) {
-    if (weak) co_await weak->worktrees().makeWorktree(std::move(repo), std::move(branch), false, std::nullopt);
+    if (weak) co_await weak->makeWorktree(std::move(repo), std::move(branch), false, std::nullopt);
 }
 
 QCoro::Task<> repoSectionLoadDrivers(QPointer<GitRepos> weak, GitRepo repo) {
@@ -84,7 +83,7 @@ AgentSignalCalls RepoSectionWindow::agentCalls(GitRepos& repos, GitStepAreas& st
     calls.offerIgnoredFiles = [weakSteps](const GitWorktree& worktree) {
         if (!weakSteps) return;
         auto body = [weakSteps, worktree](CancelToken) -> QCoro::Task<> {
-            if (weakSteps) co_await weakSteps->worktrees().offerIgnoredFiles(worktree);
+            if (weakSteps) co_await weakSteps->offerIgnoredFiles(worktree);
         };
         TaskHandle<>::start(std::move(body));
     };

@@ -4,11 +4,11 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

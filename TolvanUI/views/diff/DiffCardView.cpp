@@ -281,13 +281,13 @@ void DiffCardView::installHooks() {
     });
     // Other cards keep what their hooks held, so they neither stage nor resolve.
     if (!diff_.range().isWorkingTree()) return;
-    GitActions::StageHook stage = window_.stageHook ? window_.stageHook(diff_.repoID()) : GitActions::StageHook();
+    GitStepAreas::StageHook stage = window_.stageHook ? window_.stageHook(diff_.repoID()) : GitStepAreas::StageHook();
     // A step on a busy checkout is refused by the window's runner, which says
     // so; the card hands every request on and decides nothing here.
     diff_.staging().setOnStage([stage](const DiffStageRequest& request) {
         if (stage) stage(request);
     });
-    GitActions::RollbackHook rollback = window_.rollbackHook ? window_.rollbackHook() : GitActions::RollbackHook();
+    GitStepAreas::RollbackHook rollback = window_.rollbackHook ? window_.rollbackHook() : GitStepAreas::RollbackHook();
     diff_.staging().setOnRollback([rollback](const PendingDiscard& discard) {
         if (rollback) rollback(discard);
     });

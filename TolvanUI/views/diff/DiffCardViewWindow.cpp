@@ -6,14 +6,12 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/state/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/ConflictMerges.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -41,25 +39,25 @@ DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
                             const CardModel* source) {
         if (window) window->git.git.openGitLink(link, checkout, ref, source);
     };
-    out.stageHook = [window](const std::string& checkout) -> GitActions::StageHook {
+    out.stageHook = [window](const std::string& checkout) -> GitStepAreas::StageHook {
         if (!window) return {};
-        return window->git.steps.actions().stageHook(checkout);
+        return window->git.steps.stageHook(checkout);
     };
-    out.rollbackHook = [window]() -> GitActions::RollbackHook {
+    out.rollbackHook = [window]() -> GitStepAreas::RollbackHook {
         if (!window) return {};
-        return window->git.steps.actions().rollbackHook();
+        return window->git.steps.rollbackHook();
     };
     out.takeSide = [window](const std::string& checkout, const std::string& path, GitConflictSide side) {
         if (!window) return;
         auto body = [window, checkout, path, side](CancelToken) -> QCoro::Task<> {
-            if (window) co_await window->git.steps.actions().takeConflictSide(checkout, path, side);
+            if (window) co_await window->git.steps.takeConflictSide(checkout, path, side);
         };
         TaskHandle<>::start(std::move(body));
     };
     out.resolve = [window](const std::string& checkout, const std::string& path) {
         if (!window) return;
         auto body = [window, checkout, path](CancelToken) -> QCoro::Task<> {
-            if (window) co_await window->git.steps.conflictMerges().openConflictMerge(checkout, path);
+            if (window) co_await window->git.steps.openConflictMerge(checkout, path);
         };
         TaskHandle<>::start(std::move(body));
     };
@@ -77,14 +75,14 @@ DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
     };
     out.gitBusy = [window](const std::string& checkout) -> std::optional<QString> {
         if (!window) return std::nullopt;
-        const auto& busy = window->git.steps.runner().gitBusy();
+        const auto& busy = window->git.steps.gitBusy();
         const auto found = busy.find(checkout);
         if (found == busy.end()) return std::nullopt;
         return found->second;
     };
     out.commit = [window](QPointer<DiffCardModel> diff, bool push) -> QCoro::Task<bool> {
         if (!window) co_return false;
-        co_return co_await CommitBoxState::commit(window->git.steps.actions(), diff, push);
+        co_return co_await CommitBoxState::commit(window->git.steps, diff, push);
     };
     out.fillLastMessage = [window](QPointer<DiffCardModel> diff) -> QCoro::Task<> {
         if (window) co_await CommitBoxState::fillLastMessage(window->calls, diff);
@@ -92,7 +90,7 @@ DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
     out.continueOperation = [window](QPointer<DiffCardModel> diff, GitOperationAction action) {
         if (!window) return;
         auto body = [window, diff, action](CancelToken) -> QCoro::Task<> {
-            if (window) co_await CommitBoxState::continueOperation(window->git.steps.actions(), diff, action);
+            if (window) co_await CommitBoxState::continueOperation(window->git.steps, diff, action);
         };
         TaskHandle<>::start(std::move(body));
     };
@@ -101,8 +99,8 @@ DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
         QObject::connect(&window->git.projects, &ProjectScope::projectsChanged, context, changed);
         QObject::connect(&window->git.projects, &ProjectScope::projectIdChanged, context, changed);
         QObject::connect(&window->cards.workspace(), &Workspace::activeIdChanged, context, changed);
-        QObject::connect(&window->git.git, &GitState::refsChanged, context, changed);
-        QObject::connect(&window->git.steps.runner(), &GitStepRunner::gitBusyChanged, context, changed);
+        QObject::connect(&window->git.git, &GitReads::refsChanged, context, changed);
+        QObject::connect(&window->git.steps, &GitStepAreas::gitBusyChanged, context, changed);
     };
     return out;
 }

@@ -20,7 +20,7 @@
 #include "TolvanCore/git/GitConflictSide.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
-#include "TolvanUI/models/git/steps/GitActions.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 
 class QObject;
 class QWidget;
@@ -45,8 +45,8 @@ struct DiffCardViewWindow {
                        const CardModel* source)>
         openLink;
     // The window's stage and rollback hooks for a changes card of a checkout.
-    std::function<GitActions::StageHook(const std::string& checkout)> stageHook;
-    std::function<GitActions::RollbackHook()> rollbackHook;
+    std::function<GitStepAreas::StageHook(const std::string& checkout)> stageHook;
+    std::function<GitStepAreas::RollbackHook()> rollbackHook;
     std::function<void(const std::string& checkout, const std::string& path, GitConflictSide side)> takeSide;
     // Opens the merge window of a conflicted file of a checkout.
     std::function<void(const std::string& checkout, const std::string& path)> resolve;

@@ -15,7 +15,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/git/questions/ConflictMerge.h"
+#include "TolvanUI/models/scope/questions/ConflictMerge.h"
 
 class QLabel;
 class QMessageBox;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanUI/models/git/questions/CopyIgnoredDraft.h"
+#include "TolvanUI/models/scope/questions/CopyIgnoredDraft.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;

@@ -2,10 +2,6 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/git/steps/ConflictMerges.h"
-#include "TolvanUI/models/git/steps/PickActions.h"
-#include "TolvanUI/models/git/steps/RemovalActions.h"
-#include "TolvanUI/models/git/steps/WorktreeActions.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/RepoTrust.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -30,45 +26,43 @@ GitDialogAnswers GitDialogAnswers::of(const GitAreas& areas) {
     const WeakAreas weak(areas);
     GitDialogAnswers out;
     out.pick = [weak](PendingPick presented) {
-        gitDialogAnswersStart(weak, [presented](const GitAreas& m) { return m.steps.picks().pick(presented); });
+        gitDialogAnswersStart(weak, [presented](const GitAreas& m) { return m.steps.pick(presented); });
     };
     out.remove = [weak](PendingRemoval presented, bool) {
-        gitDialogAnswersStart(weak, [presented](const GitAreas& m) { return m.steps.removals().remove(presented); });
+        gitDialogAnswersStart(weak, [presented](const GitAreas& m) { return m.steps.remove(presented); });
     };
     out.applyConflictMerge = [weak](ConflictMerge presented, bool overwrite) {
         gitDialogAnswersStart(weak, [presented, overwrite](const GitAreas& m) {
-            return m.steps.conflictMerges().applyConflictMerge(presented, overwrite);
+            return m.steps.applyConflictMerge(presented, overwrite);
         });
     };
     out.cancelConflictMerge = [weak](ConflictMerge presented, bool force) {
-        if (weak) weak->steps.conflictMerges().cancelConflictMerge(presented, force);
+        if (weak) weak->steps.cancelConflictMerge(presented, force);
     };
     out.openConflictMerge = [weak](std::string checkout, std::string path) {
-        gitDialogAnswersStart(weak, [checkout, path](const GitAreas& m) {
-            return m.steps.conflictMerges().openConflictMerge(checkout, path);
-        });
+        gitDialogAnswersStart(
+            weak, [checkout, path](const GitAreas& m) { return m.steps.openConflictMerge(checkout, path); });
     };
     out.stash = [weak](std::string checkout, std::string name) {
         gitDialogAnswersStart(weak, [checkout, name](const GitAreas& m) -> QCoro::Task<> {
             // A blank name leaves git's own message.
             std::optional<std::string> message;
             if (name.find_first_not_of(" \t\n") != std::string::npos) message = name;
-            co_await m.steps.worktrees().stash(checkout, message);
+            co_await m.steps.stash(checkout, message);
         });
     };
     out.runStashAction = [weak](std::string checkout, GitStash stash, GitStashAction action) {
         gitDialogAnswersStart(weak, [checkout, stash, action](const GitAreas& m) -> QCoro::Task<> {
-            co_await m.steps.worktrees().applyStash(checkout, stash, action);
+            co_await m.steps.applyStash(checkout, stash, action);
         });
     };
     out.copyIgnoredFiles = [weak](CopyIgnoredDraft draft, std::vector<std::string> paths) {
-        gitDialogAnswersStart(weak, [draft, paths](const GitAreas& m) {
-            return m.steps.worktrees().copyIgnoredFiles(draft.worktree, paths);
-        });
+        gitDialogAnswersStart(
+            weak, [draft, paths](const GitAreas& m) { return m.steps.copyIgnoredFiles(draft.worktree, paths); });
     };
     out.makeWorktree = [weak](std::string repo, std::string branch, bool newBranch, std::optional<std::string> from) {
         gitDialogAnswersStart(weak, [repo, branch, newBranch, from](const GitAreas& m) {
-            return m.steps.worktrees().makeWorktree(repo, branch, newBranch, from);
+            return m.steps.makeWorktree(repo, branch, newBranch, from);
         });
     };
     out.setTrust = [weak](GitRepo repo, std::optional<std::string> fingerprint, bool trust) {

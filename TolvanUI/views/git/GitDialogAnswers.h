@@ -13,10 +13,10 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
-#include "TolvanUI/models/git/questions/ConflictMerge.h"
-#include "TolvanUI/models/git/questions/CopyIgnoredDraft.h"
-#include "TolvanUI/models/git/questions/PendingPick.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
+#include "TolvanUI/models/scope/questions/ConflictMerge.h"
+#include "TolvanUI/models/scope/questions/CopyIgnoredDraft.h"
+#include "TolvanUI/models/scope/questions/PendingPick.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
 
 namespace tolvan::ui {
 

@@ -4,13 +4,11 @@
 #include <QMessageBox>
 
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
-#include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"
@@ -98,7 +96,7 @@ QDialog* GitDialogs::makeSwitch(int generation) {
             if (!weak) return;
             const GitDirtySwitch dirty =
                 id == QLatin1String(GitDialogTexts::kTakeAlong) ? GitDirtySwitch::Carry : GitDirtySwitch::Stash;
-            auto switching = weak->steps.branches().answerSwitch(presented, dirty);
+            auto switching = weak->steps.answerSwitch(presented, dirty);
         });
 }
 
@@ -117,9 +115,9 @@ QDialog* GitDialogs::makeLeave(int generation) {
         [weak, presented](const QString& id) {
             if (!weak) return;
             if (id == QLatin1String(GitDialogTexts::kBranchFirst)) {
-                weak->steps.branches().makeBranchFirst(presented);
+                weak->steps.makeBranchFirst(presented);
             } else if (id == QLatin1String(GitDialogTexts::kSwitchAnyway) && weak->projects.ownBox()) {
-                auto switching = weak->steps.branches().switchAnyway(presented);
+                auto switching = weak->steps.switchAnyway(presented);
             }
         });
 }
@@ -135,7 +133,7 @@ QDialog* GitDialogs::makeRollback(int generation) {
             if (weak) weak->steps.questions().clearPendingDiscard(id);
         },
         [weak, presented](const QString&) {
-            if (weak) auto discarding = weak->steps.actions().confirmDiscard(presented);
+            if (weak) auto discarding = weak->steps.confirmDiscard(presented);
         });
 }
 
@@ -189,7 +187,7 @@ QDialog* GitDialogs::makeConflictPick(int generation) {
             if (!weak) return;
             const GitConflictSide side =
                 id == QLatin1String(GitDialogTexts::kOurs) ? GitConflictSide::Ours : GitConflictSide::Theirs;
-            auto taking = weak->steps.actions().takeConflictSide(presented.checkout, presented.conflict.path, side);
+            auto taking = weak->steps.takeConflictSide(presented.checkout, presented.conflict.path, side);
         });
 }
 

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/git/CopyIgnoredSheet.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"

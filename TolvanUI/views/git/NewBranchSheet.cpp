@@ -6,7 +6,6 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -83,7 +82,7 @@ void NewBranchSheet::create() {
     if (place_ == Place::Worktree) {
         if (makeWorktree_) makeWorktree_(gitMainCheckoutPath(draft_.checkout), branch, true, from);
     } else {
-        auto branching = areas_.steps.branches().newBranch(draft_.checkout, branch, from, place_ == Place::Here);
+        auto branching = areas_.steps.newBranch(draft_.checkout, branch, from, place_ == Place::Here);
     }
     accept();
 }

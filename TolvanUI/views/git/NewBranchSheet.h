@@ -10,8 +10,8 @@
 #include <string>
 
 #include "TolvanUI/models/git/questions/GitSheetTexts.h"
-#include "TolvanUI/models/git/questions/NewBranchDraft.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/questions/NewBranchDraft.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;

@@ -10,11 +10,11 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/theme/IconSet.h"
@@ -121,7 +121,7 @@ RepoBranch::RepoBranch(const GitAreas& areas, GitRepo repo, QWidget* parent)
     GitReads& git = areas_.git;
     for (auto signal : {&GitReads::repoStatusChanged, &GitReads::remotesChanged})
         connect(&git, signal, this, &RepoBranch::refresh);
-    connect(&areas_.steps.runner(), &GitStepRunner::gitBusyChanged, this, &RepoBranch::refresh);
+    connect(&areas_.steps, &GitStepAreas::gitBusyChanged, this, &RepoBranch::refresh);
     connect(&git, &GitReads::activeWorktreeChanged, this, [this] {
         refresh();
         if (isVisible()) startLoads();
@@ -155,7 +155,7 @@ void RepoBranch::clear() {
 
 void RepoBranch::refresh() {
     const std::string id = checkout();
-    const RepoBranchState::Inputs in = RepoBranchState::inputs(areas_.git, areas_.steps.runner(), areas_.clock, id);
+    const RepoBranchState::Inputs in = RepoBranchState::inputs(areas_.git, areas_.steps, areas_.clock, id);
     state_ = RepoBranchState::of(in);
     clear();
     const WeakAreas weak(areas_);
@@ -181,7 +181,7 @@ void RepoBranch::refresh() {
             button->setPalette(palette);
             button->setToolTip(state_.toolTip.toHtmlEscaped());
             connect(button, &QToolButton::clicked, this, [weak, id] {
-                if (weak) weak->steps.runner().openChanges(id);
+                if (weak) weak->steps.openChanges(id);
             });
             button_ = button;
             row_->addWidget(button);

@@ -3,12 +3,12 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "TolvanUI/models/git/questions/StashDraft.h"
+#include "TolvanUI/models/scope/questions/StashDraft.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLineEdit;

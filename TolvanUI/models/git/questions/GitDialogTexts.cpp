@@ -3,14 +3,14 @@
 #include <variant>
 
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanUI/models/git/questions/ConflictPick.h"
-#include "TolvanUI/models/git/questions/PendingDiscard.h"
-#include "TolvanUI/models/git/questions/PendingLeave.h"
-#include "TolvanUI/models/git/questions/PendingPick.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
-#include "TolvanUI/models/git/questions/PendingSwitch.h"
-#include "TolvanUI/models/git/questions/TrustQuestion.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/scope/questions/ConflictPick.h"
+#include "TolvanUI/models/scope/questions/PendingDiscard.h"
+#include "TolvanUI/models/scope/questions/PendingLeave.h"
+#include "TolvanUI/models/scope/questions/PendingPick.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
+#include "TolvanUI/models/scope/questions/PendingSwitch.h"
+#include "TolvanUI/models/scope/questions/TrustQuestion.h"
 
 namespace tolvan::ui {
 namespace {

@@ -12,11 +12,11 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitparsers/ConflictMarkers.h"
 #include "TolvanCore/text/TextMerge.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 namespace {

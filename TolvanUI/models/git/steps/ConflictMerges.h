@@ -19,9 +19,9 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanUI/models/git/questions/ConflictMerge.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/questions/ConflictMerge.h"
 
 namespace tolvan::ui {
 

@@ -1,11 +1,8 @@
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 
 #include "TolvanCore/gitactions/GitPullMode.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/state/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/git/steps/WorktreeActions.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 namespace {
@@ -32,27 +29,25 @@ std::optional<std::int64_t> gitActionAhead(const Facts& f) { return f.unpublishe
 constexpr std::optional<std::int64_t> (*kNoCount)(const Facts&) = nullptr;
 
 QCoro::Task<> gitActionCommit(GitStepAreas& steps, std::string checkout) {
-    steps.runner().openChanges(checkout);
+    steps.openChanges(checkout);
     co_return;
 }
 QCoro::Task<> gitActionPull(GitStepAreas& steps, std::string checkout) {
-    co_await steps.branches().pull(std::move(checkout), GitPullMode::FfOnly);
+    co_await steps.pull(std::move(checkout), GitPullMode::FfOnly);
 }
 QCoro::Task<> gitActionPullRebase(GitStepAreas& steps, std::string checkout) {
-    co_await steps.branches().pull(std::move(checkout), GitPullMode::Rebase);
+    co_await steps.pull(std::move(checkout), GitPullMode::Rebase);
 }
 QCoro::Task<> gitActionPush(GitStepAreas& steps, std::string checkout) {
-    co_await steps.branches().push(std::move(checkout), false);
+    co_await steps.push(std::move(checkout), false);
 }
-QCoro::Task<> gitActionFetch(GitStepAreas& steps, std::string checkout) {
-    co_await steps.branches().fetch(std::move(checkout));
-}
+QCoro::Task<> gitActionFetch(GitStepAreas& steps, std::string checkout) { co_await steps.fetch(std::move(checkout)); }
 QCoro::Task<> gitActionNewBranch(GitStepAreas& steps, std::string checkout) {
     steps.questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
     co_return;
 }
 QCoro::Task<> gitActionStash(GitStepAreas& steps, std::string checkout) {
-    steps.worktrees().stashDraft(checkout);
+    steps.stashDraft(checkout);
     co_return;
 }
 

@@ -25,7 +25,8 @@
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitdiff/GitHunk.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/DiffStageRequest.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
+#include "TolvanUI/models/scope/questions/DiffStageRequest.h"
 
 namespace tolvan {
 struct GitFileDiff;
@@ -41,11 +42,9 @@ struct PendingDiscard;
 class GitActions : public QObject {
     Q_OBJECT
 public:
-    // A changes card's stage, unstage or discard of whole paths or of one
-    // hunk (with the hunk as the card showed it; required with a hunk).
-    using StageHook = std::function<void(const DiffStageRequest& request)>;
-    // A changes card's rollback of files, named and counted for the question.
-    using RollbackHook = std::function<void(PendingDiscard discard)>;
+    // What a changes card calls: the hooks of the window's Git steps.
+    using StageHook = GitStepAreas::StageHook;
+    using RollbackHook = GitStepAreas::RollbackHook;
 
     GitActions(Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
                QObject* parent = nullptr);

@@ -4,11 +4,11 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/OperationBarState.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 
 namespace tolvan::ui {
 namespace {
@@ -121,11 +121,11 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
     return s;
 }
 
-RepoBranchState::Inputs RepoBranchState::inputs(const GitReads& git, const GitStepRunner& runner, const Clock& clock,
+RepoBranchState::Inputs RepoBranchState::inputs(const GitReads& git, const GitStepAreas& steps, const Clock& clock,
                                                 const std::string& checkout) {
     Inputs in;
     in.status = git.repoStatus(checkout);
-    const auto& busy = runner.gitBusy();
+    const auto& busy = steps.gitBusy();
     if (const auto found = busy.find(checkout); found != busy.end()) in.busy = found->second;
     in.remotes = git.remotes(checkout);
     in.fetched = git.fetchedText(checkout, repoBranchNow(clock));

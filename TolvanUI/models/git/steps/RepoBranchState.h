@@ -25,7 +25,6 @@ namespace tolvan::ui {
 
 class Clock;
 class GitReads;
-class GitStepRunner;
 class GitStepAreas;
 
 struct RepoBranchState {
@@ -61,7 +60,7 @@ struct RepoBranchState {
     static bool tracksOwnName(const GitStatus& status);
 
     // The inputs of `repo`'s active checkout from the window now.
-    static Inputs inputs(const GitReads& git, const GitStepRunner& runner, const Clock& clock,
+    static Inputs inputs(const GitReads& git, const GitStepAreas& steps, const Clock& clock,
                          const std::string& checkout);
     // Decides again from the status the line showed and runs that step.
     // The steps are the Git action catalogue's fetch, pull and push.

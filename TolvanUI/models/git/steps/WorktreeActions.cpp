@@ -9,9 +9,9 @@
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 

@@ -7,8 +7,8 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/scope/RefTable.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
 
 namespace tolvan::ui {
 

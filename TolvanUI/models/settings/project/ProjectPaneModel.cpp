@@ -9,12 +9,11 @@
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileTree.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/git/steps/RemovalActions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
 
 namespace tolvan::ui {
@@ -194,7 +193,7 @@ void ProjectPaneModel::forget(const BoxRemoval& removal) {
             } else {
                 // Confirmed in the pane already: the removal does not ask again.
                 PendingRemoval confirmed{std::get<GitRepo>(removal.thing)};
-                auto removing = gitSteps->removals().remove(std::move(confirmed));
+                auto removing = gitSteps->remove(std::move(confirmed));
                 co_await std::move(removing);
             }
         });

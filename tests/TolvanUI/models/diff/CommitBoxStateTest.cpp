@@ -130,7 +130,7 @@ TEST(CommitBoxState, ACommitThatRanClearsTheBoxAndAFailedOneKeepsIt) {
         diff.commitBox().setAmend(true);
         if (c.fails) h.client->fail("commit", FakeFailure::Conflict);
         else h.client->answer("commit", stepResult("[main 1a2b3c4] Fix the login\n"));
-        EXPECT_EQ(h.run(CommitBoxState::commit(model->gitSteps().actions(), &diff, c.push)), !c.fails);
+        EXPECT_EQ(h.run(CommitBoxState::commit(model->gitSteps(), &diff, c.push)), !c.fails);
         // The message is sent as written, with its new line.
         EXPECT_EQ(h.client->calls("commit").front().args,
                   nlohmann::json::array({"shop", "Fix the login\n", true, c.push}));
@@ -175,7 +175,7 @@ TEST(CommitBoxState, CommittingTheMergeTakesTheWrittenMessage) {
         diff.commitBox().setMessage(c.message);
         if (c.fails) h.client->fail("operation", FakeFailure::Conflict);
         else h.client->answer("operation", stepResult("merge done"));
-        h.run(CommitBoxState::continueOperation(model->gitSteps().actions(), &diff, c.action));
+        h.run(CommitBoxState::continueOperation(model->gitSteps(), &diff, c.action));
         ASSERT_EQ(h.client->callCount("operation"), 1u);
         EXPECT_EQ(h.client->calls("operation").front().args, c.args);
         EXPECT_EQ(diff.commitBox().message(), c.messageAfter);
@@ -188,7 +188,7 @@ TEST(CommitBoxState, ABusyCheckoutCommitsNothingAndKeepsTheBox) {
     DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
     diff.commitBox().setMessage(QStringLiteral("Fix"));
     model->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
-    EXPECT_FALSE(h.run(CommitBoxState::commit(model->gitSteps().actions(), &diff, false)));
+    EXPECT_FALSE(h.run(CommitBoxState::commit(model->gitSteps(), &diff, false)));
     EXPECT_EQ(h.client->callCount("commit"), 0u);
     EXPECT_EQ(diff.commitBox().message(), QStringLiteral("Fix"));
     model->gitSteps().runner().clearGitBusy("shop");

@@ -62,13 +62,13 @@ struct DiffView {
             links.push_back(link);
             log.push_back("open " + checkout + " " + ref + (source == card.model.get() ? " from card" : ""));
         };
-        w.stageHook = [this](const std::string& checkout) -> GitActions::StageHook {
+        w.stageHook = [this](const std::string& checkout) -> GitStepAreas::StageHook {
             return [this, checkout](const DiffStageRequest& request) {
                 log.push_back("stage " + checkout);
                 staged.emplace_back(request.request, request.hunk);
             };
         };
-        w.rollbackHook = [this]() -> GitActions::RollbackHook {
+        w.rollbackHook = [this]() -> GitStepAreas::RollbackHook {
             return [this](PendingDiscard discard) { rollbacks.push_back(std::move(discard)); };
         };
         w.takeSide = [this](const std::string& checkout, const std::string& path, GitConflictSide) {

@@ -4,10 +4,10 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/scope/CardContext.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"

@@ -8,9 +8,9 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

@@ -16,9 +16,9 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/git/GitSheets.h"

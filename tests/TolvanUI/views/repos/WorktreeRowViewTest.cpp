@@ -8,11 +8,11 @@
 #include <QTest>
 
 #include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/repos/RepoSection.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/repos/AgentsGroupView.h"
 #include "TolvanUI/views/repos/ProductionChip.h"

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/git/questions/ConflictPick.h"
-#include "TolvanUI/models/git/questions/PendingDiscard.h"
-#include "TolvanUI/models/git/questions/PendingLeave.h"
-#include "TolvanUI/models/git/questions/PendingPick.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
-#include "TolvanUI/models/git/questions/PendingSwitch.h"
-#include "TolvanUI/models/git/questions/TrustQuestion.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/scope/questions/ConflictPick.h"
+#include "TolvanUI/models/scope/questions/PendingDiscard.h"
+#include "TolvanUI/models/scope/questions/PendingLeave.h"
+#include "TolvanUI/models/scope/questions/PendingPick.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
+#include "TolvanUI/models/scope/questions/PendingSwitch.h"
+#include "TolvanUI/models/scope/questions/TrustQuestion.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {

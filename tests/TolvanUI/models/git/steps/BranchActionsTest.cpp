@@ -4,11 +4,11 @@
 
 #include "TolvanCore/gitactions/GitNewBranchRequest.h"
 #include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 
 namespace tolvan::ui::testing {

@@ -4,11 +4,11 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 
 namespace tolvan::ui::testing {

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/git/questions/PendingPick.h"
+#include "TolvanUI/models/scope/questions/PendingPick.h"
 
 namespace tolvan::ui {
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 #include <gtest/gtest.h>
 

@@ -11,17 +11,17 @@
 
 #include <QObject>
 
-#include "TolvanUI/models/git/questions/ConflictMerge.h"
-#include "TolvanUI/models/git/questions/ConflictPick.h"
-#include "TolvanUI/models/git/questions/CopyIgnoredDraft.h"
-#include "TolvanUI/models/git/questions/NewBranchDraft.h"
-#include "TolvanUI/models/git/questions/PendingDiscard.h"
-#include "TolvanUI/models/git/questions/PendingLeave.h"
-#include "TolvanUI/models/git/questions/PendingPick.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
-#include "TolvanUI/models/git/questions/PendingSwitch.h"
-#include "TolvanUI/models/git/questions/StashDraft.h"
-#include "TolvanUI/models/git/questions/TrustQuestion.h"
+#include "TolvanUI/models/scope/questions/ConflictMerge.h"
+#include "TolvanUI/models/scope/questions/ConflictPick.h"
+#include "TolvanUI/models/scope/questions/CopyIgnoredDraft.h"
+#include "TolvanUI/models/scope/questions/NewBranchDraft.h"
+#include "TolvanUI/models/scope/questions/PendingDiscard.h"
+#include "TolvanUI/models/scope/questions/PendingLeave.h"
+#include "TolvanUI/models/scope/questions/PendingPick.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
+#include "TolvanUI/models/scope/questions/PendingSwitch.h"
+#include "TolvanUI/models/scope/questions/StashDraft.h"
+#include "TolvanUI/models/scope/questions/TrustQuestion.h"
 
 namespace tolvan::ui {
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/git/questions/PendingDiscard.h"
+#include "TolvanUI/models/scope/questions/PendingDiscard.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
+#include "TolvanUI/models/scope/questions/PendingRemoval.h"
 
 #include <gtest/gtest.h>
 
