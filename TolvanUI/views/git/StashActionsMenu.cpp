@@ -13,6 +13,10 @@
 
 namespace tolvan::ui {
 
+std::vector<MenuItemData> StashActionsMenu::items(const GitStash& stash, bool ownBox) {
+    return StashActions::items(stash, ownBox);
+}
+
 void StashActionsMenu::fill(QMenu& menu, const GitAreas& areas, const std::string& checkout, const GitStash& stash,
                             RunStashAction run, QObject* context) {
     const WeakAreas weak(areas);

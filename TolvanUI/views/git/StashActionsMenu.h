@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QString>
 
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 class QMenu;
 class QObject;
@@ -24,6 +26,8 @@ public:
     // Apply or pop the stash as listed, then reload the stashes.
     using RunStashAction = std::function<void(std::string checkout, GitStash stash, GitStashAction action)>;
 
+    // The entries of `stash`'s menu, on the window's own box or another.
+    static std::vector<MenuItemData> items(const GitStash& stash, bool ownBox);
     // Adds the entries to `menu`; `context` ends their connections when it
     // goes. The actions hold the model weakly.
     static void fill(QMenu& menu, const GitAreas& areas, const std::string& checkout, const GitStash& stash,

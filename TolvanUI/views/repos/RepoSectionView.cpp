@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
@@ -100,7 +99,7 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, const RepoAreas&
     RepoSectionWindow::fillHooks(hooks, areas.git.repos, areas.git.steps);
     const WeakAreas<GitAreas> weak(areas.git);
     hooks.stashActions = [weak](const std::string&, const GitStash& stash) {
-        return weak ? StashActions::items(stash, weak->projects.ownBox()) : std::vector<MenuItemData>{};
+        return weak ? StashActionsMenu::items(stash, weak->projects.ownBox()) : std::vector<MenuItemData>{};
     };
     hooks.chooseStashAction = [weak](const std::string& checkout, const GitStash& stash, const QString& id) {
         if (weak) StashActionsMenu::choose(*weak, checkout, stash, id, GitDialogAnswers::of(*weak).runStashAction);

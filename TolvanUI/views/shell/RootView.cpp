@@ -12,9 +12,10 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/FirstLoads.h"
 #include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/window/InfoBannerTimer.h"
 #include "TolvanUI/models/window/WindowLayout.h"
@@ -95,8 +96,8 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
     connect(&panels, &WindowPanels::panelsChanged, this, &RootView::placeBanners);
 
     // A change of the active card closes the status bar's database popover.
-    connect(&model.workspace(), &Workspace::activeIdChanged, &model.git(),
-            [git = &model.git()] { git->setStatusDBOpen(false); });
+    GitReads* git = &WindowAreas::git(model).git;
+    connect(&model.workspace(), &Workspace::activeIdChanged, git, [git] { git->setStatusDBOpen(false); });
     // Opening a connection in the sidebar shows the sidebar first.
     connect(&model.commands(), &AppCommands::sidebarWanted, &panels, [p = &panels] { p->setSidebarHidden(false); });
     // So does a request posted to the sidebar.

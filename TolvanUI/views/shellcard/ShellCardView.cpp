@@ -15,12 +15,12 @@
 #include "TolvanCore/compose/ComposeState.h"
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
@@ -196,7 +196,7 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     // roots and worktrees have loaded; its folder chip and tool tips name the
     // place only once they have.
     connect(&context.scope, &ProjectScope::scopeChanged, this, &ShellCardView::refresh);
-    connect(&context.git.git, &GitState::worktreesChanged, this, &ShellCardView::refresh);
+    connect(&context.git.git, &GitReads::worktreesChanged, this, &ShellCardView::refresh);
     applyLook();
     refresh();
     // The root's compose stack decides whether a service menu is offered.
