@@ -13,7 +13,6 @@
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
-#include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/window/AddCardEntries.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -76,13 +75,11 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     // The welcome's and the add-card menu's SQL entries do what the key does.
     QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model.commands(), &AppCommands::newSQLCard);
     QPointer<AppModel> adding(&model);
-    root->setAddCardHandler([adding](AddCardAction action) {
+    // An add-card entry that adds at once does what its command's key does.
+    root->setAddCardHandler([adding](CardKind kind) {
         if (!adding) return;
-        if (action == AddCardAction::NewSql) adding->commands().newSQLCard();
-        if (action == AddCardAction::NewNote)
-            adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewNote));
-        if (action == AddCardAction::NewShell)
-            adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewShell));
+        if (const std::optional<QString> command = AddCardEntries::command(kind))
+            adding->commands().runCommand(*command);
     });
     FindInFilesPanel::install(
         *root, {model, model.find(), model.scope(), model.folderAdding(), model.calls(), model.cardLookup()}, *panels,

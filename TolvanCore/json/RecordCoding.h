@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/json/DecodeError.h"
+#include "TolvanCore/json/Defaulted.h"
 #include "TolvanCore/json/EnumNames.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
@@ -38,10 +39,6 @@
 namespace tolvan {
 
 using Json = nlohmann::json;
-
-// Marks a field whose absence (or null) keeps the record's default value.
-struct Defaulted {};
-inline constexpr Defaulted kDefaulted{};
 
 namespace coding {
 

@@ -16,59 +16,10 @@ constexpr std::array<std::string_view, std::variant_size_v<Payload>> kCardBodyKi
 #undef TOLVAN_CARD_KIND
 };
 
-constexpr auto fieldsOf(std::type_identity<CardBody::Note>) {
-    return [](auto& v, auto& field) { field("text", v.text); };
-}
-constexpr auto fieldsOf(std::type_identity<CardBody::Sql>) {
-    return [](auto& v, auto& field) {
-        field("connection", v.connection);
-        field("query", v.query);
-        field("result", v.result);
-    };
-}
-constexpr auto fieldsOf(std::type_identity<CardBody::Diff>) {
-    return [](auto& v, auto& field) {
-        field("repo", v.repo);
-        field("from", v.from);
-        field("to", v.to);
-        field("viewed", v.viewed, kDefaulted);  // written always, also as []
-        field("message", v.message);
-    };
-}
-constexpr auto fieldsOf(std::type_identity<CardBody::File>) {
-    return [](auto& v, auto& field) {
-        field("root", v.root);
-        field("path", v.path);
-        field("draft", v.draft);
-    };
-}
-constexpr auto fieldsOf(std::type_identity<CardBody::Table>) {
-    return [](auto& v, auto& field) {
-        field("connection", v.connection);
-        field("schema", v.schema);
-        field("table", v.table);
-        field("filters", v.filters);  // required: an empty list is written as []
-        field("sort", v.sort);
-    };
-}
-constexpr auto fieldsOf(std::type_identity<CardBody::Log>) {
-    return [](auto& v, auto& field) {
-        field("repo", v.repo);
-        field("ref", v.ref);
-        field("path", v.path);
-        field("q", v.q);
-    };
-}
-constexpr auto fieldsOf(std::type_identity<CardBody::Shell>) {
-    return [](auto& v, auto& field) {
-        field("root", v.root);
-        field("command", v.command);
-        field("timeout", v.timeout);
-        field("runs", v.runs, kDefaulted);  // written only when not empty, see to_json
-        field("edit", v.edit);
-        field("dir", v.dir);
-        field("service", v.service);
-    };
+// A payload's fields, as it lists them.
+template <class T>
+constexpr auto fieldsOf(std::type_identity<T>) {
+    return [](auto& v, auto& field) { T::fields(v, field); };
 }
 
 template <std::size_t I = 0>

@@ -15,6 +15,7 @@
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/browse/SortKey.h"
 #include "TolvanCore/files/FileDraft.h"
+#include "TolvanCore/json/Defaulted.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/shell/ShellEdit.h"
 #include "TolvanCore/shell/ShellRun.h"
@@ -38,15 +39,27 @@ struct CardBody {
 #undef TOLVAN_CARD_KIND
     };
 
+    // Each payload's fields on the wire, for RecordCoding's encodeRecord and
+    // decodeRecord (CardBody.cpp), written beside the struct they read.
     struct Note {
         std::string text;
         bool operator==(const Note&) const = default;
+        template <class V, class Field>
+        static void fields(V& v, Field& field) {
+            field("text", v.text);
+        }
     };
     struct Sql {
         std::string connection;
         std::string query;
         std::optional<QueryResult> result;
         bool operator==(const Sql&) const = default;
+        template <class V, class Field>
+        static void fields(V& v, Field& field) {
+            field("connection", v.connection);
+            field("query", v.query);
+            field("result", v.result);
+        }
     };
     struct Diff {
         std::string repo;
@@ -55,12 +68,26 @@ struct CardBody {
         std::vector<std::string> viewed;  // absent on the wire reads as empty
         std::optional<std::string> message;
         bool operator==(const Diff&) const = default;
+        template <class V, class Field>
+        static void fields(V& v, Field& field) {
+            field("repo", v.repo);
+            field("from", v.from);
+            field("to", v.to);
+            field("viewed", v.viewed, kDefaulted);  // written always, also as []
+            field("message", v.message);
+        }
     };
     struct File {
         std::string root;
         std::string path;
         std::optional<FileDraft> draft;
         bool operator==(const File&) const = default;
+        template <class V, class Field>
+        static void fields(V& v, Field& field) {
+            field("root", v.root);
+            field("path", v.path);
+            field("draft", v.draft);
+        }
     };
     struct Table {
         std::string connection;
@@ -69,6 +96,14 @@ struct CardBody {
         std::vector<Filter> filters;
         std::optional<SortKey> sort;
         bool operator==(const Table&) const = default;
+        template <class V, class Field>
+        static void fields(V& v, Field& field) {
+            field("connection", v.connection);
+            field("schema", v.schema);
+            field("table", v.table);
+            field("filters", v.filters);  // required: an empty list is written as []
+            field("sort", v.sort);
+        }
     };
     struct Log {
         std::string repo;
@@ -76,6 +111,13 @@ struct CardBody {
         std::optional<std::string> path;
         std::optional<std::string> q;
         bool operator==(const Log&) const = default;
+        template <class V, class Field>
+        static void fields(V& v, Field& field) {
+            field("repo", v.repo);
+            field("ref", v.ref);
+            field("path", v.path);
+            field("q", v.q);
+        }
     };
     struct Shell {
         std::string root;
@@ -86,6 +128,16 @@ struct CardBody {
         std::optional<std::string> dir;
         std::optional<std::string> service;
         bool operator==(const Shell&) const = default;
+        template <class V, class Field>
+        static void fields(V& v, Field& field) {
+            field("root", v.root);
+            field("command", v.command);
+            field("timeout", v.timeout);
+            field("runs", v.runs, kDefaulted);  // written only when not empty, see to_json
+            field("edit", v.edit);
+            field("dir", v.dir);
+            field("service", v.service);
+        }
     };
 
     detail::CardPayloads<void

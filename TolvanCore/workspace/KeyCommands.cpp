@@ -6,9 +6,10 @@ const std::vector<KeyCommand>& KeyCommands::all() {
     static const std::vector<KeyCommand> commands = [] {
         constexpr KeyScope app = KeyScope::App, editor = KeyScope::Editor, card = KeyScope::Card;
         return std::vector<KeyCommand>{
-            {"card.newSQL", "New SQL Card", "Cards", app},
-            {"card.newNote", "New Note", "Cards", app},
-            {"card.newShell", "New Shell Command", "Cards", app},
+// The commands that add a kind's card, from the kinds' rows.
+#define TOLVAN_CARD_COMMAND(id, title, key) {id, title, "Cards", app},
+#include "TolvanCore/workspace/CardKindRows.inc"
+#undef TOLVAN_CARD_COMMAND
             {"card.reopen", "Reopen the Last Closed Card", "Cards", app},
             {"card.flag", "Flag the Card", "Cards", app},
             {"card.copyPath", "Copy the Card's Path", "Cards", app},

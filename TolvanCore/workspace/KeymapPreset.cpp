@@ -19,11 +19,13 @@ using PresetLabelTable = std::vector<std::pair<std::string_view, std::vector<std
 // The desktop owns Super+Tab, Super+` and Ctrl+Alt+Left/Right here, so "Back",
 // "Forward", "New Shell Command" and the recent-card keys use chords that reach
 // the program: Ctrl+Alt+- and Ctrl+Shift+- (as VS Code on Linux), Ctrl+`, Ctrl+Tab.
+// The keys of the commands that add a card stand in the kinds' rows.
 PresetLabelTable baseDefaults() {
     return {
-        {"card.newSQL", {"Ctrl+T"}},
-        {"card.newNote", {"Ctrl+Shift+N"}},
-        {"card.newShell", {"Ctrl+`"}},
+// The commands that add a kind's card, from the kinds' rows.
+#define TOLVAN_CARD_COMMAND(id, title, key) {id, {key}},
+#include "TolvanCore/workspace/CardKindRows.inc"
+#undef TOLVAN_CARD_COMMAND
         {"card.reopen", {"Ctrl+Shift+T"}},
         {"card.flag", {"Ctrl+D"}},
         {"card.copyPath", {"Ctrl+Shift+C"}},

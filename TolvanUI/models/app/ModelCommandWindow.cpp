@@ -1,6 +1,7 @@
 #include "TolvanUI/models/app/ModelCommandWindow.h"
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/files/CopyPath.h"
@@ -25,7 +26,9 @@ ModelCommandWindow::ModelCommandWindow(AppModel& model, WindowPanels* panels, Sy
 
 void ModelCommandWindow::newSQLCard() { model_.commands().newSQLCard(); }
 
-void ModelCommandWindow::newNote() { model_.openers().openNoteCard(std::string()); }
+void ModelCommandWindow::addCard(CardKind kind) {
+    if (const auto add = cardKindModelOf(kind).add) add({model_.openers(), model_.cardLookup()});
+}
 
 void ModelCommandWindow::newShellCard() { model_.shellCards().openShellCard(std::nullopt, std::string()); }
 

@@ -22,7 +22,7 @@ public:
                        std::function<void()> goToDefinition = {});
 
     void newSQLCard() override;
-    void newNote() override;
+    void addCard(CardKind kind) override;
     void newShellCard() override;
     void reopenClosedCard() override;
     void toggleFlag() override;

@@ -3,10 +3,10 @@
 // kind's own folder (`models/<kind>/<Kind>CardKind.cpp`): what every part of
 // the window says of a kind, its badge word, switcher letter, symbol, colour,
 // heights and add-card entry, how a stored body of the kind opens as a card
-// model and how a stored card of it is titled. The badge, the rail, the
-// switcher, the palette, the deck, the add-card menu and the card factory
-// read the registration instead of a switch of their own. Plain data; any
-// thread.
+// model, how a stored card of it is titled and what its add-card command
+// does. The badge, the rail, the switcher, the palette, the deck, the
+// add-card menu, the command dispatcher and the card factory read the
+// registration instead of a switch of their own. Plain data; any thread.
 
 #include <array>
 #include <memory>
@@ -28,17 +28,15 @@ struct HeightRange {
     bool operator==(const HeightRange&) const = default;
 };
 
-// What choosing a kind's add-card entry does: add the card at once, or pick
-// what it shows in the palette.
-enum class AddCardAction { NewSql, PickTable, PickBranch, PickFile, NewNote, NewShell };
-
 // The add-card menu's entry for a kind: "<sentence> (<key of command> <prefix>)."
+// Choosing it opens the palette seeded with the prefix when there is one (the
+// card's content is picked there), else runs the command, which adds the card
+// at once.
 struct AddCardHelp {
     const char* sentence = "";
     const char* command = "";
     const char* prefix = "";  // the palette prefix typed after the key, if any
     int place = 0;            // the entry's place in the menu, from the top
-    AddCardAction action = AddCardAction::NewNote;
 };
 
 struct CardKindRow {
@@ -73,6 +71,12 @@ struct CardKindModel {
     std::unique_ptr<CardModel> (*build)(const CardBody& body, const CardKindWindow& window) = nullptr;
     // The title of a card shown as its stored body; none: the kind's wire key.
     QString (*storedTitle)(const CardBody& body) = nullptr;
+    // What the command of the kind's add-card entry does, where adding the
+    // card needs only the window's openers and cards: the command dispatcher
+    // runs it for that command. None: the command is one of the dispatcher's
+    // own (a SQL card first asks for a connection, a shell card has its own
+    // opener).
+    void (*add)(const CardKindWindow& window) = nullptr;
 };
 
 // One registration per row, defined by the kind's folder; a row without one

@@ -13,17 +13,16 @@ QString StoredCardModel::title() const {
     return QString::fromUtf8(kindName(body_.kind()).data(), static_cast<qsizetype>(kindName(body_.kind()).size()));
 }
 
+// A body belongs to the project member its payload names: a `connection`, a
+// `repo` or a `root` field, whatever its kind, so a new kind's stored card
+// finds its member without a line here.
 CardDetail StoredCardModel::detail() const {
     using K = CardDetail::Kind;
     return std::visit(
         [](const auto& v) -> CardDetail {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, CardBody::Sql> || std::is_same_v<T, CardBody::Table>)
-                return {K::Connection, v.connection};
-            else if constexpr (std::is_same_v<T, CardBody::Diff> || std::is_same_v<T, CardBody::Log>)
-                return {K::Repo, v.repo};
-            else if constexpr (std::is_same_v<T, CardBody::File> || std::is_same_v<T, CardBody::Shell>)
-                return {K::Root, v.root};
+            if constexpr (requires { v.connection; }) return {K::Connection, v.connection};
+            else if constexpr (requires { v.repo; }) return {K::Repo, v.repo};
+            else if constexpr (requires { v.root; }) return {K::Root, v.root};
             else return {K::None, {}};
         },
         body_.value);

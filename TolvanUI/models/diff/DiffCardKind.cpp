@@ -9,8 +9,7 @@ template <>
 const CardKindModel& cardKindModel<CardBody::Diff>() {
     static const CardKindModel kind{
         {CardKind::Diff, CardBody::Kind::Diff, "Diff", "DIFF", u'D', "plus.forwardslash.minus", PaletteRole::Orange,
-         PaletteItem::Tone::Orange, 600, HeightRange{240, 1400},
-         AddCardHelp{"Diff a branch", "go.search", ":", 2, AddCardAction::PickBranch}},
+         PaletteItem::Tone::Orange, 600, HeightRange{240, 1400}, AddCardHelp{"Diff a branch", "go.search", ":", 2}},
         [](const CardBody& body, const CardKindWindow& window) -> std::unique_ptr<CardModel> {
             return DiffCardModel::make(
                 body,

@@ -9,8 +9,7 @@ template <>
 const CardKindModel& cardKindModel<CardBody::File>() {
     static const CardKindModel kind{
         {CardKind::File, CardBody::Kind::File, "File", "FILE", u'F', "doc.text", PaletteRole::Pink,
-         PaletteItem::Tone::Pink, 480, HeightRange{240, 1400},
-         AddCardHelp{"Open a file", "go.search", "/", 3, AddCardAction::PickFile}},
+         PaletteItem::Tone::Pink, 480, HeightRange{240, 1400}, AddCardHelp{"Open a file", "go.search", "/", 3}},
         [](const CardBody& body, const CardKindWindow& window) -> std::unique_ptr<CardModel> {
             return FileCardModel::make(body, window.openers.calls(), window.openers.clock());
         }};

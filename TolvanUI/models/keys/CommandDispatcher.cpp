@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/keys/CommandWindow.h"
 
@@ -57,7 +58,6 @@ CommandDispatcherRows commandDispatcherAppRows() {
     using W = CommandWindow;
     return {
         {"card.newSQL", commandDispatcherStep(&W::newSQLCard)},
-        {"card.newNote", commandDispatcherStep(&W::newNote)},
         {"card.newShell", commandDispatcherStep(&W::newShellCard)},
         {"card.reopen", commandDispatcherStep(&W::reopenClosedCard)},
         {"card.flag", commandDispatcherStep(&W::toggleFlag)},
@@ -101,6 +101,13 @@ CommandDispatcherRows commandDispatcherAppRows() {
 const CommandDispatcherRows& commandDispatcherTable() {
     static const CommandDispatcherRows table = [] {
         CommandDispatcherRows rows = commandDispatcherAppRows();
+        // The commands of the add-card entries that the kinds' registrations
+        // carry out (New Note).
+        for (const CardKindModel* kind : cardKindModels())
+            if (kind->add && kind->row.add)
+                rows.emplace_back(kind->row.add->command, [card = kind->row.kind](CommandWindow& w, Origin) {
+                    return commandDispatcherDone([card](CommandWindow& x) { x.addCard(card); }, w);
+                });
         // The Git actions the keymap binds, as their catalogue rows name them.
         for (const GitActionRow& row : gitActionRows())
             if (row.look.command) rows.emplace_back(row.look.command, commandDispatcherGit(row));

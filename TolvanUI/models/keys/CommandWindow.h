@@ -17,12 +17,15 @@
 
 namespace tolvan::ui {
 
+enum class CardKind;
+
 class CommandWindow {
 public:
     virtual ~CommandWindow() = default;
 
     virtual void newSQLCard() = 0;
-    virtual void newNote() = 0;
+    // Adds a card of a kind whose registration adds it (CardKindModel::add).
+    virtual void addCard(CardKind kind) = 0;
     virtual void newShellCard() = 0;
     virtual void reopenClosedCard() = 0;    // starts; the answer does not wait
     virtual void toggleFlag() = 0;          // the active card's, when there is one

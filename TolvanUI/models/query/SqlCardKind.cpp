@@ -10,7 +10,7 @@ const CardKindModel& cardKindModel<CardBody::Sql>() {
     static const CardKindModel kind{
         {CardKind::Sql, CardBody::Kind::Sql, "SQL", "SQL", u'Q', "chevron.left.forwardslash.chevron.right",
          PaletteRole::Purple, PaletteItem::Tone::Purple, 420, HeightRange{240, 900},
-         AddCardHelp{"New SQL card", "card.newSQL", "", 0, AddCardAction::NewSql}},
+         AddCardHelp{"New SQL card", "card.newSQL", "", 0}},
         [](const CardBody& body, const CardKindWindow& window) -> std::unique_ptr<CardModel> {
             return QueryCardModel::make(
                 body, [openers = &window.openers](const std::string& connectionId, const std::string& sql) {

@@ -10,8 +10,7 @@ template <>
 const CardKindModel& cardKindModel<CardBody::Table>() {
     static const CardKindModel kind{
         {CardKind::Table, CardBody::Kind::Table, "Table", "TABLE", u'T', "tablecells", PaletteRole::Blue,
-         PaletteItem::Tone::Blue, 420, HeightRange{240, 900},
-         AddCardHelp{"Open a table", "go.search", "@", 1, AddCardAction::PickTable}},
+         PaletteItem::Tone::Blue, 420, HeightRange{240, 900}, AddCardHelp{"Open a table", "go.search", "@", 1}},
         [](const CardBody& body, const CardKindWindow& window) -> std::unique_ptr<CardModel> {
             return TableCardRestore::make(body, window.cards);
         }};

@@ -36,17 +36,21 @@ std::vector<AddCardEntry> AddCardEntries::cards(const std::optional<QString>& co
         QString title = QString::fromUtf8(row->title);
         if (row->kind == CardKind::Sql && connectionName) title += QStringLiteral(" on ") + *connectionName;
         entries.push_back({row->kind, title, QString::fromUtf8(row->symbol),
-                           helpWithKey(help.sentence, help.command, QString::fromUtf8(help.prefix)), help.action});
+                           helpWithKey(help.sentence, help.command, QString::fromUtf8(help.prefix))});
     }
     return entries;
 }
 
-std::optional<QString> AddCardEntries::paletteSeed(AddCardAction action) {
-    for (const CardKindRow* row : addCardMenu()) {
-        if (row->add->action != action) continue;
-        if (*row->add->prefix) return QString::fromUtf8(row->add->prefix);
-    }
-    return std::nullopt;
+std::optional<QString> AddCardEntries::paletteSeed(CardKind kind) {
+    const std::optional<AddCardHelp>& add = cardKindRow(kind).add;
+    if (!add || !*add->prefix) return std::nullopt;
+    return QString::fromUtf8(add->prefix);
+}
+
+std::optional<QString> AddCardEntries::command(CardKind kind) {
+    const std::optional<AddCardHelp>& add = cardKindRow(kind).add;
+    if (!add || *add->prefix) return std::nullopt;
+    return QString::fromLatin1(add->command);
 }
 
 }  // namespace tolvan::ui

@@ -33,17 +33,17 @@ void AddCardMenu::rebuild() {
         action->setObjectName(entry.title);
         action->setToolTip(entry.help);
         action->setStatusTip(entry.help);
-        const AddCardAction what = entry.action;
-        connect(action, &QAction::triggered, this, [this, what] { choose(what); });
+        const CardKind kind = entry.kind;
+        connect(action, &QAction::triggered, this, [this, kind] { choose(kind); });
     }
 }
 
-void AddCardMenu::choose(AddCardAction action) {
-    if (const std::optional<QString> seed = AddCardEntries::paletteSeed(action)) {
+void AddCardMenu::choose(CardKind kind) {
+    if (const std::optional<QString> seed = AddCardEntries::paletteSeed(kind)) {
         if (panels_) panels_->openPalette(*seed);
         return;
     }
-    if (handler_) handler_(action);
+    if (handler_) handler_(kind);
 }
 
 }  // namespace tolvan::ui

@@ -1,8 +1,9 @@
 #pragma once
 // The strip's "Add Card" button: a plus that opens a menu of the add-card
 // entries, rebuilt each time it opens so the SQL entry names the current
-// connection. Entries that pick in the palette open it seeded; the others go
-// to the window's handler. GUI thread only.
+// connection. Entries that pick in the palette open it seeded; the others hand
+// their kind to the window's handler, which runs the entry's command
+// (AddCardEntries::command). GUI thread only.
 
 #include <functional>
 #include <optional>
@@ -22,7 +23,7 @@ class AddCardMenu : public IconButton {
     Q_OBJECT
 public:
     using ConnectionName = std::function<std::optional<QString>()>;
-    using Handler = std::function<void(AddCardAction)>;
+    using Handler = std::function<void(CardKind)>;
 
     AddCardMenu(FramePanels& panels, ConnectionName connectionName, Handler handler, QWidget* parent = nullptr);
 
@@ -30,7 +31,7 @@ public:
     // Rebuilds the entries (the menu does this each time it opens).
     void rebuild();
     // What choosing an entry does.
-    void choose(AddCardAction action);
+    void choose(CardKind kind);
 
 private:
     QPointer<FramePanels> panels_;

@@ -116,8 +116,8 @@ void RootView::attach(ProjectWindow& window) {
     buttons_ = new WindowButtons(
         WindowAreas::shell(*model_), *panels_,
         [self = QPointer<RootView>(this)] { return self ? self->currentConnectionName() : std::nullopt; },
-        [self = QPointer<RootView>(this)](AddCardAction action) {
-            if (self && self->addCard_) self->addCard_(action);
+        [self = QPointer<RootView>(this)](CardKind kind) {
+            if (self && self->addCard_) self->addCard_(kind);
         },
         window.strip());
     // After the stretch that follows the left group, before any accessory.

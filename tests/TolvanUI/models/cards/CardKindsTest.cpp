@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/workspace/KeyCommands.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -63,23 +65,20 @@ TEST(CardKinds, NamesAreEachKindsOwn) {
 }
 
 // The add-card menu stands in its entries' places: each kind it offers has a
-// place of its own, from the top without a gap, and a command to run or a
-// palette prefix to seed.
+// place of its own, from the top without a gap, and a command of the keymap
+// (the one it runs, or the palette's that its prefix seeds).
 TEST(CardKinds, AddCardEntriesTakeOnePlaceEach) {
     std::set<int> places;
-    std::set<AddCardAction> actions;
     std::size_t offered = 0;
     for (const CardKindRow& row : cardKindRows()) {
         if (!row.add) continue;
         SCOPED_TRACE(row.title);
         ++offered;
         places.insert(row.add->place);
-        actions.insert(row.add->action);
         EXPECT_FALSE(std::string(row.add->sentence).empty());
-        EXPECT_FALSE(std::string(row.add->command).empty());
+        EXPECT_TRUE(KeyCommands::byID().contains(row.add->command)) << row.add->command;
     }
     EXPECT_EQ(places.size(), offered);
-    EXPECT_EQ(actions.size(), offered);
     if (offered) EXPECT_EQ(*places.rbegin(), static_cast<int>(offered) - 1);
 }
 

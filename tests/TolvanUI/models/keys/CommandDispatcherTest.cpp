@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "TolvanCore/workspace/KeyCommands.h"
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/keys/CommandWindow.h"
 
 namespace tolvan::ui {
@@ -22,7 +23,7 @@ struct FakeCommandWindow : CommandWindow {
 
     void note(const QString& step) { log << step; }
     void newSQLCard() override { note("newSQL"); }
-    void newNote() override { note("newNote"); }
+    void addCard(CardKind kind) override { note(QStringLiteral("add ") + QString::fromLatin1(cardKindRow(kind).word)); }
     void newShellCard() override { note("newShell"); }
     void reopenClosedCard() override { note("reopen"); }
     void toggleFlag() override { note("flag"); }
@@ -62,7 +63,7 @@ TEST(CommandDispatcher, EachAppCommandRunsItsStep) {
         const char* step;
     } cases[] = {
         // clang-format off
-        {"card.newSQL", "newSQL"},       {"card.newNote", "newNote"},       {"card.newShell", "newShell"},
+        {"card.newSQL", "newSQL"},       {"card.newNote", "add NOTE"},     {"card.newShell", "newShell"},
         {"card.reopen", "reopen"},       {"card.flag", "flag"},             {"card.copyPath", "copyPath"},
         {"card.focusStack", "focusMode"}, {"card.split", "split"},          {"view.rail", "rail"},
         {"card.next", "step 1"},         {"card.previous", "step -1"},      {"workspace.new", "newWorkspace"},

@@ -15,18 +15,14 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelp) {
         const char* title;
         const char* symbol;
         const char* help;
-        AddCardAction action;
     } expected[] = {
-        {CardKind::Sql, "SQL", "chevron.left.forwardslash.chevron.right", "New SQL card (Ctrl+T).",
-         AddCardAction::NewSql},
+        {CardKind::Sql, "SQL", "chevron.left.forwardslash.chevron.right", "New SQL card (Ctrl+T)."},
         // A table, a branch and a file are picked in the palette.
-        {CardKind::Table, "Table", "tablecells", "Open a table (Ctrl+K @).", AddCardAction::PickTable},
-        {CardKind::Diff, "Diff", "plus.forwardslash.minus", "Diff a branch (Ctrl+K :).", AddCardAction::PickBranch},
-        {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile},
-        {CardKind::Note, "Note", "note.text", "New note after the current card (Ctrl+Shift+N).",
-         AddCardAction::NewNote},
-        {CardKind::Shell, "Shell", "terminal", "New shell command on the box, with its output captured (Ctrl+`).",
-         AddCardAction::NewShell},
+        {CardKind::Table, "Table", "tablecells", "Open a table (Ctrl+K @)."},
+        {CardKind::Diff, "Diff", "plus.forwardslash.minus", "Diff a branch (Ctrl+K :)."},
+        {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /)."},
+        {CardKind::Note, "Note", "note.text", "New note after the current card (Ctrl+Shift+N)."},
+        {CardKind::Shell, "Shell", "terminal", "New shell command on the box, with its output captured (Ctrl+`)."},
     };
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
@@ -34,16 +30,32 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelp) {
         EXPECT_EQ(cards[i].title, QString::fromUtf8(expected[i].title));
         EXPECT_EQ(cards[i].symbol, QString::fromUtf8(expected[i].symbol));
         EXPECT_EQ(cards[i].help, QString::fromUtf8(expected[i].help));
-        EXPECT_EQ(cards[i].action, expected[i].action);
     }
 }
 
-TEST(AddCardEntries, FirstEntryNamesTheConnectionAndPickersSeedThePalette) {
+// An entry either seeds the palette to pick the card's content or runs the
+// command that adds its card at once; a kind the menu does not offer has
+// neither.
+TEST(AddCardEntries, FirstEntryNamesTheConnectionAndEachEntrySeedsOrRuns) {
     EXPECT_EQ(AddCardEntries::cards(QStringLiteral("shop db")).front().title, "SQL on shop db");
-    EXPECT_EQ(AddCardEntries::paletteSeed(AddCardAction::PickTable), "@");
-    EXPECT_EQ(AddCardEntries::paletteSeed(AddCardAction::PickBranch), ":");
-    EXPECT_EQ(AddCardEntries::paletteSeed(AddCardAction::PickFile), "/");
-    EXPECT_FALSE(AddCardEntries::paletteSeed(AddCardAction::NewShell).has_value());
+    const struct {
+        CardKind kind;
+        std::optional<QString> seed;
+        std::optional<QString> command;
+    } cases[] = {
+        {CardKind::Table, QStringLiteral("@"), std::nullopt},
+        {CardKind::Diff, QStringLiteral(":"), std::nullopt},
+        {CardKind::File, QStringLiteral("/"), std::nullopt},
+        {CardKind::Sql, std::nullopt, QStringLiteral("card.newSQL")},
+        {CardKind::Note, std::nullopt, QStringLiteral("card.newNote")},
+        {CardKind::Shell, std::nullopt, QStringLiteral("card.newShell")},
+        {CardKind::Log, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        EXPECT_EQ(AddCardEntries::paletteSeed(c.kind), c.seed);
+        EXPECT_EQ(AddCardEntries::command(c.kind), c.command);
+    }
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ struct RootFixture {
     WindowPanels panels;
     testing::RecordingSystemActions system;
     std::unique_ptr<RootView> root;
-    std::vector<AddCardAction> added;
+    std::vector<CardKind> added;
 
     explicit RootFixture(bool seed = true) {
         if (seed) h.seedShop();
@@ -81,7 +81,7 @@ struct RootFixture {
         root = std::make_unique<RootView>(
             *model, panels,
             RootView::Services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock)});
-        root->setAddCardHandler([this](AddCardAction action) { added.push_back(action); });
+        root->setAddCardHandler([this](CardKind kind) { added.push_back(kind); });
         root->split()->setAnimated(false);
         root->resize(1200, 800);
     }
@@ -445,8 +445,7 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     for (QAction* action : menu->menu()->actions())
         if (!QStringList{"Table", "Diff", "File"}.contains(action->text())) action->trigger();
     EXPECT_FALSE(f.panels.paletteOpen());
-    EXPECT_EQ(f.added,
-              (std::vector<AddCardAction>{AddCardAction::NewSql, AddCardAction::NewNote, AddCardAction::NewShell}));
+    EXPECT_EQ(f.added, (std::vector<CardKind>{CardKind::Sql, CardKind::Note, CardKind::Shell}));
     menu->menu()->actions().at(3)->trigger();
     EXPECT_TRUE(f.panels.paletteOpen());
     EXPECT_EQ(f.panels.paletteSeed(), "/");
@@ -457,7 +456,7 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     f.panels.setPaletteOpen(false);
     EXPECT_TRUE(menu->menu()->toolTipsVisible());
     // What a picking entry does, once it is built.
-    menu->choose(AddCardAction::PickTable);
+    menu->choose(CardKind::Table);
     EXPECT_TRUE(f.panels.paletteOpen());
     EXPECT_EQ(f.panels.paletteSeed(), "@");
     EXPECT_FALSE(f.panels.paletteScope().has_value());
