@@ -4,8 +4,8 @@
 // card passed straight to the workspace. Holds the workspace by reference;
 // the window owns both. GUI thread only.
 
-#include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/deck/SwitcherHost.h"
+#include "TolvanUI/models/scope/ActiveCardHost.h"
 
 namespace tolvan::ui {
 

@@ -2,7 +2,7 @@
 
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/diff/RefText.h"
+#include "TolvanUI/models/runtime/RefText.h"
 #include "TolvanUI/models/scope/GitLink.h"
 
 namespace tolvan::ui {

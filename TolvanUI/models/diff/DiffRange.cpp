@@ -1,7 +1,7 @@
 #include "TolvanUI/models/diff/DiffRange.h"
 
 #include "TolvanCore/git/CommitHash.h"
-#include "TolvanUI/models/diff/RefText.h"
+#include "TolvanUI/models/runtime/RefText.h"
 
 namespace tolvan::ui {
 namespace {

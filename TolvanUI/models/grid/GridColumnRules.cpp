@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TolvanUI/models/grid/GridCellText.h"
+#include "TolvanUI/models/cards/GridCellText.h"
 #include "TolvanUI/models/grid/GridData.h"
 
 namespace tolvan::ui {

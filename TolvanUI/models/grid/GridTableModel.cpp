@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "TolvanCore/write/GridEdits.h"
+#include "TolvanUI/models/cards/GridCellText.h"
 #include "TolvanUI/models/grid/CellContent.h"
-#include "TolvanUI/models/grid/GridCellText.h"
 #include "TolvanUI/models/grid/GridColumnRules.h"
 #include "TolvanUI/models/grid/GridData.h"
 

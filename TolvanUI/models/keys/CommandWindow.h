@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
-#include "TolvanUI/models/preferences/SidebarTab.h"
+#include "TolvanUI/models/runtime/SidebarTab.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 
 namespace tolvan::ui {

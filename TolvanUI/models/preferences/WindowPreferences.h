@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "TolvanUI/models/preferences/SidebarTab.h"
+#include "TolvanUI/models/runtime/SidebarTab.h"
 
 namespace tolvan::ui {
 

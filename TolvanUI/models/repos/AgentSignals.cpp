@@ -8,6 +8,7 @@
 
 #include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"
@@ -15,7 +16,6 @@
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

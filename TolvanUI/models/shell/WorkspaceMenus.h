@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "TolvanUI/models/files/CopyPath.h"
-#include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
+#include "TolvanUI/models/runtime/SidebarTab.h"
 
 namespace tolvan::ui {
 

@@ -4,7 +4,7 @@
 // one is pending at a time, in the window's SidebarState. Plain value; any
 // thread.
 
-#include "TolvanUI/models/preferences/SidebarTab.h"
+#include "TolvanUI/models/runtime/SidebarTab.h"
 
 namespace tolvan::ui {
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/preferences/SidebarTab.h"
+#include "TolvanUI/models/runtime/SidebarTab.h"
 #include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan {

@@ -10,10 +10,10 @@
 #include <QTableView>
 #include <QWidget>
 
-#include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/scope/ActiveCardHost.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/WheelRouter.h"
 

@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
+#include "TolvanUI/models/scope/ActiveCardHost.h"
 #include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"

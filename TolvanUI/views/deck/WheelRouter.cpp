@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/deck/WheelTarget.h"
+#include "TolvanUI/models/scope/ActiveCardHost.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 
 namespace tolvan::ui {

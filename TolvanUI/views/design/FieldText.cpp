@@ -3,7 +3,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-#include "TolvanUI/models/diff/RefText.h"
+#include "TolvanUI/models/runtime/RefText.h"
 
 namespace tolvan::ui {
 namespace {

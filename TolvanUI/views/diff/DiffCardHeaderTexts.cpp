@@ -3,7 +3,7 @@
 #include <QLocale>
 
 #include "TolvanUI/models/diff/DiffRange.h"
-#include "TolvanUI/models/diff/RefText.h"
+#include "TolvanUI/models/runtime/RefText.h"
 
 namespace tolvan::ui {
 

@@ -1,7 +1,7 @@
 #include "TolvanUI/views/diff/FileDiffPaneTexts.h"
 
-#include "TolvanUI/models/diff/RefText.h"
 #include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/runtime/RefText.h"
 
 namespace tolvan::ui {
 namespace {

@@ -10,7 +10,7 @@
 #include <QHeaderView>
 #include <QTimer>
 
-#include "TolvanUI/models/grid/GridCellText.h"
+#include "TolvanUI/models/cards/GridCellText.h"
 #include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridPastePlan.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "TolvanUI/models/grid/GridCellText.h"
+#include "TolvanUI/models/cards/GridCellText.h"
 #include "TolvanUI/models/grid/GridMetrics.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridFonts.h"

@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/grid/GridKeys.h"
+#include "TolvanUI/models/scope/ActiveCardHost.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/grid/FrozenColumnsView.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"

@@ -21,8 +21,8 @@
 #include <QWidget>
 
 #include "TolvanCore/gitactions/GitStageCommand.h"
-#include "TolvanUI/models/diff/PatchAnchor.h"
 #include "TolvanUI/models/patch/PatchAction.h"
+#include "TolvanUI/models/patch/PatchAnchor.h"
 #include "TolvanUI/models/patch/PatchBlame.h"
 
 namespace tolvan::ui {

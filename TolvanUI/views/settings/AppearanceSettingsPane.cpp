@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
+#include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/theme/AppTheme.h"
-#include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/PartSwitcher.h"

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/ActiveCardHost.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 
 namespace tolvan::ui {

@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/preferences/SidebarTab.h"
+#include "TolvanUI/models/runtime/SidebarTab.h"
 #include "TolvanUI/models/scope/SidebarAreas.h"
 #include "TolvanUI/views/sidebar/SidebarSections.h"
 

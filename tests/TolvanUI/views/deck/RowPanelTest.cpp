@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "TolvanUI/models/grid/GridCellText.h"
+#include "TolvanUI/models/cards/GridCellText.h"
 
 namespace tolvan::ui {
 namespace {

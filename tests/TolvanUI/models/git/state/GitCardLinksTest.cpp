@@ -7,10 +7,10 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/git/state/FakeGitCard.h"

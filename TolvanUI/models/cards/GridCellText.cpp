@@ -1,4 +1,4 @@
-#include "TolvanUI/models/grid/GridCellText.h"
+#include "TolvanUI/models/cards/GridCellText.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/CardPreferences.h"
+#include "TolvanUI/models/cards/CardPreferences.h"
 
 #include "TolvanUI/models/runtime/Prefs.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/diff/RefText.h"
+#include "TolvanUI/models/runtime/RefText.h"
 
 #include <gtest/gtest.h>
 
