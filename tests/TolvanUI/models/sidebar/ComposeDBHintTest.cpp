@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -10,11 +10,11 @@ namespace {
 const APIError kComposeHintDown("db_unavailable", "The database did not answer.");
 
 TEST(ComposeDBHint, OnlyAnUnreachableDatabaseGetsAHint) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)})}));
-    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", APIError("syntax_error", "near FROM")).shows,
+    EXPECT_EQ(ComposeDBHint::evaluate(w.compose(), "pg", APIError("syntax_error", "near FROM")).shows,
               ComposeHintData::Shows::Nothing);
-    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).shows, ComposeHintData::Shows::Strip);
+    EXPECT_EQ(ComposeDBHint::evaluate(w.compose(), "pg", kComposeHintDown).shows, ComposeHintData::Shows::Strip);
 }
 
 TEST(ComposeDBHint, TheStripNamesTheServiceAndOffersStartOrLogs) {
@@ -49,10 +49,10 @@ TEST(ComposeDBHint, TheStripNamesTheServiceAndOffersStartOrLogs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
-        ComposeTestWindow w;
+        ComposeTestAreas w;
         w.hold(
             composeTestStatus("web", {composeTestService("db", c.state, {composeTestPort(5432, 5432)}, c.exitCode)}));
-        const ComposeHintData hint = ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown);
+        const ComposeHintData hint = ComposeDBHint::evaluate(w.compose(), "pg", kComposeHintDown);
         EXPECT_EQ(hint.sentence, QString::fromUtf8(c.sentence));
         EXPECT_EQ(hint.button, c.button);
         EXPECT_EQ(hint.buttonTitle, QString::fromUtf8(c.title));
@@ -63,42 +63,40 @@ TEST(ComposeDBHint, TheStripNamesTheServiceAndOffersStartOrLogs) {
 }
 
 TEST(ComposeDBHint, StartSendsOneActionAndTheStripWaitsForIt) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)})}));
     w.h.client->deferNext("composeAction");
     w.h.client->answer(
         "composeAction",
         composeTestStatus("web", {composeTestService("db", ComposeState::Running, {composeTestPort(5432, 5432)})}));
-    const ComposeHintData before = ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown);
-    ComposeDBHint::press(w.model->compose(), before);
+    const ComposeHintData before = ComposeDBHint::evaluate(w.compose(), "pg", kComposeHintDown);
+    ComposeDBHint::press(w.compose(), before);
     w.h.drain();
-    const ComposeHintData busy = ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown);
+    const ComposeHintData busy = ComposeDBHint::evaluate(w.compose(), "pg", kComposeHintDown);
     EXPECT_TRUE(busy.busy);
     EXPECT_EQ(busy.button, ComposeHintData::Button::None);
-    ComposeDBHint::press(w.model->compose(), before);  // a second press while it runs
+    ComposeDBHint::press(w.compose(), before);  // a second press while it runs
     w.h.client->release("composeAction");
     for (int i = 0; i < 10; ++i) w.h.clock.advance(std::chrono::milliseconds(1)), w.h.drain();
     EXPECT_EQ(w.h.client->callCount("composeAction"), 1u);
     EXPECT_EQ(w.h.client->calls("composeAction")[0].args[0]["verb"], "start");
-    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).button,
-              ComposeHintData::Button::Logs);
+    EXPECT_EQ(ComposeDBHint::evaluate(w.compose(), "pg", kComposeHintDown).button, ComposeHintData::Button::Logs);
 }
 
 TEST(ComposeDBHint, WithoutAnyStatusTheHintAsksForTheProbeAndAfterwardsShowsNothing) {
-    ComposeTestWindow w;
-    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).shows, ComposeHintData::Shows::Probe);
+    ComposeTestAreas w;
+    EXPECT_EQ(ComposeDBHint::evaluate(w.compose(), "pg", kComposeHintDown).shows, ComposeHintData::Shows::Probe);
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running, {composeTestPort(3306, 3306)})}));
-    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).shows,
-              ComposeHintData::Shows::Nothing);
+    EXPECT_EQ(ComposeDBHint::evaluate(w.compose(), "pg", kComposeHintDown).shows, ComposeHintData::Shows::Nothing);
 }
 
 TEST(ComposeDBHint, WithShellCommandsOffTheButtonIsOffAndPressingDoesNothing) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)})}));
-    w.model->projectList().setOwnBox(false);
-    const ComposeHintData hint = ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown);
+    w.projectList().setOwnBox(false);
+    const ComposeHintData hint = ComposeDBHint::evaluate(w.compose(), "pg", kComposeHintDown);
     EXPECT_FALSE(hint.buttonEnabled);
-    ComposeDBHint::press(w.model->compose(), hint);
+    ComposeDBHint::press(w.compose(), hint);
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("composeAction"), 0u);
 }

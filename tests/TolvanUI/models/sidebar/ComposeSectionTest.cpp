@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-ComposeSection::Areas composeSectionAreas(AppModel& model) {
-    return {model.compose(), model.projectList(), model.prefs()};
-}
+ComposeSection::Areas composeSectionAreas(ComposeTestAreas& w) { return {w.compose(), w.projectList(), *w.h.prefs}; }
 
 std::vector<QString> composeSectionTitles(const std::vector<ComposeRowData>& rows) {
     std::vector<QString> titles;
@@ -27,25 +25,25 @@ std::vector<QString> composeMenuTitles(const std::vector<MenuItemData>& items) {
 }
 
 TEST(ComposeSection, StacksAreTitledByRootWhenTheProjectHasMoreThanOne) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("app", ComposeState::Running)}));
-    ComposeSection section(composeSectionAreas(*w.model));
+    ComposeSection section(composeSectionAreas(w));
     // One compose root, but two folder roots in the project: named.
     EXPECT_EQ(section.rows()[0].title, QStringLiteral("Compose \u00B7 Web"));
-    w.model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
+    w.projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
     EXPECT_EQ(section.rows()[0].title, QStringLiteral("Compose"));
     EXPECT_EQ(section.rows()[0].help, QStringLiteral("compose.yaml in /work/web."));
 }
 
 TEST(ComposeSection, FoldingHidesTheServicesAndShowsTheUpSummary) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     auto status =
         composeTestStatus("web", {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
                                   composeTestService("db", ComposeState::Unhealthy),
                                   composeTestService("job", ComposeState::Exited, {}, 137)});
     status.files = {"compose.yaml", "compose.override.yaml"};
     w.hold(status);
-    ComposeSection section(composeSectionAreas(*w.model));
+    ComposeSection section(composeSectionAreas(w));
     auto rows = section.rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].help, QStringLiteral("compose.yaml + compose.override.yaml in /work/web."));
@@ -81,11 +79,11 @@ TEST(ComposeSection, AProblemShowsAndHidesTheServicesUnlessDockerAnswered) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ComposeTestWindow w;
+        ComposeTestAreas w;
         auto status = composeTestStatus("web", {composeTestService("app", ComposeState::Running)}, c.live);
         status.problem = "Docker is not running.";
         w.hold(status);
-        ComposeSection section(composeSectionAreas(*w.model));
+        ComposeSection section(composeSectionAreas(w));
         EXPECT_EQ(composeSectionTitles(section.rows()), c.titles);
         section.toggleFold("web");
         EXPECT_EQ(section.rows()[0].summary, c.summary);
@@ -93,9 +91,9 @@ TEST(ComposeSection, AProblemShowsAndHidesTheServicesUnlessDockerAnswered) {
 }
 
 TEST(ComposeSection, TheStoredFoldTextIsSortedLinesAndEmptyLinesFoldNothing) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     const QString key = QString::fromLatin1(ComposeSection::kFoldKey);
-    ComposeSection section(composeSectionAreas(*w.model));
+    ComposeSection section(composeSectionAreas(w));
     EXPECT_TRUE(section.folded().empty());
     w.h.prefs->setString(key, QStringLiteral("a\n\nb"));
     EXPECT_EQ(section.folded(), (std::set<std::string>{"a", "b"}));
@@ -120,18 +118,18 @@ TEST(ComposeSection, EachStateOffersItsActions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(composeStateWord(c.state)));
-        ComposeTestWindow w;
+        ComposeTestAreas w;
         w.hold(composeTestStatus("web", {composeTestService("db", c.state)}));
-        ComposeSection section(composeSectionAreas(*w.model));
+        ComposeSection section(composeSectionAreas(w));
         EXPECT_EQ(composeMenuTitles(section.menu("web", "db")), c.menu);
     }
 }
 
 TEST(ComposeSection, WithShellCommandsOffEveryActionIsOffAndTheMenuSaysWhy) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
-    w.model->projectList().setOwnBox(false);
-    ComposeSection section(composeSectionAreas(*w.model));
+    w.projectList().setOwnBox(false);
+    ComposeSection section(composeSectionAreas(w));
     EXPECT_EQ(
         composeMenuTitles(section.menu("web", "db")),
         (std::vector<QString>{"Logs (off)", "New Shell Command in db (off)", "-", "Restart (off)", "Stop\u2026 (off)",
@@ -142,9 +140,9 @@ TEST(ComposeSection, WithShellCommandsOffEveryActionIsOffAndTheMenuSaysWhy) {
 }
 
 TEST(ComposeSection, StopAsksFirstAndOnlyStopSendsTheAction) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
-    ComposeSection section(composeSectionAreas(*w.model));
+    ComposeSection section(composeSectionAreas(w));
     section.choose(QString::fromLatin1(ComposeSection::kStop), "web", "db");
     ASSERT_EQ(section.stopping(), (StopTarget{"web", "db"}));
     EXPECT_EQ(section.stopTitle(), QStringLiteral("Stop db?"));
@@ -171,13 +169,13 @@ TEST(ComposeSection, StopAsksFirstAndOnlyStopSendsTheAction) {
 }
 
 TEST(ComposeSection, LogsAndShellGoToShellCards) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
-    ComposeSection section(composeSectionAreas(*w.model));
+    ComposeSection section(composeSectionAreas(w));
     section.choose(QString::fromLatin1(ComposeSection::kLogs), "web", "db");
     section.choose(QString::fromLatin1(ComposeSection::kShell), "web", "db");
-    EXPECT_EQ(w.shells->log, (std::vector<std::string>{"open web [docker compose logs --no-color --tail 200 db]",
-                                                       "quiet", "run", "open web []", "in db"}));
+    EXPECT_EQ(w.shells.log, (std::vector<std::string>{"open web [docker compose logs --no-color --tail 200 db]",
+                                                      "quiet", "run", "open web []", "in db"}));
 }
 
 }  // namespace
