@@ -5,7 +5,7 @@
 
 namespace tolvan::ui {
 
-WindowPreferences::WindowPreferences(Prefs& prefs, QObject* parent) : QObject(parent), prefs_(prefs) {
+WindowPreferences::WindowPreferences(Prefs& prefs, QObject* parent) : WindowChoices(parent), prefs_(prefs) {
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;
@@ -15,17 +15,17 @@ WindowPreferences::WindowPreferences(Prefs& prefs, QObject* parent) : QObject(pa
 
 void WindowPreferences::setRailHidden(bool hidden) {
     prefs_.setBool(QStringLiteral("rail.hidden"), hidden);
-    setIfChanged(this, railHidden_, hidden, &WindowPreferences::railHiddenChanged);
+    setIfChanged<WindowChoices>(this, railHidden_, hidden, &WindowChoices::railHiddenChanged);
 }
 
 void WindowPreferences::setSidebarTab(SidebarTab tab) {
     static const char* const kNames[] = {"git", "files", "db", "stack"};
     prefs_.setString(QStringLiteral("sidebar.tab"), QString::fromLatin1(kNames[static_cast<int>(tab)]));
-    setIfChanged(this, sidebarTab_, tab, &WindowPreferences::sidebarTabChanged);
+    setIfChanged<WindowChoices>(this, sidebarTab_, tab, &WindowChoices::sidebarTabChanged);
 }
 
 void WindowPreferences::setShortcutsOpen(bool open) {
-    setIfChanged(this, shortcutsOpen_, open, &WindowPreferences::shortcutsOpenChanged);
+    setIfChanged<WindowChoices>(this, shortcutsOpen_, open, &WindowChoices::shortcutsOpenChanged);
 }
 
 }  // namespace tolvan::ui

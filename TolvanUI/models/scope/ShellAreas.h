@@ -15,7 +15,7 @@ class GitReads;
 class GitRepos;
 class LanguageSupport;
 class ProjectScope;
-class WindowPreferences;
+class WindowChoices;
 class Workspace;
 
 struct ShellAreas {
@@ -26,7 +26,7 @@ struct ShellAreas {
     Workspace& workspace;
     FilesState& files;
     LanguageSupport& languages;
-    WindowPreferences& preferences;
+    WindowChoices& preferences;
 };
 
 }  // namespace tolvan::ui

@@ -21,7 +21,7 @@ class Prefs;
 class ProjectList;
 class ProjectScope;
 class SidebarState;
-class WindowPreferences;
+class WindowChoices;
 class Workspace;
 class WorkspaceList;
 class WorkspaceSwitching;
@@ -37,7 +37,7 @@ struct SidebarAreas {
     WorkspaceList& workspaceList;
     WorkspaceSync& sync;
     WorkspaceSwitching& switching;
-    WindowPreferences& preferences;
+    WindowChoices& preferences;
     ComposeStacks& compose;
     LanguageSupport& languages;
     FolderAdds& folderAdding;

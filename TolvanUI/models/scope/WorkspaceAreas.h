@@ -23,7 +23,7 @@ class GitReads;
 class ProjectList;
 class ProjectScope;
 class StagedEditAnswers;
-class WindowPreferences;
+class WindowChoices;
 class Workspace;
 class WorkspaceSync;
 struct CardContext;
@@ -38,7 +38,7 @@ struct WorkspaceAreas {
     GitReads& git;
     Workspace& workspace;
     WorkspaceSync& sync;
-    WindowPreferences& preferences;
+    WindowChoices& preferences;
     StagedEditAnswers& stagedAnswers;
     CardFactory& cardFactory;
     FolderAdds& folderAdding;

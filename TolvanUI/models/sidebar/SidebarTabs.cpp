@@ -6,10 +6,10 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/compose/SidebarCompose.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 
 namespace tolvan::ui {

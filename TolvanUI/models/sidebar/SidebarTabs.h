@@ -21,7 +21,7 @@ namespace tolvan::ui {
 class GitReads;
 class ProjectScope;
 class SidebarState;
-class WindowPreferences;
+class WindowChoices;
 
 class SidebarTabs {
 public:
@@ -40,7 +40,7 @@ public:
         const SidebarState& sidebar;
         const ProjectScope& scope;
         const GitReads& git;
-        const WindowPreferences& preferences;
+        const WindowChoices& preferences;
     };
 
     static constexpr SidebarTab kAll[] = {SidebarTab::Git, SidebarTab::Files, SidebarTab::Db, SidebarTab::Stack};

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/scope/FramePanels.h"
+#include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/window/StripTexts.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/theme/IconButton.h"
@@ -60,7 +60,7 @@ WindowButtons::WindowButtons(const ShellAreas& areas, FramePanels& panels, AddCa
     Workspace& workspace = areas.workspace;
     connect(&workspace, &Workspace::cardsChanged, this, &WindowButtons::refresh);
     connect(&workspace, &Workspace::focusModeChanged, this, &WindowButtons::refresh);
-    connect(preferences_, &WindowPreferences::railHiddenChanged, this, &WindowButtons::refresh);
+    connect(preferences_, &WindowChoices::railHiddenChanged, this, &WindowButtons::refresh);
     refresh();
 }
 

@@ -14,7 +14,7 @@ namespace tolvan::ui {
 
 class IconButton;
 class FramePanels;
-class WindowPreferences;
+class WindowChoices;
 class Workspace;
 
 class WindowButtons : public QWidget {
@@ -33,7 +33,7 @@ private:
     void refresh();
 
     QPointer<Workspace> workspace_;
-    QPointer<WindowPreferences> preferences_;
+    QPointer<WindowChoices> preferences_;
     QPointer<FramePanels> panels_;
     IconButton* search_ = nullptr;
     AddCardMenu* addCard_ = nullptr;

@@ -4,12 +4,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
-#include "TolvanUI/views/languages/PackInstallPrompt.h"
+#include "TolvanUI/views/languages/PackPrompts.h"
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
@@ -17,17 +16,13 @@
 namespace tolvan::ui {
 
 FilesSectionView::FilesSectionView(SidebarFrame& frame, LanguageSupport& languages, QWidget* parent)
-    : QWidget(parent), section_(&frame.filesSection()), languages_(&languages) {
+    : QWidget(parent), section_(&frame.filesSection()) {
     setObjectName(QStringLiteral("filesSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    prompts_ = new QWidget(this);
-    auto* offers = new QVBoxLayout(prompts_);
-    offers->setContentsMargins(8, 4, 8, 4);
-    offers->setSpacing(6);
+    prompts_ = new PackPrompts(languages, this);
     column->addWidget(prompts_);
-    prompts_->hide();  // until a root needs a pack
     tree_ = new SidebarTree(this);
     column->addWidget(tree_, 1);
     empty_ = new SidebarEmpty(QString::fromUtf8(FilesSectionRows::kEmptyText),
@@ -49,25 +44,7 @@ FilesSectionView::FilesSectionView(SidebarFrame& frame, LanguageSupport& languag
                     });
     connect(section_, &FilesSection::rowsChanged, this, &FilesSectionView::showRows);
     connect(section_, &FilesSection::removingChanged, this, &FilesSectionView::presentRemoval);
-    if (languages_) connect(languages_, &LanguageSupport::changed, this, &FilesSectionView::showPrompts);
     showRows();
-    showPrompts();
-}
-
-void FilesSectionView::showPrompts() {
-    std::vector<PackPrompt> offered = languages_ ? languages_->packPrompts() : std::vector<PackPrompt>{};
-    std::vector<std::string> ids;
-    for (const PackPrompt& prompt : offered) ids.push_back(prompt.id());
-    if (ids == promptIds_) return;  // a prompt follows its own install state
-    promptIds_ = std::move(ids);
-    auto* offers = static_cast<QVBoxLayout*>(prompts_->layout());
-    while (QLayoutItem* item = offers->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (PackPrompt& prompt : offered)
-        offers->addWidget(new PackInstallPrompt(*languages_, std::move(prompt.root), std::move(prompt.ids), prompts_));
-    prompts_->setVisible(!promptIds_.empty());
 }
 
 void FilesSectionView::showEvent(QShowEvent* event) {

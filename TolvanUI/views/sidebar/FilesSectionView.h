@@ -42,12 +42,9 @@ protected:
 private:
     void showRows();
     void presentRemoval();
-    void showPrompts();
 
     QPointer<FilesSection> section_;
-    QPointer<LanguageSupport> languages_;
     QWidget* prompts_ = nullptr;
-    std::vector<std::string> promptIds_;  // the offers shown, to rebuild only on a change
     SidebarTree* tree_ = nullptr;
     SidebarEmpty* empty_ = nullptr;
     QPointer<QMessageBox> alert_;

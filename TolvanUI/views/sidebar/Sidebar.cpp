@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarPolling.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -79,7 +79,7 @@ Sidebar::Sidebar(const SidebarAreas& areas, SystemActions& system, Setup setup, 
         sections_[tab] = section;
         stack_->addWidget(section);
     }
-    connect(&areas.preferences, &WindowPreferences::sidebarTabChanged, this, &Sidebar::showSection);
+    connect(&areas.preferences, &WindowChoices::sidebarTabChanged, this, &Sidebar::showSection);
     connect(&areas.sidebar, &SidebarState::composeChanged, this, &Sidebar::showSection);
     connect(&areas.scope, &ProjectScope::scopeChanged, this, &Sidebar::showSection);
     connect(frame_, &SidebarFrame::removingChanged, this, &Sidebar::presentRemoval);

@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -21,7 +21,7 @@ SidebarTabBar::SidebarTabBar(const SidebarAreas& areas, QWidget* parent)
     column->setContentsMargins(12, 12, 12, 6);
     column->setSpacing(0);
     const auto again = [this] { rebuild(false); };
-    connect(&areas.preferences, &WindowPreferences::sidebarTabChanged, this, again);
+    connect(&areas.preferences, &WindowChoices::sidebarTabChanged, this, again);
     connect(&areas.git, &GitReads::repoStatusChanged, this, again);
     connect(&areas.scope, &ProjectScope::scopeChanged, this, again);
     connect(&areas.sidebar, &SidebarState::composeChanged, this, again);

@@ -31,7 +31,7 @@ private:
     void rebuild(bool force);
 
     const SidebarTabs::Areas tabs_;
-    QPointer<WindowPreferences> preferences_;  // gone with the window
+    QPointer<WindowChoices> preferences_;  // gone with the window
     std::vector<SidebarTabs::Option> options_;
     PartSwitcher* switcher_ = nullptr;
 };

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/cards/CardPreferences.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
@@ -135,7 +135,7 @@ WorkspaceView::WorkspaceView(const WorkspaceAreas& areas, Prefs& prefs, SystemAc
 
     closeAlert_ = new CloseQuestionAlert(workspace_, this);
     stagedAlert_ = new StagedQuestionAlert(areas_, this);
-    connect(&areas_.preferences, &WindowPreferences::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
+    connect(&areas_.preferences, &WindowChoices::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
     connect(&workspace_, &Workspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
     connect(&areas_.git, &GitReads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
     connect(&areas_.git, &GitReads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
@@ -143,7 +143,7 @@ WorkspaceView::WorkspaceView(const WorkspaceAreas& areas, Prefs& prefs, SystemAc
     for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::mainIdChanged})
         connect(&workspace_, signal, this, &WorkspaceView::scheduleRelayout);
-    connect(&areas_.preferences, &WindowPreferences::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
+    connect(&areas_.preferences, &WindowChoices::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key == QLatin1String(CardPreferences::kRoundedKey)) scheduleRelayout();
     });
