@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanUI/models/compose/ComposeLook.h"
+#include "TolvanUI/models/theme/ComposeLook.h"
 
 namespace tolvan::ui {
 

@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanUI/models/compose/ComposeLook.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
+#include "TolvanUI/models/theme/ComposeLook.h"
 
 namespace tolvan {
 struct ComposeStatus;

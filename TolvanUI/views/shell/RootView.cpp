@@ -33,8 +33,8 @@
 #include "TolvanUI/views/shell/StripFront.h"
 #include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
+#include "TolvanUI/views/sync/SyncConflictBar.h"
 #include "TolvanUI/views/theme/Palette.h"
-#include "TolvanUI/views/workspace/SyncConflictBar.h"
 
 namespace tolvan::ui {
 namespace {

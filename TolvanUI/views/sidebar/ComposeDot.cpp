@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/compose/ComposeLook.h"
+#include "TolvanUI/models/theme/ComposeLook.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/compose/ComposeLook.h"
+#include "TolvanUI/models/theme/ComposeLook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/workspace/SyncConflictBar.h"
+#include "TolvanUI/views/sync/SyncConflictBar.h"
 
 #include <filesystem>
 
