@@ -17,9 +17,9 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/views/shell/IndexStatusInline.h"
+#include "TolvanUI/views/design/StatusPopover.h"
+#include "TolvanUI/views/languages/IndexStatusInline.h"
 #include "TolvanUI/views/shell/StatusDatabase.h"
-#include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 

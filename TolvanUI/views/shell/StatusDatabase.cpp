@@ -4,8 +4,8 @@
 
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/views/design/StatusPopover.h"
 #include "TolvanUI/views/shell/StatusDatabaseDetails.h"
-#include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

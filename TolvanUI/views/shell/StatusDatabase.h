@@ -14,7 +14,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/scope/ShellAreas.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
-#include "TolvanUI/views/shell/StatusPopover.h"
+#include "TolvanUI/views/design/StatusPopover.h"
 
 namespace tolvan::ui {
 

@@ -10,7 +10,7 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/shell/StatusPopoverText.h"
+#include "TolvanUI/views/design/StatusPopoverText.h"
 
 namespace tolvan::ui {
 namespace {

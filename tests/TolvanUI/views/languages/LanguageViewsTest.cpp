@@ -11,11 +11,11 @@
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/languages/IndexStatusDetails.h"
 #include "TolvanUI/views/languages/LanguageSupportRow.h"
 #include "TolvanUI/views/languages/PackInstallLink.h"
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
-#include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/TolvanUI/support/WindowLanguageFixture.h"
 

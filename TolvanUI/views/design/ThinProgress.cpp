@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/ThinProgress.h"
+#include "TolvanUI/views/design/ThinProgress.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/IndexStatusInline.h"
+#include "TolvanUI/views/languages/IndexStatusInline.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -8,9 +8,9 @@
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/views/shell/IndexStatusDetails.h"
-#include "TolvanUI/views/shell/StatusPopover.h"
-#include "TolvanUI/views/shell/ThinProgress.h"
+#include "TolvanUI/views/design/StatusPopover.h"
+#include "TolvanUI/views/design/ThinProgress.h"
+#include "TolvanUI/views/languages/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

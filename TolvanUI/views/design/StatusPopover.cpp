@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/StatusPopover.h"
+#include "TolvanUI/views/design/StatusPopover.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/StatusPopoverText.h"
+#include "TolvanUI/views/design/StatusPopoverText.h"
 
 #include <algorithm>
 

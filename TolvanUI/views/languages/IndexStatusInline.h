@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/scope/ShellAreas.h"
-#include "TolvanUI/views/shell/StatusPopover.h"
+#include "TolvanUI/views/design/StatusPopover.h"
 
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/IndexStatusDetails.h"
+#include "TolvanUI/views/languages/IndexStatusDetails.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -9,9 +9,9 @@
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/StatusPopoverText.h"
+#include "TolvanUI/views/design/ThinProgress.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
-#include "TolvanUI/views/shell/StatusPopoverText.h"
-#include "TolvanUI/views/shell/ThinProgress.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
