@@ -104,8 +104,7 @@ struct FileBench {
         QElapsedTimer clock;
         clock.start();
         ClientCalls calls(client, std::make_shared<FileBenchExecutor>());
-        auto model =
-            std::make_unique<FileCardModel>(calls, program.session()->model().openers().clock(), file.root, file.path);
+        auto model = std::make_unique<FileCardModel>(calls, program.session()->model().clock(), file.root, file.path);
         o.model = model.get();
         o.card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, Timestamp{}, false,
                                                  std::nullopt);

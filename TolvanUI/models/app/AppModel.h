@@ -77,8 +77,8 @@ public:
 
     // Box and projects
     const QString& boxName() const { return boxName_; }
-    const ClientCalls& calls() const { return calls_; }
-    Clock& clock() const { return clock_; }
+    const ClientCalls& calls() const override { return calls_; }
+    Clock& clock() const override { return clock_; }
     Prefs& prefs() const { return prefs_; }
     // The box's projects and the window's scope of them.
     ProjectList& projectList() const { return *projectList_; }

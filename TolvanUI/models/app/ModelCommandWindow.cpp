@@ -2,6 +2,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardKinds.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/files/CopyPath.h"
@@ -27,7 +28,8 @@ ModelCommandWindow::ModelCommandWindow(AppModel& model, WindowPanels* panels, Sy
 void ModelCommandWindow::newSQLCard() { model_.commands().newSQLCard(); }
 
 void ModelCommandWindow::addCard(CardKind kind) {
-    if (const auto add = cardKindModelOf(kind).add) add({model_.openers(), model_.cardLookup()});
+    if (const auto add = cardKindModelOf(kind).add)
+        add({model_.openers(), model_.cardLookup(), model_.connectionSchemas()});
 }
 
 void ModelCommandWindow::newShellCard() { model_.shellCards().openShellCard(std::nullopt, std::string()); }

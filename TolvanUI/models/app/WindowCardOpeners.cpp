@@ -36,16 +36,6 @@ std::shared_ptr<WorkspaceCard> openersCard(std::unique_ptr<CardModel> model, std
                                            std::nullopt);
 }
 
-// A connection's dialect is its kind's; an unknown kind writes like PostgreSQL.
-SQLDialect openersDialect(const DBConnection& connection) {
-    switch (connection.kind.value()) {
-        case DBKind::Case::Sqlite: return SQLDialect::sqlite;
-        case DBKind::Case::Mysql: return SQLDialect::mysql;
-        case DBKind::Case::Mariadb: return SQLDialect::mariadb;
-        default: return SQLDialect::postgres;
-    }
-}
-
 }  // namespace
 
 WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs)
@@ -53,8 +43,9 @@ WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& cl
     // Each kind that builds its models from the window's openers and cards.
     for (const CardKindModel* kind : cardKindModels()) {
         if (!kind->build) continue;
-        app.cardFactory().setCardBuilder(kind->row.body, [build = kind->build, window = CardKindWindow{*this, app}](
-                                                             const CardBody& body) { return build(body, window); });
+        app.cardFactory().setCardBuilder(
+            kind->row.body, [build = kind->build, window = CardKindWindow{*this, app, app.connectionSchemas()}](
+                                const CardBody& body) { return build(body, window); });
     }
 }
 
@@ -104,10 +95,11 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openQueryCard(const std::strin
 std::unique_ptr<QueryCardModel> WindowCardOpeners::wireQueryCard(const std::string& connectionId,
                                                                  const std::string& sql) {
     auto model = std::make_unique<QueryCardModel>(calls_, clock_, connectionId, QString::fromStdString(sql));
-    model->connection().setAccessOf(accessOf());
-    model->connection().setDialectOf(dialectOf());
-    model->connection().setKindOf(kindOf());
-    model->connection().setSchemaOf(schemaOf());
+    const SchemaReads& schemas = app_.connectionSchemas();
+    model->connection().setAccessOf(schemas.accessOf());
+    model->connection().setDialectOf(schemas.dialectOf());
+    model->connection().setKindOf(schemas.kindOf());
+    model->connection().setSchemaOf(schemas.schemaOf());
     QPointer<AppModel> app(&app_);
     model->setOnRan([app](const std::string& connection, const std::string& ran) {
         if (app) app->openers().queryRan(connection, ran);
@@ -119,8 +111,8 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openTableCard(const std::strin
                                                                 std::vector<Filter> filters,
                                                                 std::optional<CardOrigin> origin) {
     auto model = std::make_unique<TableCardModel>(calls_, clock_, connectionId, table, std::move(filters));
-    model->setAccessOf(accessOf());
-    model->setDialectOf(dialectOf());
+    model->setAccessOf(app_.connectionSchemas().accessOf());
+    model->setDialectOf(app_.connectionSchemas().dialectOf());
     QPointer<TableCardModel> loading(model.get());
     auto card = openersCard(std::move(model), std::move(origin), now());
     place(card, card->origin());
@@ -144,7 +136,7 @@ void WindowCardOpeners::openTable(const QueryResult::ForeignKey& reference, cons
                                   const WorkspaceCard& from, const std::string& label) {
     const CardDetail detail = from.model().detail();
     if (detail.kind != CardDetail::Kind::Connection) return;
-    const DBSchema* schema = cachedSchema(detail.id);
+    const DBSchema* schema = app_.connectionSchemas().schema(detail.id);
     const DBTable* table = schema ? schema->table(reference.schema, reference.table) : nullptr;
     if (!table) {
         app_.banners().setBanner(
@@ -238,54 +230,6 @@ void WindowCardOpeners::queryRan(const std::string& connectionId, const std::str
     if (!schemas.schemaFailures().failure(connectionId)) return;
     schemas.clearFailure(connectionId);
     schemas.wantSchema(connectionId);
-}
-
-const DBConnection* WindowCardOpeners::connection(const std::string& connectionId) const {
-    for (const DBConnection& c : app_.projectList().allConnections())
-        if (c.id == connectionId) return &c;
-    return nullptr;
-}
-
-CardOpeners::AccessOf WindowCardOpeners::accessOf() const {
-    QPointer<AppModel> app(&app_);
-    return [app](const std::string& id) {
-        const DBConnection* found = app ? app->openers().connection(id) : nullptr;
-        return found ? found->access : DBAccess::ReadOnly;
-    };
-}
-
-CardOpeners::DialectOf WindowCardOpeners::dialectOf() const {
-    QPointer<AppModel> app(&app_);
-    return [app](const std::string& id) {
-        const DBConnection* found = app ? app->openers().connection(id) : nullptr;
-        return found ? openersDialect(*found) : SQLDialect::postgres;
-    };
-}
-
-CardOpeners::KindOf WindowCardOpeners::kindOf() const {
-    QPointer<AppModel> app(&app_);
-    return [app](const std::string& id) -> std::optional<DBKind> {
-        const DBConnection* found = app ? app->openers().connection(id) : nullptr;
-        if (!found) return std::nullopt;
-        return found->kind;
-    };
-}
-
-CardOpeners::SchemaOf WindowCardOpeners::schemaOf() const {
-    QPointer<AppModel> app(&app_);
-    return [app](const std::string& id) -> std::optional<DBSchema> {
-        const DBSchema* found = app ? app->openers().cachedSchema(id) : nullptr;
-        if (!found) return std::nullopt;
-        return *found;
-    };
-}
-
-const DBSchema* WindowCardOpeners::cachedSchema(const std::string& connectionId) const {
-    return app_.connectionSchemas().schema(connectionId);
-}
-
-QCoro::Task<> WindowCardOpeners::ensureSchema(std::string connectionId, bool force) {
-    co_await app_.connectionSchemas().ensureSchema(std::move(connectionId), force);
 }
 
 }  // namespace tolvan::ui

@@ -23,6 +23,7 @@ namespace tolvan::ui {
 
 class AppModel;
 class CardModel;
+class Clock;
 class Prefs;
 enum class CardKind;
 
@@ -33,9 +34,6 @@ public:
     // once its view is built.
     WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs);
     ~WindowCardOpeners();
-
-    const ClientCalls& calls() const override { return calls_; }
-    Clock& clock() const override { return clock_; }
 
     std::shared_ptr<WorkspaceCard> openNoteCard(const std::string& text) override;
     std::shared_ptr<WorkspaceCard> openQueryCard(const std::string& connectionId, const std::string& sql) override;
@@ -60,15 +58,6 @@ public:
 
     std::optional<std::string> currentConnectionID() const override;
     void queryRan(const std::string& connectionId, const std::string& sql) override;
-
-    AccessOf accessOf() const override;
-    DialectOf dialectOf() const override;
-    KindOf kindOf() const override;
-    SchemaOf schemaOf() const override;
-
-    const DBConnection* connection(const std::string& connectionId) const override;
-    const DBSchema* cachedSchema(const std::string& connectionId) const override;
-    QCoro::Task<> ensureSchema(std::string connectionId, bool force) override;
 
 private:
     // Whether an open card's model, with the body it shows, is the one asked for.

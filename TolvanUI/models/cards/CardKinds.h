@@ -55,12 +55,15 @@ struct CardKindRow {
 
 class CardLookup;
 class CardOpeners;
+class SchemaReads;
 
-// What a kind's models are built with: the window's card openers and its
-// cards, both outliving every card model of the window.
+// What a kind's models are built with: the window's card openers, its cards
+// (with the box's calls and the clock) and its connections' schemas, all
+// outliving every card model of the window.
 struct CardKindWindow {
     CardOpeners& openers;
     CardLookup& cards;
+    SchemaReads& schemas;
 };
 
 struct CardKindModel {

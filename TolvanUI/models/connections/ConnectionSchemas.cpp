@@ -47,10 +47,10 @@ ConnectionSchemas::~ConnectionSchemas() {
 
 Timestamp ConnectionSchemas::wallNow() const { return clock_.wallStamp(); }
 
-std::optional<DBConnection> ConnectionSchemas::connection(const std::string& id) const {
+const DBConnection* ConnectionSchemas::connection(const std::string& id) const {
     for (const DBConnection& c : projects_.allConnections())
-        if (c.id == id) return c;
-    return std::nullopt;
+        if (c.id == id) return &c;
+    return nullptr;
 }
 
 const DBSchema* ConnectionSchemas::schema(const std::string& id) const {
@@ -194,7 +194,7 @@ QCoro::Task<> ConnectionSchemas::loadSchema(std::string id, bool force) {
         Q_EMIT schemaFailuresChanged();
     } else if (!ClientCalls::isCancelled(answer.error())) {
         const APIError& error = answer.error();
-        const std::optional<DBConnection> known = connection(id);
+        const DBConnection* known = connection(id);
         const std::optional<std::string> place = known ? std::optional(known->placeLabel()) : std::nullopt;
         const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint, place);
         // A schema loaded before stays; only the failure is recorded.

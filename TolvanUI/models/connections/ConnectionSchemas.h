@@ -54,8 +54,7 @@ public:
     // The window's clock, for the connection sheets' waits.
     Clock& clock() const { return clock_; }
 
-    // Looks among every connection of the box, not only the project's.
-    std::optional<DBConnection> connection(const std::string& id) const;
+    const DBConnection* connection(const std::string& id) const override;
 
     const std::map<std::string, DBSchema>& schemas() const { return schemas_; }
     const DBSchema* schema(const std::string& id) const override;
@@ -86,10 +85,7 @@ public:
     // A trial session with what `request` holds; the box stores nothing.
     QCoro::Task<std::expected<ConnectionTest, APIError>> testConnection(SaveConnection request);
 
-    // Loads the schema unless it is there or failed less than 30 s ago;
-    // `force` always loads (joining a load that runs) and always shows its
-    // failure. Never fails.
-    QCoro::Task<> ensureSchema(std::string id, bool force);
+    QCoro::Task<> ensureSchema(std::string id, bool force) override;
     // Starts ensureSchema without waiting for it.
     void wantSchema(const std::string& id);
     // A statement ran on the connection: its failure no longer holds a load back.

@@ -53,7 +53,7 @@ QString ImportConnectionsSheet::address(const DBConnection& connection) {
            QString::number(connection.port) + u'/' + QString::fromStdString(connection.database);
 }
 
-bool ImportConnectionsSheet::exists(const std::string& id) const { return schemas_.connection(id).has_value(); }
+bool ImportConnectionsSheet::exists(const std::string& id) const { return schemas_.connection(id) != nullptr; }
 
 std::vector<ImportConnectionsSheet::Row> ImportConnectionsSheet::rows() const {
     std::vector<Row> out;

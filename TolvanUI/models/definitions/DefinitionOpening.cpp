@@ -54,7 +54,7 @@ QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, CardLooku
         if (definitionOpeningHasText(*card) || card->error()) break;
         if (wait == kLoadWaits) break;
         const CancelToken never;
-        co_await cards->openers().clock().sleep(std::chrono::milliseconds(kLoadWaitMs), never);
+        co_await cards->clock().sleep(std::chrono::milliseconds(kLoadWaitMs), never);
     }
     if (card && definitionOpeningHasText(*card)) reveal(*card, hit);
 }

@@ -175,8 +175,7 @@ std::vector<HistoryPaletteItem> SQLLibrary::historyPaletteItems() {
     items.reserve(history_.size());
     const Clock::WallTime wallNow = clock_.wallNow();
     for (const HistoryEntry& entry : history_) {
-        const std::optional<DBConnection> connection = schemas_.connection(entry.connection);
-        HistoryPaletteItem item = HistoryPalette::item(entry, connection ? &*connection : nullptr, wallNow);
+        HistoryPaletteItem item = HistoryPalette::item(entry, schemas_.connection(entry.connection), wallNow);
         item.run = [window, entry] {
             if (!window || !window->schemas_.connection(entry.connection)) return;
             window->cards_.openers().openQueryCard(entry.connection, entry.sql);
@@ -199,7 +198,7 @@ void SQLLibrary::runOpened(const WorkspaceCard& card) {
 }
 
 void SQLLibrary::openDistinctValues(const TableCardModel& table, const std::string& column, const WorkspaceCard& card) {
-    const SQLDialect dialect = cards_.openers().dialectOf()(table.connectionId());
+    const SQLDialect dialect = schemas_.dialectOf()(table.connectionId());
     const std::string sql = DistinctValues::sql(table.table(), column, table.filters(), dialect);
     openDerivedQueryCard(table.connectionId(), sql,
                          CardOrigin{card.id(), DistinctValues::originLabel(table.table(), column)}, true);

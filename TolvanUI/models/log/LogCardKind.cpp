@@ -1,6 +1,6 @@
 #include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/log/LogCardModel.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 
 namespace tolvan::ui {
 
@@ -12,7 +12,7 @@ const CardKindModel& cardKindModel<CardBody::Log>() {
         {CardKind::Log, CardBody::Kind::Log, "Log", "LOG", u'L', "clock.arrow.circlepath", PaletteRole::Orange,
          PaletteItem::Tone::Orange, 480, HeightRange{240, 1400}, std::nullopt},
         [](const CardBody& body, const CardKindWindow& window) -> std::unique_ptr<CardModel> {
-            return LogCardModel::make(body, window.openers.calls(), window.openers.clock());
+            return LogCardModel::make(body, window.cards.calls(), window.cards.clock());
         }};
     return kind;
 }

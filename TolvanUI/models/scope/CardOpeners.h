@@ -6,35 +6,24 @@
 // and records a recent item (notes record none). The file opener and the
 // sidebar's table opener always, and the diff and log openers when
 // "cards.reuseOpen" allows it, focus an open card showing the same thing
-// instead. Also: the closures through which grid
-// cards learn a connection's access, dialect, kind and schema (each answers a
-// safe default once the window is gone), and the connection that window
-// commands act on. GUI thread only; nothing here throws or waits.
+// instead. Also: the connection that window commands act on. What a card
+// reads of the connections and their schemas is SchemaReads'. GUI thread
+// only; nothing here throws or waits.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <QCoroTask>
-
 #include "TolvanCore/browse/Filter.h"
-#include "TolvanCore/db/DBAccess.h"
-#include "TolvanCore/db/DBKind.h"
 #include "TolvanCore/query/QueryResult.h"
-#include "TolvanCore/sql/SQLDialect.h"
-#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {
-struct DBConnection;
-struct DBSchema;
 struct DBTable;
 }  // namespace tolvan
 
 namespace tolvan::ui {
 
-class Clock;
 class DiffCardModel;
 class QueryCardModel;
 class WorkspaceCard;
@@ -42,18 +31,9 @@ struct CardOrigin;
 
 class CardOpeners {
 public:
-    using AccessOf = std::function<DBAccess(const std::string&)>;
-    using DialectOf = std::function<SQLDialect(const std::string&)>;
-    using KindOf = std::function<std::optional<DBKind>(const std::string&)>;
-    using SchemaOf = std::function<std::optional<DBSchema>(const std::string&)>;
-
     CardOpeners() = default;
     CardOpeners(const CardOpeners&) = delete;
     CardOpeners& operator=(const CardOpeners&) = delete;
-
-    // What card models of this window are made with.
-    virtual const ClientCalls& calls() const = 0;
-    virtual Clock& clock() const = 0;
 
     // Right after the focused card; no load, no recent item.
     virtual std::shared_ptr<WorkspaceCard> openNoteCard(const std::string& text) = 0;
@@ -107,21 +87,6 @@ public:
     // A query card ran `sql`: recorded as recent, and a connection whose
     // schema failed to load is tried again at once.
     virtual void queryRan(const std::string& connectionId, const std::string& sql) = 0;
-
-    // readOnly, postgres and none once the window is gone or the connection
-    // is unknown.
-    virtual AccessOf accessOf() const = 0;
-    virtual DialectOf dialectOf() const = 0;
-    virtual KindOf kindOf() const = 0;
-    virtual SchemaOf schemaOf() const = 0;
-
-    // The window's connection with this id, if any.
-    virtual const DBConnection* connection(const std::string& connectionId) const = 0;
-    // The schema loaded for a connection, if any.
-    virtual const DBSchema* cachedSchema(const std::string& connectionId) const = 0;
-    // Loads a connection's schema unless it is loaded (or `force`); one load
-    // per connection at a time.
-    virtual QCoro::Task<> ensureSchema(std::string connectionId, bool force) = 0;
 
 protected:
     ~CardOpeners() = default;

@@ -19,6 +19,7 @@ struct CardBody;
 namespace tolvan::ui {
 
 class CardLookup;
+class SchemaReads;
 class TableCardModel;
 class Workspace;
 
@@ -26,14 +27,14 @@ class TableCardRestore {
 public:
     // Wired to the window like an opened card, and its first page is on its
     // way. None for a body of another kind. Never waits.
-    static std::unique_ptr<TableCardModel> make(const CardBody& body, CardLookup& cards);
+    static std::unique_ptr<TableCardModel> make(const CardBody& body, CardLookup& cards, SchemaReads& schemas);
     // The placeholder of a table that is not (or no longer) in the schema.
     static DBTable placeholder(const std::string& schema, const std::string& name);
 
 private:
     // A rebuilt card's first load: waits for the connection's schema when it
     // is known but not loaded, takes the table from it, then loads.
-    static QCoro::Task<> restoreLoad(QPointer<TableCardModel> model, CardLookup* cards, QPointer<Workspace> window,
+    static QCoro::Task<> restoreLoad(QPointer<TableCardModel> model, SchemaReads* schemas, QPointer<Workspace> window,
                                      bool awaitSchema);
 };
 

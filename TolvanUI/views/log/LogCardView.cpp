@@ -25,7 +25,6 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/CardContext.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/FieldText.h"
@@ -100,7 +99,7 @@ std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> LogCardVie
                                                              QWidget* parent) -> QWidget* {
         auto* log = dynamic_cast<LogCardModel*>(&card.model());
         if (!log) return nullptr;
-        return new LogCardView(card, *log, windowOf(context), Services{prefs, system, context.openers.clock()}, parent);
+        return new LogCardView(card, *log, windowOf(context), Services{prefs, system, context.clock}, parent);
     };
 }
 

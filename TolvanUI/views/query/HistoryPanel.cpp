@@ -12,8 +12,8 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
+#include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -78,11 +78,11 @@ QLabel* historyPanelMuted(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-HistoryPanel::HistoryPanel(QueryLibrary& library, const CardOpeners& openers, Clock& clock, const Prefs& prefs,
+HistoryPanel::HistoryPanel(QueryLibrary& library, const SchemaReads& schemas, Clock& clock, const Prefs& prefs,
                            std::string connectionId, HistoryPanelState::Choose choose, HistoryPanelState::Pin pin,
                            std::function<void()> closed, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
-      openers_(openers),
+      schemas_(schemas),
       clock_(clock),
       closed_(std::move(closed)),
       canPin_(bool(pin)) {
@@ -181,7 +181,7 @@ void HistoryPanel::rebuildRows() {
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(10, 0, 10, 0);
         rowLayout->setSpacing(8);
-        const DBConnection* connection = openers_.connection(entry.connection);
+        const DBConnection* connection = schemas_.connection(entry.connection);
         auto* dot = new EnvironmentDot(historyPanelDotRole(connection), 6, row);
         dot->setToolTip(QString::fromStdString(connection ? connection->name : entry.connection));
         rowLayout->addWidget(dot);

@@ -20,18 +20,18 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class CardOpeners;
 class Clock;
 class PartButton;
 class Prefs;
 class QueryLibrary;
+class SchemaReads;
 
 class HistoryPanel : public QFrame {
     Q_OBJECT
 public:
-    // `pin` may be empty: then no "Pin as Snippet" is offered. The openers
-    // name each run's connection.
-    HistoryPanel(QueryLibrary& library, const CardOpeners& openers, Clock& clock, const Prefs& prefs,
+    // `pin` may be empty: then no "Pin as Snippet" is offered. The schema
+    // reads name each run's connection.
+    HistoryPanel(QueryLibrary& library, const SchemaReads& schemas, Clock& clock, const Prefs& prefs,
                  std::string connectionId, HistoryPanelState::Choose choose, HistoryPanelState::Pin pin,
                  std::function<void()> closed, QWidget* parent = nullptr);
 
@@ -52,7 +52,7 @@ private:
     void rebuildRows();
     void selectionShown();
 
-    const CardOpeners& openers_;
+    const SchemaReads& schemas_;
     Clock& clock_;
     HistoryPanelState* state_ = nullptr;
     std::function<void()> closed_;

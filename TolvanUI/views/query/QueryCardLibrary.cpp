@@ -7,8 +7,8 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardContext.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
+#include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/SnippetEditor.h"
 #include "TolvanUI/views/query/SnippetMenu.h"
@@ -37,7 +37,7 @@ void QueryCardLibrary::toggleHistory(QWidget* anchor) {
     auto choose = [this, query](const HistoryEntry& entry, bool run) {
         if (historyPanel_) historyPanel_->hide();
         if (!query) return;
-        const DBConnection* ran = context_.openers.connection(entry.connection);
+        const DBConnection* ran = context_.schemas.connection(entry.connection);
         HistoryPanelState::applyChoice(*query, entry, run, ran ? ran->name : entry.connection);
     };
     auto pin = [this](const HistoryEntry& entry) {
@@ -45,7 +45,7 @@ void QueryCardLibrary::toggleHistory(QWidget* anchor) {
         editSnippet(SnippetDraft{Snippet{"", entry.firstLine(), entry.connection, entry.sql}, true});
     };
     historyPanel_ = new HistoryPanel(
-        context_.library, context_.openers, clock_, prefs_, query_->connection().id(), choose, pin,
+        context_.library, context_.schemas, clock_, prefs_, query_->connection().id(), choose, pin,
         [self = QPointer(this)] {
             if (self) self->historyPanel_ = nullptr;
         },

@@ -161,8 +161,7 @@ std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> QueryCardV
     return [&prefs, &system, panelOpen](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* query = dynamic_cast<QueryCardModel*>(&card.model());
         if (!query) return nullptr;
-        return new QueryCardView(context, card, *query, Services{prefs, system, context.openers.clock(), panelOpen},
-                                 parent);
+        return new QueryCardView(context, card, *query, Services{prefs, system, context.clock, panelOpen}, parent);
     };
 }
 
@@ -287,7 +286,7 @@ void QueryCardView::refreshEditorSchema() {
 
 void QueryCardView::refreshConnection() {
     if (!query_) return;
-    const DBConnection* connection = context_.openers.connection(query_->connection().id());
+    const DBConnection* connection = context_.schemas.connection(query_->connection().id());
     // Room on the left for the environment's dot.
     connection_->setText(QStringLiteral("   ") + (connection ? QString::fromStdString(connection->name)
                                                              : QString::fromStdString(query_->connection().id())));
@@ -301,7 +300,7 @@ void QueryCardView::refreshConnection() {
         badge_->hide();
         badge_->deleteLater();
     }
-    const DBSchema* schema = context_.openers.cachedSchema(query_->connection().id());
+    const DBSchema* schema = context_.schemas.schema(query_->connection().id());
     badge_ = new AccessBadge(connection ? connection->access : DBAccess::ReadOnly,
                              connection && connection->environment == DBEnvironment::Production,
                              schema ? schema->serverAccess : std::nullopt, false,
@@ -331,7 +330,7 @@ void QueryCardView::refreshControls() {
     cancel_->setVisible(running);
     run_->setVisible(!running);
     const bool canApply = query_->runs().canApply();
-    const DBConnection* connection = context_.openers.connection(query_->connection().id());
+    const DBConnection* connection = context_.schemas.connection(query_->connection().id());
     const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
     const QString title = QueryCardTexts::runTitle(canApply, access);
     const std::optional<QString> help = QueryCardTexts::runHelp(canApply, access);
@@ -378,8 +377,9 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
                                     rule, this);
     layout->addWidget(header_);
     layout->addWidget(rule);
-    results_ = new QueryResultArea({context_.compose, context_.scope, context_.cards, context_.openers}, cardId_,
-                                   *query_, {services_.prefs, services_.system, services_.clock}, this);
+    results_ =
+        new QueryResultArea({context_.compose, context_.scope, context_.cards, context_.openers, context_.schemas},
+                            cardId_, *query_, {services_.prefs, services_.system, services_.clock}, this);
     layout->addWidget(results_, 1);
 
     connect(&query_->exports(), &QueryExport::exportingChanged, this, [this] { refreshHeader(); });
@@ -460,7 +460,7 @@ void QueryCardView::refreshAsking() {
 }
 
 DBAccess QueryCardView::currentAccess() const {
-    const DBConnection* connection = query_ ? context_.openers.connection(query_->connection().id()) : nullptr;
+    const DBConnection* connection = query_ ? context_.schemas.connection(query_->connection().id()) : nullptr;
     return connection ? connection->access : DBAccess::ReadOnly;
 }
 

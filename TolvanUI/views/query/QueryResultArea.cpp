@@ -23,6 +23,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardRule.h"
@@ -196,7 +197,7 @@ void QueryResultArea::refresh(QueryResultTab shown) {
     } else if (!query_->pages().grid().columns.empty()) {
         content_->setCurrentWidget(gridHolder_);
     } else {
-        const DBConnection* connection = window_.openers.connection(query_->connection().id());
+        const DBConnection* connection = window_.schemas.connection(query_->connection().id());
         const bool complete = query_->result().state() && query_->result().state()->complete();
         idle_->setText(QueryCardTexts::idleText(query_->isRunning(), complete, query_->statusLine(),
                                                 connection ? connection->access : DBAccess::ReadOnly,

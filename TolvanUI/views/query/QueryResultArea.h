@@ -36,19 +36,21 @@ class ProjectScope;
 class QueryCardBars;
 class QueryCardModel;
 class RowPanel;
+class SchemaReads;
 class SystemActions;
 
 class QueryResultArea : public QStackedWidget {
     Q_OBJECT
 public:
-    // What the area reaches of the window: the compose stacks and the scope
-    // (the hint under a connection error), the open cards and the openers
-    // (a referenced row in a new card).
+    // What the area reaches of the window: the compose stacks, the scope and
+    // the connections (the hint under a connection error), the open cards and
+    // the openers (a referenced row in a new card).
     struct Window {
         ComposeStacks& compose;
         const ProjectScope& scope;
         CardLookup& cards;
         CardOpeners& openers;
+        const SchemaReads& schemas;
     };
     struct Services {
         Prefs& prefs;

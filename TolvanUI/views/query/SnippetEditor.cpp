@@ -8,7 +8,6 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/scope/CardContext.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
@@ -40,14 +39,14 @@ SnippetEditor::SnippetEditor(const CardContext& context, const Prefs& prefs, Sni
         new PartPicker(QStringLiteral("Connection"), std::nullopt, std::move(groups), [window](const QVariant& value) {
             if (!value.isValid()) return SnippetEditorState::connectionLabel(std::nullopt, nullptr);
             const std::string id = value.toString().toStdString();
-            return SnippetEditorState::connectionLabel(id, window ? window->openers.connection(id) : nullptr);
+            return SnippetEditorState::connectionLabel(id, window ? window->schemas.connection(id) : nullptr);
         });
     connection_->setSelection(snippet.connection ? QVariant(QString::fromStdString(*snippet.connection)) : QVariant());
 
     sql_ = new SQLEditor;
     sql_->setFixedHeight(140);
     sql_->setEditorFont(EditorFontChoices::current(prefs));
-    const auto dialectOf = context.openers.dialectOf();
+    const auto dialectOf = context.schemas.dialectOf();
     sql_->setDialect(dialectOf(snippet.connection.value_or(std::string())));
     // Names are coloured from the chosen connection's loaded schema; no
     // connection colours none.

@@ -13,6 +13,7 @@
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
+#include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
@@ -139,8 +140,8 @@ void TableCardRows::refreshDetail() {
 
 void TableCardRows::showReferences() {
     if (!referencedBy_ || !detail_ || !table_) return;
-    referencedBy_->showRow(table_->connectionId(), table_->table(),
-                           window_.openers.cachedSchema(table_->connectionId()), *detail_);
+    referencedBy_->showRow(table_->connectionId(), table_->table(), window_.schemas.schema(table_->connectionId()),
+                           *detail_);
 }
 
 void TableCardRows::closeDetail() {

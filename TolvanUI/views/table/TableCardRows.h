@@ -29,18 +29,21 @@ class Prefs;
 class QueryLibrary;
 class ReferencedBySection;
 class RowPanel;
+class SchemaReads;
 class SystemActions;
 class TableCardModel;
 
 class TableCardRows : public QObject {
     Q_OBJECT
 public:
-    // What the rows reach of the window: the open cards, the openers and
-    // the SQL library (a column's distinct values).
+    // What the rows reach of the window: the open cards, the openers, the
+    // SQL library (a column's distinct values) and the loaded schemas (the
+    // rows a row's references name).
     struct Window {
         CardLookup& cards;
         CardOpeners& openers;
         QueryLibrary& library;
+        const SchemaReads& schemas;
     };
     struct Services {
         Prefs& prefs;

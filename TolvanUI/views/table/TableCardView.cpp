@@ -105,8 +105,8 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     place.detailChanged = [self] {
         if (self) self->showDetailBeside();
     };
-    rows_ = new TableCardRows({context_.cards, context_.openers, context_.library}, cardId_, table, services_,
-                              std::move(place), this);
+    rows_ = new TableCardRows({context_.cards, context_.openers, context_.library, context_.schemas}, cardId_, table,
+                              services_, std::move(place), this);
     data_->addWidget(errorHolder_);
     data_->addWidget(gridHolder_);
     data_->addWidget(spinner);
@@ -203,7 +203,7 @@ std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> TableCardV
     return [&prefs, &system](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* table = dynamic_cast<TableCardModel*>(&card.model());
         if (!table) return nullptr;
-        return new TableCardView(context, card, *table, Services{prefs, system, context.openers.clock()}, parent);
+        return new TableCardView(context, card, *table, Services{prefs, system, context.clock}, parent);
     };
 }
 
@@ -340,9 +340,9 @@ void TableCardView::refreshBadge() {
         badge_->deleteLater();
         badge_ = nullptr;
     }
-    const DBConnection* connection = context_.openers.connection(table_->connectionId());
+    const DBConnection* connection = context_.schemas.connection(table_->connectionId());
     if (!connection) return;
-    const DBSchema* schema = context_.openers.cachedSchema(table_->connectionId());
+    const DBSchema* schema = context_.schemas.schema(table_->connectionId());
     badge_ = new AccessBadge(connection->access, connection->environment == DBEnvironment::Production,
                              schema ? schema->serverAccess : std::nullopt, false, connection->kind,
                              filterBox_->parentWidget());
@@ -351,7 +351,7 @@ void TableCardView::refreshBadge() {
 
 void TableCardView::accessChanged() {
     if (!table_) return;
-    const DBConnection* connection = context_.openers.connection(table_->connectionId());
+    const DBConnection* connection = context_.schemas.connection(table_->connectionId());
     const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
     if (lastAccess_ && *lastAccess_ == int(access)) return;  // only a change is reported
     lastAccess_ = int(access);

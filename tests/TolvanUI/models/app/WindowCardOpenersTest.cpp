@@ -13,6 +13,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/keys/AppCommands.h"
@@ -232,10 +233,10 @@ TEST(CardOpeners, TheClosuresAnswerForTheConnectionAndSafeDefaultsWithout) {
          openersConnection("my", DBKind::mysql(), DBAccess::Direct),
          openersConnection("maria", DBKind::mariadb(), DBAccess::ReadOnly),
          openersConnection("odd", DBKind::unknown("duckdb"), DBAccess::Direct)});
-    const auto accessOf = shop.openers().accessOf();
-    const auto dialectOf = shop.openers().dialectOf();
-    const auto kindOf = shop.openers().kindOf();
-    const auto schemaOf = shop.openers().schemaOf();
+    const auto accessOf = shop.model->connectionSchemas().accessOf();
+    const auto dialectOf = shop.model->connectionSchemas().dialectOf();
+    const auto kindOf = shop.model->connectionSchemas().kindOf();
+    const auto schemaOf = shop.model->connectionSchemas().schemaOf();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(accessOf(c.id), c.access);
@@ -353,9 +354,9 @@ TEST(CardOpeners, AQueryThatRanRetriesASchemaThatFailedToLoadAtOnce) {
         shop.h.drain();
         if (c.failedBefore) {
             shop.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
-            shop.h.run(shop.openers().ensureSchema("pg", false));
+            shop.h.run(shop.model->connectionSchemas().ensureSchema("pg", false));
             // Held back for the pause now.
-            shop.h.run(shop.openers().ensureSchema("pg", false));
+            shop.h.run(shop.model->connectionSchemas().ensureSchema("pg", false));
             ASSERT_EQ(shop.h.client->callCount("schema"), 1u);
         }
         shop.h.client->clearCalls();
@@ -363,7 +364,7 @@ TEST(CardOpeners, AQueryThatRanRetriesASchemaThatFailedToLoadAtOnce) {
         shop.openers().queryRan("pg", "select 1");
         shop.h.drain();
         EXPECT_EQ(shop.h.client->callCount("schema"), c.loads);
-        EXPECT_EQ(shop.openers().cachedSchema("pg") != nullptr, c.failedBefore);
+        EXPECT_EQ(shop.model->connectionSchemas().schema("pg") != nullptr, c.failedBefore);
     }
 }
 
@@ -375,7 +376,7 @@ TEST(CardOpeners, FollowingAReferenceInTheLoadedSchemaOpensItsRowsAfterTheCard) 
     customers.schema = "sales";
     schema.tables = {openersTable("orders"), customers};
     shop.h.client->answer("schema", schema);
-    shop.h.run(shop.openers().ensureSchema("pg", true));
+    shop.h.run(shop.model->connectionSchemas().ensureSchema("pg", true));
     const auto from = shop.openers().openTableCard("pg", openersTable("orders"), {}, std::nullopt);
     shop.workspace().focus(cardId(1));
     shop.h.client->clearCalls();

@@ -113,7 +113,7 @@ TEST(TableCardRestore, OnlyTableBodiesBecomeTableCards) {
     RestoreWindow w;
     CardBody note;
     note.value = CardBody::Note{"x"};
-    EXPECT_EQ(TableCardRestore::make(note, *w.model), nullptr);
+    EXPECT_EQ(TableCardRestore::make(note, *w.model, w.model->connectionSchemas()), nullptr);
     auto card = w.make(restoreBody("pg"));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->sort(), std::nullopt);

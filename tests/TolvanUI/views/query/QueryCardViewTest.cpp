@@ -433,7 +433,7 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
     rig.h.client->answer("query", queryViewPage(3, 3, testing::queryComplete(3)));
     rig.pressRun();
     ASSERT_TRUE(rig.model().result().resultID());
-    DBConnection pg = *rig.app->openers().connection("pg");
+    DBConnection pg = *rig.app->connectionSchemas().connection("pg");
     DBConnection live;
     live.id = "live";
     live.name = "live db";
