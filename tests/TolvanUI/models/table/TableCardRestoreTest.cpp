@@ -5,13 +5,14 @@
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/grid/GridEditor.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/FakeCardLookup.h"
+#include "tests/TolvanUI/support/FakeSchemaReads.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -41,30 +42,23 @@ CardBody restoreBody(std::string connection, std::optional<SortKey> sort = std::
     return body;
 }
 
-// A window of the shop whose connection "pg" is known to it.
+// A window's card lookup and schema reads, as fakes, whose connection "pg"
+// is known; the card's pages come from a scripted box.
 struct RestoreWindow {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
-    RestoreWindow() {
-        h.seedShop();
-        model = h.makeWindow();
-        h.open(*model);
-        model->projectList().setAllConnections({restoreConnection("pg")});
-        h.drain();
-        h.client->clearCalls();
-    }
+    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    ManualClock clock;
+    std::unique_ptr<FakeCardLookup> cards =
+        std::make_unique<FakeCardLookup>(TestClientExecutor::calls(client, clock), clock);
+    std::unique_ptr<FakeSchemaReads> schemas = std::make_unique<FakeSchemaReads>();
+    RestoreWindow() { schemas->connections = {restoreConnection("pg")}; }
     std::unique_ptr<TableCardModel> make(const CardBody& body) {
-        std::unique_ptr<CardModel> built = model->makeCardModel(body);
-        auto* table = dynamic_cast<TableCardModel*>(built.get());
-        EXPECT_NE(table, nullptr);
-        if (!table) return nullptr;
-        built.release();
-        return std::unique_ptr<TableCardModel>(table);
+        return TableCardRestore::make(body, *cards, *schemas);
     }
-    void loadSchema(const DBSchema& schema) {
-        h.client->answer("schema", schema);
-        h.run(model->connectionSchemas().ensureSchema("pg", true));
-        h.client->clearCalls();
+    void drain() { ManualClock::drain(); }
+    // The window is gone: its lookup (and workspace) and its schema reads.
+    void close() {
+        schemas.reset();
+        cards.reset();
     }
 };
 
@@ -75,30 +69,29 @@ TEST(TableCardRestore, AStoredCardComesBackAroundItsTableOrAPlaceholder) {
         std::optional<DBSchema> loadedLater;   // the schema the card's first load gets
         const char* connection;
         bool found;
-        std::size_t schemaRequests;
+        std::vector<FakeSchemaReads::Load> schemaLoads;
     } cases[] = {
-        {"the table is in the cached schema", true, std::nullopt, "pg", true, 0},
-        {"the schema loads first", std::nullopt, restoreSchema(true), "pg", true, 1},
-        {"the table is gone from the schema", false, std::nullopt, "pg", false, 0},
-        {"the schema does not load", std::nullopt, std::nullopt, "pg", false, 1},
-        {"the connection is gone", std::nullopt, std::nullopt, "gone", false, 0},
+        {"the table is in the cached schema", true, std::nullopt, "pg", true, {}},
+        {"the schema loads first", std::nullopt, restoreSchema(true), "pg", true, {{"pg", false}}},
+        {"the table is gone from the schema", false, std::nullopt, "pg", false, {}},
+        {"the schema does not load", std::nullopt, std::nullopt, "pg", false, {{"pg", false}}},
+        {"the connection is gone", std::nullopt, std::nullopt, "gone", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RestoreWindow w;
-        if (c.cachedWithOrders) w.loadSchema(restoreSchema(*c.cachedWithOrders));
-        if (c.loadedLater) w.h.client->answer("schema", *c.loadedLater);
-        else w.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
+        if (c.cachedWithOrders) w.schemas->schemas["pg"] = restoreSchema(*c.cachedWithOrders);
+        if (c.loadedLater) w.schemas->loadable["pg"] = *c.loadedLater;
         auto card = w.make(restoreBody(c.connection, SortKey{"id", true}));
         ASSERT_NE(card, nullptr);
-        w.h.drain();
-        EXPECT_EQ(w.h.client->callCount("schema"), c.schemaRequests);
+        w.drain();
+        EXPECT_EQ(w.schemas->loads, c.schemaLoads);
         EXPECT_EQ(card->table(), c.found ? ordersTable() : TableCardRestore::placeholder("public", "orders"));
         EXPECT_EQ(card->loads().resolvesTable(), !c.found);
         EXPECT_EQ(card->filters(), std::vector<Filter>{Filter::equals("status", "new")});
         EXPECT_EQ(card->sort(), (SortKey{"id", true}));
         // One first-page load, with the stored sort and filters.
-        const auto browses = w.h.client->calls("browse");
+        const auto browses = w.client->calls("browse");
         ASSERT_EQ(browses.size(), 1u);
         const auto sent = browses[0].args.at(1).get<BrowseRequest>();
         EXPECT_EQ(browses[0].args.at(0), c.connection);
@@ -113,7 +106,7 @@ TEST(TableCardRestore, OnlyTableBodiesBecomeTableCards) {
     RestoreWindow w;
     CardBody note;
     note.value = CardBody::Note{"x"};
-    EXPECT_EQ(TableCardRestore::make(note, *w.model, w.model->connectionSchemas()), nullptr);
+    EXPECT_EQ(w.make(note), nullptr);
     auto card = w.make(restoreBody("pg"));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->sort(), std::nullopt);
@@ -132,17 +125,18 @@ TEST(TableCardRestore, AReloadLooksAMissingTableUpAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RestoreWindow w;
-        if (c.schemaCached) w.loadSchema(restoreSchema(false));
-        else w.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
+        if (c.schemaCached) w.schemas->schemas["pg"] = restoreSchema(false);
         auto card = w.make(restoreBody("pg"));
-        w.h.drain();
+        w.drain();
         ASSERT_TRUE(card->loads().resolvesTable());
-        w.h.client->clearCalls();
+        w.schemas->loads.clear();
+        w.client->clearCalls();
 
-        w.h.client->answer("schema", restoreSchema(true));
-        w.h.run(card->loads().reload());
-        const auto schemaCalls = w.h.client->calls("schema");
-        ASSERT_EQ(schemaCalls.size(), c.forced ? 1u : 0u);
+        // A load that is not forced leaves a cached schema as it is.
+        w.schemas->loadable["pg"] = restoreSchema(true);
+        auto reloading = card->loads().reload();
+        w.drain();
+        EXPECT_EQ(w.schemas->loads, (std::vector<FakeSchemaReads::Load>{{"pg", c.forced}}));
         if (c.forced) {
             EXPECT_EQ(card->table(), ordersTable());
             EXPECT_FALSE(card->loads().resolvesTable());
@@ -150,25 +144,24 @@ TEST(TableCardRestore, AReloadLooksAMissingTableUpAgain) {
             EXPECT_EQ(card->table(), TableCardRestore::placeholder("public", "orders"));
             EXPECT_TRUE(card->loads().resolvesTable());
         }
-        EXPECT_EQ(w.h.client->callCount("browse"), 1u);
+        EXPECT_EQ(w.client->callCount("browse"), 1u);
     }
 }
 
 TEST(TableCardRestore, AfterTheWindowIsGoneTheCardAnswersItsDefaults) {
     RestoreWindow w;
-    w.model->projectList().setAllConnections({restoreConnection("pg", DBKind::sqlite())});
-    w.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
+    w.schemas->connections = {restoreConnection("pg", DBKind::sqlite())};
     auto card = w.make(restoreBody("pg"));
-    w.h.drain();
+    w.drain();
     EXPECT_EQ(card->access(), DBAccess::Direct);
     EXPECT_EQ(card->dialect(), SQLDialect::sqlite);
-    w.model.reset();
+    w.close();
     EXPECT_EQ(card->access(), DBAccess::ReadOnly);
     EXPECT_EQ(card->dialect(), SQLDialect::postgres);
     EXPECT_EQ(card->editor().title(), QStringLiteral("orders"));
-    w.h.client->clearCalls();
-    w.h.run(card->loads().reload());
-    EXPECT_EQ(w.h.client->callCount("schema"), 0u);
+    w.client->clearCalls();
+    auto reloading = card->loads().reload();
+    w.drain();
     EXPECT_TRUE(card->loads().resolvesTable());
 }
 
