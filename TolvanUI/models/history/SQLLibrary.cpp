@@ -9,20 +9,20 @@
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/history/DistinctValues.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 
-SQLLibrary::SQLLibrary(Reporter& reporter, CardLookup& cards, ConnectionSchemas& schemas, ClientCalls calls,
-                       Clock& clock, QObject* parent)
+SQLLibrary::SQLLibrary(Reporter& reporter, CardLookup& cards, SchemaReads& schemas, ClientCalls calls, Clock& clock,
+                       QObject* parent)
     : QueryLibrary(parent),
       reporter_(reporter),
       cards_(cards),

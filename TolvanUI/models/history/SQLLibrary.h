@@ -31,8 +31,8 @@
 namespace tolvan::ui {
 
 class CardLookup;
-class ConnectionSchemas;
 class Reporter;
+class SchemaReads;
 class TableCardModel;
 class WorkspaceCard;
 struct CardOrigin;
@@ -49,7 +49,7 @@ public:
     static constexpr Clock::Duration kPaletteRefresh = std::chrono::seconds(5);
     static constexpr const char* kSavedSnippetText = "Saved the snippet %1.";
 
-    SQLLibrary(Reporter& reporter, CardLookup& cards, ConnectionSchemas& schemas, ClientCalls calls, Clock& clock,
+    SQLLibrary(Reporter& reporter, CardLookup& cards, SchemaReads& schemas, ClientCalls calls, Clock& clock,
                QObject* parent = nullptr);
     ~SQLLibrary() override;
     SQLLibrary(const SQLLibrary&) = delete;
@@ -116,7 +116,7 @@ private:
 
     Reporter& reporter_;
     CardLookup& cards_;
-    ConnectionSchemas& schemas_;
+    SchemaReads& schemas_;
     ClientCalls calls_;
     Clock& clock_;
     std::vector<HistoryEntry> history_;

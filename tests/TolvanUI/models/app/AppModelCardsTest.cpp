@@ -5,6 +5,8 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/keys/AppCommands.h"
+#include "TolvanUI/models/note/NoteCardModel.h"
 #include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -182,6 +184,31 @@ TEST(AppModelCards, AnAnswerToAReplacedStagedQuestionDoesNothing) {
     EXPECT_FALSE(w.model->workspace().closing().takeStagedQuestion(first).has_value());
     w.h.run(w.model->stagedAnswers().save(second));
     EXPECT_EQ(w.followUps, 1);
+}
+
+TEST(AppModelCards, WindowsOpenAndRestoreNotesAsNoteCards) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    ASSERT_EQ(model->workspace().cards().size(), 2u);
+    auto* restored = dynamic_cast<NoteCardModel*>(&model->workspace().cards()[0]->model());
+    ASSERT_TRUE(restored) << "a stored note comes back as a note card";
+    EXPECT_EQ(restored->text(), QStringLiteral("one"));
+
+    model->workspace().setFocusedId(model->workspace().cards()[0]->id());
+    ASSERT_TRUE(model->commands().runCommand(QStringLiteral("card.newNote")));
+    ASSERT_EQ(model->workspace().cards().size(), 3u);
+    auto* fresh = dynamic_cast<NoteCardModel*>(&model->workspace().cards()[1]->model());
+    ASSERT_TRUE(fresh) << "right after the focused card";
+    EXPECT_TRUE(fresh->text().isEmpty());
+
+    // Typed text reaches the box with the next save.
+    fresh->setText(QStringLiteral("checked the cron"));
+    h.tick();
+    const auto& saved = h.box->at(h.work).cards;
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[1].body.as<CardBody::Note>()->text, "checked the cron");
 }
 
 }  // namespace

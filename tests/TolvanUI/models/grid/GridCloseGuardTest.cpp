@@ -1,48 +1,50 @@
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
 #include "tests/TolvanUI/support/FakeCards.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/FakeProjectScope.h"
 
 namespace tolvan::ui {
 namespace {
 
+using tolvan::ui::testing::BoxHarness;
 using tolvan::ui::testing::FakeGridCard;
-using tolvan::ui::testing::WindowHarness;
 using Answer = GridCloseGuard::Answer;
 
-// A window whose workspace holds the two seeded notes and one grid card.
-std::unique_ptr<AppModel> gridCloseGuardWindow(WindowHarness& h, const QString& gridName, bool staged) {
-    auto model = h.makeWindow();
-    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
-                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
-    h.open(*model);
-    auto& grid = static_cast<FakeGridCard&>(model->workspace().cards().back()->model());
-    grid.gridName = gridName;
-    grid.staged = staged;
-    grid.changes = 2;
-    return model;
-}
+// A window as the guard sees it: a workspace holding two notes and one grid
+// card, the first note focused, and the window's banners.
+struct GridCloseGuardWindow {
+    GridCloseGuardWindow(const QString& gridName, bool staged) {
+        for (const char* text : {"one", "two"}) add(std::make_unique<StoredCardModel>(CardBody{CardBody::Note{text}}));
+        auto table =
+            std::make_unique<FakeGridCard>(CardBody{CardBody::Table{"orders", "public", "items", {}, std::nullopt}});
+        table->gridName = gridName;
+        table->staged = staged;
+        table->changes = 2;
+        grid = table.get();
+        add(std::move(table));
+        workspace.setFocusedId(workspace.cards().front()->id());
+    }
+    void add(std::unique_ptr<CardModel> model) {
+        workspace.insert(std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, Timestamp{},
+                                                         false, std::nullopt));
+    }
+    GridCloseGuard::Window guarded() { return {&workspace, &banners}; }
 
-FakeGridCard& gridCloseGuardGrid(AppModel& model) {
-    return static_cast<FakeGridCard&>(model.workspace().cards().back()->model());
-}
-
-void gridCloseGuardSeed(WindowHarness& h) {
-    h.seedShop();
-    Card table = tolvan::ui::testing::noteCard(5, "");
-    table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
-    h.box->at(h.work).cards.push_back(table);
-}
-
-GridCloseGuard::Window gridCloseGuardOf(AppModel& model) { return {&model.workspace(), &model.banners()}; }
+    testing::FakeProjectScope scope;
+    Banners banners{scope, [] {}};
+    Workspace workspace;
+    FakeGridCard* grid = nullptr;
+};
 
 // Answers every question with `answer`, noting its text.
 GridCloseGuard::Asker gridCloseGuardAsker(Answer answer, std::vector<QString>& asked) {
@@ -73,10 +75,9 @@ TEST(GridCloseGuard, WindowCloseSavesDiscardsOrStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
-        gridCloseGuardSeed(h);
-        auto model = gridCloseGuardWindow(h, "orders", c.staged);
-        FakeGridCard& grid = gridCloseGuardGrid(*model);
+        BoxHarness h;
+        GridCloseGuardWindow window("orders", c.staged);
+        FakeGridCard& grid = *window.grid;
         grid.keepsEditsOnSave = c.previewWaits;
         std::vector<QString> asked;
         int ownRuns = 0;
@@ -84,16 +85,16 @@ TEST(GridCloseGuard, WindowCloseSavesDiscardsOrStays) {
             ++ownRuns;
             co_return agrees;
         };
-        const bool closes = h.run(
-            GridCloseGuard::windowShouldClose(gridCloseGuardOf(*model), gridCloseGuardAsker(c.answer, asked), own));
+        const bool closes =
+            h.run(GridCloseGuard::windowShouldClose(window.guarded(), gridCloseGuardAsker(c.answer, asked), own));
         EXPECT_EQ(closes, c.closes);
         EXPECT_EQ(asked, c.staged ? std::vector<QString>{"2 unsaved changes in orders"} : std::vector<QString>{});
         EXPECT_EQ(grid.saves, c.saves);
         EXPECT_EQ(grid.discards, c.discards);
         EXPECT_EQ(ownRuns, c.ownRuns);
-        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(window.banners.banner(), c.banner);
         if (c.banner) {
-            EXPECT_EQ(model->workspace().focusedId(), model->workspace().cards().back()->id());
+            EXPECT_EQ(window.workspace.focusedId(), window.workspace.cards().back()->id());
         }
     }
 }
@@ -113,35 +114,33 @@ TEST(GridCloseGuard, QuitAsksOnceForEveryWindowsGrids) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
-        gridCloseGuardSeed(h);
-        auto first = gridCloseGuardWindow(h, "A", true);
-        auto second = gridCloseGuardWindow(h, "B", true);
-        auto clean = gridCloseGuardWindow(h, "C", false);
-        gridCloseGuardGrid(*second).keepsEditsOnSave = c.previewWaits;
+        BoxHarness h;
+        GridCloseGuardWindow first("A", true);
+        GridCloseGuardWindow second("B", true);
+        GridCloseGuardWindow clean("C", false);
+        second.grid->keepsEditsOnSave = c.previewWaits;
         GridCloseGuard guard;
-        guard.registerWindow(gridCloseGuardOf(*second));
-        guard.registerWindow(gridCloseGuardOf(*first));
-        guard.registerWindow(gridCloseGuardOf(*clean));
-        guard.registerWindow(gridCloseGuardOf(*second));  // again: listed once, at the end
+        guard.registerWindow(second.guarded());
+        guard.registerWindow(first.guarded());
+        guard.registerWindow(clean.guarded());
+        guard.registerWindow(second.guarded());  // again: listed once, at the end
         ASSERT_EQ(guard.windows().size(), 3u);
         std::vector<QString> asked;
         const bool quits = h.run(guard.shouldQuit(gridCloseGuardAsker(c.answer, asked)));
         EXPECT_EQ(quits, c.quits);
         EXPECT_EQ(asked, std::vector<QString>{"Unsaved changes in 2 grids: A, B"});
-        for (AppModel* model : {first.get(), second.get()}) {
-            EXPECT_EQ(gridCloseGuardGrid(*model).saves, c.saves);
-            EXPECT_EQ(gridCloseGuardGrid(*model).discards, c.discards);
+        for (const GridCloseGuardWindow* window : {&first, &second}) {
+            EXPECT_EQ(window->grid->saves, c.saves);
+            EXPECT_EQ(window->grid->discards, c.discards);
         }
-        EXPECT_EQ(gridCloseGuardGrid(*clean).saves + gridCloseGuardGrid(*clean).discards, 0);
-        EXPECT_EQ(second->banners().banner().has_value(), c.previewWaits);
-        EXPECT_FALSE(first->banners().banner().has_value());
+        EXPECT_EQ(clean.grid->saves + clean.grid->discards, 0);
+        EXPECT_EQ(second.banners.banner().has_value(), c.previewWaits);
+        EXPECT_FALSE(first.banners.banner().has_value());
     }
-    WindowHarness h;
-    gridCloseGuardSeed(h);
-    auto gone = gridCloseGuardWindow(h, "A", true);
+    BoxHarness h;
+    auto gone = std::make_unique<GridCloseGuardWindow>("A", true);
     GridCloseGuard guard;
-    guard.registerWindow(gridCloseGuardOf(*gone));
+    guard.registerWindow(gone->guarded());
     gone.reset();
     std::vector<QString> asked;
     EXPECT_TRUE(h.run(guard.shouldQuit(gridCloseGuardAsker(Answer::Cancel, asked))));

@@ -4,13 +4,6 @@
 
 #include <QSignalSpy>
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/keys/AppCommands.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
-
 namespace tolvan::ui {
 namespace {
 
@@ -70,31 +63,6 @@ TEST(NoteCardModel, BodyKeepsTheTextExactly) {
     EXPECT_EQ(again.kind(), CardKind::Note);
     EXPECT_EQ(again.detail(), CardDetail{});
     EXPECT_FALSE(again.closeWarning());
-}
-
-TEST(NoteCardModel, WindowsOpenAndRestoreNotesAsNoteCards) {
-    testing::WindowHarness h;
-    h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
-    ASSERT_EQ(model->workspace().cards().size(), 2u);
-    auto* restored = dynamic_cast<NoteCardModel*>(&model->workspace().cards()[0]->model());
-    ASSERT_TRUE(restored) << "a stored note comes back as a note card";
-    EXPECT_EQ(restored->text(), QStringLiteral("one"));
-
-    model->workspace().setFocusedId(model->workspace().cards()[0]->id());
-    ASSERT_TRUE(model->commands().runCommand(QStringLiteral("card.newNote")));
-    ASSERT_EQ(model->workspace().cards().size(), 3u);
-    auto* fresh = dynamic_cast<NoteCardModel*>(&model->workspace().cards()[1]->model());
-    ASSERT_TRUE(fresh) << "right after the focused card";
-    EXPECT_TRUE(fresh->text().isEmpty());
-
-    // Typed text reaches the box with the next save.
-    fresh->setText(QStringLiteral("checked the cron"));
-    h.tick();
-    const auto& saved = h.box->at(h.work).cards;
-    ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(saved[1].body.as<CardBody::Note>()->text, "checked the cron");
 }
 
 }  // namespace

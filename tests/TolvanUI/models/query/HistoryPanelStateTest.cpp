@@ -10,11 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/history/SQLLibrary.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/models/query/QueryLibraryRig.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -32,16 +29,12 @@ HistoryEntry panelEntry(std::uint8_t id, const std::string& sql, const std::stri
     return e;
 }
 
+// A history panel of the connection "pg" over the window's SQL library, the
+// library on the seams' fakes.
 struct PanelRig {
     PanelRig() {
-        model = h.makeWindow();
-        DBConnection pg;
-        pg.id = "pg";
-        pg.name = "Shop DB";
-        model->projectList().setAllConnections({pg});
         panel = std::make_unique<HistoryPanelState>(
-            model->library(), h.clock, "pg",
-            [this](const HistoryEntry& e, bool run) { chosen.emplace_back(e.sql, run); },
+            window.library, h.clock, "pg", [this](const HistoryEntry& e, bool run) { chosen.emplace_back(e.sql, run); },
             [this](const HistoryEntry& e) { pinned.push_back(e.sql); });
     }
     std::vector<std::string> sqls() const {
@@ -55,8 +48,8 @@ struct PanelRig {
         h.drain();
     }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    QueryLibraryRig window;
+    BoxHarness& h = window.h;
     std::unique_ptr<HistoryPanelState> panel;
     std::vector<std::pair<std::string, bool>> chosen;
     std::vector<std::string> pinned;
@@ -78,7 +71,7 @@ TEST(HistoryPanelState, ShowsLoadingThenTheEmptyTextOfItsSearch) {
     r.panel->setSearch("");
     r.settle();
     EXPECT_EQ(r.panel->emptyText(), "Nothing has run yet.");
-    EXPECT_TRUE(r.model->banners().errorBanner());
+    EXPECT_EQ(r.window.reporter.reports.size(), 1u) << "the window reports the failed load";
 }
 
 TEST(HistoryPanelState, WaitsWhileASearchIsTypedAndSendsTheSwitchAsTheConnection) {
@@ -182,7 +175,7 @@ TEST(HistoryPanelState, DeleteTakesTheRowOutEvenWhenTheBoxRefused) {
         r.settle();
         EXPECT_EQ(r.sqls(), c.left);
         EXPECT_EQ(r.panel->selected(), c.selected);
-        EXPECT_EQ(bool(r.model->banners().errorBanner()), c.fails);
+        EXPECT_EQ(r.window.reporter.reports.size(), c.fails ? 1u : 0u);
     }
     PanelRig only;
     only.h.client->answerAlways("history", std::vector<HistoryEntry>{panelEntry(1, "a")});

@@ -5,25 +5,22 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/history/SQLLibrary.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/models/query/QueryLibraryRig.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 using tolvan::testing::FakeFailure;
 
+// A snippet editor over the window's SQL library, the library on the seams' fakes.
 struct SnippetRig {
     explicit SnippetRig(SnippetDraft draft) {
-        model = h.makeWindow();
-        editor = std::make_unique<SnippetEditorState>(model->library(), std::move(draft), [this] { ++closed; });
+        editor = std::make_unique<SnippetEditorState>(window.library, std::move(draft), [this] { ++closed; });
     }
     std::string savedId() const { return h.client->calls("saveSnippet").back().args[0].get<Snippet>().id; }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    QueryLibraryRig window;
+    BoxHarness& h = window.h;
     std::unique_ptr<SnippetEditorState> editor;
     int closed = 0;
 };
@@ -50,7 +47,7 @@ TEST(SnippetEditorState, ANewSnippetTakesAFreeIdFromItsNameWhenSaved) {
         std::vector<Snippet> listed;
         for (const std::string& id : c.taken) listed.push_back(Snippet{id, id, std::nullopt, "select 1"});
         r.h.client->answer("snippets", listed);
-        r.h.run(r.model->library().ensureSnippets());
+        r.h.run(r.window.library.ensureSnippets());
         r.h.client->answerAlways("snippets", listed);
         r.editor->setName(QString::fromUtf8(c.name));
         r.h.client->respondAlways("saveSnippet",
@@ -71,7 +68,7 @@ TEST(SnippetEditorState, ARefusedSaveKeepsTheSheetAndAnExistingSnippetKeepsItsId
     r.h.drain();
     EXPECT_EQ(r.savedId(), "orders");
     EXPECT_EQ(r.closed, 0);
-    EXPECT_TRUE(r.model->banners().errorBanner());
+    EXPECT_EQ(r.window.reporter.reports.size(), 1u) << "the window reports the refusal";
     EXPECT_EQ(r.editor->draft().snippet.name, "Renamed");
     // A failed delete still closes.
     r.h.client->fail("deleteSnippet", FakeFailure::Transport);
