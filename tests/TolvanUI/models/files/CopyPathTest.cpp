@@ -7,12 +7,13 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/files/CopyPathStyle.h"
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/FakeGitReads.h"
+#include "tests/TolvanUI/support/FakeProjectScope.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -32,31 +33,34 @@ private:
     std::optional<std::string> selected_;
 };
 
+// What Copy Path reads of a window, as fakes: the box's roots and
+// repositories, a loaded worktree, the settings and the open cards.
 struct CopyPathWindow {
     CopyPathWindow() {
-        model = harness.makeWindow();
-        model->projectList().setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
-        model->projectList().setAllRepos({GitRepo{.id = "shop", .name = "shop", .path = "/home/you/shop"}});
+        scope.boxRoots = {FileRoot{"web", "web", "/home/you/web", false}};
+        scope.boxRepos = {GitRepo{.id = "shop", .name = "shop", .path = "/home/you/shop"}};
         GitWorktree feature;
         feature.id = "shop--feature";
         feature.repo = "shop";
         feature.name = "feature";
         feature.path = "/home/you/shop-feature";
-        model->git().setWorktrees("shop", {feature});
+        git.setWorktrees("shop", {feature});
     }
     void style(const char* raw) {
-        if (raw) harness.prefs->setString(QStringLiteral("copy.path"), QString::fromLatin1(raw));
+        if (raw) prefs->setString(QStringLiteral("copy.path"), QString::fromLatin1(raw));
     }
     void activate(std::unique_ptr<CardModel> card) {
         auto entry = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(card), std::nullopt, Timestamp{0}, false,
                                                      std::nullopt);
-        model->workspace().insert(entry);
-        model->workspace().setActive(entry->id());
+        workspace.insert(entry);
+        workspace.setActive(entry->id());
     }
-    CopyPath::Places places() const { return {model->prefs(), model->scope(), model->git()}; }
+    CopyPath::Places places() const { return {*prefs, scope, git}; }
 
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<Prefs> prefs = Prefs::inMemory();
+    FakeProjectScope scope;
+    FakeGitReads git;
+    Workspace workspace;
 };
 
 TEST(CopyPath, OnlyTheExactTextFullIsTheFullStyle) {
@@ -151,8 +155,8 @@ TEST(CopyPath, TheCommandCopiesOnlyWhenTheActiveCardHasAPath) {
         w.style("full");
         if (c.card) w.activate(c.card());
         RecordingSystemActions system;
-        EXPECT_EQ(CopyPath::activeCardPath(w.places(), w.model->workspace()), c.copied);
-        EXPECT_EQ(CopyPath::copyActiveCardPath(w.places(), w.model->workspace(), system), c.copied.has_value());
+        EXPECT_EQ(CopyPath::activeCardPath(w.places(), w.workspace), c.copied);
+        EXPECT_EQ(CopyPath::copyActiveCardPath(w.places(), w.workspace, system), c.copied.has_value());
         // Without a path the clipboard is left alone.
         EXPECT_EQ(system.copied, c.copied ? std::vector<QString>{*c.copied} : std::vector<QString>{});
     }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "tests/TolvanUI/support/FakeGitReads.h"
+#include "tests/TolvanUI/support/FakeProjectScope.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -49,14 +51,16 @@ TEST(FileBodyActions, TheButtonsShowWhereTheFileCallsForThem) {
 }
 
 TEST(FileBodyActions, CopyPathAndOpenInEditorReachTheDesktop) {
-    WindowHarness harness;
-    auto model = harness.makeWindow(std::nullopt);
-    model->projectList().setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
+    auto prefs = Prefs::inMemory();
+    FakeProjectScope scope;
+    scope.project = std::nullopt;
+    scope.boxRoots = {FileRoot{"web", "web", "/home/you/web", false}};
+    FakeGitReads git;
     RecordingSystemActions system;
 
-    const CopyPath::Places places{model->prefs(), model->scope(), model->git()};
+    const CopyPath::Places places{*prefs, scope, git};
     FileBodyActions::copyPath(places, "web", "src/app.ts", system);
-    harness.prefs->setString(QStringLiteral("copy.path"), QStringLiteral("full"));
+    prefs->setString(QStringLiteral("copy.path"), QStringLiteral("full"));
     FileBodyActions::copyPath(places, "web", "src/app.ts", system);
     FileBodyActions::copyPath(places, "elsewhere", "src/app.ts", system);  // no such root: relative
     EXPECT_EQ(system.copied,
