@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitLastMessage.h"
-#include "TolvanUI/models/git/state/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/FakeGitSteps.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -108,32 +108,34 @@ TEST(CommitBoxState, LabelsNameTheKeyOnlyWhileItActs) {
               QStringLiteral("The repo's hooks do not run from here."));
 }
 
+// The steps answer a result only when the commit ran and succeeded; a busy
+// checkout or a refusal answers none (GitActions' own tests send them).
 TEST(CommitBoxState, ACommitThatRanClearsTheBoxAndAFailedOneKeepsIt) {
     struct Case {
         const char* what;
         bool fails;
         bool push;
+        const char* step;
         QString messageAfter;
         bool amendAfter;
     };
     const Case cases[] = {
-        {"committed", false, false, "", false},
-        {"committed and pushed", false, true, "", false},
-        {"refused by the box", true, false, "Fix the login\n", true},
+        {"committed", false, false, "commit shop Fix the login\n amend", "", false},
+        {"committed and pushed", false, true, "commit shop Fix the login\n amend push", "", false},
+        {"refused, or the checkout was busy", true, false, "commit shop Fix the login\n amend", "Fix the login\n",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
+        BoxHarness h;
+        FakeGitSteps steps;
+        DiffCardModel diff(h.calls(), "shop", "HEAD", "WORKTREE");
         diff.commitBox().setMessage(QStringLiteral("Fix the login\n"));
         diff.commitBox().setAmend(true);
-        if (c.fails) h.client->fail("commit", FakeFailure::Conflict);
-        else h.client->answer("commit", stepResult("[main 1a2b3c4] Fix the login\n"));
-        EXPECT_EQ(h.run(CommitBoxState::commit(model->gitSteps(), &diff, c.push)), !c.fails);
-        // The message is sent as written, with its new line.
-        EXPECT_EQ(h.client->calls("commit").front().args,
-                  nlohmann::json::array({"shop", "Fix the login\n", true, c.push}));
+        if (!c.fails) steps.result = stepResult("[main 1a2b3c4] Fix the login\n");
+        EXPECT_EQ(h.run(CommitBoxState::commit(steps, &diff, c.push)), !c.fails);
+        // The message is handed on as written, with its new line.
+        EXPECT_EQ(steps.calls, (std::vector<std::string>{c.step}));
         EXPECT_EQ(diff.commitBox().message(), c.messageAfter);
         EXPECT_EQ(diff.commitBox().amend(), c.amendAfter);
     }
@@ -148,50 +150,36 @@ TEST(CommitBoxState, CommittingTheMergeTakesTheWrittenMessage) {
         GitOperationAction action;
         QString message;
         bool fails;
-        nlohmann::json args;
+        const char* step;
         QString messageAfter;
     };
     const Case cases[] = {
         {"merge with a message", GitOperation::Merge, GitOperationAction::Continue, "Join feature\n", false,
-         nlohmann::json::array({"shop", "continue", "Join feature\n"}), ""},
+         "continueOperation shop continue Join feature\n", ""},
         {"merge with a blank box", GitOperation::Merge, GitOperationAction::Continue, " \n", false,
-         nlohmann::json::array({"shop", "continue"}), " \n"},
+         "continueOperation shop continue", " \n"},
         {"merge refused", GitOperation::Merge, GitOperationAction::Continue, "Join feature", true,
-         nlohmann::json::array({"shop", "continue", "Join feature"}), "Join feature"},
+         "continueOperation shop continue Join feature", "Join feature"},
         {"abort keeps the message", GitOperation::Merge, GitOperationAction::Abort, "Join feature", false,
-         nlohmann::json::array({"shop", "abort"}), "Join feature"},
+         "continueOperation shop abort", "Join feature"},
         {"a rebase goes on with its own messages", GitOperation::Rebase, GitOperationAction::Continue, "Mine", false,
-         nlohmann::json::array({"shop", "continue"}), "Mine"},
+         "continueOperation shop continue", "Mine"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
+        BoxHarness h;
+        FakeGitSteps steps;
+        DiffCardModel diff(h.calls(), "shop", "HEAD", "WORKTREE");
         GitStatus stopped;
         stopped.branch = "main";
         stopped.operation = c.operation;
         diff.setStatus(stopped);
         diff.commitBox().setMessage(c.message);
-        if (c.fails) h.client->fail("operation", FakeFailure::Conflict);
-        else h.client->answer("operation", stepResult("merge done"));
-        h.run(CommitBoxState::continueOperation(model->gitSteps(), &diff, c.action));
-        ASSERT_EQ(h.client->callCount("operation"), 1u);
-        EXPECT_EQ(h.client->calls("operation").front().args, c.args);
+        if (!c.fails) steps.result = stepResult("merge done");
+        h.run(CommitBoxState::continueOperation(steps, &diff, c.action));
+        EXPECT_EQ(steps.calls, (std::vector<std::string>{c.step}));
         EXPECT_EQ(diff.commitBox().message(), c.messageAfter);
     }
-}
-
-TEST(CommitBoxState, ABusyCheckoutCommitsNothingAndKeepsTheBox) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
-    diff.commitBox().setMessage(QStringLiteral("Fix"));
-    model->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
-    EXPECT_FALSE(h.run(CommitBoxState::commit(model->gitSteps(), &diff, false)));
-    EXPECT_EQ(h.client->callCount("commit"), 0u);
-    EXPECT_EQ(diff.commitBox().message(), QStringLiteral("Fix"));
-    model->gitSteps().runner().clearGitBusy("shop");
 }
 
 TEST(CommitBoxState, TheLastMessageFillsOnlyABlankMessageWhileAmendStaysOn) {
@@ -215,15 +203,14 @@ TEST(CommitBoxState, TheLastMessageFillsOnlyABlankMessageWhileAmendStaysOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
+        BoxHarness h;
+        DiffCardModel diff(h.calls(), "shop", "HEAD", "WORKTREE");
         diff.commitBox().setMessage(c.before);
         diff.commitBox().setAmend(true);
         if (c.fails) h.client->fail("lastMessage", FakeFailure::Transport);
         else h.client->answer("lastMessage", GitLastMessage{"Fix the login\n\nLonger text.\n"});
         h.client->deferNext("lastMessage");
-        auto filling = CommitBoxState::fillLastMessage(model->calls(), &diff);
+        auto filling = CommitBoxState::fillLastMessage(h.calls(), &diff);
         h.drain();
         if (c.meanwhile) c.meanwhile(diff);
         h.client->release("lastMessage");

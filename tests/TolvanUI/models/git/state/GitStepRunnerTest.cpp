@@ -245,6 +245,8 @@ TEST(GitStepRunner, OpenChangesFocusesTheFirstWorkingTreeCardOrOpensOne) {
     const CardBody body = opened->model().body();
     ASSERT_TRUE(body.as<CardBody::Diff>());
     EXPECT_EQ(body.as<CardBody::Diff>()->repo, "shop--fix");
+    EXPECT_EQ(body.as<CardBody::Diff>()->from, "HEAD");
+    EXPECT_EQ(body.as<CardBody::Diff>()->to, "WORKTREE");
 }
 
 TEST(GitStepRunner, RepoIdsAreEmptyWhileGitIsMissing) {

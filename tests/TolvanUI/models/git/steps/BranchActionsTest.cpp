@@ -4,6 +4,7 @@
 
 #include "TolvanCore/gitactions/GitNewBranchRequest.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -175,6 +176,35 @@ TEST(BranchActions, ARefusedSwitchAsksAndTheAnswerSwitchesAgain) {
     h.client->fail("switchBranch", FakeFailure::NotFound);
     h.run(branches.switchBranch("shop", "main", GitDirtySwitch::Refuse, false, false));
     EXPECT_TRUE(model->banners().errorBanner());
+}
+
+TEST(BranchActions, FetchPullAndPushSendTheirRequestAndCountAsSyncedByHand) {
+    struct Case {
+        const char* what;
+        const char* op;
+        nlohmann::json args;
+    };
+    const Case cases[] = {
+        {"fetch", "fetch", nullptr},
+        {"pull fast-forward only", "pull", nlohmann::json::array({"shop", "ffOnly"})},
+        {"push", "push", nlohmann::json::array({"shop", false})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowHarness h;
+        auto model = h.makeWindow();
+        h.client->answer(c.op, stepResult(""));
+        BranchActions& branches = model->gitSteps().branches();
+        const std::string op = c.op;
+        h.run(op == "fetch"  ? branches.fetch("shop")
+              : op == "pull" ? branches.pull("shop", GitPullMode::FfOnly)
+                             : branches.push("shop"));
+        ASSERT_EQ(h.client->callCount(c.op), 1u);
+        if (!c.args.is_null()) {
+            EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
+        }
+        EXPECT_TRUE(model->git().availability().syncedByHand().contains("shop"));
+    }
 }
 
 TEST(BranchActions, ASwitchOnABusyCheckoutSaysSoAndSendsNothing) {

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
-#include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/FakeGitSteps.h"
 
 namespace tolvan::ui {
 namespace {
@@ -166,47 +163,21 @@ TEST(GitActionsMenu, CommitBranchAndStashEntriesFollowTheChangesAndTheStashes) {
 }
 
 TEST(GitActionsMenu, NewBranchAndStashLeaveTheirDraftsAndCommitOpensTheChanges) {
-    testing::WindowHarness h;
-    auto model = h.makeWindow();
-    GitQuestions& questions = model->gitSteps().questions();
+    testing::BoxHarness h;
+    testing::FakeGitSteps steps;
+    GitQuestions& questions = steps.questions();
 
-    h.run(GitActionsMenu::choose(model->gitSteps(), "shop", QString::fromLatin1(GitActionsMenu::kNewBranch)));
+    h.run(GitActionsMenu::choose(steps, "shop", QString::fromLatin1(GitActionsMenu::kNewBranch)));
     ASSERT_TRUE(questions.newBranchDraft());
     EXPECT_EQ(*questions.newBranchDraft(), (NewBranchDraft{"shop", std::nullopt, false}));
 
-    // The stash sheet's name follows the checkout's branch.
-    struct Case {
-        const char* what;
-        const char* checkout;
-        std::optional<GitStatus> status;
-        std::string name;
-    };
-    const Case cases[] = {
-        {"no status", "other", std::nullopt, "wip on HEAD"},
-        {"detached", "shop", branchStatus(std::nullopt, std::nullopt), "wip on HEAD"},
-        {"on a branch", "shop", branchStatus("feature", std::nullopt, std::nullopt, std::nullopt, 1), "wip on feature"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.status) model->git().setRepoStatus(c.checkout, *c.status);
-        h.run(GitActionsMenu::choose(model->gitSteps(), c.checkout, QString::fromLatin1(GitActionsMenu::kStash)));
-        ASSERT_TRUE(questions.stashDraft());
-        EXPECT_EQ(*questions.stashDraft(), (StashDraft{c.checkout, c.name}));
-    }
+    // The stash entry opens the sheet on the checkout it was chosen for (the
+    // steps name the draft after its branch); neither draft runs a step.
+    h.run(GitActionsMenu::choose(steps, "shop--fix", QString::fromLatin1(GitActionsMenu::kStash)));
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"stashDraft shop--fix"}));
 
-    // Neither draft sent anything to the box.
-    EXPECT_EQ(h.client->callCount("newBranch"), 0u);
-    EXPECT_EQ(h.client->callCount("stash"), 0u);
-
-    ASSERT_TRUE(model->workspace().cards().empty());
-    h.run(GitActionsMenu::choose(model->gitSteps(), "shop", QString::fromLatin1(GitActionsMenu::kCommit)));
-    ASSERT_EQ(model->workspace().cards().size(), 1u);
-    const CardBody body = model->workspace().cards().front()->model().body();
-    const auto* diff = body.as<CardBody::Diff>();
-    ASSERT_TRUE(diff);
-    EXPECT_EQ(diff->repo, "shop");
-    EXPECT_EQ(diff->from, "HEAD");
-    EXPECT_EQ(diff->to, "WORKTREE");
+    h.run(GitActionsMenu::choose(steps, "shop", QString::fromLatin1(GitActionsMenu::kCommit)));
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"stashDraft shop--fix", "openChanges shop"}));
 }
 
 }  // namespace

@@ -265,6 +265,21 @@ TEST(GitActions, CommitsAndOperationsRunUnderTheirLabels) {
     }
 }
 
+TEST(GitActions, AMergesOwnMessageGoesWithItsContinueAndABusyCheckoutCommitsNothing) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    GitActions& actions = model->gitSteps().actions();
+    h.client->answer("operation", stepResult("merge done"));
+    h.run(actions.continueOperation("shop", GitOperationAction::Continue, std::string("Join feature\n")));
+    ASSERT_EQ(h.client->callCount("operation"), 1u);
+    EXPECT_EQ(h.client->calls("operation").front().args, nlohmann::json::array({"shop", "continue", "Join feature\n"}));
+
+    model->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
+    EXPECT_FALSE(h.run(actions.commit("shop", "Fix", false, false)));
+    EXPECT_EQ(h.client->callCount("commit"), 0u);
+    model->gitSteps().runner().clearGitBusy("shop");
+}
+
 // The banner after a stopped operation goes on says what the window did, in
 // its own words, never the box's "merge done" after an abort.
 TEST(GitActions, AContinuedOrAbortedOperationIsWordedByWhatItDid) {

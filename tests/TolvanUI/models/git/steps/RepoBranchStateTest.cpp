@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/state/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/FakeGitSteps.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -116,27 +114,20 @@ TEST(RepoBranchState, SyncRunsTheStepOfTheStatusItShowed) {
     struct Case {
         const char* what;
         std::optional<GitStatus> shown;
-        const char* op;
-        nlohmann::json args;
+        const char* step;
     };
     const Case cases[] = {
-        {"no status: fetch", std::nullopt, "fetch", nullptr},
-        {"behind: pull fast-forward only", repoBranchStatus("main", "origin/main", 2, 1), "pull",
-         nlohmann::json::array({"shop", "ffOnly"})},
-        {"ahead: push", repoBranchStatus("main", "origin/main", 0, 1), "push", nlohmann::json::array({"shop", false})},
-        {"even: fetch", repoBranchStatus("main", "origin/main", 0, 0), "fetch", nullptr},
+        {"no status: fetch", std::nullopt, "fetch shop"},
+        {"behind: pull fast-forward only", repoBranchStatus("main", "origin/main", 2, 1), "pull shop ffOnly"},
+        {"ahead: push", repoBranchStatus("main", "origin/main", 0, 1), "push shop"},
+        {"even: fetch", repoBranchStatus("main", "origin/main", 0, 0), "fetch shop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        h.client->answer(c.op, stepResult(""));
-        h.run(RepoBranchState::sync(model->gitSteps(), "shop", c.shown));
-        ASSERT_EQ(h.client->callCount(c.op), 1u);
-        if (!c.args.is_null()) {
-            EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
-        }
-        EXPECT_TRUE(model->git().availability().syncedByHand().contains("shop"));
+        BoxHarness h;
+        FakeGitSteps steps;
+        h.run(RepoBranchState::sync(steps, "shop", c.shown));
+        EXPECT_EQ(steps.calls, (std::vector<std::string>{c.step}));
     }
 }
 
