@@ -12,9 +12,9 @@
 
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
+#include "TolvanUI/models/scope/WeakAreas.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/theme/IconSet.h"
@@ -111,7 +111,7 @@ QLabel* repoBranchText(const QString& text, PaletteRole role, QWidget* parent, b
 
 }  // namespace
 
-RepoBranch::RepoBranch(const GitAreas& areas, GitRepo repo, QWidget* parent)
+RepoBranch::RepoBranch(const Areas& areas, GitRepo repo, QWidget* parent)
     : QWidget(parent), areas_(areas), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("repoBranch"));
     setFixedHeight(20);

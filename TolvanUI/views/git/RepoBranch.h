@@ -14,7 +14,8 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/git/steps/RepoBranchState.h"
 #include "TolvanUI/models/runtime/KeyedTask.h"
-#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/GitStepAreas.h"
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -22,10 +23,21 @@ class QLabel;
 
 namespace tolvan::ui {
 
+class Clock;
+
 class RepoBranch : public QWidget {
     Q_OBJECT
 public:
-    RepoBranch(const GitAreas& areas, GitRepo repo, QWidget* parent = nullptr);
+    // What the line reads and runs: the Git reads and steps and the clock of
+    // the window, which owns them (held weakly through it).
+    struct Areas {
+        QObject& window;
+        GitReads& git;
+        GitStepAreas& steps;
+        Clock& clock;
+    };
+
+    RepoBranch(const Areas& areas, GitRepo repo, QWidget* parent = nullptr);
 
     const RepoBranchState& state() const { return state_; }
     std::string checkout() const;
@@ -48,7 +60,7 @@ private:
     void clear();
     void startLoads();
 
-    GitAreas areas_;
+    Areas areas_;
     GitRepo repo_;
     RepoBranchState state_;
     QHBoxLayout* row_ = nullptr;

@@ -112,7 +112,7 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, const RepoAreas&
     if (!views.branchLine) {
         views.branchLine = [git = areas.git](const std::string& repoId, QWidget* into) -> QWidget* {
             const auto repo = git.git.repo(repoId);
-            return repo ? new RepoBranch(git, *repo, into) : nullptr;
+            return repo ? new RepoBranch({git.window, git.git, git.steps, git.clock}, *repo, into) : nullptr;
         };
     }
     QPointer<SidebarFrame> adding(&frame);

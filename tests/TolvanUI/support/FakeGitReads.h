@@ -14,6 +14,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::testing {
 

@@ -1,5 +1,7 @@
 #include "TolvanUI/views/git/RepoBranch.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -7,15 +9,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "TolvanCore/gitactions/GitActionResult.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/state/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/FakeGitReads.h"
+#include "tests/TolvanUI/support/FakeGitSteps.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -31,24 +28,26 @@ GitStatus repoLineStatus(std::optional<std::string> upstream, std::int64_t behin
     return s;
 }
 
+// The line over Git reads and steps the test sets: what the box answered
+// for the checkout is set up front, and every load and step is recorded.
 struct RepoLineRig {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model = h.makeWindow();
+    QObject window;
+    FakeGitReads git;
+    FakeGitSteps steps;
+    ManualClock clock;
     GitRepo repo{"shop", "shop", "/home/you/shop", std::nullopt, std::nullopt};
     std::unique_ptr<RepoBranch> line;
 
     explicit RepoLineRig(std::optional<GitStatus> status, std::vector<std::string> remotes = {"origin"}) {
-        if (status) h.client->answerAlways("status", *status);
-        h.client->answerAlways("remotes", GitRemoteInfo{std::move(remotes), std::nullopt});
-        h.client->answerAlways("stashes", std::vector<GitStash>{});
-        h.client->answerAlways("worktrees", std::vector<GitWorktree>{});
-        line = std::make_unique<RepoBranch>(WindowAreas::git(*model), repo);
+        if (status) git.setStatus("shop", *status);
+        git.setRemotes("shop", GitRemoteInfo{std::move(remotes), std::nullopt});
+        line = std::make_unique<RepoBranch>(RepoBranch::Areas{window, git, steps, clock}, repo);
         line->show();
         settle();
     }
     void settle() {
         for (int i = 0; i < 3; ++i) {
-            h.drain();
+            ManualClock::drain();
             QCoreApplication::processEvents();
         }
     }
@@ -61,10 +60,14 @@ struct RepoLineRig {
 
 TEST(RepoBranch, ShowingTheLineLoadsTheCheckoutsGitState) {
     RepoLineRig rig(repoLineStatus("origin/feature", 0, 0));
-    for (const char* op : {"status", "refs", "worktrees", "stashes", "remotes"}) {
-        SCOPED_TRACE(op);
-        EXPECT_EQ(rig.h.client->callCount(op), 1u);
+    for (const char* load : {"loadRefs shop", "loadWorktrees shop", "loadStashes shop", "loadRemotes shop"}) {
+        SCOPED_TRACE(load);
+        EXPECT_EQ(std::count(rig.git.calls.begin(), rig.git.calls.end(), load), 1);
     }
+    // The program turning active (the first window of a run does) asks for
+    // the status again, which the window's state answers from the fresh
+    // status it holds.
+    EXPECT_GE(std::count(rig.git.calls.begin(), rig.git.calls.end(), "loadStatus shop"), 1);
     EXPECT_EQ(rig.line->state().shows, RepoBranchState::Shows::Sync);
     EXPECT_EQ(rig.line->button()->text(), QStringLiteral("Fetch"));
 }
@@ -74,28 +77,23 @@ TEST(RepoBranch, EachStateClicksThroughToItsStep) {
         const char* what;
         GitStatus status;
         const char* object;
-        const char* op;  // the box call of the click; none for the changes card
+        const char* step;  // what the click asks of the window's Git steps
     };
     const Case cases[] = {
-        {"behind: pull", repoLineStatus("origin/feature", 3, 1), "repoSync", "pull"},
-        {"ahead: push", repoLineStatus("origin/feature", 0, 2), "repoSync", "push"},
-        {"even: fetch", repoLineStatus("origin/feature", 0, 0), "repoSync", "fetch"},
-        {"no upstream: publish", repoLineStatus(std::nullopt, 0, 0), "repoPublish", "push"},
+        {"behind: pull", repoLineStatus("origin/feature", 3, 1), "repoSync", "pull shop ffOnly"},
+        {"ahead: push", repoLineStatus("origin/feature", 0, 2), "repoSync", "push shop"},
+        {"even: fetch", repoLineStatus("origin/feature", 0, 0), "repoSync", "fetch shop"},
+        {"no upstream: publish", repoLineStatus(std::nullopt, 0, 0), "repoPublish", "push shop"},
         {"a stopped merge opens the changes", repoLineStatus("origin/feature", 0, 0, GitOperation::Merge),
-         "repoOperation", nullptr},
+         "repoOperation", "openChanges shop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RepoLineRig rig(c.status);
         ASSERT_TRUE(rig.line->button());
         EXPECT_EQ(rig.line->button()->objectName(), QLatin1String(c.object));
-        if (c.op) rig.h.client->answer(c.op, GitActionResult{"", c.status});
         rig.click();
-        if (c.op) {
-            EXPECT_EQ(rig.h.client->callCount(c.op), 1u);
-        } else {
-            ASSERT_EQ(rig.model->workspace().cards().size(), 1u);
-        }
+        EXPECT_EQ(rig.steps.calls, (std::vector<std::string>{c.step}));
     }
     // A pull also says how far ahead the branch is.
     RepoLineRig pull(repoLineStatus("origin/feature", 3, 1));
@@ -108,11 +106,11 @@ TEST(RepoBranch, TextsStandInForActionsWhileBusyOrWithoutARemote) {
     ASSERT_TRUE(rig.line->label());
     EXPECT_EQ(rig.line->label()->text(), QStringLiteral("No remote"));
     EXPECT_FALSE(rig.line->button());
-    rig.model->gitSteps().runner().markBusy("shop", QStringLiteral("Fetching\u2026"));
+    rig.steps.setBusy("shop", QStringLiteral("Fetching\u2026"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(rig.line->label());
     EXPECT_EQ(rig.line->label()->text(), QStringLiteral("Fetching\u2026"));
-    rig.model->gitSteps().runner().clearGitBusy("shop");
+    rig.steps.setBusy("shop", std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.line->label()->text(), QStringLiteral("No remote"));
 }
