@@ -75,10 +75,6 @@ std::optional<QString> activeCardPath(const Places& places, const Workspace& wor
     return cardPath(places, card->model());
 }
 
-QString shortcutSuffix(const QString& keyText) {
-    return keyText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(keyText);
-}
-
 bool copyActiveCardPath(const Places& places, const Workspace& workspace, SystemActions& system) {
     const auto text = activeCardPath(places, workspace);
     if (!text) return false;

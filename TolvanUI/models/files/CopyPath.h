@@ -43,9 +43,6 @@ std::optional<QString> cardPath(const Places& places, const CardModel& card);
 // The same for the workspace's active card; none without one.
 std::optional<QString> activeCardPath(const Places& places, const Workspace& workspace);
 
-// " (" + key + ")", or nothing without a key.
-QString shortcutSuffix(const QString& keyText);
-
 // The command: copies the active card's path and answers whether there was
 // one; without one the clipboard is left alone.
 bool copyActiveCardPath(const Places& places, const Workspace& workspace, SystemActions& system);

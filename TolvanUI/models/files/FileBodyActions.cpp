@@ -25,7 +25,7 @@ FileBodyButton highlightAnyway(bool highlightsOff, bool codeEditorShows) {
 
 FileBodyButton copyPath(const QString& copyPathKey) {
     return {true, QStringLiteral("Copy Path"),
-            QStringLiteral("Copy the file's path") + CopyPath::shortcutSuffix(copyPathKey) +
+            QStringLiteral("Copy the file's path") + KeyText::shortcutSuffix(copyPathKey) +
                 QStringLiteral(". Relative or full is set in Settings, Editor.")};
 }
 

@@ -55,6 +55,10 @@ QString KeyText::chord(const KeyChord& chord) {
 
 QString KeyText::command(std::string_view commandId) { return KeymapStore::shared().keyText(commandId); }
 
+QString KeyText::shortcutSuffix(const QString& keyText) {
+    return keyText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(keyText);
+}
+
 QString KeyText::menuTitle(const QString& title, const QString& keyText) {
     if (keyText.isEmpty()) return title;
     return title + u'\t' + keyText;

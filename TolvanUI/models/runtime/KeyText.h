@@ -23,6 +23,8 @@ public:
     // A menu entry: the title, a tab, then the key text (QMenu draws it in
     // its shortcut column); only the title when there is no key.
     static QString menuTitle(const QString& title, const QString& keyText);
+    // A help text's key: " (" + key + ")", or nothing without a key.
+    static QString shortcutSuffix(const QString& keyText);
 
     // The chord a key press stands for: Ctrl is Command, Alt Option, Super
     // Control. `unshiftedText` is the character the key types without Shift

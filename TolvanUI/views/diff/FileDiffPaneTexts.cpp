@@ -1,6 +1,6 @@
 #include "TolvanUI/views/diff/FileDiffPaneTexts.h"
 
-#include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/RefText.h"
 
 namespace tolvan::ui {
@@ -31,7 +31,7 @@ QString FileDiffPaneTexts::collapseAllHelp() {
 QString FileDiffPaneTexts::openHelp() { return QStringLiteral("Open the file (the copy on disk) as a linked card."); }
 
 QString FileDiffPaneTexts::copyPathHelp(const QString& keyText) {
-    return QStringLiteral("Copy Path") + CopyPath::shortcutSuffix(keyText) + QStringLiteral(".");
+    return QStringLiteral("Copy Path") + KeyText::shortcutSuffix(keyText) + QStringLiteral(".");
 }
 
 QString FileDiffPaneTexts::viewedHelp() { return QStringLiteral("Mark as viewed (v)."); }

@@ -162,10 +162,5 @@ TEST(CopyPath, TheCommandCopiesOnlyWhenTheActiveCardHasAPath) {
     }
 }
 
-TEST(CopyPath, AKeyBecomesASuffixInParentheses) {
-    EXPECT_EQ(CopyPath::shortcutSuffix(QString()), QString());
-    EXPECT_EQ(CopyPath::shortcutSuffix(QStringLiteral("Ctrl+Shift+C")), QStringLiteral(" (Ctrl+Shift+C)"));
-}
-
 }  // namespace
 }  // namespace tolvan::ui::testing

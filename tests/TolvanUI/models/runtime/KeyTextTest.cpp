@@ -111,5 +111,10 @@ TEST(KeyText, CommandsAndMenuTitles) {
     EXPECT_EQ(KeyText::menuTitle("Search", ""), QString("Search"));
 }
 
+TEST(KeyText, AKeyBecomesASuffixInParentheses) {
+    EXPECT_EQ(KeyText::shortcutSuffix(QString()), QString());
+    EXPECT_EQ(KeyText::shortcutSuffix(QStringLiteral("Ctrl+Shift+C")), QStringLiteral(" (Ctrl+Shift+C)"));
+}
+
 }  // namespace
 }  // namespace tolvan::ui
