@@ -2,8 +2,10 @@
 
 #include <variant>
 
+#include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/questions/ConflictPick.h"
 #include "TolvanUI/models/scope/questions/PendingDiscard.h"
 #include "TolvanUI/models/scope/questions/PendingLeave.h"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/scope/questions/ConflictPick.h"
 #include "TolvanUI/models/scope/questions/PendingDiscard.h"
 #include "TolvanUI/models/scope/questions/PendingLeave.h"
@@ -10,7 +9,7 @@
 #include "TolvanUI/models/scope/questions/PendingRemoval.h"
 #include "TolvanUI/models/scope/questions/PendingSwitch.h"
 #include "TolvanUI/models/scope/questions/TrustQuestion.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/FakeGitReads.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -67,17 +66,16 @@ TEST(GitDialogTexts, LeaveWordsOneOrManyCommitsAndOffersSwitchAnywayOnlyOnTheOwn
 }
 
 TEST(GitDialogTexts, CheckoutNameFallsBackFromWorktreeToRepositoryToId) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop", std::nullopt}});
+    FakeGitReads git;
+    git.repos = {GitRepo{"shop", "Shop", "/home/you/shop", std::nullopt}};
     GitWorktree tree;
     tree.id = "shop--cart";
     tree.name = "cart";
     tree.path = "/home/you/cart";
-    model->git().setWorktrees("shop", {tree});
-    EXPECT_EQ(GitDialogTexts::checkoutName(model->git(), "shop--cart"), QStringLiteral("cart"));
-    EXPECT_EQ(GitDialogTexts::checkoutName(model->git(), "shop--other"), QStringLiteral("Shop"));
-    EXPECT_EQ(GitDialogTexts::checkoutName(model->git(), "gone--x"), QStringLiteral("gone--x"));
+    git.setWorktrees("shop", {tree});
+    EXPECT_EQ(GitDialogTexts::checkoutName(git, "shop--cart"), QStringLiteral("cart"));
+    EXPECT_EQ(GitDialogTexts::checkoutName(git, "shop--other"), QStringLiteral("Shop"));
+    EXPECT_EQ(GitDialogTexts::checkoutName(git, "gone--x"), QStringLiteral("gone--x"));
 }
 
 TEST(GitDialogTexts, TrustPrefixStopTrustingAndEntries) {
