@@ -75,7 +75,7 @@ struct CardKindModel {
     // The title of a card shown as its stored body; none: the kind's wire key.
     QString (*storedTitle)(const CardBody& body) = nullptr;
     // What the command of the kind's add-card entry does, where adding the
-    // card needs only the window's openers and cards: the command dispatcher
+    // card needs only what the window hands its kinds: the command dispatcher
     // runs it for that command. None: the command is one of the dispatcher's
     // own (a SQL card first asks for a connection, a shell card has its own
     // opener).

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -95,18 +96,8 @@ protected:
     }
 
 private:
-    QString kindName() const {
-        switch (kind_) {
-            case CardKind::Table: return QStringLiteral("TABLE");
-            case CardKind::Sql: return QStringLiteral("SQL");
-            case CardKind::Diff: return QStringLiteral("DIFF");
-            case CardKind::File: return QStringLiteral("FILE");
-            case CardKind::Shell: return QStringLiteral("SHELL");
-            case CardKind::Note: return QStringLiteral("NOTE");
-            case CardKind::Log: return QStringLiteral("LOG");
-        }
-        return {};
-    }
+    // The kind's badge word, as its registration names it.
+    QString kindName() const { return QString::fromLatin1(cardKindRow(kind_).word); }
     CardKind kind_;
     QString title_;
 };
