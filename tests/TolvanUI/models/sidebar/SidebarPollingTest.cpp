@@ -7,38 +7,39 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/FakeCardLookup.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-SidebarPolling::Areas sidebarPollingAreas(AppModel& model) {
-    return {model.scope(), model.git(), model.sidebar(), model.workspace()};
-}
-
 using namespace std::chrono_literals;
 
 // Project "shop" with the repositories r1 and r2 and the folder roots a and
-// b; the change feed waits until released unless a test scripts it.
+// b, and a window's Git state, sidebar and workspace on it (card 1 focused);
+// the change feed waits until released unless a test scripts it.
 struct PollWindow {
     explicit PollWindow(bool holdFeed = true) {
         const std::vector<std::string> repos = {"r1", "r2"};
         h.seedShop();
         h.box->projects[0] = Project::make("shop", "Shop", repos, {"a", "b"}, {});
         if (holdFeed) h.client->deferNext("gitChanges", 1000);
-        model = h.makeWindow();
-        h.open(*model);
+        h.run(areas.projectList().loadProjects());
         std::vector<GitRepo> all;
         for (const std::string& id : repos) all.push_back(GitRepo{id, id, "/" + id});
-        model->projectList().setAllRepos(all);
-        model->projectList().setAllRoots({FileRoot{"a", "a", "/a", false}, FileRoot{"b", "b", "/b", false}});
-        model->sidebar().setCompose(&compose);
+        areas.projectList().setAllRepos(all);
+        areas.projectList().setAllRoots({FileRoot{"a", "a", "/a", false}, FileRoot{"b", "b", "/b", false}});
+        sidebar.setCompose(&compose);
+        workspace.setFocusedId(cardId(1));
     }
+    ~PollWindow() { git.availability().stopBackgroundFetch(); }
+    SidebarPolling::Areas polled() { return {areas.scope(), git, sidebar, workspace}; }
     std::vector<std::string> statusLoads() const {
         std::vector<std::string> out;
         for (const auto& call : h.client->calls("status")) out.push_back(call.args[0].get<std::string>());
@@ -46,9 +47,14 @@ struct PollWindow {
     }
     std::size_t feedCalls() const { return h.client->calls("gitChanges").size(); }
 
-    WindowHarness h;
+    BoxHarness h;
+    ProjectAreas areas{h};
+    FakeCardLookup cards{areas.calls(), h.clock};
+    GitState git{areas.calls(),       h.clock,          *h.prefs, QStringLiteral("this computer"),
+                 areas.projectList(), areas.reporter(), cards};
+    SidebarState sidebar{*h.prefs, QStringLiteral("this computer"), std::string("shop")};
+    Workspace workspace;
     SidebarTestCompose compose;
-    std::unique_ptr<AppModel> model;
 };
 
 GitChanges pollingChanges(std::int64_t generation, std::vector<std::string> repos = {}) {
@@ -57,8 +63,8 @@ GitChanges pollingChanges(std::int64_t generation, std::vector<std::string> repo
 
 TEST(SidebarPolling, LoadsTheStatusOfEachRepositorysCheckoutInUseOnceInOrder) {
     PollWindow w;
-    w.model->git().setActiveWorktree({{"r2", "r2--wt"}});
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    w.git.setActiveWorktree({{"r2", "r2--wt"}});
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(w.statusLoads(), (std::vector<std::string>{"r1", "r2--wt"}));
     // Later passes of time do not repeat it: the feed says what changed.
@@ -70,14 +76,14 @@ TEST(SidebarPolling, WithGitMissingNoGitWorkRunsAndFindingGitAgainStartsIt) {
     PollWindow w;
     GitEnvironment missing;
     missing.missing = true;
-    w.model->git().availability().setEnvironment(missing);
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    w.git.availability().setEnvironment(missing);
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
-    EXPECT_TRUE(SidebarPolling::watchedRepoIds(w.model->git()).empty());
+    EXPECT_TRUE(SidebarPolling::watchedRepoIds(w.git).empty());
     EXPECT_TRUE(w.statusLoads().empty());
     EXPECT_EQ(w.feedCalls(), 0u);
 
-    w.model->git().availability().setEnvironment(GitEnvironment{});
+    w.git.availability().setEnvironment(GitEnvironment{});
     w.h.drain();
     EXPECT_EQ(w.statusLoads(), (std::vector<std::string>{"r1", "r2"}));
     EXPECT_EQ(w.feedCalls(), 1u);
@@ -89,7 +95,7 @@ TEST(SidebarPolling, TheChangeFeedReloadsTheChangedRepositoriesAtOnce) {
     w.h.client->answer("gitChanges", pollingChanges(6, {"r2", "elsewhere"}));
     w.h.client->failAlways("gitChanges", APIError("http_404", "Not Found"));
     w.h.client->deferNext("gitChanges", 2);
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
     EXPECT_TRUE(w.h.client->release("gitChanges"));
     w.h.drain();
@@ -115,7 +121,7 @@ TEST(SidebarPolling, TheChangeFeedRetriesAfterFiveSecondsAndEndsWhereTheBoxHasNo
     // failure like any other.
     w.h.client->fail("gitChanges", tolvan::testing::FakeFailure::NotFound);
     w.h.client->failAlways("gitChanges", APIError("http_404", "Not Found"));
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(w.feedCalls(), 2u);
     w.h.clock.advance(4900ms);
@@ -130,10 +136,10 @@ TEST(SidebarPolling, TheChangeFeedRetriesAfterFiveSecondsAndEndsWhereTheBoxHasNo
 
 TEST(SidebarPolling, ANewRepositoryListStartsTheGitWorkAnew) {
     PollWindow w;
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(polling.gitRuns(), 1);
-    w.model->projectList().setAllRepos({GitRepo{"r1", "r1", "/r1"}});
+    w.areas.projectList().setAllRepos({GitRepo{"r1", "r1", "/r1"}});
     w.h.drain();
     EXPECT_EQ(polling.gitRuns(), 2);
     // The old feed was cancelled while it waited; the new one asks for r1 alone.
@@ -141,7 +147,7 @@ TEST(SidebarPolling, ANewRepositoryListStartsTheGitWorkAnew) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].args[0], (nlohmann::json{"r1"}));
     // Roots that change alone leave the Git work be.
-    w.model->projectList().setAllRoots({FileRoot{"a", "a", "/a", false}});
+    w.areas.projectList().setAllRoots({FileRoot{"a", "a", "/a", false}});
     w.h.drain();
     EXPECT_EQ(polling.gitRuns(), 2);
 }
@@ -150,7 +156,7 @@ TEST(SidebarPolling, ComposeIsPolledEveryTenSecondsOnlyForLiveStacksWhileActive)
     PollWindow w;
     w.compose.set("a", sidebarTestStack("a", true));
     w.compose.set("b", sidebarTestStack("b", false));
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(w.compose.loads, (std::vector<std::string>{"a", "b"}));  // the first pass loads every root
     w.compose.loads.clear();
@@ -168,7 +174,7 @@ TEST(SidebarPolling, ComposeIsPolledEveryTenSecondsOnlyForLiveStacksWhileActive)
 TEST(SidebarPolling, StoppedStacksAskNothingAfterTheFirstPass) {
     PollWindow w;
     w.compose.set("a", sidebarTestStack("a", false));
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
     w.compose.loads.clear();
     w.h.clock.advance(60s);
@@ -178,11 +184,11 @@ TEST(SidebarPolling, StoppedStacksAskNothingAfterTheFirstPass) {
 TEST(SidebarPolling, BecomingActiveReloadsEveryComposeStatusAndEveryListing) {
     PollWindow w;
     int listings = 0;
-    w.model->sidebar().setRefreshListings([&listings]() -> QCoro::Task<> {
+    w.sidebar.setRefreshListings([&listings]() -> QCoro::Task<> {
         ++listings;
         co_return;
     });
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, false);
+    SidebarPolling polling(w.polled(), w.h.clock, false);
     w.h.drain();
     w.compose.loads.clear();
     w.h.clock.advance(5s);  // the compose task sleeps
@@ -197,10 +203,10 @@ TEST(SidebarPolling, BecomingActiveReloadsEveryComposeStatusAndEveryListing) {
 
 TEST(SidebarPolling, RemovingARootRestartsTheComposeWorkWhichLoadsTheRestAtOnce) {
     PollWindow w;
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
     w.compose.loads.clear();
-    w.model->projectList().setAllRoots({FileRoot{"b", "b", "/b", false}});
+    w.areas.projectList().setAllRoots({FileRoot{"b", "b", "/b", false}});
     w.h.drain();
     EXPECT_EQ(w.compose.loads, (std::vector<std::string>{"b"}));
     EXPECT_EQ(polling.composeRuns(), 2);
@@ -209,15 +215,15 @@ TEST(SidebarPolling, RemovingARootRestartsTheComposeWorkWhichLoadsTheRestAtOnce)
 TEST(SidebarPolling, TheFocusReactionRunsOncePerMoveAndNotAtFirst) {
     PollWindow w;
     std::vector<std::optional<Uuid>> refreshed;
-    w.model->sidebar().setRefreshFocusedCard([&refreshed](const std::optional<Uuid>& id) { refreshed.push_back(id); });
-    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
+    w.sidebar.setRefreshFocusedCard([&refreshed](const std::optional<Uuid>& id) { refreshed.push_back(id); });
+    SidebarPolling polling(w.polled(), w.h.clock, true);
     w.h.drain();
     EXPECT_TRUE(refreshed.empty());
-    const std::optional<Uuid> first = w.model->workspace().focusedId();
+    const std::optional<Uuid> first = w.workspace.focusedId();
     const Uuid other = first == cardId(1) ? cardId(2) : cardId(1);
-    w.model->workspace().setFocusedId(other);
-    w.model->workspace().setFocusedId(other);  // no move
-    w.model->workspace().setFocusedId(first);
+    w.workspace.setFocusedId(other);
+    w.workspace.setFocusedId(other);  // no move
+    w.workspace.setFocusedId(first);
     EXPECT_EQ(refreshed, (std::vector<std::optional<Uuid>>{other, first}));
 }
 
