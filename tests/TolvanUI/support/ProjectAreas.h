@@ -7,6 +7,7 @@
 // window is the fields below. A test of one area builds that area over these;
 // the accessors are named as the window's. GUI thread only.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ public:
           adding_(calls_, list_, banners_,
                   FolderAdding::Window{[this] { return gitMissing; },
                                        [this](std::string id) {
-                                           switchedTo.push_back(std::move(id));
-                                           return switched();
+                                           switchedTo.push_back(id);
+                                           return switchProject ? switchProject(std::move(id)) : switched();
                                        }}) {
         list_.setReporter(banners_);
         list_.setOnConnectionSelected([this](const std::string& id) { schemas_.wantSchema(id); });
@@ -50,6 +51,8 @@ public:
     int gitMissingMarks = 0;              // the box said it has no git
     bool gitMissing = false;              // what the folder adding reads of the window's Git
     std::vector<std::string> switchedTo;  // the projects the window was asked to move to
+    // How the window moves there; none: it stays.
+    std::function<QCoro::Task<>(std::string projectId)> switchProject;
 
 private:
     static QCoro::Task<> switched() { co_return; }

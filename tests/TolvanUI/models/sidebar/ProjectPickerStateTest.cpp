@@ -11,39 +11,53 @@
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
+#include "tests/TolvanUI/models/sidebar/SidebarTestConnections.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-ProjectPickerState::Areas projectPickerAreas(AppModel& model) {
-    return {
-        model.projectList(), model.switching(), model.sidebar(), model.boxName(),
-        [window = &model](std::string path) { return window->folderAdding().newProjectFromFolder(std::move(path)); }};
-}
-
-// The "shop" window of SidebarTestWindow (projects Shop and Blog, two
-// connections) on this computer's own box, with a picker whose window
-// actions are recorded.
-struct PickerWindow : SidebarTestWindow {
-    explicit PickerWindow(std::vector<DBConnection> connections = {sidebarTestConnection("a")})
-        : SidebarTestWindow(std::move(connections)) {
+// Project "shop" (beside "blog") holding the connections given, on this
+// computer's own box: a window's workspace areas and sidebar on it, and a
+// picker whose window actions are recorded.
+struct PickerWindow {
+    explicit PickerWindow(std::vector<DBConnection> connections = {sidebarTestConnection("a")}) {
+        h.seedShop();
+        stored = std::move(connections);
+        for (const DBConnection& c : stored) h.box->projects[0].connections.push_back(c.id);
+        h.client->respondAlways("connections", [this](const tolvan::testing::FakeCall&) { return stored; });
+        h.client->answerAlways("schema", sidebarTestSchema());
+        model->open();
+        h.run(model->areas().connectionSchemas().loadConnections());
+        h.drain();
+        picker = std::make_unique<ProjectPickerState>(
+            ProjectPickerState::Areas{model->projectList(), model->switching(), sidebar,
+                                      QStringLiteral("this computer"),
+                                      [this](std::string path) {
+                                          return model->areas().folderAdding().newProjectFromFolder(std::move(path));
+                                      }},
+            *h.prefs, system,
+            WindowActions{[this](const std::string& id) { openedWindows.push_back(id); },
+                          [this] { ++settingsOpened; }});
         model->projectList().setOwnBox(true);
     }
-    RecordingSystemActions system;
-    std::vector<std::string> openedWindows;
-    int settingsOpened = 0;
-    ProjectPickerState picker{
-        projectPickerAreas(*model), *h.prefs, system,
-        WindowActions{[this](const std::string& id) { openedWindows.push_back(id); }, [this] { ++settingsOpened; }}};
 
     void choose(const char* id) {
-        picker.choose(QString::fromLatin1(id));
+        picker->choose(QString::fromLatin1(id));
         h.drain();
     }
     QString pref(const char* key) const { return h.prefs->stringValue(QString::fromLatin1(key), QString()); }
+
+    BoxHarness h;
+    std::vector<DBConnection> stored;
+    std::unique_ptr<WorkspaceAreas> model = std::make_unique<WorkspaceAreas>(h);
+    SidebarState sidebar{*h.prefs, QStringLiteral("this computer"), std::string("shop")};
+    RecordingSystemActions system;
+    std::vector<std::string> openedWindows;
+    int settingsOpened = 0;
+    std::unique_ptr<ProjectPickerState> picker;
 };
 
 TEST(ProjectPickerState, AddAndConnectionsEntriesPostTheirRequestToTheSidebarWhichShowsFirst) {
@@ -64,10 +78,10 @@ TEST(ProjectPickerState, AddAndConnectionsEntriesPostTheirRequestToTheSidebarWhi
         SCOPED_TRACE(std::string(c.entry) + (c.hasConnections ? "" : " without connections"));
         PickerWindow w(c.hasConnections ? std::vector{sidebarTestConnection("a")} : std::vector<DBConnection>{});
         ASSERT_EQ(w.model->projectList().connections().empty(), !c.hasConnections);
-        QSignalSpy shown(&w.model->sidebar(), &SidebarState::showWanted);
+        QSignalSpy shown(&w.sidebar, &SidebarState::showWanted);
         w.choose(c.entry);
         // No sidebar in this window: the request stays pending for it.
-        EXPECT_EQ(w.model->sidebar().sidebarRequest(), c.posted);
+        EXPECT_EQ(w.sidebar.sidebarRequest(), c.posted);
         EXPECT_EQ(shown.count(), c.posted ? 1 : 0);
         EXPECT_TRUE(w.system.picks.empty());
     }
@@ -75,16 +89,16 @@ TEST(ProjectPickerState, AddAndConnectionsEntriesPostTheirRequestToTheSidebarWhi
 
 TEST(ProjectPickerState, ChoosingAProjectSwitchesTheWindowToIt) {
     PickerWindow w;
-    QSignalSpy changed(&w.picker, &ProjectPickerState::changed);
-    EXPECT_EQ(w.picker.shownName(), "Shop");
-    EXPECT_EQ(w.picker.symbol(), "s.square.fill");
+    QSignalSpy changed(w.picker.get(), &ProjectPickerState::changed);
+    EXPECT_EQ(w.picker->shownName(), "Shop");
+    EXPECT_EQ(w.picker->symbol(), "s.square.fill");
     w.choose("picker.switch:blog");
     EXPECT_EQ(w.model->projectList().projectId(), "blog");
-    EXPECT_EQ(w.picker.shownName(), "Blog");
-    EXPECT_EQ(w.picker.symbol(), "b.square.fill");
+    EXPECT_EQ(w.picker->shownName(), "Blog");
+    EXPECT_EQ(w.picker->symbol(), "b.square.fill");
     EXPECT_GE(changed.count(), 1);
     // The label is told of the change, and the menu follows it.
-    const std::vector<MenuItemData> menu = w.picker.menu();
+    const std::vector<MenuItemData> menu = w.picker->menu();
     ASSERT_GE(menu.size(), 2u);
     EXPECT_EQ(menu[0].symbol, "");
     EXPECT_EQ(menu[1].symbol, "checkmark");
@@ -104,23 +118,23 @@ TEST(ProjectPickerState, EditAndOpenGoThroughTheWindowActions) {
 
 TEST(ProjectPickerState, NewEmptyProjectStartsBlankThenCreatesSwitchesAndOpensItsSettings) {
     PickerWindow w;
-    w.picker.setNewName(QStringLiteral("left over"));
-    QSignalSpy naming(&w.picker, &ProjectPickerState::namingChanged);
+    w.picker->setNewName(QStringLiteral("left over"));
+    QSignalSpy naming(w.picker.get(), &ProjectPickerState::namingChanged);
     w.choose(ProjectPickerMenu::kNewEmpty);
-    EXPECT_TRUE(w.picker.naming());
-    EXPECT_EQ(w.picker.newName(), "");
+    EXPECT_TRUE(w.picker->naming());
+    EXPECT_EQ(w.picker->newName(), "");
     EXPECT_EQ(naming.count(), 1);
 
     // A blank name makes nothing and opens nothing.
-    w.picker.setNewName(QStringLiteral("  \t "));
-    w.h.run(w.picker.create());
+    w.picker->setNewName(QStringLiteral("  \t "));
+    w.h.run(w.picker->create());
     EXPECT_EQ(w.h.box->projects.size(), 2u);
     EXPECT_EQ(w.settingsOpened, 0);
 
     for (const char* id : {"web-app", "web-app-2"}) {
         SCOPED_TRACE(id);
-        w.picker.setNewName(QStringLiteral("  Web App "));
-        w.h.run(w.picker.create());
+        w.picker->setNewName(QStringLiteral("  Web App "));
+        w.h.run(w.picker->create());
         EXPECT_EQ(w.h.box->projects.back().id, id);
         EXPECT_EQ(w.h.box->projects.back().name, "Web App");
         EXPECT_EQ(w.model->projectList().projectId(), id);
@@ -133,29 +147,29 @@ TEST(ProjectPickerState, NewEmptyProjectStartsBlankThenCreatesSwitchesAndOpensIt
 TEST(ProjectPickerState, AFailedCreationOpensNoSettings) {
     PickerWindow w;
     w.h.client->fail("saveProject", APIError("unavailable", "the box is busy"));
-    w.picker.setNewName(QStringLiteral("Web App"));
-    w.h.run(w.picker.create());
+    w.picker->setNewName(QStringLiteral("Web App"));
+    w.h.run(w.picker->create());
     EXPECT_EQ(w.settingsOpened, 0);
     EXPECT_EQ(w.model->projectList().projectId(), "shop");
 }
 
 TEST(ProjectPickerState, DeletingAsksFirstAndOnlyDeleteDeletes) {
     PickerWindow w;
-    QSignalSpy asked(&w.picker, &ProjectPickerState::deletingChanged);
+    QSignalSpy asked(w.picker.get(), &ProjectPickerState::deletingChanged);
     w.choose(ProjectPickerMenu::kDelete);
-    ASSERT_TRUE(w.picker.deleting().has_value());
-    EXPECT_EQ(w.picker.deleting()->id, "shop");
+    ASSERT_TRUE(w.picker->deleting().has_value());
+    EXPECT_EQ(w.picker->deleting()->id, "shop");
 
-    w.picker.answerDeletion("shop", false);
+    w.picker->answerDeletion("shop", false);
     w.h.drain();
-    EXPECT_FALSE(w.picker.deleting().has_value());
+    EXPECT_FALSE(w.picker->deleting().has_value());
     EXPECT_EQ(asked.count(), 2);
     EXPECT_EQ(w.h.client->callCount("deleteProject"), 0u);
 
     w.choose(ProjectPickerMenu::kDelete);
-    w.picker.answerDeletion("shop", true);
+    w.picker->answerDeletion("shop", true);
     w.h.drain();
-    EXPECT_FALSE(w.picker.deleting().has_value());
+    EXPECT_FALSE(w.picker->deleting().has_value());
     EXPECT_EQ(w.h.client->callCount("deleteProject"), 1u);
     EXPECT_EQ(w.model->projectList().projectId(), "blog");  // the first project left
 }
@@ -179,7 +193,7 @@ TEST(ProjectPickerState, DeleteAsksNothingWhereItCannotSucceed) {
             ASSERT_EQ(w.model->projectList().projects().size(), 1u);
         }
         w.choose(ProjectPickerMenu::kDelete);
-        EXPECT_FALSE(w.picker.deleting().has_value());
+        EXPECT_FALSE(w.picker->deleting().has_value());
     }
 }
 
@@ -195,10 +209,10 @@ TEST(ProjectPickerState, NewProjectFromFolderMakesOneOnlyForAChosenFolder) {
     w.h.client->respondAlways("repos", [&](const tolvan::testing::FakeCall&) { return repos; });
 
     // Cancelled: nothing is made.
-    QSignalSpy choosing(&w.picker, &ProjectPickerState::choosingFolderChanged);
-    w.h.run(w.picker.chooseFolder());
+    QSignalSpy choosing(w.picker.get(), &ProjectPickerState::choosingFolderChanged);
+    w.h.run(w.picker->chooseFolder());
     EXPECT_EQ(choosing.count(), 2);
-    EXPECT_FALSE(w.picker.choosingFolder());
+    EXPECT_FALSE(w.picker->choosingFolder());
     ASSERT_EQ(w.system.picks.size(), 1u);
     EXPECT_EQ(w.h.box->projects.size(), 2u);
 
@@ -206,7 +220,7 @@ TEST(ProjectPickerState, NewProjectFromFolderMakesOneOnlyForAChosenFolder) {
     const std::filesystem::path notes = std::filesystem::canonical(dir.path()) / "Notes";
     std::filesystem::create_directories(notes);
     w.system.answerNextPick(QString::fromStdString(notes.string()));
-    w.h.run(w.picker.chooseFolder());
+    w.h.run(w.picker->chooseFolder());
     ASSERT_EQ(w.h.box->projects.size(), 3u);
     EXPECT_EQ(w.h.box->projects.back().name, "Notes");
     EXPECT_EQ(w.model->projectList().projectId(), w.h.box->projects.back().id);

@@ -4,18 +4,17 @@
 
 #include <QSignalSpy>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-SavedWorkspacesSection::Areas savedWorkspacesAreas(AppModel& model) {
+SavedWorkspacesSection::Areas savedWorkspacesAreas(WorkspaceAreas& model) {
     return {model.workspaceList(), model.sync(), model.switching(), model.workspace(), model.prefs(), model.clock()};
 }
 
@@ -30,8 +29,8 @@ struct SavedTestWindow {
         old.cards[1].flagged = true;
         oldId = h.box->put(std::move(old)).id;
         h.box->put(h.box->at(h.work));  // Work stays the newest, so the window opens it
-        model = h.makeWindow();
-        h.open(*model);
+        model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         h.run(model->workspaceList().refresh());
     }
     const WorkspaceRowData* row(const SavedWorkspacesSection& section, const Uuid& id) {
@@ -40,9 +39,9 @@ struct SavedTestWindow {
             if (r.id == id) return &r;
         return nullptr;
     }
-    WindowHarness h;
+    BoxHarness h;
     Uuid oldId;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<WorkspaceAreas> model;
     std::vector<WorkspaceRowData> rowsSeen;
 };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
@@ -10,12 +9,12 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-std::vector<std::uint8_t> openOrder(const AppModel& model) {
+std::vector<std::uint8_t> openOrder(const WorkspaceAreas& model) {
     std::vector<std::uint8_t> out;
     for (const auto& card : model.workspace().cards()) out.push_back(card->id().bytes[15]);
     return out;
@@ -36,8 +35,8 @@ Investigation storedWith(std::vector<Card> cards, const char* title = "Stored") 
 }
 
 TEST(WorkspaceSyncApply, StoredCardsReplaceTheOpenOnesAndCountAsSaved) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
     Investigation stored = storedWith({noteCard(1, "first"), noteCard(2, "two"), noteCard(1, "again")});
     stored.layout = WorkspaceLayout{WorkspaceLayout::Mode::Focus, cardId(2)};
     stored.note = "plan";
@@ -64,8 +63,8 @@ TEST(WorkspaceSyncApply, StoredCardsReplaceTheOpenOnesAndCountAsSaved) {
 }
 
 TEST(WorkspaceSyncApply, KeptCardsFollowTheStoredOnesAndAreNotSaved) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
     const Investigation first = storedWith({noteCard(1, "one"), noteCard(3, "three")});
     model->sync().apply().applyInvestigation(first, first.id, false);
     auto* three = &model->workspace().cards()[1]->model();
@@ -79,8 +78,8 @@ TEST(WorkspaceSyncApply, KeptCardsFollowTheStoredOnesAndAreNotSaved) {
 }
 
 TEST(WorkspaceSyncApply, ASecondIdEmptiesTheClosedCardsTheSameIdKeepsThem) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
     const Investigation stored = storedWith({noteCard(1, "one"), noteCard(2, "two")});
     model->sync().apply().applyInvestigation(stored, stored.id, false);
     model->workspace().close(cardId(2));
@@ -93,14 +92,14 @@ TEST(WorkspaceSyncApply, ASecondIdEmptiesTheClosedCardsTheSameIdKeepsThem) {
 }
 
 TEST(WorkspaceSyncApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlace) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     Investigation& stored = h.box->at(h.work);
     stored.cards = {noteCard(1, "one"), sqlCard(5, "select 1"), noteCard(2, "two")};
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     model->cardFactory().setCardBuilder(CardBody::Kind::Sql,
                                         [](const CardBody&) { return std::unique_ptr<CardModel>(); });
-    h.open(*model);
+    model->open();
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(model->banners().banner(), QStringLiteral("1 card could not be opened here and is kept as it is."));
     EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
@@ -123,8 +122,8 @@ TEST(WorkspaceSyncApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlac
 }
 
 TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
     // Stand-in notes that count their teardowns.
     model->cardFactory().setCardBuilder(CardBody::Kind::Note,
                                         [](const CardBody& body) { return std::make_unique<StoredCardModel>(body); });
@@ -178,8 +177,8 @@ TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
 }
 
 TEST(WorkspaceSyncApply, AGridCardWithStagedEditsKeepsItsModelWhenChangedElsewhere) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
     model->cardFactory().setCardBuilder(CardBody::Kind::Table,
                                         [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     Card table = noteCard(4, "");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
@@ -13,14 +12,14 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 using tolvan::testing::FakeFailure;
 
-std::vector<std::string> projectOps(const WindowHarness& h) {
+std::vector<std::string> projectOps(const BoxHarness& h) {
     std::vector<std::string> ops;
     for (const auto& call : h.client->calls())
         if (call.op != "recent") ops.push_back(call.op);
@@ -28,7 +27,7 @@ std::vector<std::string> projectOps(const WindowHarness& h) {
 }
 
 // "blog" has a workspace of its own with one card.
-Uuid seedBlog(WindowHarness& h) {
+Uuid seedBlog(BoxHarness& h) {
     Investigation blog = Investigation::make(Uuid::random(), "Posts", {});
     blog.project = "blog";
     blog.cards = {noteCard(9, "draft")};
@@ -49,10 +48,10 @@ TEST(WorkspaceSwitchingProjects, LoadingChoosesTheWindowsProjectThenTheRemembere
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
         if (c.remembered) h.prefs->setString(QStringLiteral("project.last.this computer"), *c.remembered);
-        auto model = h.makeWindow(c.given);
+        auto model = std::make_unique<WorkspaceAreas>(h, c.given);
         EXPECT_TRUE(h.run(model->projectList().loadProjects()));
         EXPECT_EQ(model->projectList().projectId(), c.chosen);
         EXPECT_EQ(h.prefs->stringValue(QStringLiteral("project.last.this computer")),
@@ -61,9 +60,9 @@ TEST(WorkspaceSwitchingProjects, LoadingChoosesTheWindowsProjectThenTheRemembere
 }
 
 TEST(WorkspaceSwitchingProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow(std::string("blog"));
+    auto model = std::make_unique<WorkspaceAreas>(h, std::string("blog"));
     h.client->fail("projects", FakeFailure::Transport);
     EXPECT_FALSE(h.run(model->projectList().loadProjects()));
     EXPECT_EQ(model->projectList().projectId(), "blog");
@@ -87,9 +86,9 @@ TEST(WorkspaceSwitchingProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace
 }
 
 TEST(WorkspaceSwitchingProjects, AnOlderProjectListNeverReplacesANewerOne) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     h.client->deferNext("projects");
     auto older = model->projectList().refreshProjects();
     h.drain();
@@ -103,11 +102,11 @@ TEST(WorkspaceSwitchingProjects, AnOlderProjectListNeverReplacesANewerOne) {
 }
 
 TEST(WorkspaceSwitchingProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     const Uuid posts = seedBlog(h);
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     model->workspace().setNote("last words in shop");
     h.client->clearCalls();
     h.run(model->switching().switchProject("blog"));
@@ -141,11 +140,11 @@ TEST(WorkspaceSwitchingProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
         seedBlog(h);
-        auto model = h.makeWindow();
-        h.open(*model);
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         if (c.inConflict) {
             h.box->put(h.box->at(h.work));
             model->workspace().setNote("mine");
@@ -167,16 +166,16 @@ TEST(WorkspaceSwitchingProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas)
 }
 
 TEST(WorkspaceSwitchingProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     seedBlog(h);
     Card table = noteCard(5, "");
     table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
     h.box->at(h.work).cards.push_back(table);
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     model->cardFactory().setCardBuilder(CardBody::Kind::Table,
                                         [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
-    h.open(*model);
+    model->open();
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
     h.client->clearCalls();
     h.run(model->switching().switchProject("blog"));
@@ -194,11 +193,11 @@ TEST(WorkspaceSwitchingProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
 TEST(WorkspaceSwitchingProjects, LeavingABlankWorkspaceDeletesItOnlyWhenTheBoxStillHoldsItBlank) {
     for (const bool filledElsewhere : {false, true}) {
         SCOPED_TRACE(filledElsewhere ? "filled on another device" : "still blank");
-        WindowHarness h;
+        BoxHarness h;
         h.box->projects = {Project::make("shop", "Shop", {}, {}, {}), Project::make("blog", "Blog", {}, {}, {})};
         seedBlog(h);
-        auto model = h.makeWindow();
-        h.open(*model);  // shop has no workspace: a blank "Untitled" is made
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();  // shop has no workspace: a blank "Untitled" is made
         ASSERT_TRUE(model->sync().isBlankWorkspace());
         const Uuid blank = *model->sync().target();
         if (filledElsewhere) {
@@ -215,11 +214,11 @@ TEST(WorkspaceSwitchingProjects, LeavingABlankWorkspaceDeletesItOnlyWhenTheBoxSt
 TEST(WorkspaceSwitchingProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails) {
     for (const bool saveFails : {false, true}) {
         SCOPED_TRACE(saveFails ? "save fails" : "save works");
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
         const Uuid posts = seedBlog(h);
-        auto model = h.makeWindow();
-        h.open(*model);
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         model->workspace().setNote("keep me");
         if (saveFails) h.client->fail("saveInvestigation", FakeFailure::Transport);
         h.client->clearCalls();
@@ -245,11 +244,11 @@ TEST(WorkspaceSwitchingProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhen
 }
 
 TEST(WorkspaceSwitchingProjects, TheBoxRefusingToDeleteTheLastProjectChangesNothing) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     h.box->projects.pop_back();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.run(model->switching().deleteProject("shop"));
     ASSERT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_EQ(model->projectList().projectId(), "shop");
@@ -259,11 +258,11 @@ TEST(WorkspaceSwitchingProjects, TheBoxRefusingToDeleteTheLastProjectChangesNoth
 }
 
 TEST(WorkspaceSwitchingProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToThem) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     h.box->projects.push_back(Project::make("my-app", "My App", {}, {}, {}));
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     EXPECT_EQ(h.run(model->switching().newProject(QStringLiteral("   "))), std::nullopt);
     EXPECT_EQ(h.run(model->switching().newProject(QStringLiteral("My  App!"))), "my-app-2");
     EXPECT_EQ(model->projectList().projectId(), "my-app-2");
@@ -271,10 +270,10 @@ TEST(WorkspaceSwitchingProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToT
 }
 
 TEST(WorkspaceSwitchingProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChanges) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     // Another window added a repository meanwhile; this window has not listed it.
     h.box->projects[0].repos.push_back("api");
     h.client->clearCalls();
@@ -292,10 +291,10 @@ TEST(WorkspaceSwitchingProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChan
 // an earlier one) each read the project after the other saved: neither
 // saves over the other.
 TEST(WorkspaceSwitchingProjects, EditsStartedTogetherRunOneAfterTheOther) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.client->clearCalls();
     h.client->deferNext("saveProject");
     auto adding = model->projectList().addToProject(std::string("api"), std::nullopt, std::nullopt, {}, std::nullopt);

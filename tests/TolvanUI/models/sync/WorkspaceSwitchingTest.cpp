@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
@@ -13,14 +12,14 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 using tolvan::testing::FakeFailure;
 
-Uuid addWorkspace(WindowHarness& h, const char* title, std::vector<Card> cards = {}) {
+Uuid addWorkspace(BoxHarness& h, const char* title, std::vector<Card> cards = {}) {
     Investigation w = Investigation::make(Uuid::random(), title, {});
     w.project = "shop";
     w.cards = std::move(cards);
@@ -28,11 +27,11 @@ Uuid addWorkspace(WindowHarness& h, const char* title, std::vector<Card> cards =
 }
 
 TEST(WorkspaceSwitching, OpeningSavesFirstAndRecordsARecentItem) {
-    WindowHarness h;
+    BoxHarness h;
     const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     model->workspace().setNote("left behind");
     EXPECT_FALSE(h.run(model->switching().openWorkspace(h.work, true)));  // already open
     EXPECT_TRUE(h.run(model->switching().openWorkspace(notes, true)));
@@ -49,11 +48,11 @@ TEST(WorkspaceSwitching, OpeningSavesFirstAndRecordsARecentItem) {
 }
 
 TEST(WorkspaceSwitching, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
-    WindowHarness h;
+    BoxHarness h;
     const Uuid notes = addWorkspace(h, "Notes");
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.client->deferNext("investigation");
     auto first = model->switching().openWorkspace(notes, false);
     h.drain();
@@ -67,10 +66,10 @@ TEST(WorkspaceSwitching, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
 }
 
 TEST(WorkspaceSwitching, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     model->workspace().setNote("unsaved");
     h.client->fail("saveInvestigation", FakeFailure::Transport);
     const std::size_t before = h.box->workspaces.size();
@@ -90,10 +89,10 @@ TEST(WorkspaceSwitching, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
 }
 
 TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceGoesThroughTheSaveAndLeavesNothingToSave) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.run(model->switching().renameWorkspace(h.work, QStringLiteral("   ")));
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
     const auto savedAt = model->sync().savedAt();
@@ -109,10 +108,10 @@ TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceGoesThroughTheSaveAndLeavesNoth
 }
 
 TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceWaitsForARunningSave) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     model->workspace().setNote("typed");
     h.client->deferNext("saveInvestigation");
     auto save = model->sync().saveWorkspace(false);
@@ -129,10 +128,10 @@ TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceWaitsForARunningSave) {
 }
 
 TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceIsRefusedWhileItIsOutOfStep) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.box->put(h.box->at(h.work));
     model->workspace().setNote("mine");
     h.tick();
@@ -144,11 +143,11 @@ TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceIsRefusedWhileItIsOutOfStep) {
 }
 
 TEST(WorkspaceSwitching, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlone) {
-    WindowHarness h;
+    BoxHarness h;
     const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.run(model->switching().renameWorkspace(notes, QStringLiteral("Ideas")));
     EXPECT_EQ(h.box->at(notes).title, "Ideas");
     EXPECT_EQ(h.box->at(notes).cards.size(), 1u);
@@ -157,7 +156,7 @@ TEST(WorkspaceSwitching, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlo
 }
 
 TEST(WorkspaceSwitching, RenamingAnotherWorkspaceKeepsWhatANewerBuildStoredInIt) {
-    WindowHarness h;
+    BoxHarness h;
     Card card = noteCard(5, "five");
     card.unknownMembers = R"({"colour":"amber"})";
     Investigation newer = Investigation::make(Uuid::random(), "Notes", {});
@@ -166,8 +165,8 @@ TEST(WorkspaceSwitching, RenamingAnotherWorkspaceKeepsWhatANewerBuildStoredInIt)
     newer.unknownMembers = R"({"pinnedBy":{"device":"phone"}})";
     const Uuid notes = h.box->put(newer).id;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.run(model->switching().renameWorkspace(notes, QStringLiteral("Ideas")));
     EXPECT_EQ(h.box->at(notes).title, "Ideas");
     EXPECT_EQ(h.box->at(notes).unknownMembers, newer.unknownMembers);
@@ -176,12 +175,12 @@ TEST(WorkspaceSwitching, RenamingAnotherWorkspaceKeepsWhatANewerBuildStoredInIt)
 }
 
 TEST(WorkspaceSwitching, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
-    WindowHarness h;
+    BoxHarness h;
     const Uuid older = addWorkspace(h, "Older");
     const Uuid recentOne = addWorkspace(h, "Recent");
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     // The recent items name "Older" first: they win over the list's order.
     RecentItem item;
     item.id = "workspace:" + older.text();
@@ -200,10 +199,10 @@ TEST(WorkspaceSwitching, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
 }
 
 TEST(WorkspaceSwitching, DeletingTheOnlyWorkspaceMakesANewUntitledOne) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.run(model->switching().deleteWorkspace(h.work));
     ASSERT_TRUE(model->sync().target().has_value());
     EXPECT_NE(*model->sync().target(), h.work);
@@ -212,10 +211,10 @@ TEST(WorkspaceSwitching, DeletingTheOnlyWorkspaceMakesANewUntitledOne) {
 }
 
 TEST(WorkspaceSwitching, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
-    WindowHarness h;
+    BoxHarness h;
     h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     ASSERT_TRUE(model->sync().isBlankWorkspace());
     const Uuid blank = *model->sync().target();
     const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
@@ -233,16 +232,16 @@ TEST(WorkspaceSwitching, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
 }
 
 TEST(WorkspaceSwitching, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDeletionIsNotRepeated) {
-    WindowHarness h;
+    BoxHarness h;
     const Uuid notes = addWorkspace(h, "Notes");
     h.seedShop();
     Card table = noteCard(5, "");
     table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
     h.box->at(h.work).cards.push_back(table);
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     model->cardFactory().setCardBuilder(CardBody::Kind::Table,
                                         [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
-    h.open(*model);
+    model->open();
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
     h.run(model->switching().deleteWorkspace(h.work));
     ASSERT_TRUE(model->workspace().closing().stagedQuestion().has_value());

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -18,13 +17,13 @@ using tolvan::testing::FakeFailure;
 
 // A window whose save met another device's newer revision of "Work".
 struct ConflictWindow {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    std::unique_ptr<WorkspaceAreas> model;
 
     ConflictWindow() {
         h.seedShop();
-        model = h.makeWindow();
-        h.open(*model);
+        model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         Investigation theirs = h.box->at(h.work);
         theirs.cards.push_back(noteCard(3, "theirs"));
         h.box->put(theirs);
@@ -138,9 +137,9 @@ TEST(WorkspaceSyncConflict, ReloadDropsWhatItReadWhenTheWorkspaceChangedMeanwhil
 }
 
 TEST(WorkspaceSyncConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
     h.run(model->sync().loadWorkspace());
@@ -165,9 +164,9 @@ TEST(WorkspaceSyncConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy
 }
 
 TEST(WorkspaceSyncConflict, StartEmptyThatTheBoxRefusesLeavesTheWindowUnreadable) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     h.run(model->projectList().loadProjects());
     h.client->fail("investigation", FakeFailure::Busy);
     h.run(model->sync().loadWorkspace());

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
@@ -12,7 +11,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -20,10 +19,10 @@ namespace {
 using tolvan::testing::FakeFailure;
 
 TEST(WorkspaceSyncLoop, QuietTicksOnlyAskForNewerRevisions) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.client->clearCalls();
     h.tick(3);
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
@@ -34,15 +33,15 @@ TEST(WorkspaceSyncLoop, QuietTicksOnlyAskForNewerRevisions) {
 TEST(WorkspaceSyncLoop, TickStepsFollowTheWindowsState) {
     const struct Case {
         const char* name;
-        std::function<void(WindowHarness&, AppModel&)> setUp;
+        std::function<void(BoxHarness&, WorkspaceAreas&)> setUp;
         const char* expectedCall;  // the one box call the next tick makes, or none
     } cases[] = {
-        {"changed: saves", [](WindowHarness&, AppModel& m) { m.workspace().setNote("typed"); }, "saveInvestigation"},
-        {"layout changed: saves", [](WindowHarness&, AppModel& m) { m.workspace().setFocusMode(true); },
+        {"changed: saves", [](BoxHarness&, WorkspaceAreas& m) { m.workspace().setNote("typed"); }, "saveInvestigation"},
+        {"layout changed: saves", [](BoxHarness&, WorkspaceAreas& m) { m.workspace().setFocusMode(true); },
          "saveInvestigation"},
-        {"unchanged: asks", [](WindowHarness&, AppModel&) {}, "investigationRevision"},
+        {"unchanged: asks", [](BoxHarness&, WorkspaceAreas&) {}, "investigationRevision"},
         {"in conflict: nothing",
-         [](WindowHarness& h, AppModel& m) {
+         [](BoxHarness& h, WorkspaceAreas& m) {
              h.box->put(h.box->at(h.work));
              m.workspace().setNote("typed");
              h.tick();
@@ -50,7 +49,7 @@ TEST(WorkspaceSyncLoop, TickStepsFollowTheWindowsState) {
          },
          nullptr},
         {"held: nothing",
-         [](WindowHarness& h, AppModel& m) {
+         [](BoxHarness& h, WorkspaceAreas& m) {
              m.workspace().setNote("typed");
              h.client->deferNext("investigation");
              auto hold = m.switching().openWorkspace(Uuid::random(), false);
@@ -59,7 +58,7 @@ TEST(WorkspaceSyncLoop, TickStepsFollowTheWindowsState) {
          },
          nullptr},
         {"unreadable: reads",
-         [](WindowHarness& h, AppModel& m) {
+         [](BoxHarness& h, WorkspaceAreas& m) {
              h.client->fail("investigation", FakeFailure::Busy);
              h.run(m.sync().loadWorkspace());
          },
@@ -67,10 +66,10 @@ TEST(WorkspaceSyncLoop, TickStepsFollowTheWindowsState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
-        auto model = h.makeWindow();
-        h.open(*model);
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         c.setUp(h, *model);
         if (::testing::Test::HasFatalFailure()) return;
         h.client->clearCalls();
@@ -91,7 +90,7 @@ TEST(WorkspaceSyncLoop, TickStepsFollowTheWindowsState) {
 }
 
 TEST(WorkspaceSyncLoop, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFortieth) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     Investigation& stored = h.box->at(h.work);
     stored.cards.clear();
@@ -101,10 +100,10 @@ TEST(WorkspaceSyncLoop, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFor
         stored.cards.push_back(card);
     }
     stored.layout = WorkspaceLayout{WorkspaceLayout::Mode::Focus, cardId(2)};
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     model->cardFactory().setCardBuilder(CardBody::Kind::File,
                                         [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
-    h.open(*model);
+    model->open();
     ASSERT_EQ(model->workspace().focusedId(), cardId(4));
     const auto refreshes = [&] {
         std::vector<int> out;
@@ -133,10 +132,10 @@ TEST(WorkspaceSyncLoop, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFor
 TEST(WorkspaceSyncLoop, ANewerRevisionIsTakenInOnlyWithoutChangesHere) {
     for (const bool changedHere : {false, true}) {
         SCOPED_TRACE(changedHere ? "changed here" : "unchanged here");
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
-        auto model = h.makeWindow();
-        h.open(*model);
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         Investigation theirs = h.box->at(h.work);
         theirs.cards.push_back(noteCard(3, "from the laptop"));
         h.box->put(theirs);
@@ -160,13 +159,13 @@ TEST(WorkspaceSyncLoop, ANewerRevisionIsTakenInOnlyWithoutChangesHere) {
 TEST(WorkspaceSyncLoop, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChangedHere) {
     for (const bool changedHere : {false, true}) {
         SCOPED_TRACE(changedHere ? "changed here" : "unchanged here");
-        WindowHarness h;
+        BoxHarness h;
         Investigation other = Investigation::make(Uuid::random(), "Other", {});
         other.project = "shop";
         const Uuid otherId = h.box->put(other).id;
         h.seedShop();  // the newest workspace, so the window opens it
-        auto model = h.makeWindow();
-        h.open(*model);
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         h.box->workspaces.erase(h.work);
         if (changedHere) model->workspace().setNote("unsaved");
         h.tick();
@@ -186,9 +185,9 @@ TEST(WorkspaceSyncLoop, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChan
 }
 
 TEST(WorkspaceSyncLoop, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedOverIt) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
     h.run(model->sync().loadWorkspace());
@@ -212,9 +211,9 @@ TEST(WorkspaceSyncLoop, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsS
 }
 
 TEST(WorkspaceSyncLoop, RetryReadsAgainAndSaysWhenItStillCannot) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
     h.run(model->sync().loadWorkspace());
@@ -241,10 +240,10 @@ TEST(WorkspaceSyncLoop, RetryReadsAgainAndSaysWhenItStillCannot) {
 }
 
 TEST(WorkspaceSyncLoop, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     model->workspace().setNote("never saved");
     model.reset();
     h.client->clearCalls();
@@ -254,15 +253,15 @@ TEST(WorkspaceSyncLoop, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
 }
 
 TEST(WorkspaceSyncLoop, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
     Card file = noteCard(3, "");
     file.body.value = CardBody::File{"site", "index.html", std::nullopt};
     h.box->at(h.work).cards.push_back(file);
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     model->cardFactory().setCardBuilder(CardBody::Kind::File,
                                         [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
-    h.open(*model);
+    model->open();
     auto& refreshed = static_cast<FakeFileCard&>(model->workspace().cards().back()->model());
     model->workspace().setNote("typed");
     // Another operation holds the workspace for about ten seconds.
@@ -282,8 +281,8 @@ TEST(WorkspaceSyncLoop, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFile
 }
 
 TEST(WorkspaceSyncLoop, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComesIn) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
     // Stand-in notes that count their teardowns.
     model->cardFactory().setCardBuilder(CardBody::Kind::Note,
                                         [](const CardBody& body) { return std::make_unique<StoredCardModel>(body); });

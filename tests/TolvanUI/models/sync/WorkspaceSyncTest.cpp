@@ -2,34 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 using tolvan::testing::FakeFailure;
 
-void flagFirstCard(AppModel& model) { model.workspace().cards().front()->setFlagged(true); }
+void flagFirstCard(WorkspaceAreas& model) { model.workspace().cards().front()->setFlagged(true); }
 
 TEST(WorkspaceSync, GatesDecideWhetherAnythingIsSent) {
     const struct Case {
         const char* name;
         bool force;
         // Brings the opened window into the state the gate looks at.
-        std::function<void(WindowHarness&, AppModel&)> setUp;
+        std::function<void(BoxHarness&, WorkspaceAreas&)> setUp;
         bool result;
         bool sends;
     } cases[] = {
-        {"unchanged", false, [](WindowHarness&, AppModel&) {}, true, false},
-        {"changed", false, [](WindowHarness&, AppModel& m) { flagFirstCard(m); }, true, true},
+        {"unchanged", false, [](BoxHarness&, WorkspaceAreas&) {}, true, false},
+        {"changed", false, [](BoxHarness&, WorkspaceAreas& m) { flagFirstCard(m); }, true, true},
         {"changed while held", false,
-         [](WindowHarness& h, AppModel& m) {
+         [](BoxHarness& h, WorkspaceAreas& m) {
              flagFirstCard(m);
              h.client->deferNext("investigation");  // the switch waits with the hold raised
              auto pending = m.switching().openWorkspace(Uuid::random(), false);
@@ -38,7 +37,7 @@ TEST(WorkspaceSync, GatesDecideWhetherAnythingIsSent) {
          },
          false, false},
         {"changed while held, forced", true,
-         [](WindowHarness& h, AppModel& m) {
+         [](BoxHarness& h, WorkspaceAreas& m) {
              flagFirstCard(m);
              h.client->deferNext("investigation");
              auto pending = m.switching().openWorkspace(Uuid::random(), false);
@@ -46,7 +45,7 @@ TEST(WorkspaceSync, GatesDecideWhetherAnythingIsSent) {
          },
          true, true},
         {"in conflict", true,
-         [](WindowHarness& h, AppModel& m) {
+         [](BoxHarness& h, WorkspaceAreas& m) {
              h.box->put(h.box->at(h.work));  // another device saved
              flagFirstCard(m);
              ASSERT_FALSE(h.run(m.sync().saveWorkspace(false)));
@@ -55,7 +54,7 @@ TEST(WorkspaceSync, GatesDecideWhetherAnythingIsSent) {
          },
          false, false},
         {"unloaded", true,
-         [](WindowHarness& h, AppModel& m) {
+         [](BoxHarness& h, WorkspaceAreas& m) {
              h.client->fail("investigation", FakeFailure::Busy);
              h.run(m.sync().loadWorkspace());
              ASSERT_TRUE(m.sync().workspaceUnloaded());
@@ -65,10 +64,10 @@ TEST(WorkspaceSync, GatesDecideWhetherAnythingIsSent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
-        auto model = h.makeWindow();
-        h.open(*model);
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         c.setUp(h, *model);
         if (::testing::Test::HasFatalFailure()) return;
         h.client->clearCalls();
@@ -80,19 +79,19 @@ TEST(WorkspaceSync, GatesDecideWhetherAnythingIsSent) {
 }
 
 TEST(WorkspaceSync, NothingIsSavedWithoutATarget) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
+    auto model = std::make_unique<WorkspaceAreas>(h);
     model->workspace().setNote("before any load");
     EXPECT_FALSE(h.run(model->sync().saveWorkspace(true)));
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 }
 
 TEST(WorkspaceSync, SavesRecordWhatTheySentAndCarryTheRevision) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     ASSERT_EQ(model->sync().revision(), 1);
     flagFirstCard(*model);
     ASSERT_TRUE(h.run(model->sync().saveWorkspace(false)));
@@ -105,10 +104,10 @@ TEST(WorkspaceSync, SavesRecordWhatTheySentAndCarryTheRevision) {
 }
 
 TEST(WorkspaceSync, TwoSavesAskedAtOnceRunOneAfterTheOther) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     flagFirstCard(*model);
     h.client->clearCalls();
     h.client->deferNext("saveInvestigation");
@@ -127,14 +126,14 @@ TEST(WorkspaceSync, TwoSavesAskedAtOnceRunOneAfterTheOther) {
 }
 
 TEST(WorkspaceSync, AnAnswerArrivingAfterAnApplyRecordsNothing) {
-    WindowHarness h;
+    BoxHarness h;
     Investigation other = Investigation::make(Uuid::random(), "Other", {});
     other.project = "shop";
     other.cards = {noteCard(7, "seven")};
     const Uuid otherId = h.box->put(other).id;
     h.seedShop();  // the newest workspace, so the window opens it
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     flagFirstCard(*model);
     h.client->deferNext("saveInvestigation");
     std::optional<bool> saved;
@@ -160,13 +159,13 @@ TEST(WorkspaceSync, AnAnswerArrivingAfterAnApplyRecordsNothing) {
 TEST(WorkspaceSync, AConflictCountsOnlyWhileTheEpochHeld) {
     for (const bool applyMeanwhile : {false, true}) {
         SCOPED_TRACE(applyMeanwhile ? "apply meanwhile" : "epoch held");
-        WindowHarness h;
+        BoxHarness h;
         Investigation other = Investigation::make(Uuid::random(), "Other", {});
         other.project = "shop";
         const Uuid otherId = h.box->put(other).id;
         h.seedShop();  // the newest workspace, so the window opens it
-        auto model = h.makeWindow();
-        h.open(*model);
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
         h.box->put(h.box->at(h.work));
         flagFirstCard(*model);
         h.client->deferNext("saveInvestigation");
@@ -180,10 +179,10 @@ TEST(WorkspaceSync, AConflictCountsOnlyWhileTheEpochHeld) {
 }
 
 TEST(WorkspaceSync, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     h.box->workspaces.erase(h.work);
     flagFirstCard(*model);
     EXPECT_TRUE(h.run(model->sync().saveWorkspace(false)));
@@ -200,10 +199,10 @@ TEST(WorkspaceSync, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
 }
 
 TEST(WorkspaceSync, ThreeFailedSavesInARowShowOneBannerAndASuccessClearsIt) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->open();
     flagFirstCard(*model);
     h.client->failAlways("saveInvestigation", FakeFailure::Busy);
     std::vector<Uuid> shown;

@@ -1,0 +1,46 @@
+#pragma once
+// The connections of the sidebar tests: a local Postgres connection whose
+// public schema holds "users" and "teams", and which schema loads the box
+// was asked for. GUI thread only.
+
+#include <string>
+#include <vector>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "tests/support/FakeClient.h"
+
+namespace tolvan::ui::testing {
+
+inline DBConnection sidebarTestConnection(const std::string& id, DBEnvironment environment = DBEnvironment::Local) {
+    DBConnection c;
+    c.id = id;
+    c.name = id == "a" ? "Alpha" : id;
+    c.kind = DBKind::postgres();
+    c.database = id;
+    c.user = "app";
+    c.environment = environment;
+    return c;
+}
+
+inline DBSchema sidebarTestSchema() {
+    DBSchema schema;
+    for (const char* name : {"users", "teams"}) {
+        DBTable table;
+        table.schema = "public";
+        table.name = name;
+        table.columns = {DBColumn{"id", "integer"}};
+        schema.tables.push_back(table);
+    }
+    return schema;
+}
+
+// Each schema load as "<id> forced" or "<id> unforced".
+inline std::vector<std::string> sidebarSchemaLoads(const tolvan::testing::FakeClient& client) {
+    std::vector<std::string> loads;
+    for (const auto& call : client.calls("schema"))
+        loads.push_back(call.args[0].get<std::string>() + (call.args[1].get<bool>() ? " forced" : " unforced"));
+    return loads;
+}
+
+}  // namespace tolvan::ui::testing
