@@ -7,7 +7,8 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/workspace/WelcomePlan.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
@@ -28,7 +29,7 @@ TEST(WelcomeFolder, TheFirstFolderOfTheDefaultProjectNamesIt) {
         SCOPED_TRACE(c.name);
         tolvan::testing::TempDir dir;
         std::filesystem::create_directories(dir / "notes");
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
         h.box->projects[0] = Project::make(
             "shop", c.project, {}, c.hadFolder ? std::vector<std::string>{"old"} : std::vector<std::string>{}, {});
@@ -39,16 +40,17 @@ TEST(WelcomeFolder, TheFirstFolderOfTheDefaultProjectNamesIt) {
         });
         h.client->respondAlways("fileRoots", [&](const tolvan::testing::FakeCall&) { return roots; });
         h.client->respondAlways("repos", [](const tolvan::testing::FakeCall&) { return std::vector<GitRepo>{}; });
-        auto model = h.makeWindow();
-        h.open(*model);
-        auto add = [window = model.get()](std::string path, std::function<void(const std::string&)> added) {
+        ProjectAreas areas(h);
+        h.run(areas.projectList().loadProjects());
+        h.run(areas.folderAdding().loadFileRoots());
+        auto add = [&areas](std::string path, std::function<void(const std::string&)> added) {
             std::function<void(const AddedMember&)> completion = [added](const AddedMember& member) {
                 added(member.name);
             };
-            return window->folderAdding().addFolder(std::move(path), std::nullopt, AddOrigin::Window,
-                                                    std::move(completion));
+            return areas.folderAdding().addFolder(std::move(path), std::nullopt, AddOrigin::Window,
+                                                  std::move(completion));
         };
-        h.run(WelcomePlan::addFolder(model->projectList(), add, (dir / "notes").string()));
+        h.run(WelcomePlan::addFolder(areas.projectList(), add, (dir / "notes").string()));
         h.drain();
         h.tick();
         EXPECT_EQ(h.box->projects[0].name, c.after);
