@@ -6,12 +6,10 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/projects/ProjectList.h"
+#include "tests/TolvanUI/support/FakeGitReads.h"
+#include "tests/TolvanUI/support/FakeProjectScope.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -111,14 +109,11 @@ TEST(CardChips, TheDetailChipFollowsWhatTheCardWorksOn) {
 // worktree has loaded: the root chip names the worktree and its folder, not
 // the id that joins the repository's and the worktree's names.
 TEST(CardChips, AWindowsRootChipNamesALoadedWorktree) {
-    testing::WindowHarness h;
-    h.seedShop();
-    h.box->projects[0].folders = {"web"};
-    auto window = h.makeWindow();
-    h.open(*window);
-    window->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", true}});
+    FakeProjectScope scope;
+    scope.projectRoots = scope.boxRoots = {FileRoot{"web", "Web", "/work/web", true}};
+    FakeGitReads git;
     StoredCardModel model(bodyOf(CardBody::Kind::Shell, "web--feature"));
-    const CardChipLookups lookups = CardChipLookups::of(window->projectList(), window->git());
+    const CardChipLookups lookups = CardChipLookups::of(scope, git);
     const QString folder = QStringLiteral("folder");
     EXPECT_EQ(CardChips::of(model, Timestamp::fromMillis(0), lookups).detail,
               (DetailChip{DetailChip::Kind::Root, folder, QStringLiteral("web--feature"),
@@ -126,7 +121,7 @@ TEST(CardChips, AWindowsRootChipNamesALoadedWorktree) {
 
     GitWorktree main{.id = "web", .repo = "web", .name = "web", .path = "/work/web", .isMain = true};
     GitWorktree feature{.id = "web--feature", .repo = "web", .name = "web-feature", .path = "/work/web-feature"};
-    window->git().setWorktrees("web", {main, feature});
+    git.setWorktrees("web", {main, feature});
     EXPECT_EQ(CardChips::of(model, Timestamp::fromMillis(0), lookups).detail,
               (DetailChip{DetailChip::Kind::Root, folder, QStringLiteral("web-feature"),
                           QStringLiteral("/work/web-feature"), true}));
