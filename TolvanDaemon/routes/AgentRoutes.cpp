@@ -66,9 +66,17 @@ std::optional<GitWorktree> worktreeHolding(const std::string& target, const std:
 
 }  // namespace
 
-void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake) {
-    route(v1, wire::notifyAgent,
-          [&signals, worktrees = std::move(worktrees), wake = std::move(wake)](RequestContext& context) {
+// What the route of the agent notices stands on.
+struct routes::Agents {
+    RouteGroup& v1;
+    AgentSignals& signals;
+    WorktreeSource worktrees;
+    NoticeWake wake;
+};
+
+void routes::notifyAgent(const Agents& at, Serves<wire::notifyAgent>) {
+    route(at.v1, wire::notifyAgent,
+          [&signals = at.signals, worktrees = at.worktrees, wake = at.wake](RequestContext& context) {
               if (context.body().size() > kMaxNoticeBytes)
                   throw DaemonError::tooLarge("a signal is at most 8192 bytes");
               const AgentNotifyRequest notice = decodeNotice(context.body());
@@ -85,6 +93,10 @@ void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource w
               return jsonResponse(
                   AgentNotifyResult{.worktree = worktree->id, .name = worktree->name, .state = signal.state});
           });
+}
+
+void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake) {
+    routes::notifyAgent({v1, signals, std::move(worktrees), std::move(wake)}, {});
 }
 
 void registerAgentRoutes(RouteGroup& v1, std::shared_ptr<AgentSignals> signals, std::shared_ptr<GitServices> git) {

@@ -23,10 +23,16 @@ bool isAgent(const std::optional<Principal>& principal) {
 
 }  // namespace
 
-void registerComposeRoutes(RouteGroup& v1, std::shared_ptr<ComposeService> compose,
-                           std::shared_ptr<ProjectStore> projects,
-                           std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> log) {
-    route(v1, wire::composeStacks, [compose, projects](RequestContext& context) {
+// What the routes below stand on: the group and what registerComposeRoutes is given.
+struct routes::Compose {
+    RouteGroup& v1;
+    std::shared_ptr<ComposeService> compose;
+    std::shared_ptr<ProjectStore> projects;
+    std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> log;
+};
+
+void routes::composeStacks(const Compose& at, Serves<wire::composeStacks>) {
+    route(at.v1, wire::composeStacks, [compose = at.compose, projects = at.projects](RequestContext& context) {
         const std::string root = context.query("root").value_or("");
         if (root.empty()) throw DaemonError::invalid("which root ? ?root=");
         if (isAgent(context.principal())) throw DaemonError::forbidden("the compose stack is not on the agent socket");
@@ -34,19 +40,31 @@ void registerComposeRoutes(RouteGroup& v1, std::shared_ptr<ComposeService> compo
         if (!isThisComputer(context.principal())) refuseWithoutRemoteShell(*projects, root);
         return compose->status(root);
     });
+}
 
-    route(v1, wire::composeAction, [compose, projects, log](RequestContext& context) {
-        const auto request = decodeBody<ComposeActionRequest>(context);
-        if (isThisComputer(context.principal())) return compose->act(request);
-        const RemoteGate gate{.log = log,
-                              .from = context.origin(),
-                              .action = "compose " + std::string(composeVerbName(request.verb)) + " " + request.service,
-                              .checkout = request.root};
-        return gate.run([&] {
-            requireRemoteShell(*projects, request.root);
-            return compose->act(request);
-        });
-    });
+void routes::composeAction(const Compose& at, Serves<wire::composeAction>) {
+    route(at.v1, wire::composeAction,
+          [compose = at.compose, projects = at.projects, log = at.log](RequestContext& context) {
+              const auto request = decodeBody<ComposeActionRequest>(context);
+              if (isThisComputer(context.principal())) return compose->act(request);
+              const RemoteGate gate{
+                  .log = log,
+                  .from = context.origin(),
+                  .action = "compose " + std::string(composeVerbName(request.verb)) + " " + request.service,
+                  .checkout = request.root};
+              return gate.run([&] {
+                  requireRemoteShell(*projects, request.root);
+                  return compose->act(request);
+              });
+          });
+}
+
+void registerComposeRoutes(RouteGroup& v1, std::shared_ptr<ComposeService> compose,
+                           std::shared_ptr<ProjectStore> projects,
+                           std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> log) {
+    const routes::Compose at{v1, compose, projects, log};
+    routes::composeStacks(at, {});
+    routes::composeAction(at, {});
 }
 
 }  // namespace tolvan

@@ -147,13 +147,22 @@ ResultPage agentQuery(DatabaseServices& databases, AgentQueryLog& log, const std
 
 }  // namespace
 
-void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> database,
-                              std::shared_ptr<DatabaseServices> databases, std::shared_ptr<ProjectStore> projects,
-                              std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
-                              std::shared_ptr<AgentQueryLog> agentQueries) {
-    route(v1, wire::connections, [database](RequestContext&) { return database->connections(); });
+// What the routes below stand on: the group and what registerConnectionRoutes is given.
+struct routes::Connections {
+    RouteGroup& v1;
+    std::shared_ptr<DatabaseService> database;
+    std::shared_ptr<DatabaseServices> databases;
+    std::shared_ptr<ProjectStore> projects;
+    std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites;
+    std::shared_ptr<AgentQueryLog> agentQueries;
+};
 
-    route(v1, wire::saveConnection, [database](RequestContext& context) {
+void routes::connections(const Connections& at, Serves<wire::connections>) {
+    route(at.v1, wire::connections, [database = at.database](RequestContext&) { return database->connections(); });
+}
+
+void routes::saveConnection(const Connections& at, Serves<wire::saveConnection>) {
+    route(at.v1, wire::saveConnection, [database = at.database](RequestContext& context) {
         const auto sent = decodeBody<SaveConnection>(context);
         if (sent.connection.id != context.pathParam("id")) {
             throw DaemonError::invalid("id in body does not match the path");
@@ -163,21 +172,29 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         database->save(sent, isThisComputer(context.principal()));
         return sent.connection;
     });
+}
 
-    route(v1, wire::deleteConnection, [database, projects](RequestContext& context) {
+void routes::deleteConnection(const Connections& at, Serves<wire::deleteConnection>) {
+    route(at.v1, wire::deleteConnection, [database = at.database, projects = at.projects](RequestContext& context) {
         const std::string& id = context.pathParam("id");
         database->deleteConnection(id);
         projects->removeMember(id, ProjectSharing::Kind::Connection);
     });
+}
 
-    route(v1, wire::testConnection, [database](RequestContext& context) {
+void routes::testConnection(const Connections& at, Serves<wire::testConnection>) {
+    route(at.v1, wire::testConnection, [database = at.database](RequestContext& context) {
         return database->test(decodeBody<SaveConnection>(context), isThisComputer(context.principal()));
     });
+}
 
-    route(v1, wire::testSavedConnection,
-          [database](RequestContext& context) { return database->testSaved(context.pathParam("id")); });
+void routes::testSavedConnection(const Connections& at, Serves<wire::testSavedConnection>) {
+    route(at.v1, wire::testSavedConnection,
+          [database = at.database](RequestContext& context) { return database->testSaved(context.pathParam("id")); });
+}
 
-    route(v1, wire::exportConnections, [databases](RequestContext& context) {
+void routes::exportConnections(const Connections& at, Serves<wire::exportConnections>) {
+    route(at.v1, wire::exportConnections, [databases = at.databases](RequestContext& context) {
         const auto request = decodeBody<ExportConnectionsRequest>(context);
         const bool local = isThisComputer(context.principal());
         if (!local && request.passwords == PasswordExport::Plain) {
@@ -188,18 +205,24 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         return jsonResponse(
             databases->bundles().exportConnections(request.ids, request.passwords, request.passphrase, local));
     });
+}
 
-    route(v1, wire::importConnectionFile, [databases](RequestContext& context) {
+void routes::importConnectionFile(const Connections& at, Serves<wire::importConnectionFile>) {
+    route(at.v1, wire::importConnectionFile, [databases = at.databases](RequestContext& context) {
         const auto request = decodeBody<ImportConnectionsRequest>(context);
         return jsonResponse(databases->bundles().importConnections(request, isThisComputer(context.principal())));
     });
+}
 
-    // Nothing is saved: the client reviews what was read.
-    route(v1, wire::importConnections, [database](RequestContext& context) {
+// Nothing is saved: the client reviews what was read.
+void routes::importConnections(const Connections& at, Serves<wire::importConnections>) {
+    route(at.v1, wire::importConnections, [database = at.database](RequestContext& context) {
         return database->importConnection(decodeBody<ImportRequest>(context).text);
     });
+}
 
-    route(v1, wire::schema, [database](RequestContext& context) {
+void routes::schema(const Connections& at, Serves<wire::schema>) {
+    route(at.v1, wire::schema, [database = at.database](RequestContext& context) {
         const bool refresh = context.query("refresh") == "1";
         const auto [schema, etag] = database->schema(context.pathParam("id"), refresh);
         // Exact text only: no list or weak form is read.
@@ -212,44 +235,61 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         answer.setHeader("ETag", etag);
         return answer;
     });
+}
 
-    route(v1, wire::browse, [databases](RequestContext& context) {
+void routes::browse(const Connections& at, Serves<wire::browse>) {
+    route(at.v1, wire::browse, [databases = at.databases](RequestContext& context) {
         return databases->browse().browse(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
+}
 
-    route(v1, wire::count, [databases](RequestContext& context) {
+void routes::count(const Connections& at, Serves<wire::count>) {
+    route(at.v1, wire::count, [databases = at.databases](RequestContext& context) {
         return databases->browse().count(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
+}
 
-    route(v1, wire::tableDDL, [databases](RequestContext& context) {
+void routes::tableDDL(const Connections& at, Serves<wire::tableDDL>) {
+    route(at.v1, wire::tableDDL, [databases = at.databases](RequestContext& context) {
         return databases->browse().tableDDL(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
+}
 
-    route(v1, wire::query, [database, databases, remoteWrites, agentQueries](RequestContext& context) {
-        const auto request = decodeBody<QueryRequest>(context);
-        const std::string& id = context.pathParam("id");
-        if (isAgent(context)) return jsonResponse(agentQuery(*databases, *agentQueries, id, request));
-        if (!request.write) return jsonResponse(databases->runs().query(id, request));
-        if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
-        const RemoteGate gate = gateFor(context, remoteWrites, request.write->apply ? "sql apply" : "sql run");
-        return jsonResponse(gate.connectionWrite([&] { return database->connection(id); },
-                                                 [&] { return databases->runs().query(id, request); }));
-    });
+void routes::query(const Connections& at, Serves<wire::query>) {
+    route(at.v1, wire::query,
+          [database = at.database, databases = at.databases, remoteWrites = at.remoteWrites,
+           agentQueries = at.agentQueries](RequestContext& context) {
+              const auto request = decodeBody<QueryRequest>(context);
+              const std::string& id = context.pathParam("id");
+              if (isAgent(context)) return jsonResponse(agentQuery(*databases, *agentQueries, id, request));
+              if (!request.write) return jsonResponse(databases->runs().query(id, request));
+              if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
+              const RemoteGate gate = gateFor(context, remoteWrites, request.write->apply ? "sql apply" : "sql run");
+              return jsonResponse(gate.connectionWrite([&] { return database->connection(id); },
+                                                       [&] { return databases->runs().query(id, request); }));
+          });
+}
 
-    route(v1, wire::writeRows, [database, databases, remoteWrites](RequestContext& context) {
-        const auto request = decodeBody<WriteRequest>(context);
-        const std::string& id = context.pathParam("id");
-        if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
-        const RemoteGate gate = gateFor(context, remoteWrites, request.apply ? "grid apply" : "grid save");
-        return jsonResponse(gate.connectionWrite([&] { return database->connection(id); },
-                                                 [&] { return databases->gridSave().write(id, request); }));
-    });
+void routes::writeRows(const Connections& at, Serves<wire::writeRows>) {
+    route(at.v1, wire::writeRows,
+          [database = at.database, databases = at.databases, remoteWrites = at.remoteWrites](RequestContext& context) {
+              const auto request = decodeBody<WriteRequest>(context);
+              const std::string& id = context.pathParam("id");
+              if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
+              const RemoteGate gate = gateFor(context, remoteWrites, request.apply ? "grid apply" : "grid save");
+              return jsonResponse(gate.connectionWrite([&] { return database->connection(id); },
+                                                       [&] { return databases->gridSave().write(id, request); }));
+          });
+}
 
-    route(v1, wire::tail, [databases](RequestContext& context) {
+void routes::tail(const Connections& at, Serves<wire::tail>) {
+    route(at.v1, wire::tail, [databases = at.databases](RequestContext& context) {
         return databases->runs().tail(context.pathParam("id"), decodeBody<QueryRequest>(context));
     });
+}
 
-    route(v1, wire::exportResult, [databases](RequestContext& context) {
+void routes::exportResult(const Connections& at, Serves<wire::exportResult>) {
+    route(at.v1, wire::exportResult, [databases = at.databases](RequestContext& context) {
         const auto request = decodeBody<ExportRequest>(context);
         // An unknown connection or a failed start fails here, before any header.
         auto bytes = std::make_shared<ExportBytes>(databases->exports().exportResult(context.pathParam("id"), request));
@@ -262,15 +302,10 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
                          "attachment; filename=\"export." + std::string(fileExtension(request.format)) + "\"");
         return answer;
     });
+}
 
-    v1.get("/agent-queries", [agentQueries](RequestContext& context) {
-        if (!isThisComputer(context.principal())) {
-            throw DaemonError::invalid("the log of agent queries is read on this machine");
-        }
-        return jsonResponse(agentQueries->entries());
-    });
-
-    route(v1, wire::resultPage, [database](RequestContext& context) {
+void routes::resultPage(const Connections& at, Serves<wire::resultPage>) {
+    route(at.v1, wire::resultPage, [database = at.database](RequestContext& context) {
         const Uuid result = uuidParameter(context, "result");
         // Written straight from the buffered rows: a page of large cells
         // would otherwise be held as a record and a JSON value besides. What
@@ -284,16 +319,53 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         response.holdUntilWritten(std::move(reserved));
         return response;
     });
+}
 
-    route(v1, wire::resultCell, [database](RequestContext& context) {
+void routes::resultCell(const Connections& at, Serves<wire::resultCell>) {
+    route(at.v1, wire::resultCell, [database = at.database](RequestContext& context) {
         const Uuid result = uuidParameter(context, "result");
         const std::int64_t row = requiredInteger(context, "row");
         const std::int64_t column = requiredInteger(context, "column");
         return CellValue{database->cell(result, row, column)};
     });
+}
 
-    route(v1, wire::releaseResult,
-          [database](RequestContext& context) { database->release(uuidParameter(context, "result")); });
+void routes::releaseResult(const Connections& at, Serves<wire::releaseResult>) {
+    route(at.v1, wire::releaseResult,
+          [database = at.database](RequestContext& context) { database->release(uuidParameter(context, "result")); });
+}
+
+void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> database,
+                              std::shared_ptr<DatabaseServices> databases, std::shared_ptr<ProjectStore> projects,
+                              std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                              std::shared_ptr<AgentQueryLog> agentQueries) {
+    const routes::Connections at{v1, database, databases, projects, remoteWrites, agentQueries};
+    routes::connections(at, {});
+    routes::saveConnection(at, {});
+    routes::deleteConnection(at, {});
+    routes::testConnection(at, {});
+    routes::testSavedConnection(at, {});
+    routes::exportConnections(at, {});
+    routes::importConnectionFile(at, {});
+    routes::importConnections(at, {});
+    routes::schema(at, {});
+    routes::browse(at, {});
+    routes::count(at, {});
+    routes::tableDDL(at, {});
+    routes::query(at, {});
+    routes::writeRows(at, {});
+    routes::tail(at, {});
+    routes::exportResult(at, {});
+
+    v1.get("/agent-queries", [agentQueries](RequestContext& context) {
+        if (!isThisComputer(context.principal())) {
+            throw DaemonError::invalid("the log of agent queries is read on this machine");
+        }
+        return jsonResponse(agentQueries->entries());
+    });
+    routes::resultPage(at, {});
+    routes::resultCell(at, {});
+    routes::releaseResult(at, {});
 }
 
 }  // namespace tolvan

@@ -55,13 +55,19 @@ std::optional<std::string> deviceOf(const RequestContext& context) {
 
 }  // namespace
 
-void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairing,
-                           std::shared_ptr<DeviceStore> devices) {
-    // The one route a caller without a key reaches: it presents a code and
-    // waits for the box's owner to decide.
+// What the routes below stand on: the group and what registerPairingRoutes is given.
+struct routes::Pairings {
+    RouteGroup& v1;
+    std::shared_ptr<PairingService> pairing;
+    std::shared_ptr<DeviceStore> devices;
+};
+
+// The one route a caller without a key reaches: it presents a code and
+// waits for the box's owner to decide.
+void routes::pair(const Pairings& at, Serves<wire::pair>) {
     route(
-        v1, wire::pair,
-        [pairing](RequestContext& context) {
+        at.v1, wire::pair,
+        [pairing = at.pairing](RequestContext& context) {
             // The code is presented on the first run alone; a run after the
             // request was held only looks for the decision.
             if (!context.kept().has_value()) {
@@ -81,24 +87,42 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
             return heldAnswer(context, [&] { return pairing->lookGrant(wait.id, wait.deadline, context.stopToken()); });
         },
         RouteRuns::Waits);
+}
 
-    route(v1, wire::deviceSelf, [devices](RequestContext& context) {
+void routes::deviceSelf(const Pairings& at, Serves<wire::deviceSelf>) {
+    route(at.v1, wire::deviceSelf, [devices = at.devices](RequestContext& context) {
         const std::optional<std::string> id = deviceOf(context);
         std::optional<PairedDevice> device = id ? devices->device(*id) : std::nullopt;
         if (!device) throw DaemonError::invalid("only a paired device has an entry here");
         return *device;
     });
+}
 
-    // The device leaves: this connection stays open so the answer reaches it.
-    route(v1, wire::removeDeviceSelf, [pairing, devices](RequestContext& context) {
+// The device leaves: this connection stays open so the answer reaches it.
+void routes::removeDeviceSelf(const Pairings& at, Serves<wire::removeDeviceSelf>) {
+    route(at.v1, wire::removeDeviceSelf, [pairing = at.pairing, devices = at.devices](RequestContext& context) {
         const std::optional<std::string> id = deviceOf(context);
         if (!id) throw DaemonError::invalid("only a paired device can leave the box");
         devices->remove(*id, pairing->clock().now(), context.connection());
     });
 }
 
-void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration) {
-    route(admin, "/admin", wire::createPairing, [administration](RequestContext& context) {
+void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairing,
+                           std::shared_ptr<DeviceStore> devices) {
+    const routes::Pairings at{v1, pairing, devices};
+    routes::pair(at, {});
+    routes::deviceSelf(at, {});
+    routes::removeDeviceSelf(at, {});
+}
+
+// What the routes below stand on: the group and what registerAdminRoutes is given.
+struct routes::Admin {
+    RouteGroup& admin;
+    std::shared_ptr<DeviceAdministration> administration;
+};
+
+void routes::createPairing(const Admin& at, Serves<wire::createPairing>) {
+    route(at.admin, "/admin", wire::createPairing, [administration = at.administration](RequestContext& context) {
         // No body, or one that is no NewPairing, asks for a pairing without a name hint.
         NewPairing request;
         try {
@@ -108,10 +132,12 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
         }
         return administration->createPairing(request);
     });
+}
 
+void routes::pairingStatus(const Admin& at, Serves<wire::pairingStatus>) {
     route(
-        admin, "/admin", wire::pairingStatus,
-        [administration](RequestContext& context) {
+        at.admin, "/admin", wire::pairingStatus,
+        [administration = at.administration](RequestContext& context) {
             if (!context.kept().has_value())
                 context.kept() = administration->beginPairingStatus(context.pathParam("id"), context.query("seen"),
                                                                     waitParameter(context));
@@ -119,28 +145,61 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
             return heldAnswer(context, [&] { return administration->lookPairingStatus(wait, context.stopToken()); });
         },
         RouteRuns::Waits);
+}
 
-    route(admin, "/admin", wire::approvePairing,
-          [administration](RequestContext& context) { return administration->approve(context.pathParam("id")); });
+void routes::approvePairing(const Admin& at, Serves<wire::approvePairing>) {
+    route(at.admin, "/admin", wire::approvePairing, [administration = at.administration](RequestContext& context) {
+        return administration->approve(context.pathParam("id"));
+    });
+}
 
-    route(admin, "/admin", wire::denyPairing,
-          [administration](RequestContext& context) { administration->deny(context.pathParam("id")); });
+void routes::denyPairing(const Admin& at, Serves<wire::denyPairing>) {
+    route(at.admin, "/admin", wire::denyPairing, [administration = at.administration](RequestContext& context) {
+        administration->deny(context.pathParam("id"));
+    });
+}
 
-    route(admin, "/admin", wire::cancelPairing,
-          [administration](RequestContext& context) { administration->cancel(context.pathParam("id")); });
+void routes::cancelPairing(const Admin& at, Serves<wire::cancelPairing>) {
+    route(at.admin, "/admin", wire::cancelPairing, [administration = at.administration](RequestContext& context) {
+        administration->cancel(context.pathParam("id"));
+    });
+}
 
-    route(admin, "/admin", wire::adminDevices, [administration](RequestContext&) { return administration->devices(); });
+void routes::adminDevices(const Admin& at, Serves<wire::adminDevices>) {
+    route(at.admin, "/admin", wire::adminDevices,
+          [administration = at.administration](RequestContext&) { return administration->devices(); });
+}
 
-    route(admin, "/admin", wire::renameDevice, [administration](RequestContext& context) {
+void routes::renameDevice(const Admin& at, Serves<wire::renameDevice>) {
+    route(at.admin, "/admin", wire::renameDevice, [administration = at.administration](RequestContext& context) {
         const auto rename = decodeBody<DeviceRename>(context);
         return jsonResponse(administration->rename(context.pathParam("id"), rename.name));
     });
+}
 
-    route(admin, "/admin", wire::disconnectDevice,
-          [administration](RequestContext& context) { administration->disconnect(context.pathParam("id")); });
+void routes::disconnectDevice(const Admin& at, Serves<wire::disconnectDevice>) {
+    route(at.admin, "/admin", wire::disconnectDevice, [administration = at.administration](RequestContext& context) {
+        administration->disconnect(context.pathParam("id"));
+    });
+}
 
-    route(admin, "/admin", wire::removeDevice,
-          [administration](RequestContext& context) { administration->remove(context.pathParam("id")); });
+void routes::removeDevice(const Admin& at, Serves<wire::removeDevice>) {
+    route(at.admin, "/admin", wire::removeDevice, [administration = at.administration](RequestContext& context) {
+        administration->remove(context.pathParam("id"));
+    });
+}
+
+void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration) {
+    const routes::Admin at{admin, administration};
+    routes::createPairing(at, {});
+    routes::pairingStatus(at, {});
+    routes::approvePairing(at, {});
+    routes::denyPairing(at, {});
+    routes::cancelPairing(at, {});
+    routes::adminDevices(at, {});
+    routes::renameDevice(at, {});
+    routes::disconnectDevice(at, {});
+    routes::removeDevice(at, {});
 }
 
 void registerDeviceRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services,

@@ -103,31 +103,46 @@ WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, 
     });
 }
 
-void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std::shared_ptr<ProjectStore> projects,
-                        std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites) {
-    route(v1, wire::fileRoots, [files](RequestContext&) { return files->roots(); });
+// What the routes below stand on: the group and what registerFileRoutes is given.
+struct routes::Files {
+    RouteGroup& v1;
+    std::shared_ptr<FileService> files;
+    std::shared_ptr<ProjectStore> projects;
+    std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites;
+};
 
-    route(v1, wire::saveFileRoot, [files](RequestContext& context) {
+void routes::fileRoots(const Files& at, Serves<wire::fileRoots>) {
+    route(at.v1, wire::fileRoots, [files = at.files](RequestContext&) { return files->roots(); });
+}
+
+void routes::saveFileRoot(const Files& at, Serves<wire::saveFileRoot>) {
+    route(at.v1, wire::saveFileRoot, [files = at.files](RequestContext& context) {
         if (!isThisComputer(context.principal()))
             throw DaemonError::invalid("file roots can only be added from this machine");
         const auto root = decodeBody<FileRoot>(context);
         if (root.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
         return files->saveRoot(root);
     });
+}
 
-    route(v1, wire::deleteFileRoot, [files, projects](RequestContext& context) {
+void routes::deleteFileRoot(const Files& at, Serves<wire::deleteFileRoot>) {
+    route(at.v1, wire::deleteFileRoot, [files = at.files, projects = at.projects](RequestContext& context) {
         if (!isThisComputer(context.principal()))
             throw DaemonError::invalid("file roots can only be removed from this machine");
         const std::string& id = context.pathParam("id");
         files->removeRoot(id);
         projects->removeMember(id, ProjectSharing::Kind::Folder);
     });
+}
 
-    route(v1, wire::listFiles, [files](RequestContext& context) {
+void routes::listFiles(const Files& at, Serves<wire::listFiles>) {
+    route(at.v1, wire::listFiles, [files = at.files](RequestContext& context) {
         return files->list(context.pathParam("root"), context.query("dir").value_or(""));
     });
+}
 
-    route(v1, wire::readFile, [files](RequestContext& context) {
+void routes::readFile(const Files& at, Serves<wire::readFile>) {
+    route(at.v1, wire::readFile, [files = at.files](RequestContext& context) {
         const std::string path = requiredQuery(context, "path");
         std::optional<std::string> ifNoneMatch = context.header("If-None-Match");
         if (ifNoneMatch && ifNoneMatch->empty()) ifNoneMatch.reset();
@@ -143,13 +158,19 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         response.setHeader("Cache-Control", "no-store");
         return response;
     });
+}
 
-    // A small file the kernel holds already is answered on the I/O thread:
-    // handing it to a worker and back would cost more than the read. Any
-    // other read, and every refusal, is the worker's.
-    v1.get(
-        "/files/:root/raw",
-        [files](RequestContext& context) {
+// Served by readFile's route, which answers 304 to an If-None-Match that
+// still holds.
+void routes::readFileIfChanged(const Files&, Serves<wire::readFileIfChanged>) {}
+
+// A small file the kernel holds already is answered on the I/O thread:
+// handing it to a worker and back would cost more than the read. Any
+// other read, and every refusal, is the worker's.
+void routes::rawFile(const Files& at, Serves<wire::rawFile>) {
+    route(
+        at.v1, wire::rawFile,
+        [files = at.files](RequestContext& context) {
             const std::string path = requiredQuery(context, "path");
             Response response;
             // A file whose pages the kernel holds goes from there to the
@@ -175,25 +196,36 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
             return response;
         },
         RouteRuns::AtOnceIfReady);
+}
 
-    route(v1, wire::findFiles, [files](RequestContext& context) {
+void routes::findFiles(const Files& at, Serves<wire::findFiles>) {
+    route(at.v1, wire::findFiles, [files = at.files](RequestContext& context) {
         return files->access().findFiles(context.pathParam("root"), context.query("q").value_or(""),
                                          findLimit(context));
     });
+}
 
-    route(v1, wire::searchText, [files](RequestContext& context, const TextSearchRequest& request) {
+void routes::searchText(const Files& at, Serves<wire::searchText>) {
+    route(at.v1, wire::searchText, [files = at.files](RequestContext& context, const TextSearchRequest& request) {
         return files->access().search(context.pathParam("root"), request, context.stopToken());
     });
+}
 
-    route(v1, wire::searchScope,
-          [files](RequestContext& context) { return files->storage().scope(context.pathParam("root")); });
+void routes::searchScope(const Files& at, Serves<wire::searchScope>) {
+    route(at.v1, wire::searchScope,
+          [files = at.files](RequestContext& context) { return files->storage().scope(context.pathParam("root")); });
+}
 
-    route(v1, wire::setSearchScope, [files](RequestContext& context, const SearchScope& scope) {
+void routes::setSearchScope(const Files& at, Serves<wire::setSearchScope>) {
+    route(at.v1, wire::setSearchScope, [files = at.files](RequestContext& context, const SearchScope& scope) {
         return files->storage().setScope(context.pathParam("root"), scope);
     });
+}
 
-    route(v1, wire::writeFile,
-          [files, projects, remoteWrites](RequestContext& context, const WriteFileRequest& request) {
+void routes::writeFile(const Files& at, Serves<wire::writeFile>) {
+    route(at.v1, wire::writeFile,
+          [files = at.files, projects = at.projects, remoteWrites = at.remoteWrites](RequestContext& context,
+                                                                                     const WriteFileRequest& request) {
               const std::string& root = context.pathParam("root");
               if (isThisComputer(context.principal())) return files->access().write(root, request, false);
               const RemoteGate gate{.log = remoteWrites,
@@ -203,6 +235,23 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
                                     .path = request.path};
               return remoteFileWrite(gate, *projects, *files, root, request);
           });
+}
+
+void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std::shared_ptr<ProjectStore> projects,
+                        std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites) {
+    const routes::Files at{v1, files, projects, remoteWrites};
+    routes::fileRoots(at, {});
+    routes::saveFileRoot(at, {});
+    routes::deleteFileRoot(at, {});
+    routes::listFiles(at, {});
+    routes::readFile(at, {});
+    routes::readFileIfChanged(at, {});
+    routes::rawFile(at, {});
+    routes::findFiles(at, {});
+    routes::searchText(at, {});
+    routes::searchScope(at, {});
+    routes::setSearchScope(at, {});
+    routes::writeFile(at, {});
 }
 
 }  // namespace tolvan

@@ -128,6 +128,9 @@ GitActionResult withDeviceNote(GitActionResult result, Gate gate) {
     return result;
 }
 
+// Copying reads the main worktree's secrets (.env files): this computer only.
+constexpr const char* kIgnoredHere = "ignored files are copied only from this machine";
+
 std::optional<GitStashAction> stashActionNamed(std::string_view word) {
     for (GitStashAction a : kAllGitStashActions)
         if (wireName(a) == word) return a;
@@ -136,31 +139,53 @@ std::optional<GitStashAction> stashActionNamed(std::string_view word) {
 
 }  // namespace
 
-void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
-                             std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
-                             std::shared_ptr<FileService> files, std::shared_ptr<SymbolFiles> symbols) {
-    const GitActionContext ctx{git, projects, remoteWrites};
-    action(v1, ctx, wire::fetch, "fetch", true, [git](const RequestContext& context, const std::string& id, Gate) {
-        std::optional<bool> background;  // a missing or unreadable body is a plain fetch
-        try {
-            background = decodeBody<GitFetchRequest>(context).background;
-        } catch (const DaemonError&) {}
-        return jsonResponse(git->remote().fetch(id, background));
-    });
-    action(v1, ctx, wire::updateBranch, "update branch", true,
-           [git](const RequestContext& context, const std::string& id, Gate) {
+// What the routes below stand on: the group and what registerGitActionRoutes is given.
+struct routes::GitActions {
+    RouteGroup& v1;
+    std::shared_ptr<GitServices> git;
+    std::shared_ptr<FileService> files;
+    std::shared_ptr<SymbolFiles> symbols;
+    // What the git-write gate reads.
+    GitActionContext ctx;
+};
+
+void routes::fetch(const GitActions& at, Serves<wire::fetch>) {
+    action(at.v1, at.ctx, wire::fetch, "fetch", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
+               std::optional<bool> background;  // a missing or unreadable body is a plain fetch
+               try {
+                   background = decodeBody<GitFetchRequest>(context).background;
+               } catch (const DaemonError&) {}
+               return jsonResponse(git->remote().fetch(id, background));
+           });
+}
+
+void routes::updateBranch(const GitActions& at, Serves<wire::updateBranch>) {
+    action(at.v1, at.ctx, wire::updateBranch, "update branch", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->remote().updateBranch(id, decodeBody<GitUpdateBranchRequest>(context).branch));
            });
-    action(v1, ctx, wire::pull, "pull", true, [git](const RequestContext& context, const std::string& id, Gate) {
-        return jsonResponse(git->remote().pull(id, decodeBody<GitPullRequest>(context).mode));
-    });
-    action(v1, ctx, wire::push, "push", true, [git](const RequestContext& context, const std::string& id, Gate gate) {
-        const auto request = decodeBody<GitPushRequest>(context);
-        if (gate && request.force) throw RemoteGate::Refusal(onlyOnThisComputer("force push"), "force push");
-        return jsonResponse(git->remote().push(id, request.force));
-    });
-    action(v1, ctx, wire::switchBranch, "switch", true,
-           [git](const RequestContext& context, const std::string& id, Gate gate) {
+}
+
+void routes::pull(const GitActions& at, Serves<wire::pull>) {
+    action(at.v1, at.ctx, wire::pull, "pull", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
+               return jsonResponse(git->remote().pull(id, decodeBody<GitPullRequest>(context).mode));
+           });
+}
+
+void routes::push(const GitActions& at, Serves<wire::push>) {
+    action(at.v1, at.ctx, wire::push, "push", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate gate) {
+               const auto request = decodeBody<GitPushRequest>(context);
+               if (gate && request.force) throw RemoteGate::Refusal(onlyOnThisComputer("force push"), "force push");
+               return jsonResponse(git->remote().push(id, request.force));
+           });
+}
+
+void routes::switchBranch(const GitActions& at, Serves<wire::switchBranch>) {
+    action(at.v1, at.ctx, wire::switchBranch, "switch", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate gate) {
                const auto request = decodeBody<GitSwitchRequest>(context);
                if (gate && request.leaveCommits.value_or(false)) {
                    const std::string subject = "switch leaving commits on no branch";
@@ -168,16 +193,25 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
                }
                return jsonResponse(git->branches().switchBranch(id, request));
            });
-    action(v1, ctx, wire::createBranch, "new branch", true,
-           [git](const RequestContext& context, const std::string& id, Gate) {
+}
+
+void routes::createBranch(const GitActions& at, Serves<wire::createBranch>) {
+    action(at.v1, at.ctx, wire::createBranch, "new branch", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->branches().newBranch(id, decodeBody<GitNewBranchRequest>(context)));
            });
-    action(v1, ctx, wire::addWorktree, "new worktree", false,
-           [git](const RequestContext& context, const std::string& id, Gate) {
+}
+
+void routes::addWorktree(const GitActions& at, Serves<wire::addWorktree>) {
+    action(at.v1, at.ctx, wire::addWorktree, "new worktree", false,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->branches().newWorktree(id, decodeBody<GitNewWorktreeRequest>(context)));
            });
-    action(v1, ctx, wire::stashAction, "stash", true,
-           [git](const RequestContext& context, const std::string& id, Gate gate) {
+}
+
+void routes::stashAction(const GitActions& at, Serves<wire::stashAction>) {
+    action(at.v1, at.ctx, wire::stashAction, "stash", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate gate) {
                const std::optional<std::int64_t> index = gitText::decimal(context.pathParam("index"));
                if (!index) throw DaemonError::invalid("invalid stash");
                const std::string& word = context.pathParam("action");
@@ -194,73 +228,148 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
                }
                return jsonResponse(git->stashes().stashAction(id, *index, *stashAction, hash));
            });
-    action(v1, ctx, wire::createStash, "stash changes", true,
-           [git](const RequestContext& context, const std::string& id, Gate) {
+}
+
+// Served by stashAction's route, as its action "pop".
+void routes::popStash(const GitActions&, Serves<wire::popStash>) {}
+
+void routes::createStash(const GitActions& at, Serves<wire::createStash>) {
+    action(at.v1, at.ctx, wire::createStash, "stash changes", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->stashes().newStash(id, decodeBody<GitNewStashRequest>(context)));
            });
-    action(v1, ctx, wire::stage, "stage", true, [git](const RequestContext& context, const std::string& id, Gate gate) {
-        const auto request = decodeBody<GitStageRequest>(context);
-        if (gate && request.command == GitStageCommand::Discard)
-            throw RemoteGate::Refusal(onlyOnThisComputer("discard"), "discard");
-        return jsonResponse(git->staging().stage(id, request));
-    });
+}
+
+void routes::stage(const GitActions& at, Serves<wire::stage>) {
+    action(at.v1, at.ctx, wire::stage, "stage", true,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate gate) {
+               const auto request = decodeBody<GitStageRequest>(context);
+               if (gate && request.command == GitStageCommand::Discard)
+                   throw RemoteGate::Refusal(onlyOnThisComputer("discard"), "discard");
+               return jsonResponse(git->staging().stage(id, request));
+           });
+}
+
+void routes::commit(const GitActions& at, Serves<wire::commit>) {
     action(
-        v1, ctx, wire::commit, "commit", true, [git](const RequestContext& context, const std::string& id, Gate gate) {
+        at.v1, at.ctx, wire::commit, "commit", true,
+        [git = at.git](const RequestContext& context, const std::string& id, Gate gate) {
             return jsonResponse(withDeviceNote(git->commits().commit(id, decodeBody<GitCommitRequest>(context)), gate));
         });
+}
+
+// One route a pick command word (cherry-pick, revert), each at its own path.
+void routes::applyCommit(const GitActions& at, Serves<wire::applyCommit>) {
     for (const GitPick kind : kAllGitPicks) {
         const std::string word(commandWord(kind));
-        action(v1, ctx, "/repos/:id/" + word, word, true,
-               [git, kind](const RequestContext& context, const std::string& id, Gate gate) {
+        action(at.v1, at.ctx, "/repos/:id/" + word, word, true,
+               [git = at.git, kind](const RequestContext& context, const std::string& id, Gate gate) {
                    const auto request = decodeBody<GitPickRequest>(context);
                    return jsonResponse(withDeviceNote(git->picks().pick(id, kind, request.hash), gate));
                });
     }
-    action(v1, ctx, wire::resolveConflict, "resolve", false,
-           [git](const RequestContext& context, const std::string& id, Gate) {
+}
+
+void routes::resolveConflict(const GitActions& at, Serves<wire::resolveConflict>) {
+    action(at.v1, at.ctx, wire::resolveConflict, "resolve", false,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->commits().resolve(id, decodeBody<GitResolveRequest>(context)));
            });
-    action(v1, ctx, wire::operation, "continue / abort", false,
-           [git](const RequestContext& context, const std::string& id, Gate) {
+}
+
+void routes::operation(const GitActions& at, Serves<wire::operation>) {
+    action(at.v1, at.ctx, wire::operation, "continue / abort", false,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
                const auto body = decodeBody<GitOperationRequest>(context);
                return jsonResponse(git->picks().operation(id, body.action, body.message));
            });
-    action(v1, ctx, wire::deleteBranch, "delete branch", false,
-           [git](const RequestContext& context, const std::string& id, Gate) {
+}
+
+void routes::deleteBranch(const GitActions& at, Serves<wire::deleteBranch>) {
+    action(at.v1, at.ctx, wire::deleteBranch, "delete branch", false,
+           [git = at.git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->branches().deleteBranch(id, decodeBody<GitDeleteBranchRequest>(context)));
            });
-    action(v1, ctx, wire::removeWorktree, "remove worktree", false,
-           [git, files, symbols](const RequestContext& context, const std::string& id, Gate) {
+}
+
+void routes::removeWorktree(const GitActions& at, Serves<wire::removeWorktree>) {
+    action(at.v1, at.ctx, wire::removeWorktree, "remove worktree", false,
+           [git = at.git, files = at.files, symbols = at.symbols](const RequestContext& context, const std::string& id,
+                                                                  Gate) {
                git->branches().removeWorktree(id, decodeBody<GitRemoveWorktreeRequest>(context).force);
                // The checkout is gone: nothing kept for it may answer again.
                symbols->unloadIndex(id);
                files->forget(id);
                return Response{.status = 204};
            });
+}
 
-    route(v1, wire::conflict, [git](RequestContext& context) {
+void routes::conflict(const GitActions& at, Serves<wire::conflict>) {
+    route(at.v1, wire::conflict, [git = at.git](RequestContext& context) {
         const std::optional<std::string> path = context.query("path");
         if (!path) throw DaemonError::invalid("missing path");
         return jsonResponse(git->commits().conflict(context.pathParam("id"), *path));
     });
-    route(v1, wire::stashes,
-          [git](RequestContext& context) { return git->stashes().stashes(context.pathParam("id")); });
-    route(v1, wire::remotes,
-          [git](RequestContext& context) { return git->commits().remoteInfo(context.pathParam("id")); });
-    route(v1, wire::lastMessage, [git](RequestContext& context) {
+}
+
+void routes::stashes(const GitActions& at, Serves<wire::stashes>) {
+    route(at.v1, wire::stashes,
+          [git = at.git](RequestContext& context) { return git->stashes().stashes(context.pathParam("id")); });
+}
+
+void routes::remotes(const GitActions& at, Serves<wire::remotes>) {
+    route(at.v1, wire::remotes,
+          [git = at.git](RequestContext& context) { return git->commits().remoteInfo(context.pathParam("id")); });
+}
+
+void routes::lastMessage(const GitActions& at, Serves<wire::lastMessage>) {
+    route(at.v1, wire::lastMessage, [git = at.git](RequestContext& context) {
         return GitLastMessage{git->commits().lastMessage(context.pathParam("id"))};
     });
-    // Copying reads the main worktree's secrets (.env files): this computer only.
-    constexpr const char* kIgnoredHere = "ignored files are copied only from this machine";
-    route(v1, wire::ignoredFiles, [git](RequestContext& context) {
+}
+
+void routes::ignoredFiles(const GitActions& at, Serves<wire::ignoredFiles>) {
+    route(at.v1, wire::ignoredFiles, [git = at.git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
         return git->ignored().ignoredFiles(context.pathParam("id"));
     });
-    route(v1, wire::copyIgnored, [git](RequestContext& context) {
+}
+
+void routes::copyIgnored(const GitActions& at, Serves<wire::copyIgnored>) {
+    route(at.v1, wire::copyIgnored, [git = at.git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
         return jsonResponse(
             git->ignored().copyIgnored(context.pathParam("id"), decodeBody<GitCopyIgnoredRequest>(context)));
     });
+}
+
+void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
+                             std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                             std::shared_ptr<FileService> files, std::shared_ptr<SymbolFiles> symbols) {
+    const routes::GitActions at{v1, git, files, symbols, {git, projects, remoteWrites}};
+    routes::fetch(at, {});
+    routes::updateBranch(at, {});
+    routes::pull(at, {});
+    routes::push(at, {});
+    routes::switchBranch(at, {});
+    routes::createBranch(at, {});
+    routes::addWorktree(at, {});
+    routes::stashAction(at, {});
+    routes::popStash(at, {});
+    routes::createStash(at, {});
+    routes::stage(at, {});
+    routes::commit(at, {});
+    routes::applyCommit(at, {});
+    routes::resolveConflict(at, {});
+    routes::operation(at, {});
+    routes::deleteBranch(at, {});
+    routes::removeWorktree(at, {});
+    routes::conflict(at, {});
+    routes::stashes(at, {});
+    routes::remotes(at, {});
+    routes::lastMessage(at, {});
+    routes::ignoredFiles(at, {});
+    routes::copyIgnored(at, {});
 }
 
 }  // namespace tolvan

@@ -90,45 +90,57 @@ std::vector<std::string> askedRepos(const RequestContext& context) {
 
 }  // namespace
 
-void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
-                       std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
-                       std::shared_ptr<WorktreeInsight> insight, std::shared_ptr<FileService> files) {
-    route(v1, wire::repos, [git](RequestContext&) { return git->reads().repos(); });
+// What the routes below stand on: the group and what registerGitRoutes is given.
+struct routes::Git {
+    RouteGroup& v1;
+    std::shared_ptr<GitServices> git;
+    std::shared_ptr<ProjectStore> projects;
+    std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites;
+    std::shared_ptr<WorktreeInsight> insight;
+    std::shared_ptr<FileService> files;
+};
 
-    route(v1, wire::saveRepo, [git](RequestContext& context) {
+void routes::repos(const Git& at, Serves<wire::repos>) {
+    route(at.v1, wire::repos, [git = at.git](RequestContext&) { return git->reads().repos(); });
+}
+
+void routes::saveRepo(const Git& at, Serves<wire::saveRepo>) {
+    route(at.v1, wire::saveRepo, [git = at.git](RequestContext& context) {
         requireThisMachine(context, "repos can only be added from this machine");
         const auto sent = decodeBody<GitRepo>(context);
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
         return git->reads().saveRepo(sent);
     });
+}
 
-    route(v1, wire::deleteRepo, [git, projects, files](RequestContext& context) {
+void routes::deleteRepo(const Git& at, Serves<wire::deleteRepo>) {
+    route(at.v1, wire::deleteRepo, [git = at.git, projects = at.projects, files = at.files](RequestContext& context) {
         requireThisMachine(context, "repos can only be removed from this machine");
         const std::string id = context.pathParam("id");
         git->reads().removeRepo(id);
         files->forgetRemoved(id);
         projects->removeMember(id, ProjectSharing::Kind::Repo);
     });
+}
 
-    route(v1, wire::drivers,
-          [git](RequestContext& context) { return git->reads().drivers().localDrivers(context.pathParam("id")); });
+void routes::drivers(const Git& at, Serves<wire::drivers>) {
+    route(at.v1, wire::drivers, [git = at.git](RequestContext& context) {
+        return git->reads().drivers().localDrivers(context.pathParam("id"));
+    });
+}
 
-    route(v1, wire::setTrust, [git](RequestContext& context) {
+void routes::setTrust(const Git& at, Serves<wire::setTrust>) {
+    route(at.v1, wire::setTrust, [git = at.git](RequestContext& context) {
         requireThisMachine(context, "a repo's own filters can only be trusted from this machine");
         const auto request = decodeBody<GitTrustRequest>(context);
         return jsonResponse(git->reads().drivers().trustDrivers(context.pathParam("id"), request));
     });
+}
 
-    v1.get("/remote-writes", [remoteWrites](RequestContext& context) {
-        requireThisMachine(context, "the log of writes from other devices is read on this machine");
-        std::vector<RemoteGitWrite> entries = remoteWrites->entries();
-        std::reverse(entries.begin(), entries.end());  // the log hands them newest first
-        return jsonResponse(entries);
-    });
-
+void routes::gitChanges(const Git& at, Serves<wire::gitChanges>) {
     route(
-        v1, wire::gitChanges,
-        [git](RequestContext& context) {
+        at.v1, wire::gitChanges,
+        [git = at.git](RequestContext& context) {
             GitChangeWatch& watch = git->checkouts().changeWatch();
             const auto repos = askedRepos(context);
             const auto after = gitNumberQuery(context, "after");
@@ -137,27 +149,40 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
             return heldAnswer(context, [&] { return watch.look(repos, after, deadline, context.stopToken()); });
         },
         RouteRuns::Waits);
+}
 
-    route(v1, wire::worktrees,
-          [insight](RequestContext& context) { return insight->worktrees(context.pathParam("id")); });
+void routes::worktrees(const Git& at, Serves<wire::worktrees>) {
+    route(at.v1, wire::worktrees,
+          [insight = at.insight](RequestContext& context) { return insight->worktrees(context.pathParam("id")); });
+}
 
-    // Only "1" looks for Git again; any other value answers the install as it is.
-    route(v1, wire::gitEnvironment, [](RequestContext& context) {
+// Only "1" looks for Git again; any other value answers the install as it is.
+void routes::gitEnvironment(const Git& at, Serves<wire::gitEnvironment>) {
+    route(at.v1, wire::gitEnvironment, [](RequestContext& context) {
         const GitInstall install = context.query("check") == "1" ? GitInstall::recheck() : GitInstall::current();
         return install.environment();
     });
+}
 
-    // A connection read from a checkout's .env carries its password: only
-    // this computer may take it.
-    route(v1, wire::envConnection, [insight](RequestContext& context) {
+// Served by gitEnvironment's route, as its "check".
+void routes::checkGit(const Git&, Serves<wire::checkGit>) {}
+
+// A connection read from a checkout's .env carries its password: only
+// this computer may take it.
+void routes::envConnection(const Git& at, Serves<wire::envConnection>) {
+    route(at.v1, wire::envConnection, [insight = at.insight](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::forbidden(kEnvConnectionHere);
         return insight->envDatabase(context.pathParam("id"));
     });
+}
 
-    route(v1, wire::refs,
-          [git](RequestContext& context) { return git->reads().history().refs(context.pathParam("id")); });
+void routes::refs(const Git& at, Serves<wire::refs>) {
+    route(at.v1, wire::refs,
+          [git = at.git](RequestContext& context) { return git->reads().history().refs(context.pathParam("id")); });
+}
 
-    route(v1, wire::log, [git](RequestContext& context) {
+void routes::log(const Git& at, Serves<wire::log>) {
+    route(at.v1, wire::log, [git = at.git](RequestContext& context) {
         const std::string ref = context.query("ref").value_or("HEAD");
         const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
         const std::int64_t skip = gitNumberQuery(context, "skip").value_or(0);
@@ -165,41 +190,88 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
                                                           context.query("q"), context.query("author"), skip,
                                                           context.query("after")));
     });
+}
 
-    route(v1, wire::commitDetail, [git](RequestContext& context) {
+void routes::commitDetail(const Git& at, Serves<wire::commitDetail>) {
+    route(at.v1, wire::commitDetail, [git = at.git](RequestContext& context) {
         return git->reads().history().commitDetail(context.pathParam("id"), context.pathParam("hash"));
     });
+}
 
-    route(v1, wire::status, [git](RequestContext& context) {
+void routes::status(const Git& at, Serves<wire::status>) {
+    route(at.v1, wire::status, [git = at.git](RequestContext& context) {
         return jsonTextResponse(jsonTextParts(*git->checkouts().sharedStatus(context.pathParam("id"))));
     });
+}
 
-    route(v1, wire::blame, [git](RequestContext& context) {
+void routes::blame(const Git& at, Serves<wire::blame>) {
+    route(at.v1, wire::blame, [git = at.git](RequestContext& context) {
         const std::string ref = requiredGitQuery(context, "ref");
         const std::string path = requiredGitQuery(context, "path");
         return jsonResponse(git->reads().files().blame(context.pathParam("id"), ref, path));
     });
+}
 
-    route(v1, wire::diff, [git](RequestContext& context) {
+void routes::diff(const Git& at, Serves<wire::diff>) {
+    route(at.v1, wire::diff, [git = at.git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
         return jsonResponse(
             git->reads().diffs().diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
     });
+}
 
-    route(v1, wire::fileDiff, [git](RequestContext& context) {
+// Served by diff's route, which takes "only" too.
+void routes::diffFiles(const Git&, Serves<wire::diffFiles>) {}
+
+void routes::fileDiff(const Git& at, Serves<wire::fileDiff>) {
+    route(at.v1, wire::fileDiff, [git = at.git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
         const std::string path = requiredGitQuery(context, "path");
         return jsonResponse(git->reads().files().fileDiff(context.pathParam("id"), from, to, path,
                                                           context.query("oldPath"), mergeBaseQuery(context)));
     });
+}
 
-    route(v1, wire::fileAtRef, [git](RequestContext& context) {
+void routes::fileAtRef(const Git& at, Serves<wire::fileAtRef>) {
+    route(at.v1, wire::fileAtRef, [git = at.git](RequestContext& context) {
         const std::string ref = requiredGitQuery(context, "ref");
         const std::string path = requiredGitQuery(context, "path");
         return jsonResponse(git->reads().files().file(context.pathParam("id"), ref, path));
     });
+}
+
+void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
+                       std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                       std::shared_ptr<WorktreeInsight> insight, std::shared_ptr<FileService> files) {
+    const routes::Git at{v1, git, projects, remoteWrites, insight, files};
+    routes::repos(at, {});
+    routes::saveRepo(at, {});
+    routes::deleteRepo(at, {});
+    routes::drivers(at, {});
+    routes::setTrust(at, {});
+
+    v1.get("/remote-writes", [remoteWrites](RequestContext& context) {
+        requireThisMachine(context, "the log of writes from other devices is read on this machine");
+        std::vector<RemoteGitWrite> entries = remoteWrites->entries();
+        std::reverse(entries.begin(), entries.end());  // the log hands them newest first
+        return jsonResponse(entries);
+    });
+    routes::gitChanges(at, {});
+    routes::worktrees(at, {});
+    routes::gitEnvironment(at, {});
+    routes::checkGit(at, {});
+    routes::envConnection(at, {});
+    routes::refs(at, {});
+    routes::log(at, {});
+    routes::commitDetail(at, {});
+    routes::status(at, {});
+    routes::blame(at, {});
+    routes::diff(at, {});
+    routes::diffFiles(at, {});
+    routes::fileDiff(at, {});
+    routes::fileAtRef(at, {});
 }
 
 }  // namespace tolvan

@@ -45,17 +45,36 @@ std::int64_t historyLimit(const RequestContext& context) {
 
 }  // namespace
 
-void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<HistoryStore> history, HistoryVisibility visibility) {
-    route(v1, wire::history, [history, visibility](RequestContext& context) {
+// What the routes below stand on: the group and what registerHistoryRoutes is given.
+struct routes::History {
+    RouteGroup& v1;
+    std::shared_ptr<HistoryStore> history;
+    HistoryVisibility visibility;
+};
+
+void routes::history(const History& at, Serves<wire::history>) {
+    route(at.v1, wire::history, [history = at.history, visibility = at.visibility](RequestContext& context) {
         HistoryStore::ConnectionFilter visible;
         if (visibility) visible = visibility(context);
         return history->list(connectionQuery(context), context.query("q"), historyLimit(context), visible);
     });
+}
 
-    route(v1, wire::deleteHistoryEntry,
-          [history](RequestContext& context) { history->deleteEntry(uuidParameter(context, "id")); });
+void routes::deleteHistoryEntry(const History& at, Serves<wire::deleteHistoryEntry>) {
+    route(at.v1, wire::deleteHistoryEntry,
+          [history = at.history](RequestContext& context) { history->deleteEntry(uuidParameter(context, "id")); });
+}
 
-    route(v1, wire::clearHistory, [history](RequestContext& context) { history->clear(connectionQuery(context)); });
+void routes::clearHistory(const History& at, Serves<wire::clearHistory>) {
+    route(at.v1, wire::clearHistory,
+          [history = at.history](RequestContext& context) { history->clear(connectionQuery(context)); });
+}
+
+void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<HistoryStore> history, HistoryVisibility visibility) {
+    const routes::History at{v1, history, visibility};
+    routes::history(at, {});
+    routes::deleteHistoryEntry(at, {});
+    routes::clearHistory(at, {});
 }
 
 void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> database) {
@@ -67,23 +86,43 @@ void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> data
     });
 }
 
-void registerSnippetRoutes(RouteGroup& v1, std::shared_ptr<SnippetStore> snippets) {
-    route(v1, wire::snippets, [snippets](RequestContext&) { return snippets->list(); });
+// What the routes below stand on: the group and what registerSnippetRoutes is given.
+struct routes::Snippets {
+    RouteGroup& v1;
+    std::shared_ptr<SnippetStore> snippets;
+};
 
-    v1.get("/snippets/:id",
-           [snippets](RequestContext& context) { return jsonResponse(snippets->snippet(context.pathParam("id"))); });
+void routes::snippets(const Snippets& at, Serves<wire::snippets>) {
+    route(at.v1, wire::snippets, [snippets = at.snippets](RequestContext&) { return snippets->list(); });
+}
 
-    route(v1, wire::saveSnippet, [snippets](RequestContext& context, const Snippet& sent) {
+void routes::saveSnippet(const Snippets& at, Serves<wire::saveSnippet>) {
+    route(at.v1, wire::saveSnippet, [snippets = at.snippets](RequestContext& context, const Snippet& sent) {
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
         return snippets->save(sent);
     });
+}
 
-    route(v1, wire::deleteSnippet,
-          [snippets](RequestContext& context) { snippets->deleteSnippet(context.pathParam("id")); });
+void routes::deleteSnippet(const Snippets& at, Serves<wire::deleteSnippet>) {
+    route(at.v1, wire::deleteSnippet,
+          [snippets = at.snippets](RequestContext& context) { snippets->deleteSnippet(context.pathParam("id")); });
+}
 
-    // Stores nothing, so it needs no store.
-    route(v1, wire::renderSnippet,
+// Stores nothing, so it needs no store.
+void routes::renderSnippet(const Snippets& at, Serves<wire::renderSnippet>) {
+    route(at.v1, wire::renderSnippet,
           [](RequestContext&, const RenderSnippetRequest& request) { return renderSnippetRequest(request); });
+}
+
+void registerSnippetRoutes(RouteGroup& v1, std::shared_ptr<SnippetStore> snippets) {
+    const routes::Snippets at{v1, snippets};
+    routes::snippets(at, {});
+
+    v1.get("/snippets/:id",
+           [snippets](RequestContext& context) { return jsonResponse(snippets->snippet(context.pathParam("id"))); });
+    routes::saveSnippet(at, {});
+    routes::deleteSnippet(at, {});
+    routes::renderSnippet(at, {});
 }
 
 RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request) {

@@ -41,38 +41,72 @@ Response investigationResponse(const Investigation& investigation, const Request
 
 }  // namespace
 
-void registerInvestigationRoutes(RouteGroup& v1, std::shared_ptr<InvestigationStore> investigations,
-                                 std::shared_ptr<ProjectStore> projects) {
-    route(v1, wire::investigations, [investigations, projects](RequestContext& context) {
-        const auto project = context.query("project");
-        projects->project(project);  // only to refuse an unknown project
-        return investigations->summaries(project);
-    });
+// What the routes below stand on: the group and what registerInvestigationRoutes is given.
+struct routes::Investigations {
+    RouteGroup& v1;
+    std::shared_ptr<InvestigationStore> investigations;
+    std::shared_ptr<ProjectStore> projects;
+};
 
-    route(v1, wire::createInvestigation, [investigations, projects](RequestContext&, NewInvestigation request) {
-        request.project = projects->project(request.project).id;
-        return investigations->create(request);
-    });
+void routes::investigations(const Investigations& at, Serves<wire::investigations>) {
+    route(at.v1, wire::investigations,
+          [investigations = at.investigations, projects = at.projects](RequestContext& context) {
+              const auto project = context.query("project");
+              projects->project(project);  // only to refuse an unknown project
+              return investigations->summaries(project);
+          });
+}
 
-    route(v1, wire::investigation, [investigations, projects](RequestContext& context) {
-        const Uuid id = uuidParameter(context, "id");
-        const Investigation investigation = investigations->investigation(id);
-        // A client polling a workspace keeps its project marked as in use.
-        if (context.header("If-None-Match") && investigation.project) projects->open(*investigation.project);
-        return investigationResponse(investigation, context);
-    });
+void routes::createInvestigation(const Investigations& at, Serves<wire::createInvestigation>) {
+    route(at.v1, wire::createInvestigation,
+          [investigations = at.investigations, projects = at.projects](RequestContext&, NewInvestigation request) {
+              request.project = projects->project(request.project).id;
+              return investigations->create(request);
+          });
+}
 
-    route(v1, wire::saveInvestigation, [investigations, projects](RequestContext& context, const Investigation& sent) {
-        if (sent.id != uuidParameter(context, "id")) {
-            throw DaemonError::invalid("id in body does not match the path");
-        }
-        const auto locked = lockedFileRoots(sent, context.principal(), *projects);
-        return investigations->save(sent, locked);
-    });
+void routes::investigation(const Investigations& at, Serves<wire::investigation>) {
+    route(at.v1, wire::investigation,
+          [investigations = at.investigations, projects = at.projects](RequestContext& context) {
+              const Uuid id = uuidParameter(context, "id");
+              const Investigation investigation = investigations->investigation(id);
+              // A client polling a workspace keeps its project marked as in use.
+              if (context.header("If-None-Match") && investigation.project) projects->open(*investigation.project);
+              return investigationResponse(investigation, context);
+          });
+}
 
-    route(v1, wire::deleteInvestigation, [investigations](RequestContext& context) {
+// Served by investigation's route, which answers 304 to an If-None-Match
+// that still holds.
+void routes::investigationRevision(const Investigations&, Serves<wire::investigationRevision>) {}
+
+void routes::saveInvestigation(const Investigations& at, Serves<wire::saveInvestigation>) {
+    route(at.v1, wire::saveInvestigation,
+          [investigations = at.investigations, projects = at.projects](RequestContext& context,
+                                                                       const Investigation& sent) {
+              if (sent.id != uuidParameter(context, "id")) {
+                  throw DaemonError::invalid("id in body does not match the path");
+              }
+              const auto locked = lockedFileRoots(sent, context.principal(), *projects);
+              return investigations->save(sent, locked);
+          });
+}
+
+void routes::deleteInvestigation(const Investigations& at, Serves<wire::deleteInvestigation>) {
+    route(at.v1, wire::deleteInvestigation, [investigations = at.investigations](RequestContext& context) {
         investigations->deleteInvestigation(uuidParameter(context, "id"));
     });
+}
+
+void registerInvestigationRoutes(RouteGroup& v1, std::shared_ptr<InvestigationStore> investigations,
+                                 std::shared_ptr<ProjectStore> projects) {
+    const routes::Investigations at{v1, investigations, projects};
+    routes::investigations(at, {});
+    routes::createInvestigation(at, {});
+    routes::investigation(at, {});
+    routes::investigationRevision(at, {});
+    routes::saveInvestigation(at, {});
+    routes::deleteInvestigation(at, {});
 }
 
 }  // namespace tolvan

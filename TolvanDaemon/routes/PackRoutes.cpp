@@ -9,17 +9,35 @@
 
 namespace tolvan {
 
-void registerPackRoutes(RouteGroup& v1, std::shared_ptr<PackStore> packs) {
-    route(v1, wire::languagePacks, [packs](RequestContext&) { return packs->list(); });
+// What the routes below stand on: the group and what registerPackRoutes is given.
+struct routes::Packs {
+    RouteGroup& v1;
+    std::shared_ptr<PackStore> packs;
+};
 
-    // Answers as soon as the ids are checked; progress shows in the list.
-    route(v1, wire::installPack, [packs](RequestContext& context) {
+void routes::languagePacks(const Packs& at, Serves<wire::languagePacks>) {
+    route(at.v1, wire::languagePacks, [packs = at.packs](RequestContext&) { return packs->list(); });
+}
+
+// Answers as soon as the ids are checked; progress shows in the list.
+void routes::installPack(const Packs& at, Serves<wire::installPack>) {
+    route(at.v1, wire::installPack, [packs = at.packs](RequestContext& context) {
         const auto request = decodeBody<InstallPacksRequest>(context);
         packs->install(request.ids);
         return Response{.status = 202};
     });
+}
 
-    route(v1, wire::removePack, [packs](RequestContext& context) { packs->remove(context.pathParam("id")); });
+void routes::removePack(const Packs& at, Serves<wire::removePack>) {
+    route(at.v1, wire::removePack,
+          [packs = at.packs](RequestContext& context) { packs->remove(context.pathParam("id")); });
+}
+
+void registerPackRoutes(RouteGroup& v1, std::shared_ptr<PackStore> packs) {
+    const routes::Packs at{v1, packs};
+    routes::languagePacks(at, {});
+    routes::installPack(at, {});
+    routes::removePack(at, {});
 }
 
 }  // namespace tolvan

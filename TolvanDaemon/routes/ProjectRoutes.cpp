@@ -15,7 +15,13 @@
 
 namespace tolvan {
 
-void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> projects) {
+// What the routes below stand on: the group and what registerProjectRoutes is given.
+struct routes::Projects {
+    RouteGroup& v1;
+    std::shared_ptr<ProjectStore> projects;
+};
+
+void routes::projects(const Projects& at, Serves<wire::projects>) {
     // The list is read far more often than it changes: its encoded form is
     // kept until the store hands out a new list. The store keeps its list in
     // memory (after one read of its small file), so the route answers at once.
@@ -26,8 +32,8 @@ void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> project
     };
     auto encoded = std::make_shared<Encoded>();
     route(
-        v1, wire::projects,
-        [projects, encoded](RequestContext&) {
+        at.v1, wire::projects,
+        [projects = at.projects, encoded](RequestContext&) {
             const auto list = projects->sortedList();
             Response response;
             response.headers.emplace_back("Content-Type", "application/json");
@@ -45,17 +51,28 @@ void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> project
             return response;
         },
         RouteRuns::AtOnce);
+}
 
-    route(v1, wire::saveProject, [projects](RequestContext& context, const Project& sent) {
+void routes::saveProject(const Projects& at, Serves<wire::saveProject>) {
+    route(at.v1, wire::saveProject, [projects = at.projects](RequestContext& context, const Project& sent) {
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
         return projects->save(sent, isThisComputer(context.principal()));
     });
+}
 
-    route(v1, wire::deleteProject, [projects](RequestContext& context) {
+void routes::deleteProject(const Projects& at, Serves<wire::deleteProject>) {
+    route(at.v1, wire::deleteProject, [projects = at.projects](RequestContext& context) {
         requireThisComputer(context.principal(),
                             "projects can only be deleted on the computer: it drops the project's recent");
         projects->remove(context.pathParam("id"));
     });
+}
+
+void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> projects) {
+    const routes::Projects at{v1, projects};
+    routes::projects(at, {});
+    routes::saveProject(at, {});
+    routes::deleteProject(at, {});
 }
 
 }  // namespace tolvan

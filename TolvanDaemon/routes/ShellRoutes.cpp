@@ -73,22 +73,32 @@ std::vector<std::string> shellRootsParameter(const RequestContext& context) {
 
 }  // namespace
 
-void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, std::shared_ptr<ProjectStore> projects,
-                         std::shared_ptr<RemoteWriteLog> remoteWrites) {
-    route(v1, wire::startShellRun, [shell, projects, remoteWrites](RequestContext& context) {
-        const auto request = decodeBody<ShellRunRequest>(context);
-        if (isThisComputer(context.principal())) return jsonResponse(shell->start(request, std::nullopt).status);
-        const RemoteGate gate{
-            .log = remoteWrites, .from = context.origin(), .action = "shell command", .checkout = request.root};
-        return jsonResponse(gate.run([&] {
-            requireRemoteShell(*projects, request.root);
-            return shell->start(request, shellRunOwner(context)).status;
-        }));
-    });
+// What the routes below stand on: the group and what registerShellRoutes is given.
+struct routes::Shell {
+    RouteGroup& v1;
+    std::shared_ptr<ShellService> shell;
+    std::shared_ptr<ProjectStore> projects;
+    std::shared_ptr<RemoteWriteLog> remoteWrites;
+};
 
+void routes::startShellRun(const Shell& at, Serves<wire::startShellRun>) {
+    route(at.v1, wire::startShellRun,
+          [shell = at.shell, projects = at.projects, remoteWrites = at.remoteWrites](RequestContext& context) {
+              const auto request = decodeBody<ShellRunRequest>(context);
+              if (isThisComputer(context.principal())) return jsonResponse(shell->start(request, std::nullopt).status);
+              const RemoteGate gate{
+                  .log = remoteWrites, .from = context.origin(), .action = "shell command", .checkout = request.root};
+              return jsonResponse(gate.run([&] {
+                  requireRemoteShell(*projects, request.root);
+                  return shell->start(request, shellRunOwner(context)).status;
+              }));
+          });
+}
+
+void routes::pollShellRun(const Shell& at, Serves<wire::pollShellRun>) {
     route(
-        v1, wire::pollShellRun,
-        [shell, projects](RequestContext& context) {
+        at.v1, wire::pollShellRun,
+        [shell = at.shell, projects = at.projects](RequestContext& context) {
             const Uuid id = shellRunId(context);
             gateExistingShellRun(context, *shell, *projects, id);
             const std::int64_t after = shellQueryNumber(context, "after", 0);
@@ -97,19 +107,32 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
             return heldAnswer(context, [&] { return shell->look(id, after, deadline, context.stopToken()); });
         },
         RouteRuns::Waits);
+}
 
-    route(v1, wire::shellRecent, [shell, projects](RequestContext& context) {
+void routes::shellRecent(const Shell& at, Serves<wire::shellRecent>) {
+    route(at.v1, wire::shellRecent, [shell = at.shell, projects = at.projects](RequestContext& context) {
         std::vector<std::string> roots = shellRootsParameter(context);
         if (!isThisComputer(context.principal()))
             std::erase_if(roots, [&](const std::string& root) { return !allowsRemoteShell(*projects, root); });
         return shell->recent(roots);
     });
+}
 
-    route(v1, wire::stopShellRun, [shell, projects](RequestContext& context) {
+void routes::stopShellRun(const Shell& at, Serves<wire::stopShellRun>) {
+    route(at.v1, wire::stopShellRun, [shell = at.shell, projects = at.projects](RequestContext& context) {
         const Uuid id = shellRunId(context);
         gateExistingShellRun(context, *shell, *projects, id);
         shell->cancel(id);
     });
+}
+
+void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, std::shared_ptr<ProjectStore> projects,
+                         std::shared_ptr<RemoteWriteLog> remoteWrites) {
+    const routes::Shell at{v1, shell, projects, remoteWrites};
+    routes::startShellRun(at, {});
+    routes::pollShellRun(at, {});
+    routes::shellRecent(at, {});
+    routes::stopShellRun(at, {});
 }
 
 }  // namespace tolvan

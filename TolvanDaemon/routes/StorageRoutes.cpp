@@ -11,18 +11,39 @@
 
 namespace tolvan {
 
-void registerStorageRoutes(RouteGroup& v1, std::shared_ptr<StorageService> storage) {
-    route(v1, wire::storage, [storage](RequestContext&) { return storage->report(); });
+// What the routes below stand on: the group and what registerStorageRoutes is given.
+struct routes::Storage {
+    RouteGroup& v1;
+    std::shared_ptr<StorageService> storage;
+};
 
-    // Neither clean-up reads a body.
-    route(v1, wire::freeMemory,
-          [storage](RequestContext& context) { return storage->freeMemory(context.stopToken()); });
-    route(v1, wire::cleanDisk, [storage](RequestContext&) { return storage->cleanDisk(); });
+void routes::storage(const Storage& at, Serves<wire::storage>) {
+    route(at.v1, wire::storage, [storage = at.storage](RequestContext&) { return storage->report(); });
+}
 
-    route(v1, wire::setStorageRules, [storage](RequestContext&, const StorageRules& rules) {
+// Neither clean-up reads a body.
+void routes::freeMemory(const Storage& at, Serves<wire::freeMemory>) {
+    route(at.v1, wire::freeMemory,
+          [storage = at.storage](RequestContext& context) { return storage->freeMemory(context.stopToken()); });
+}
+
+void routes::cleanDisk(const Storage& at, Serves<wire::cleanDisk>) {
+    route(at.v1, wire::cleanDisk, [storage = at.storage](RequestContext&) { return storage->cleanDisk(); });
+}
+
+void routes::setStorageRules(const Storage& at, Serves<wire::setStorageRules>) {
+    route(at.v1, wire::setStorageRules, [storage = at.storage](RequestContext&, const StorageRules& rules) {
         storage->setRules(rules);
         return rules;
     });
+}
+
+void registerStorageRoutes(RouteGroup& v1, std::shared_ptr<StorageService> storage) {
+    const routes::Storage at{v1, storage};
+    routes::storage(at, {});
+    routes::freeMemory(at, {});
+    routes::cleanDisk(at, {});
+    routes::setStorageRules(at, {});
 }
 
 }  // namespace tolvan

@@ -35,32 +35,58 @@ std::int64_t symbolLimit(const RequestContext& context) {
 
 }  // namespace
 
-void registerSymbolRoutes(RouteGroup& v1, std::shared_ptr<SymbolFiles> symbols) {
-    if (!symbols) return;
+// What the routes below stand on: the group and what registerSymbolRoutes is given.
+struct routes::Symbols {
+    RouteGroup& v1;
+    std::shared_ptr<SymbolFiles> symbols;
+};
 
-    route(v1, wire::definitions, [symbols](RequestContext& context, const SymbolDefinitionsRequest& request) {
-        return symbols->definitions(context.pathParam("root"), request.name, request.context);
-    });
+void routes::definitions(const Symbols& at, Serves<wire::definitions>) {
+    route(at.v1, wire::definitions,
+          [symbols = at.symbols](RequestContext& context, const SymbolDefinitionsRequest& request) {
+              return symbols->definitions(context.pathParam("root"), request.name, request.context);
+          });
+}
 
-    route(v1, wire::symbols, [symbols](RequestContext& context) {
+void routes::symbols(const Symbols& at, Serves<wire::symbols>) {
+    route(at.v1, wire::symbols, [symbols = at.symbols](RequestContext& context) {
         return symbols->symbols(context.pathParam("root"), context.query("q").value_or(""), symbolLimit(context));
     });
+}
 
-    route(v1, wire::symbolStatus,
-          [symbols](RequestContext& context) { return symbols->status(context.pathParam("root")); });
+void routes::symbolStatus(const Symbols& at, Serves<wire::symbolStatus>) {
+    route(at.v1, wire::symbolStatus,
+          [symbols = at.symbols](RequestContext& context) { return symbols->status(context.pathParam("root")); });
+}
 
-    // Rebuild answers before the new build ends; unload and delete answer 204
-    // even for an id that names no root.
-    route(v1, wire::rebuildIndex, [symbols](RequestContext& context) {
+// Rebuild answers before the new build ends; unload and delete answer 204
+// even for an id that names no root.
+void routes::rebuildIndex(const Symbols& at, Serves<wire::rebuildIndex>) {
+    route(at.v1, wire::rebuildIndex, [symbols = at.symbols](RequestContext& context) {
         symbols->rebuildIndex(context.pathParam("root"));
         return Response{.status = 202};
     });
+}
 
-    route(v1, wire::unloadIndex,
-          [symbols](RequestContext& context) { symbols->unloadIndex(context.pathParam("root")); });
+void routes::unloadIndex(const Symbols& at, Serves<wire::unloadIndex>) {
+    route(at.v1, wire::unloadIndex,
+          [symbols = at.symbols](RequestContext& context) { symbols->unloadIndex(context.pathParam("root")); });
+}
 
-    route(v1, wire::deleteIndex,
-          [symbols](RequestContext& context) { symbols->deleteIndex(context.pathParam("root")); });
+void routes::deleteIndex(const Symbols& at, Serves<wire::deleteIndex>) {
+    route(at.v1, wire::deleteIndex,
+          [symbols = at.symbols](RequestContext& context) { symbols->deleteIndex(context.pathParam("root")); });
+}
+
+void registerSymbolRoutes(RouteGroup& v1, std::shared_ptr<SymbolFiles> symbols) {
+    if (!symbols) return;
+    const routes::Symbols at{v1, symbols};
+    routes::definitions(at, {});
+    routes::symbols(at, {});
+    routes::symbolStatus(at, {});
+    routes::rebuildIndex(at, {});
+    routes::unloadIndex(at, {});
+    routes::deleteIndex(at, {});
 }
 
 }  // namespace tolvan

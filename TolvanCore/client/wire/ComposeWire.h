@@ -24,4 +24,12 @@ namespace wire {
 TOLVAN_COMPOSE_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/ComposeRoutes.cpp (see Serves).
+namespace routes {
+struct Compose;
+void composeStacks(const Compose&, Serves<wire::composeStacks>);
+void composeAction(const Compose&, Serves<wire::composeAction>);
+}  // namespace routes
+TOLVAN_COMPOSE_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

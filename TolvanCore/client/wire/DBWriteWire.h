@@ -20,4 +20,11 @@ namespace wire {
 TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/DatabaseRoutes.cpp (see Serves).
+namespace routes {
+struct Connections;
+void writeRows(const Connections&, Serves<wire::writeRows>);
+}  // namespace routes
+TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

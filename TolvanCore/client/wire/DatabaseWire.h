@@ -92,4 +92,28 @@ namespace wire {
 TOLVAN_DATABASE_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/DatabaseRoutes.cpp (see Serves).
+namespace routes {
+struct Connections;
+void connections(const Connections&, Serves<wire::connections>);
+void saveConnection(const Connections&, Serves<wire::saveConnection>);
+void deleteConnection(const Connections&, Serves<wire::deleteConnection>);
+void importConnections(const Connections&, Serves<wire::importConnections>);
+void testSavedConnection(const Connections&, Serves<wire::testSavedConnection>);
+void testConnection(const Connections&, Serves<wire::testConnection>);
+void exportConnections(const Connections&, Serves<wire::exportConnections>);
+void importConnectionFile(const Connections&, Serves<wire::importConnectionFile>);
+void schema(const Connections&, Serves<wire::schema>);
+void browse(const Connections&, Serves<wire::browse>);
+void count(const Connections&, Serves<wire::count>);
+void tableDDL(const Connections&, Serves<wire::tableDDL>);
+void query(const Connections&, Serves<wire::query>);
+void resultPage(const Connections&, Serves<wire::resultPage>);
+void resultCell(const Connections&, Serves<wire::resultCell>);
+void releaseResult(const Connections&, Serves<wire::releaseResult>);
+void tail(const Connections&, Serves<wire::tail>);
+void exportResult(const Connections&, Serves<wire::exportResult>);
+}  // namespace routes
+TOLVAN_DATABASE_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

@@ -57,4 +57,25 @@ TOLVAN_DEVICE_WIRE(TOLVAN_WIRE_ROW, _)
 inline constexpr WireOp<PairRedeem, PairGranted> pair{{"pair", "POST", "/pair", {}}};
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/AgentRoutes.cpp and DeviceRoutes.cpp (see Serves).
+namespace routes {
+struct Agents;
+struct Admin;
+struct Pairings;
+void notifyAgent(const Agents&, Serves<wire::notifyAgent>);
+void createPairing(const Admin&, Serves<wire::createPairing>);
+void pairingStatus(const Admin&, Serves<wire::pairingStatus>);
+void cancelPairing(const Admin&, Serves<wire::cancelPairing>);
+void denyPairing(const Admin&, Serves<wire::denyPairing>);
+void approvePairing(const Admin&, Serves<wire::approvePairing>);
+void adminDevices(const Admin&, Serves<wire::adminDevices>);
+void renameDevice(const Admin&, Serves<wire::renameDevice>);
+void disconnectDevice(const Admin&, Serves<wire::disconnectDevice>);
+void removeDevice(const Admin&, Serves<wire::removeDevice>);
+void deviceSelf(const Pairings&, Serves<wire::deviceSelf>);
+void removeDeviceSelf(const Pairings&, Serves<wire::removeDeviceSelf>);
+void pair(const Pairings&, Serves<wire::pair>);
+}  // namespace routes
+TOLVAN_DEVICE_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

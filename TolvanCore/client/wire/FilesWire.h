@@ -58,4 +58,22 @@ namespace wire {
 TOLVAN_FILES_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/FileRoutes.cpp (see Serves).
+namespace routes {
+struct Files;
+void fileRoots(const Files&, Serves<wire::fileRoots>);
+void saveFileRoot(const Files&, Serves<wire::saveFileRoot>);
+void deleteFileRoot(const Files&, Serves<wire::deleteFileRoot>);
+void listFiles(const Files&, Serves<wire::listFiles>);
+void readFile(const Files&, Serves<wire::readFile>);
+void readFileIfChanged(const Files&, Serves<wire::readFileIfChanged>);
+void rawFile(const Files&, Serves<wire::rawFile>);
+void writeFile(const Files&, Serves<wire::writeFile>);
+void findFiles(const Files&, Serves<wire::findFiles>);
+void searchText(const Files&, Serves<wire::searchText>);
+void searchScope(const Files&, Serves<wire::searchScope>);
+void setSearchScope(const Files&, Serves<wire::setSearchScope>);
+}  // namespace routes
+TOLVAN_FILES_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

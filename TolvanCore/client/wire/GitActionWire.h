@@ -114,4 +114,33 @@ namespace wire {
 TOLVAN_GITACTION_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/GitActionRoutes.cpp (see Serves).
+namespace routes {
+struct GitActions;
+void fetch(const GitActions&, Serves<wire::fetch>);
+void pull(const GitActions&, Serves<wire::pull>);
+void updateBranch(const GitActions&, Serves<wire::updateBranch>);
+void push(const GitActions&, Serves<wire::push>);
+void switchBranch(const GitActions&, Serves<wire::switchBranch>);
+void createBranch(const GitActions&, Serves<wire::createBranch>);
+void addWorktree(const GitActions&, Serves<wire::addWorktree>);
+void stashes(const GitActions&, Serves<wire::stashes>);
+void popStash(const GitActions&, Serves<wire::popStash>);
+void remotes(const GitActions&, Serves<wire::remotes>);
+void stashAction(const GitActions&, Serves<wire::stashAction>);
+void createStash(const GitActions&, Serves<wire::createStash>);
+void ignoredFiles(const GitActions&, Serves<wire::ignoredFiles>);
+void copyIgnored(const GitActions&, Serves<wire::copyIgnored>);
+void stage(const GitActions&, Serves<wire::stage>);
+void commit(const GitActions&, Serves<wire::commit>);
+void lastMessage(const GitActions&, Serves<wire::lastMessage>);
+void conflict(const GitActions&, Serves<wire::conflict>);
+void resolveConflict(const GitActions&, Serves<wire::resolveConflict>);
+void operation(const GitActions&, Serves<wire::operation>);
+void applyCommit(const GitActions&, Serves<wire::applyCommit>);
+void removeWorktree(const GitActions&, Serves<wire::removeWorktree>);
+void deleteBranch(const GitActions&, Serves<wire::deleteBranch>);
+}  // namespace routes
+TOLVAN_GITACTION_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

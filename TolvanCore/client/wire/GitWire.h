@@ -92,4 +92,29 @@ namespace wire {
 TOLVAN_GIT_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/GitRoutes.cpp (see Serves).
+namespace routes {
+struct Git;
+void repos(const Git&, Serves<wire::repos>);
+void saveRepo(const Git&, Serves<wire::saveRepo>);
+void deleteRepo(const Git&, Serves<wire::deleteRepo>);
+void worktrees(const Git&, Serves<wire::worktrees>);
+void gitEnvironment(const Git&, Serves<wire::gitEnvironment>);
+void checkGit(const Git&, Serves<wire::checkGit>);
+void drivers(const Git&, Serves<wire::drivers>);
+void setTrust(const Git&, Serves<wire::setTrust>);
+void gitChanges(const Git&, Serves<wire::gitChanges>);
+void envConnection(const Git&, Serves<wire::envConnection>);
+void refs(const Git&, Serves<wire::refs>);
+void log(const Git&, Serves<wire::log>);
+void status(const Git&, Serves<wire::status>);
+void commitDetail(const Git&, Serves<wire::commitDetail>);
+void blame(const Git&, Serves<wire::blame>);
+void diff(const Git&, Serves<wire::diff>);
+void diffFiles(const Git&, Serves<wire::diffFiles>);
+void fileDiff(const Git&, Serves<wire::fileDiff>);
+void fileAtRef(const Git&, Serves<wire::fileAtRef>);
+}  // namespace routes
+TOLVAN_GIT_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

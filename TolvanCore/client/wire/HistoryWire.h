@@ -38,4 +38,18 @@ namespace wire {
 TOLVAN_HISTORY_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/HistoryRoutes.cpp (see Serves).
+namespace routes {
+struct History;
+struct Snippets;
+void history(const History&, Serves<wire::history>);
+void deleteHistoryEntry(const History&, Serves<wire::deleteHistoryEntry>);
+void clearHistory(const History&, Serves<wire::clearHistory>);
+void snippets(const Snippets&, Serves<wire::snippets>);
+void saveSnippet(const Snippets&, Serves<wire::saveSnippet>);
+void deleteSnippet(const Snippets&, Serves<wire::deleteSnippet>);
+void renderSnippet(const Snippets&, Serves<wire::renderSnippet>);
+}  // namespace routes
+TOLVAN_HISTORY_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

@@ -34,4 +34,14 @@ namespace wire {
 TOLVAN_SHELL_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/ShellRoutes.cpp (see Serves).
+namespace routes {
+struct Shell;
+void startShellRun(const Shell&, Serves<wire::startShellRun>);
+void pollShellRun(const Shell&, Serves<wire::pollShellRun>);
+void stopShellRun(const Shell&, Serves<wire::stopShellRun>);
+void shellRecent(const Shell&, Serves<wire::shellRecent>);
+}  // namespace routes
+TOLVAN_SHELL_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

@@ -43,4 +43,20 @@ namespace wire {
 TOLVAN_SYMBOLS_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/SymbolRoutes.cpp and PackRoutes.cpp (see Serves).
+namespace routes {
+struct Symbols;
+struct Packs;
+void definitions(const Symbols&, Serves<wire::definitions>);
+void symbols(const Symbols&, Serves<wire::symbols>);
+void symbolStatus(const Symbols&, Serves<wire::symbolStatus>);
+void rebuildIndex(const Symbols&, Serves<wire::rebuildIndex>);
+void unloadIndex(const Symbols&, Serves<wire::unloadIndex>);
+void deleteIndex(const Symbols&, Serves<wire::deleteIndex>);
+void languagePacks(const Packs&, Serves<wire::languagePacks>);
+void installPack(const Packs&, Serves<wire::installPack>);
+void removePack(const Packs&, Serves<wire::removePack>);
+}  // namespace routes
+TOLVAN_SYMBOLS_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan

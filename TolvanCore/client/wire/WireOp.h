@@ -15,9 +15,10 @@
 // same order), then the body. From that one list come the row constants
 // (`wire::history`), the area interface's declarations, the remote client's
 // calls, the fake's scripted answers and the in-process client's routed
-// calls (TolvanDaemon/client/local/RoutedCalls.h). The list is an X-macro because C++23 has no other way to
-// declare and define a named member function from a table: templates can
-// derive everything a call does, but not the call's name. A row of kind
+// calls (TolvanDaemon/client/local/RoutedCalls.h). The list is an X-macro
+// because C++23 has no other way to declare and define a named member
+// function from a table: templates can derive everything a call does, but
+// not the call's name. A row of kind
 // `plain` is sent exactly as its table says; a row of kind `own` (an answer
 // "or none", a header, a timeout of its own) has its remote call written by
 // hand next to the others (so do rows whose wire arguments are not their
@@ -38,6 +39,14 @@
 // A record type that holds a comma (a map) needs an alias, since the macro
 // would split it. Comments inside a list are /* ... */: a // comment would
 // swallow the continued line after it.
+//
+// An editor goes from a call to its route by its own go to definition: every
+// member an expansion declares is spelled by the row's name, so a call on a
+// client lands on its row; below the table each row has a written
+// declaration of its route (see Serves), whose definition is the route. The
+// remote client's plain calls stay expanded rather than written out by a
+// script: written, each would say its row again, and a call reaches the row
+// either way.
 
 #include <array>
 #include <cstddef>
@@ -81,6 +90,36 @@ struct WireOp : WireRoute {
     using ResponseType = Response;
 };
 
+// The route of a row, for an editor's go to definition. Each table is
+// followed by one written declaration a row, named as the row, whose
+// definition in the box (TolvanDaemon/routes/<Area>Routes.cpp) registers
+// the route that serves the row:
+//
+//   namespace routes {
+//   void findFiles(const Files&, Serves<wire::findFiles>);
+//   }
+//
+// A call on a client goes to its row, and the declaration below the table
+// to the route. A row that another row's route serves (the same method and
+// path, told apart by a query item or a header) has an empty definition
+// beside that route, saying so. The first parameter is what the area's
+// routes stand on (the group and the services), named here and defined by
+// the box; the second ties the declaration to its row. TOLVAN_WIRE_SERVED,
+// expanded over the table below the declarations, fails the build where a
+// row has no declaration, and a declaration that names no row does not
+// compile.
+template <const auto& row>
+struct Serves {};
+
+namespace routes {
+// Whether `Route` is the type of a row's declared route (a class template
+// rather than a deduced call: the call would complete the row's records).
+template <const auto& row, class Route>
+inline constexpr bool servedBy = false;
+template <const auto& row, class Area>
+inline constexpr bool servedBy<row, void (*)(Area&, Serves<row>)> = true;
+}  // namespace routes
+
 }  // namespace tolvan
 
 #define TOLVAN_WIRE_LIST(...) __VA_ARGS__
@@ -95,3 +134,12 @@ struct WireOp : WireRoute {
 #define TOLVAN_WIRE_MEMBER(C, kind, Ret, name, Req, method, path, query, params, args) Ret name params;
 // The declaration of an implementation's override.
 #define TOLVAN_WIRE_OVERRIDE(C, kind, Ret, name, Req, method, path, query, params, args) Ret name params override;
+// The check that a row has its declared route (see Serves), below the
+// declarations. A row without one stops the build at the row, with the
+// compiler quoting the line that names the missing declaration; one that
+// serves another row, or answers something, fails the assertion.
+#define TOLVAN_WIRE_SERVED(C, kind, Ret, name, Req, method, path, query, params, args)                                 \
+    static_assert(                                                                                                     \
+        ::tolvan::routes::servedBy<::tolvan::wire::name,                                                               \
+                                   decltype(&::tolvan::routes::name /* the row's route, declared below its table */)>, \
+        "the route declared for the row " #name " is not void(const Area&, Serves<wire::" #name ">)");

@@ -62,4 +62,29 @@ namespace wire {
 TOLVAN_WORKSPACE_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
 
+// The route of each row, in TolvanDaemon/routes/ProjectRoutes.cpp, InvestigationRoutes.cpp, RecentRoutes.cpp and
+// StorageRoutes.cpp (see Serves).
+namespace routes {
+struct Projects;
+struct Investigations;
+struct Recent;
+struct Storage;
+void projects(const Projects&, Serves<wire::projects>);
+void saveProject(const Projects&, Serves<wire::saveProject>);
+void deleteProject(const Projects&, Serves<wire::deleteProject>);
+void investigations(const Investigations&, Serves<wire::investigations>);
+void investigation(const Investigations&, Serves<wire::investigation>);
+void investigationRevision(const Investigations&, Serves<wire::investigationRevision>);
+void createInvestigation(const Investigations&, Serves<wire::createInvestigation>);
+void saveInvestigation(const Investigations&, Serves<wire::saveInvestigation>);
+void deleteInvestigation(const Investigations&, Serves<wire::deleteInvestigation>);
+void recent(const Recent&, Serves<wire::recent>);
+void setRecent(const Recent&, Serves<wire::setRecent>);
+void storage(const Storage&, Serves<wire::storage>);
+void freeMemory(const Storage&, Serves<wire::freeMemory>);
+void cleanDisk(const Storage&, Serves<wire::cleanDisk>);
+void setStorageRules(const Storage&, Serves<wire::setStorageRules>);
+}  // namespace routes
+TOLVAN_WORKSPACE_WIRE(TOLVAN_WIRE_SERVED, _)
+
 }  // namespace tolvan
