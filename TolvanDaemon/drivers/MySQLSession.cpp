@@ -209,8 +209,8 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
     int status = mysql_real_connect_start(&connected, handle, host, config.user.c_str(), password, database,
                                           static_cast<unsigned>(config.port), nullptr, CLIENT_MULTI_RESULTS);
     while (status != 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-        if (left <= 0) {
+        const auto left = deadline - SteadyClock::now();
+        if (left <= SteadyClock::duration::zero()) {
             mysql_close(handle);
             throw LoginTimedOut{};
         }
@@ -219,16 +219,28 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
         if (status & MYSQL_WAIT_READ) fd.events |= POLLIN;
         if (status & MYSQL_WAIT_WRITE) fd.events |= POLLOUT;
         if (status & MYSQL_WAIT_EXCEPT) fd.events |= POLLPRI;
-        long wait = left;
-        if (status & MYSQL_WAIT_TIMEOUT)
-            wait = std::min<long>(wait, static_cast<long>(mysql_get_timeout_value_ms(handle)));
+        // Rounded up, so that a wait bounded by the box's deadline ends at
+        // or after it rather than a fraction of a millisecond short.
+        long wait = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        // Only a wait that the library's own timer bounded may be handed back
+        // as the library's timeout: told so when the box's deadline ended the
+        // wait, it gives up with an error of its own ("Lost connection ...")
+        // instead of the login's time limit.
+        bool libraryTimer = false;
+        if (status & MYSQL_WAIT_TIMEOUT) {
+            const long libraryWait = static_cast<long>(mysql_get_timeout_value_ms(handle));
+            if (libraryWait < wait) {
+                wait = libraryWait;
+                libraryTimer = true;
+            }
+        }
         const int ready = poll(&fd, 1, static_cast<int>(wait));
         if (ready == 0 && SteadyClock::now() >= deadline) {
             mysql_close(handle);
             throw LoginTimedOut{};
         }
         int events = 0;
-        if (ready == 0 && (status & MYSQL_WAIT_TIMEOUT)) events |= MYSQL_WAIT_TIMEOUT;
+        if (ready == 0 && libraryTimer) events |= MYSQL_WAIT_TIMEOUT;
         if (ready > 0) {
             if (fd.revents & (POLLIN | POLLHUP | POLLERR)) events |= MYSQL_WAIT_READ;
             if (fd.revents & (POLLOUT | POLLHUP | POLLERR)) events |= MYSQL_WAIT_WRITE;
