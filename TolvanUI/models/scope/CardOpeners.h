@@ -17,6 +17,7 @@
 
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/query/QueryResult.h"
+#include "TolvanUI/models/scope/CardOrigin.h"
 
 namespace tolvan {
 struct DBTable;
@@ -27,7 +28,6 @@ namespace tolvan::ui {
 class DiffCardModel;
 class QueryCardModel;
 class WorkspaceCard;
-struct CardOrigin;
 
 class CardOpeners {
 public:

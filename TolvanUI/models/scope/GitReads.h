@@ -32,6 +32,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/CardOrigin.h"
 #include "TolvanUI/models/scope/EnvConnectionDraft.h"
 #include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/models/scope/RefTable.h"
@@ -44,7 +45,6 @@ namespace tolvan::ui {
 
 class CardModel;
 class SystemActions;
-struct CardOrigin;
 
 // What the window offers while the box finds no git: the sentence, the
 // command that installs it (to copy; nothing here runs it) and Check Again.

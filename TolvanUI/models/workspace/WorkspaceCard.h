@@ -13,15 +13,9 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/scope/CardOrigin.h"
 
 namespace tolvan::ui {
-
-// The card and place an open card was opened from.
-struct CardOrigin {
-    Uuid card;
-    std::string label;
-    bool operator==(const CardOrigin&) const = default;
-};
 
 class WorkspaceCard : public QObject {
     Q_OBJECT

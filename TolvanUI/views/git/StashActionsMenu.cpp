@@ -4,12 +4,12 @@
 #include <QPointer>
 
 #include "TolvanUI/models/git/steps/StashActions.h"
+#include "TolvanUI/models/scope/CardOrigin.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/scope/questions/PendingRemoval.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 
