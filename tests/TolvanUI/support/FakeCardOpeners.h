@@ -2,10 +2,14 @@
 // Card openers for the tests of a part that opens cards: each opening is
 // recorded as the body of the card asked for (its kind and what it shows)
 // with its origin, and answers a card showing that body, placed in the
-// test's workspace when it hands one. References followed, queries run and
-// model wirings are recorded apart; the current connection is the test's.
-// Builds no card model of its own kind. GUI thread only.
+// test's workspace when it hands one. As the window's, a file already open
+// in that workspace is focused instead of opened twice. References
+// followed, queries run and model wirings are recorded apart; the current
+// connection is the test's. Builds no card model of its own kind: a card's
+// model is what the test's `models` makes, else a stored card model. GUI
+// thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +89,14 @@ public:
     }
     std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
                                             std::optional<CardOrigin> origin) override {
+        if (workspace)
+            for (const auto& shown : workspace->cards())
+                if (const auto* file = shown->model().body().as<CardBody::File>();
+                    file && file->root == rootId && file->path == path) {
+                    opened.push_back({shown->model().body(), std::move(origin)});
+                    workspace->setFocusedId(shown->id());
+                    return shown;
+                }
         return open(CardBody::File{rootId, path, std::nullopt}, std::move(origin));
     }
     std::optional<std::string> currentConnectionID() const override { return currentConnection; }
@@ -94,6 +106,9 @@ public:
 
     // Where the opened cards go, after their origin's card; none keeps them out of any.
     Workspace* workspace = nullptr;
+    // The model of a card asked for (a real file card, say); none, or none
+    // made: a stored card model showing its body.
+    std::function<std::unique_ptr<CardModel>(const CardBody&)> models;
     std::vector<Opened> opened;
     // makeQueryCard's cards, which are not placed.
     std::vector<Opened> made;
@@ -109,9 +124,11 @@ private:
         out.value = std::move(value);
         return out;
     }
-    static std::shared_ptr<WorkspaceCard> card(const Opened& asked) {
-        return std::make_shared<WorkspaceCard>(Uuid::random(), std::make_unique<StoredCardModel>(asked.body),
-                                               asked.origin, Timestamp(), false, std::nullopt);
+    std::shared_ptr<WorkspaceCard> card(const Opened& asked) const {
+        std::unique_ptr<CardModel> model = models ? models(asked.body) : nullptr;
+        if (!model) model = std::make_unique<StoredCardModel>(asked.body);
+        return std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), asked.origin, Timestamp(), false,
+                                               std::nullopt);
     }
     template <class Value>
     std::shared_ptr<WorkspaceCard> open(Value value, std::optional<CardOrigin> origin) {

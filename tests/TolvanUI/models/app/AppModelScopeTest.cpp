@@ -33,6 +33,8 @@ TEST(AppModelScope, TheWindowSeesItsProjectsMembersInTheRightOrders) {
     WindowHarness h;
     h.box->projects = {Project::make("shop", "Shop", {"web", "api", "gone"}, {"notes"}, {"b", "a", "missing"})};
     auto model = h.makeWindow();
+    // The areas read the window's scope: its project list.
+    EXPECT_EQ(&model->scope(), static_cast<const ProjectScope*>(&model->projectList()));
     model->projectList().setAllConnections({scopeConnection("a"), scopeConnection("b"), scopeConnection("c")});
     model->projectList().setAllRepos({GitRepo{"api", "api", "/r/api", {}, {}}, GitRepo{"web", "web", "/r/web", {}, {}},
                                       GitRepo{"other", "other", "/r/other", {}, {}}});

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileContent.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/FakeCardLookup.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -31,11 +32,22 @@ SymbolHit definitionOpeningHit(std::int64_t line, std::int64_t column, std::opti
     return hit;
 }
 
+// A workspace of two note cards whose openers open real file cards, each
+// loading at once as the window's opener does.
 struct OpeningWindow {
     OpeningWindow() {
-        harness.seedShop();
-        model = harness.makeWindow();
-        harness.open(*model);
+        lookup.fakeOpeners.models = [this](const CardBody& body) -> std::unique_ptr<CardModel> {
+            const auto* file = body.as<CardBody::File>();
+            if (!file) return nullptr;
+            auto model = std::make_unique<FileCardModel>(lookup.calls(), harness.clock, file->root, file->path);
+            // Nobody awaits the read.
+            auto first = model->load();
+            return model;
+        };
+        for (std::uint8_t id : {1, 2})
+            lookup.workspace().insert(std::make_shared<WorkspaceCard>(
+                cardId(id), std::make_unique<StoredCardModel>(noteCard(id, "note").body), std::nullopt, Timestamp(),
+                false, std::nullopt));
         harness.client->respondAlways("readFile", [](const FakeCall& call) {
             FileContent file;
             file.root = call.args.at(0).get<std::string>();
@@ -47,7 +59,7 @@ struct OpeningWindow {
         });
     }
     const WorkspaceCard* cardOf(const std::string& path) const {
-        for (const auto& card : model->workspace().cards())
+        for (const auto& card : lookup.workspace().cards())
             if (auto* file = qobject_cast<FileCardModel*>(&card->model()); file && file->path() == path)
                 return card.get();
         return nullptr;
@@ -61,8 +73,8 @@ struct OpeningWindow {
         harness.tick(3);
     }
 
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
+    FakeCardLookup lookup{harness.calls(), harness.clock};
 };
 
 TEST(DefinitionOpeningTest, AnAnswerInAFileNotOpenOpensAfterItsOriginAndSelectsTheNameOnceLoaded) {
@@ -79,17 +91,17 @@ TEST(DefinitionOpeningTest, AnAnswerInAFileNotOpenOpensAfterItsOriginAndSelectsT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OpeningWindow w;
-        const auto& cards = w.model->workspace().cards();
+        const auto& cards = w.lookup.workspace().cards();
         ASSERT_GE(cards.size(), 2u);
         const WorkspaceCard& from = *cards.front();
-        DefinitionOpening::openDefinition(*w.model, definitionOpeningHit(10, c.column, c.container), &from.model());
+        DefinitionOpening::openDefinition(w.lookup, definitionOpeningHit(10, c.column, c.container), &from.model());
         w.settle();
         const WorkspaceCard* opened = w.cardOf("lib/parse.py");
         ASSERT_NE(opened, nullptr);
         ASSERT_TRUE(opened->origin());
         EXPECT_EQ(opened->origin()->card, from.id());
         EXPECT_EQ(opened->origin()->label, c.label);
-        EXPECT_EQ(w.model->workspace().focusedId(), opened->id());
+        EXPECT_EQ(w.lookup.workspace().focusedId(), opened->id());
         FileCardModel* file = w.fileOf("lib/parse.py");
         ASSERT_TRUE(file && file->content());
         EXPECT_EQ(file->caret().line(), 9);
@@ -100,21 +112,21 @@ TEST(DefinitionOpeningTest, AnAnswerInAFileNotOpenOpensAfterItsOriginAndSelectsT
 
 TEST(DefinitionOpeningTest, AJumpInTheFocusedFileIsRecordedForBackAndForward) {
     OpeningWindow w;
-    const auto card = w.model->openers().openFile("web", "lib/parse.py", std::nullopt);
+    const auto card = w.lookup.openers().openFile("web", "lib/parse.py", std::nullopt);
     ASSERT_NE(card, nullptr);
-    w.model->workspace().setActiveId(card->id());
+    w.lookup.workspace().setActiveId(card->id());
     w.settle();
     FileCardModel* file = w.fileOf("lib/parse.py");
     ASSERT_TRUE(file && file->content());
-    ASSERT_EQ(w.model->workspace().focusedId(), card->id());
+    ASSERT_EQ(w.lookup.workspace().focusedId(), card->id());
 
-    DefinitionOpening::openDefinition(*w.model, definitionOpeningHit(10, 4), nullptr);
+    DefinitionOpening::openDefinition(w.lookup, definitionOpeningHit(10, 4), nullptr);
     w.settle();
     EXPECT_EQ(file->caret().line(), 9);
     EXPECT_EQ(DefinitionOpening::takeSelection(&file->caret()), 5);
     EXPECT_FALSE(card->origin());  // no card it came from, no origin
     // The spot the caret left, then the one it went to.
-    const auto& places = w.model->workspace().places().history().places();
+    const auto& places = w.lookup.workspace().places().history().places();
     ASSERT_GE(places.size(), 2u);
     const Place& left = places[places.size() - 2];
     EXPECT_EQ(left.card, card->id());
@@ -124,7 +136,7 @@ TEST(DefinitionOpeningTest, AJumpInTheFocusedFileIsRecordedForBackAndForward) {
     EXPECT_EQ(places.back().offset, 22);
 
     // Back returns the caret to the top of the file.
-    w.model->workspace().places().goBack();
+    w.lookup.workspace().places().goBack();
     w.settle();
     EXPECT_EQ(file->caret().line(), 0);
 }

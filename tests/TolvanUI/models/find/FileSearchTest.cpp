@@ -6,7 +6,7 @@
 
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -22,12 +22,11 @@ struct RootAnswer {
 
 struct SearchWindow {
     explicit SearchWindow(std::vector<std::string> rootIds = {"api", "web"}) {
-        model = harness.makeWindow(std::nullopt);  // no project: every root is the window's
         std::vector<FileRoot> roots;
         for (const std::string& id : rootIds) roots.push_back(FileRoot{id, id, "/home/you/" + id, false});
-        model->projectList().setAllRoots(roots);
+        areas.projectList().setAllRoots(roots);
     }
-    FileSearch& search() { return model->fileSearch(); }
+    FileSearch& search() { return fileSearch; }
 
     // Each root answers its own entry of `answers`; a root without one, nothing.
     template <class Hit>
@@ -49,8 +48,11 @@ struct SearchWindow {
         harness.drain();
     }
 
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
+    ProjectAreas areas{harness, std::nullopt};  // no project: every root is the window's
+    // Roots missing from the scope load through the folder adding, as in the window.
+    FileSearch fileSearch{areas.scope(), [adding = &areas.folderAdding()] { return adding->loadFileRoots(); },
+                          areas.calls(), harness.clock};
 };
 
 FileHit fileHit(const std::string& root, const std::string& path) { return FileHit{root, path}; }

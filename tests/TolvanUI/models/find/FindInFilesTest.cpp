@@ -6,7 +6,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/find/FindPanelRows.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -27,8 +27,7 @@ struct FindRootAnswer {
 };
 
 struct FindWindow {
-    FindWindow() { model = harness.makeWindow(std::nullopt); }
-    FindInFiles& find() { return model->find(); }
+    FindInFiles& find() { return finder; }
     void answer(std::map<std::string, FindRootAnswer> answers) {
         harness.client->respondAlways("searchText", [answers](const FakeCall& call) {
             const auto found = answers.find(call.args.at(0).get<std::string>());
@@ -50,7 +49,7 @@ struct FindWindow {
     void start(std::vector<std::string> roots = {"api", "web"}) {
         token.cancel();
         token = CancelToken();
-        running.push_back(find().search(model->calls(), std::move(roots), token));
+        running.push_back(find().search(harness.calls(), std::move(roots), token));
     }
     void advance(int ms) {
         harness.clock.advance(std::chrono::milliseconds(ms));
@@ -63,8 +62,8 @@ struct FindWindow {
         return out;
     }
 
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
+    FindInFiles finder{harness.clock};
     CancelToken token;
     std::vector<QCoro::Task<>> running;
 };
@@ -141,7 +140,7 @@ TEST(FindInFiles, NamesTheRootsWhoseSearchLeavesFilesOut) {
     });
     w.type("foo");
     w.running.push_back(
-        w.find().search(w.model->calls(), {"api", "projects", "big", "old"}, w.token, {"projects", "big", "old"}));
+        w.find().search(w.harness.calls(), {"api", "projects", "big", "old"}, w.token, {"projects", "big", "old"}));
     w.advance(FindInFiles::kDebounceMs);
     w.advance(5);
     EXPECT_EQ(w.find().notes(),

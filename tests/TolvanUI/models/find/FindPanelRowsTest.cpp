@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/find/FindInFiles.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -149,7 +150,6 @@ TEST(FindPanelRows, OpeningTakesTheFirstMatchAsTheNameAndCopyPathNamesTheLine) {
 }
 
 struct RowsWindow {
-    RowsWindow() { model = harness.makeWindow(std::nullopt); }
     // One run with `text` over roots that answer `answers` (a failure where
     // an answer has no value).
     void run(const std::string& text, std::vector<std::optional<TextSearchResult>> answers) {
@@ -160,22 +160,22 @@ struct RowsWindow {
             if (!answer) throw APIError("unreachable", "cannot reach the box");
             return *answer;
         });
-        TextQuery query = model->find().query();
+        TextQuery query = find.query();
         query.text = text;
-        model->find().setQuery(query);
-        auto task = model->find().search(model->calls(), roots);
+        find.setQuery(query);
+        auto task = find.search(harness.calls(), roots);
         harness.clock.advance(std::chrono::milliseconds(FindInFiles::kDebounceMs));
         harness.drain();
     }
     QString summary() {
         // took depends on the machine; the rest is checked.
-        QString text = FindPanelRows::summary(model->find(), [](const std::string& id) {
+        QString text = FindPanelRows::summary(find, [](const std::string& id) {
             return id == "web" ? QStringLiteral("Web app") : QString::fromStdString(id);
         });
         return text.replace(QRegularExpression(QStringLiteral(" \u00B7 \\d+ ms")), QStringLiteral(" \u00B7 N ms"));
     }
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
+    FindInFiles find{harness.clock};
 };
 
 TextSearchResult rowsResult(std::vector<TextFileHits> files, std::int64_t searched, bool truncated = false) {
@@ -219,7 +219,7 @@ TEST(FindPanelRows, SummaryCountsLinesAndFilesAndNamesARootThatFailed) {
 
 TEST(FindPanelRows, EmptyTextFollowsTheRunsState) {
     RowsWindow w;
-    FindInFiles& find = w.model->find();
+    FindInFiles& find = w.find;
     EXPECT_EQ(FindPanelRows::emptyText(find),
               "Type what to find. It searches every file of the project, in the active worktree of each repo.");
     EXPECT_EQ(FindPanelRows::summary(find, {}), "");

@@ -8,8 +8,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -22,29 +21,29 @@ std::vector<std::string> projectScopeIds(const std::vector<T>& list) {
 }
 
 TEST(ProjectScope, AreasReadTheWindowsScopeAndHearOfEachChangeOnce) {
-    WindowHarness h;
+    BoxHarness h;
     h.box->projects = {Project::make("shop", "Shop", {"web"}, {"notes"}, {"a"})};
-    auto model = h.makeWindow();
-    const ProjectScope& scope = model->scope();
+    ProjectAreas areas(h);
+    const ProjectScope& scope = areas.scope();
     QSignalSpy changed(&scope, &ProjectScope::scopeChanged);
     DBConnection a;
     a.id = "a";
     DBConnection b;
     b.id = "b";
-    model->projectList().setAllConnections({a, b});
+    areas.projectList().setAllConnections({a, b});
     EXPECT_EQ(changed.count(), 1);
-    h.run(model->projectList().loadProjects());
+    h.run(areas.projectList().loadProjects());
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(scope.projectId(), std::optional<std::string>("shop"));
     EXPECT_EQ(projectScopeIds(scope.connections()), (std::vector<std::string>{"a"}));
     EXPECT_EQ(projectScopeIds(scope.allConnections()), (std::vector<std::string>{"a", "b"}));
 
     // Lists outside the project change what the box holds, not the scope.
-    model->projectList().setAllRepos({GitRepo{"other", "other", "/r/other", {}, {}}});
+    areas.projectList().setAllRepos({GitRepo{"other", "other", "/r/other", {}, {}}});
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(projectScopeIds(scope.allRepos()), (std::vector<std::string>{"other"}));
     EXPECT_TRUE(scope.repos().empty());
-    model->projectList().setAllRoots({FileRoot{"notes", "notes", "/n", false}});
+    areas.projectList().setAllRoots({FileRoot{"notes", "notes", "/n", false}});
     EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(projectScopeIds(scope.roots()), (std::vector<std::string>{"notes"}));
 }
