@@ -8,8 +8,8 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"
 #include "TolvanUI/models/repos/GitRepos.h"
+#include "tests/TolvanUI/support/GitParts.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -29,9 +29,9 @@ GitWorktree agentAt(std::string name, std::optional<AgentState> state, std::int6
 }
 
 TEST(AgentSignals, SeenMarksSurviveAReloadOfTheWindowAndOnlyNewerSignalsCountAsUnseen) {
-    WindowHarness h;
+    BoxHarness h;
     {
-        auto first = h.makeWindow();
+        auto first = std::make_unique<GitParts>(h);
         AgentSignals& agents = first->gitRepos().agents();
         const GitWorktree done = agentAt("a", AgentState::Done, 500);
         EXPECT_TRUE(agents.hasUnseenSignal(done));
@@ -48,7 +48,7 @@ TEST(AgentSignals, SeenMarksSurviveAReloadOfTheWindowAndOnlyNewerSignalsCountAsU
             agents.agentsSeenKey(),
             QStringLiteral("agents.seen.") + Prefs::keyPart(QStringLiteral("this computer")) + QStringLiteral(".shop"));
     }
-    auto second = h.makeWindow();
+    auto second = std::make_unique<GitParts>(h);
     second->git().restoreActiveWorktrees();
     AgentSignals& agents = second->gitRepos().agents();
     EXPECT_EQ(agents.agentSeen().size(), 2u);
@@ -69,51 +69,51 @@ TEST(AgentSignals, SeenMarksSurviveAReloadOfTheWindowAndOnlyNewerSignalsCountAsU
         EXPECT_EQ(agents.hasUnseenSignal(c.worktree), c.unseen);
     }
     // Another project of the same box keeps its own marks.
-    auto blog = h.makeWindow(std::string("blog"));
+    auto blog = std::make_unique<GitParts>(h, std::string("blog"));
     blog->git().restoreActiveWorktrees();
     EXPECT_TRUE(blog->gitRepos().agents().agentSeen().empty());
 }
 
 TEST(AgentSignals, StoredMarksOfTheWrongFormReadAsNone) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    const QString key = model->gitRepos().agents().agentsSeenKey();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    const QString key = parts->gitRepos().agents().agentsSeenKey();
     h.prefs->setStringMap(
         key, {{QStringLiteral("shop--a"), QStringLiteral("500")}, {QStringLiteral("shop--b"), QStringLiteral("soon")}});
-    model->git().restoreActiveWorktrees();
-    EXPECT_TRUE(model->gitRepos().agents().agentSeen().empty());
+    parts->git().restoreActiveWorktrees();
+    EXPECT_TRUE(parts->gitRepos().agents().agentSeen().empty());
     h.prefs->setStringMap(key, {{QStringLiteral("shop--a"), QStringLiteral("500.25")}});
-    model->git().restoreActiveWorktrees();
-    EXPECT_EQ(model->gitRepos().agents().agentSeen().at("shop--a"), Timestamp::fromMillis(500250));
+    parts->git().restoreActiveWorktrees();
+    EXPECT_EQ(parts->gitRepos().agents().agentSeen().at("shop--a"), Timestamp::fromMillis(500250));
 }
 
 TEST(AgentSignals, AReloadedWorktreeListNoticesOnlyNewUnseenSignals) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     RecordingSystemActions system;
     AgentNotifier notifier(system, [] { return false; });
-    AgentSignals& agents = model->gitRepos().agents();
+    AgentSignals& agents = parts->gitRepos().agents();
     agents.setNotifier(&notifier);
     agents.markAgentSeen(agentAt("seen", AgentState::Done, 50));
     // The first list notices nothing, even with done signals.
     h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 10)});
-    h.run(model->git().loadWorktrees("shop", true));
+    h.run(parts->git().loadWorktrees("shop", true));
     EXPECT_TRUE(system.notifications.empty());
     h.client->answer("worktrees", std::vector<GitWorktree>{
                                       agentAt("a", AgentState::Done, 10), agentAt("b", AgentState::Waiting, 20),
                                       agentAt("c", AgentState::Working, 30), agentAt("seen", AgentState::Done, 50)});
-    h.run(model->git().loadWorktrees("shop", true));
+    h.run(parts->git().loadWorktrees("shop", true));
     ASSERT_EQ(system.notifications.size(), 1u);  // only b: a is unchanged, c works, seen was seen
     h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 11),
                                                            agentAt("b", AgentState::Waiting, 20)});
-    h.run(model->git().loadWorktrees("shop", true));
+    h.run(parts->git().loadWorktrees("shop", true));
     EXPECT_EQ(system.notifications.size(), 2u);  // a's time changed
 }
 
 TEST(AgentSignals, TheQueueGoesUnseenThenRecentThenTheRestLatestFirstThenByName) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    AgentSignals& agents = model->gitRepos().agents();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    AgentSignals& agents = parts->gitRepos().agents();
     const Timestamp now = Timestamp::fromMillis(100000 * 1000);
     std::vector<GitWorktree> list = {
         agentAt("agent-10", std::nullopt, 0),

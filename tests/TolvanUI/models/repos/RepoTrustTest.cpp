@@ -11,6 +11,7 @@
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -65,39 +66,39 @@ TEST(RepoTrust, HintsOncePerRepositoryOnlyForChangesReadWithoutItsFilters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->projectList().setOwnBox(c.ownBox);
-        if (c.known) model->projectList().setAllRepos({trustRepo()});
-        if (c.status) model->git().setRepoStatus("shop--fix", *c.status);
-        RepoTrust& trust = model->gitRepos().trust();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        parts->projectList().setOwnBox(c.ownBox);
+        if (c.known) parts->projectList().setAllRepos({trustRepo()});
+        if (c.status) parts->git().setRepoStatus("shop--fix", *c.status);
+        RepoTrust& trust = parts->gitRepos().trust();
         trust.hintDrivers("shop--fix");
-        EXPECT_EQ(model->banners().banner(), c.hinted ? std::optional(QString::fromStdString(hint)) : std::nullopt);
-        ASSERT_EQ(model->banners().bannerAction().has_value(), c.button);
+        EXPECT_EQ(parts->banners().banner(), c.hinted ? std::optional(QString::fromStdString(hint)) : std::nullopt);
+        ASSERT_EQ(parts->banners().bannerAction().has_value(), c.button);
         if (c.button) {
-            EXPECT_EQ(model->banners().bannerAction()->title, RepoTrust::kHintButton);
+            EXPECT_EQ(parts->banners().bannerAction()->title, RepoTrust::kHintButton);
         }
         // Dismissed, then seen again: no second hint in this window.
-        model->banners().setBanner(std::nullopt);
+        parts->banners().setBanner(std::nullopt);
         trust.hintDrivers("shop");
-        model->git().setRepoStatus("shop", filteredStatus(true, 1));
+        parts->git().setRepoStatus("shop", filteredStatus(true, 1));
         trust.hintDrivers("shop");
-        EXPECT_EQ(model->banners().banner().has_value(), !c.hinted && c.known);
+        EXPECT_EQ(parts->banners().banner().has_value(), !c.hinted && c.known);
     }
 }
 
 TEST(RepoTrust, TheHintsButtonReadsTheDriversAndAsks) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->projectList().setOwnBox(true);
-    model->projectList().setAllRepos({trustRepo()});
-    model->git().setRepoStatus("shop", filteredStatus(true, 1));
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    parts->projectList().setOwnBox(true);
+    parts->projectList().setAllRepos({trustRepo()});
+    parts->git().setRepoStatus("shop", filteredStatus(true, 1));
     h.client->answer("drivers", cryptDrivers("fp1"));
-    model->gitRepos().trust().hintDrivers("shop");
-    model->banners().bannerAction()->run();
+    parts->gitRepos().trust().hintDrivers("shop");
+    parts->banners().bannerAction()->run();
     h.drain();
-    ASSERT_TRUE(model->gitSteps().questions().trustQuestion());
-    EXPECT_EQ(model->gitSteps().questions().trustQuestion()->drivers.fingerprint, "fp1");
+    ASSERT_TRUE(parts->gitSteps().questions().trustQuestion());
+    EXPECT_EQ(parts->gitSteps().questions().trustQuestion()->drivers.fingerprint, "fp1");
 }
 
 TEST(RepoTrust, LoadingDriversAsksSaysThereAreNoneOrReports) {
@@ -115,15 +116,15 @@ TEST(RepoTrust, LoadingDriversAsksSaysThereAreNoneOrReports) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         if (c.answer) h.client->answer("drivers", *c.answer);
         else h.client->fail("drivers", FakeFailure::Transport);
-        h.run(model->gitRepos().trust().loadDrivers(trustRepo()));
+        h.run(parts->gitRepos().trust().loadDrivers(trustRepo()));
         EXPECT_EQ(h.client->calls("drivers").front().args, nlohmann::json::parse(R"(["shop"])"));
-        EXPECT_EQ(model->gitSteps().questions().trustQuestion().has_value(), c.asks);
-        EXPECT_EQ(model->banners().banner(), c.banner);
-        EXPECT_EQ(model->banners().errorBanner().has_value(), c.error);
+        EXPECT_EQ(parts->gitSteps().questions().trustQuestion().has_value(), c.asks);
+        EXPECT_EQ(parts->banners().banner(), c.banner);
+        EXPECT_EQ(parts->banners().errorBanner().has_value(), c.error);
     }
 }
 
@@ -143,33 +144,33 @@ TEST(RepoTrust, TrustingSendsTheAnswerTakesTheRecordAndReloadsOnlyLoadedCheckout
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->projectList().setAllRepos({trustRepo(), GitRepo{"blog", "Blog", "/home/you/blog", {}, {}}});
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        parts->projectList().setAllRepos({trustRepo(), GitRepo{"blog", "Blog", "/home/you/blog", {}, {}}});
         GitWorktree fix, cold;
         fix.id = "shop--fix", fix.repo = "shop", fix.name = "fix";
         cold.id = "shop--cold", cold.repo = "shop", cold.name = "cold";
-        model->git().setWorktrees("shop", {fix, cold});
-        model->git().setRepoStatus("shop", filteredStatus(true, 1));
-        model->git().setRepoStatus("shop--fix", filteredStatus(true, 1));
+        parts->git().setWorktrees("shop", {fix, cold});
+        parts->git().setRepoStatus("shop", filteredStatus(true, 1));
+        parts->git().setRepoStatus("shop--fix", filteredStatus(true, 1));
         h.client->answerAlways("refs", std::vector<GitRef>{});
-        GitStepTestCard& loaded = placeChangesCard(*model, 1, "shop--fix", "HEAD", "WORKTREE", true);
-        GitStepTestCard& unloaded = placeChangesCard(*model, 2, "shop--fix", "HEAD", "WORKTREE", false);
-        GitStepTestCard& other = placeChangesCard(*model, 3, "shop--cold", "HEAD", "WORKTREE", true);
-        if (c.gitMissing) model->git().availability().markGitMissing();
-        model->gitSteps().questions().setTrustQuestion(TrustQuestion{trustRepo(), cryptDrivers("fp1")});
+        GitStepTestCard& loaded = placeChangesCard(parts->workspace(), 1, "shop--fix", "HEAD", "WORKTREE", true);
+        GitStepTestCard& unloaded = placeChangesCard(parts->workspace(), 2, "shop--fix", "HEAD", "WORKTREE", false);
+        GitStepTestCard& other = placeChangesCard(parts->workspace(), 3, "shop--cold", "HEAD", "WORKTREE", true);
+        if (c.gitMissing) parts->git().availability().markGitMissing();
+        parts->gitSteps().questions().setTrustQuestion(TrustQuestion{trustRepo(), cryptDrivers("fp1")});
         GitRepo answered = trustRepo(c.trusted ? std::optional(true) : std::nullopt);
         h.client->answer("setTrust", answered);
         h.client->answerAlways("status", filteredStatus(false, 1));
         const std::optional<std::string> fingerprint = c.trusted ? std::optional<std::string>("fp1") : std::nullopt;
-        h.run(model->gitRepos().trust().setTrust(trustRepo(), fingerprint, c.trusted));
+        h.run(parts->gitRepos().trust().setTrust(trustRepo(), fingerprint, c.trusted));
         h.drain();
-        EXPECT_FALSE(model->gitSteps().questions().trustQuestion());
+        EXPECT_FALSE(parts->gitSteps().questions().trustQuestion());
         EXPECT_EQ(h.client->calls("setTrust").front().args,
                   (nlohmann::json::array({"shop", c.trusted, c.trusted ? nlohmann::json("fp1") : nlohmann::json()})));
-        EXPECT_EQ(model->projectList().allRepos().front(), answered);
-        EXPECT_EQ(model->projectList().allRepos().back().id, "blog");
-        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(parts->projectList().allRepos().front(), answered);
+        EXPECT_EQ(parts->projectList().allRepos().back().id, "blog");
+        EXPECT_EQ(parts->banners().banner(), c.banner);
         // shop--cold was never loaded: left alone, and so is its card.
         std::vector<std::string> loads;
         for (const auto& call : h.client->calls("status")) loads.push_back(call.args[0].get<std::string>());
@@ -195,21 +196,21 @@ TEST(RepoTrust, ATrustRefusedBecauseTheFiltersChangedAsksAgainAndOtherFailuresRe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->projectList().setAllRepos({trustRepo()});
-        model->git().setRepoStatus("shop", filteredStatus(true, 1));
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        parts->projectList().setAllRepos({trustRepo()});
+        parts->git().setRepoStatus("shop", filteredStatus(true, 1));
         h.client->fail("setTrust", c.error);
         h.client->answer("drivers", cryptDrivers("fp2"));
-        h.run(model->gitRepos().trust().setTrust(trustRepo(), std::string("fp1"), true));
-        ASSERT_EQ(model->gitSteps().questions().trustQuestion().has_value(), c.asksAgain);
+        h.run(parts->gitRepos().trust().setTrust(trustRepo(), std::string("fp1"), true));
+        ASSERT_EQ(parts->gitSteps().questions().trustQuestion().has_value(), c.asksAgain);
         if (c.asksAgain) {
-            EXPECT_EQ(model->gitSteps().questions().trustQuestion()->drivers.fingerprint, "fp2");
-            EXPECT_EQ(model->banners().banner(), QString::fromStdString(c.error.sentence()));
+            EXPECT_EQ(parts->gitSteps().questions().trustQuestion()->drivers.fingerprint, "fp2");
+            EXPECT_EQ(parts->banners().banner(), QString::fromStdString(c.error.sentence()));
         }
-        EXPECT_EQ(model->banners().errorBanner().has_value(), !c.asksAgain);
+        EXPECT_EQ(parts->banners().errorBanner().has_value(), !c.asksAgain);
         EXPECT_EQ(h.client->callCount("status"), 0u);
-        EXPECT_EQ(model->projectList().allRepos().front(), trustRepo());
+        EXPECT_EQ(parts->projectList().allRepos().front(), trustRepo());
     }
 }
 

@@ -61,7 +61,7 @@ TEST(CommandTargets, TheActiveCardsRepositoryOrTheFirstDecides) {
         SCOPED_TRACE(c.name);
         TargetsWindow w;
         if (c.cardCheckout) {
-            placeChangesCard(*w.model, 1, c.cardCheckout, "HEAD", "WORKTREE", true);
+            placeChangesCard(w.model->workspace(), 1, c.cardCheckout, "HEAD", "WORKTREE", true);
             w.model->workspace().setActiveId(cardId(1));
         }
         const CommandTargets::Window window{w.model->scope(), w.model->git(), w.model->workspace()};

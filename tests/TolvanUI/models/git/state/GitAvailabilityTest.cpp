@@ -8,13 +8,13 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "tests/TolvanUI/support/GitParts.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -47,15 +47,14 @@ struct EnvWindow {
     explicit EnvWindow(bool ownBox = true) {
         h.seedShop();
         h.box->projects[0] = Project::make("shop", "Shop", {"app", "web"}, {}, {});
-        model = h.makeWindow();
-        model->projectList().setOwnBox(ownBox);
-        h.open(*model);
-        model->projectList().setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"web", "web", "/web"}});
+        parts.projectList().setOwnBox(ownBox);
+        parts.open();
+        parts.projectList().setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"web", "web", "/web"}});
     }
-    GitState& git() const { return model->git(); }
+    GitState& git() const { return parts.git(); }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    GitParts parts{h};
 };
 
 TEST(GitAvailability, TheStartUpReadWarnsOnlyOfARestrictedGit) {
@@ -78,8 +77,8 @@ TEST(GitAvailability, TheStartUpReadWarnsOnlyOfARestrictedGit) {
         else w.h.client->fail("gitEnvironment", tolvan::testing::FakeFailure::Transport);
         w.h.run(w.git().availability().checkGitEnvironment());
         EXPECT_EQ(w.git().availability().environment(), c.answer);
-        EXPECT_EQ(w.model->banners().banner(), c.banner);
-        EXPECT_FALSE(w.model->banners().errorBanner());
+        EXPECT_EQ(w.parts.banners().banner(), c.banner);
+        EXPECT_FALSE(w.parts.banners().errorBanner());
         EXPECT_EQ(w.git().availability().missingAdvice().has_value(), c.what == std::string("missing"));
         // Once known it is never read again.
         w.h.run(w.git().availability().loadGitEnvironment());
@@ -114,16 +113,16 @@ TEST(GitAvailability, CheckAgainSaysWhatItFoundAndReloadsWhenGitCameBack) {
         w.h.client->answer("checkGit", c.found);
         w.h.run(w.git().availability().checkGitAgain());
         EXPECT_EQ(w.git().availability().environment(), c.found);
-        EXPECT_EQ(w.model->banners().banner(), c.banner);
+        EXPECT_EQ(w.parts.banners().banner(), c.banner);
         EXPECT_EQ(w.h.client->callCount("status"), c.reloads ? 1u : 0u);
     }
 }
 
 TEST(GitAvailability, MissingGitOffersOneAdviceToCopyAndRunsNothing) {
     EnvWindow w;
-    w.model->banners().report(APIError("git_missing", "no git"));
+    w.parts.banners().report(APIError("git_missing", "no git"));
     ASSERT_TRUE(w.git().availability().gitMissing());
-    EXPECT_FALSE(w.model->banners().errorBanner());
+    EXPECT_FALSE(w.parts.banners().errorBanner());
     const auto advice = w.git().availability().missingAdvice();
     ASSERT_TRUE(advice);
     EXPECT_TRUE(advice->text.contains(
@@ -163,18 +162,18 @@ TEST(GitAvailability, TheBackgroundFetchKeepsTheCheckoutsSyncedByHandFreshEveryT
     EXPECT_EQ(calls[1].args, nlohmann::json::parse(R"(["web--wt", true])"));
     EXPECT_EQ(w.git().repoStatus("app")->branch, "main");
     EXPECT_EQ(w.h.client->callCount("remotes"), 2u);
-    EXPECT_TRUE(w.model->gitSteps().runner().gitBusy().empty());
+    EXPECT_TRUE(w.parts.gitSteps().runner().gitBusy().empty());
     // The fetched status counts as fresh.
     w.h.run(w.git().loadStatus("app"));
     EXPECT_EQ(w.h.client->callCount("status"), 0u);
 
     // A busy checkout is skipped until the next pass.
-    w.model->gitSteps().runner().markBusy("app", QStringLiteral("Pulling\u2026"));
+    w.parts.gitSteps().runner().markBusy("app", QStringLiteral("Pulling\u2026"));
     w.h.clock.advance(600s);
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("fetch"), 3u);
     EXPECT_EQ(w.h.client->calls("fetch").back().args[0], "web--wt");
-    w.model->gitSteps().runner().clearGitBusy("app");
+    w.parts.gitSteps().runner().clearGitBusy("app");
 
     // A box that cannot fetch quietly is never fetched; while git is missing nothing is asked.
     GitEnvironment loud = envUsable();
@@ -197,7 +196,7 @@ TEST(GitAvailability, AWindowOnAnotherBoxNeverFetchesInTheBackground) {
     EnvWindow w(true);
     w.git().availability().startBackgroundFetch();
     EXPECT_TRUE(w.git().availability().backgroundFetchRunning());
-    w.model->projectList().setOwnBox(false);
+    w.parts.projectList().setOwnBox(false);
     w.git().availability().startBackgroundFetch();  // still ends the one started before
     w.h.drain();
     EXPECT_FALSE(w.git().availability().backgroundFetchRunning());

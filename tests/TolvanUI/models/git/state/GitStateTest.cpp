@@ -6,12 +6,11 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/projects/ProjectList.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -25,6 +24,8 @@ GitStatus statusOn(const std::string& branch) {
     return status;
 }
 
+QCoro::Task<> noRootsRead() { co_return; }
+
 GitWorktree gitStateWorktree(const std::string& id, bool isMain = false) {
     GitWorktree w;
     w.id = id;
@@ -35,17 +36,17 @@ GitWorktree gitStateWorktree(const std::string& id, bool isMain = false) {
     return w;
 }
 
+// The Git state of a window on the project "shop", its projects loaded.
 struct GitWindow {
     GitWindow() {
         h.seedShop();
-        model = h.makeWindow();
-        h.open(*model);
+        parts.open();
     }
-    GitState& git() const { return model->git(); }
+    GitState& git() const { return parts.git(); }
     std::size_t asked(const std::string& op) const { return h.client->callCount(op); }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    GitParts parts{h};
 };
 
 TEST(GitState, StatusRequestsJoinARunningLoadAndForcedOnesLoadAgainAfterIt) {
@@ -127,7 +128,7 @@ TEST(GitState, FailedLoadsDropTheStatusKeepTheRemotesAndEmptyTheStashes) {
     EXPECT_FALSE(w.git().repoStatus("shop"));
     EXPECT_EQ(w.git().remotes("shop"), info);
     EXPECT_TRUE(w.git().stashes().at("shop").empty());
-    EXPECT_FALSE(w.model->banners().errorBanner());  // background loads report nothing
+    EXPECT_FALSE(w.parts.banners().errorBanner());  // background loads report nothing
 }
 
 TEST(GitState, NothingReachesTheBoxWhileGitIsMissing) {
@@ -158,14 +159,14 @@ TEST(GitState, TheWorktreeInUseIsRememberedPerBoxAndProject) {
     EXPECT_EQ(stored->at(QStringLiteral("shop")), QStringLiteral("shop--fix"));
 
     // Another window of the same project takes it back; one of another project does not.
-    auto same = w.h.makeWindow();
-    same->git().restoreActiveWorktrees();
-    EXPECT_EQ(same->git().activeCheckout("shop"), "shop--fix");
-    auto other = w.h.makeWindow(std::string("blog"));
-    other->git().restoreActiveWorktrees();
-    EXPECT_EQ(other->git().activeCheckout("shop"), "shop");
-    auto none = w.h.makeWindow(std::nullopt);
-    EXPECT_EQ(none->git().activeWorktreesKey(), QStringLiteral("worktrees.active.this computer."));
+    GitParts same(w.h);
+    same.git().restoreActiveWorktrees();
+    EXPECT_EQ(same.git().activeCheckout("shop"), "shop--fix");
+    GitParts other(w.h, std::string("blog"));
+    other.git().restoreActiveWorktrees();
+    EXPECT_EQ(other.git().activeCheckout("shop"), "shop");
+    GitParts none(w.h, std::nullopt);
+    EXPECT_EQ(none.git().activeWorktreesKey(), QStringLiteral("worktrees.active.this computer."));
 
     // Back to the main worktree: the entry goes and the dictionary is written without it.
     w.git().activateWorktree(gitStateWorktree("shop", true), false);
@@ -183,7 +184,7 @@ TEST(GitState, ActivatingWithAnnounceSaysWhereFilesFollowAndLoadsTheStatus) {
     GitWorktree fix = gitStateWorktree("shop--fix-login");
     fix.branch = "fix/login";
     w.git().activateWorktree(fix, true);
-    EXPECT_EQ(w.model->banners().banner(),
+    EXPECT_EQ(w.parts.banners().banner(),
               QStringLiteral("Working in fix-login (fix/login). Files, Ctrl+K and changes follow this worktree now."));
     w.h.drain();
     ASSERT_EQ(w.asked("status"), 1u);
@@ -191,38 +192,40 @@ TEST(GitState, ActivatingWithAnnounceSaysWhereFilesFollowAndLoadsTheStatus) {
 }
 
 TEST(GitState, TheFileTreeOfARepositoryShowsTheWorktreeInUse) {
-    WindowHarness h;
+    BoxHarness h;
     h.box->projects = {Project::make("shop", "Shop", {"shop"}, {"notes"}, {})};
-    const auto model = h.makeWindow();
-    h.open(*model);
+    GitParts parts(h);
+    parts.open();
+    FileTree tree(parts.projectList(), parts.git(), parts.reporter(), noRootsRead, parts.calls(), parts.prefs(),
+                  QStringLiteral("this computer"));
     const FileRoot shop{"shop", "shop", "/src/shop", true};
     const FileRoot notes{"notes", "notes", "/src/notes", false};
     const FileRoot elsewhere{"blog", "blog", "/src/blog", true};
-    model->projectList().setAllRoots({elsewhere, shop, notes});
-    const auto roots = [&] { return model->projectList().roots(); };
+    parts.projectList().setAllRoots({elsewhere, shop, notes});
+    const auto roots = [&] { return parts.projectList().roots(); };
 
     // Until the worktree list is loaded the window cannot say where the checkout lives.
-    model->git().activateWorktree(gitStateWorktree("shop--fix"), false);
+    parts.git().activateWorktree(gitStateWorktree("shop--fix"), false);
     EXPECT_EQ(roots(), (std::vector{shop, notes}));
 
-    QSignalSpy scoped(&model->projectList(), &ProjectList::scopeChanged);
+    QSignalSpy scoped(&parts.projectList(), &ProjectList::scopeChanged);
     h.client->answer("worktrees", std::vector{gitStateWorktree("shop", true), gitStateWorktree("shop--fix")});
-    h.run(model->git().loadWorktrees("shop", true));
+    h.run(parts.git().loadWorktrees("shop", true));
     const FileRoot fix{"shop--fix", "fix", "/src/fix", true};
     EXPECT_EQ(roots(), (std::vector{fix, notes}));
     EXPECT_EQ(scoped.count(), 1);
-    EXPECT_EQ(model->fileTree().fileRoot("shop--fix"), fix);
-    EXPECT_EQ(model->fileTree().fileRoot("shop"), shop);
+    EXPECT_EQ(tree.fileRoot("shop--fix"), fix);
+    EXPECT_EQ(tree.fileRoot("shop"), shop);
 
     // Back in the main checkout the tree lists the repository's own folder again.
-    model->git().activateWorktree(gitStateWorktree("shop", true), false);
+    parts.git().activateWorktree(gitStateWorktree("shop", true), false);
     EXPECT_EQ(roots(), (std::vector{shop, notes}));
 }
 
 TEST(GitState, AWorktreeListThatLosesTheWorktreeInUseFallsBackToTheMainCheckout) {
     GitWindow w;
     w.git().activateWorktree(gitStateWorktree("shop--fix"), false);
-    QSignalSpy scoped(&w.model->projectList(), &ProjectList::scopeChanged);
+    QSignalSpy scoped(&w.parts.projectList(), &ProjectList::scopeChanged);
     QSignalSpy lists(&w.git(), &GitState::worktreesChanged);
     const std::vector<GitWorktree> both{gitStateWorktree("shop", true), gitStateWorktree("shop--fix")};
     w.h.client->answer("worktrees", both);
@@ -237,7 +240,7 @@ TEST(GitState, AWorktreeListThatLosesTheWorktreeInUseFallsBackToTheMainCheckout)
     w.h.run(w.git().loadWorktrees("shop", true));
     EXPECT_EQ(w.git().activeCheckout("shop"), "shop");
     EXPECT_EQ(lists.count(), 2);
-    EXPECT_FALSE(w.model->banners().banner());
+    EXPECT_FALSE(w.parts.banners().banner());
     // What this computer remembers waits for the next choice.
     EXPECT_EQ(w.h.prefs->stringMapValue(w.git().activeWorktreesKey())->at(QStringLiteral("shop")),
               QStringLiteral("shop--fix"));

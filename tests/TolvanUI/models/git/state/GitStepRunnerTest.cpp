@@ -15,6 +15,7 @@
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -22,10 +23,10 @@ namespace {
 using tolvan::testing::FakeFailure;
 
 TEST(GitStepRunner, OneStepPerCheckoutAtATimeWhileOtherCheckoutsGoOn) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    GitStepRunner& runner = model->gitSteps().runner();
-    BranchActions& branches = model->gitSteps().branches();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    GitStepRunner& runner = parts->gitSteps().runner();
+    BranchActions& branches = parts->gitSteps().branches();
     QSignalSpy busy(&runner, &GitStepRunner::gitBusyChanged);
     h.client->answer("pull", stepResult("Updating 1a2b..3c4d\nFast-forward\n  2 files changed  \n\n"));
     h.client->deferNext("pull");
@@ -36,7 +37,7 @@ TEST(GitStepRunner, OneStepPerCheckoutAtATimeWhileOtherCheckoutsGoOn) {
     // info is still read and the fetch still counts as done by hand.
     h.run(branches.fetch("shop"));
     EXPECT_EQ(h.client->callCount("fetch"), 0u);
-    EXPECT_EQ(model->banners().banner(), QStringLiteral("shop is busy (Pulling\u2026). Try again when it ends."));
+    EXPECT_EQ(parts->banners().banner(), QStringLiteral("shop is busy (Pulling\u2026). Try again when it ends."));
     EXPECT_EQ(h.client->callCount("remotes"), 1u);
     EXPECT_TRUE(branches.syncedByHand().contains("shop"));
 
@@ -45,33 +46,33 @@ TEST(GitStepRunner, OneStepPerCheckoutAtATimeWhileOtherCheckoutsGoOn) {
     h.run(branches.fetch("shop--fix"));
     EXPECT_EQ(h.client->callCount("fetch"), 1u);
     EXPECT_EQ(runner.gitBusy().size(), 1u);
-    ASSERT_TRUE(model->git().repoStatus("shop--fix"));
-    EXPECT_EQ(model->git().repoStatus("shop--fix")->branch, "fix");
+    ASSERT_TRUE(parts->git().repoStatus("shop--fix"));
+    EXPECT_EQ(parts->git().repoStatus("shop--fix")->branch, "fix");
 
     h.client->release("pull");
     h.run(std::move(pulling));
     EXPECT_TRUE(runner.gitBusy().empty());
-    EXPECT_EQ(model->banners().banner(), QStringLiteral("2 files changed"));  // the last line worth showing
-    ASSERT_TRUE(model->git().repoStatus("shop"));
-    EXPECT_EQ(model->git().repoStatus("shop")->branch, "main");
+    EXPECT_EQ(parts->banners().banner(), QStringLiteral("2 files changed"));  // the last line worth showing
+    ASSERT_TRUE(parts->git().repoStatus("shop"));
+    EXPECT_EQ(parts->git().repoStatus("shop")->branch, "main");
     EXPECT_GE(busy.count(), 4);
 
     // The returned status counts as just loaded: no second status read.
-    h.run(model->git().loadStatus("shop"));
+    h.run(parts->git().loadStatus("shop"));
     EXPECT_EQ(h.client->callCount("status"), 0u);
 }
 
 TEST(GitStepRunner, AnEmptyMessageLeavesTheBannerAndTheStepAnswersItsResult) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->banners().setBanner(QStringLiteral("Before."));
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    parts->banners().setBanner(QStringLiteral("Before."));
     h.client->answer("push", stepResult(""));
     GitStepRunner::Call push = [](TolvanClient& c) { return c.push("shop", false); };
     const auto result =
-        h.run(model->gitSteps().runner().runGitStep("shop", QStringLiteral("Pushing\u2026"), false, std::move(push)));
+        h.run(parts->gitSteps().runner().runGitStep("shop", QStringLiteral("Pushing\u2026"), false, std::move(push)));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status.branch, "main");
-    EXPECT_EQ(model->banners().banner(), QStringLiteral("Before."));
+    EXPECT_EQ(parts->banners().banner(), QStringLiteral("Before."));
 }
 
 TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
@@ -117,22 +118,22 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        if (c.before) model->git().setRepoStatus("shop", *c.before);
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        if (c.before) parts->git().setRepoStatus("shop", *c.before);
         h.client->fail("pull", c.error);
         h.client->answer("status", c.after);
-        h.run(model->gitSteps().branches().pull("shop", GitPullMode::FfOnly));
+        h.run(parts->gitSteps().branches().pull("shop", GitPullMode::FfOnly));
         EXPECT_EQ(h.client->callCount("status"), 1u);  // read fresh after the failure
-        EXPECT_EQ(model->banners().banner(), c.banner);
-        EXPECT_EQ(model->banners().errorBanner().has_value(), c.errorSentence.has_value());
-        if (c.errorSentence && model->banners().errorBanner()) {
-            EXPECT_EQ(model->banners().errorBanner()->sentence, *c.errorSentence);
+        EXPECT_EQ(parts->banners().banner(), c.banner);
+        EXPECT_EQ(parts->banners().errorBanner().has_value(), c.errorSentence.has_value());
+        if (c.errorSentence && parts->banners().errorBanner()) {
+            EXPECT_EQ(parts->banners().errorBanner()->sentence, *c.errorSentence);
             if (c.errorDetails) {
-                EXPECT_EQ(model->banners().errorBanner()->details, c.errorDetails);
+                EXPECT_EQ(parts->banners().errorBanner()->details, c.errorDetails);
             }
         }
-        const auto& cards = model->workspace().cards();
+        const auto& cards = parts->workspace().cards();
         EXPECT_EQ(cards.size(), c.opensChanges ? 1u : 0u);
         if (c.opensChanges && !cards.empty()) {
             const CardBody body = cards.front()->model().body();
@@ -140,10 +141,10 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
             EXPECT_EQ(body.as<CardBody::Diff>()->repo, "shop");
             EXPECT_EQ(body.as<CardBody::Diff>()->from, "HEAD");
             EXPECT_EQ(body.as<CardBody::Diff>()->to, "WORKTREE");
-            EXPECT_EQ(model->workspace().focusedId(), cards.front()->id());
+            EXPECT_EQ(parts->workspace().focusedId(), cards.front()->id());
         }
-        EXPECT_EQ(model->git().availability().gitMissing(), c.gitMissing);
-        EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
+        EXPECT_EQ(parts->git().availability().gitMissing(), c.gitMissing);
+        EXPECT_TRUE(parts->gitSteps().runner().gitBusy().empty());
     }
 }
 
@@ -170,31 +171,31 @@ TEST(GitStepRunner, AWriteRefusedForOtherDevicesNamesTheProjectsSwitch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->projectList().setOwnBox(c.ownBox);
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        parts->projectList().setOwnBox(c.ownBox);
         h.client->fail("commit", c.error);
         h.client->answer("status", GitStatus{});
-        EXPECT_FALSE(h.run(model->gitSteps().actions().commit("shop", "Fix", false, false)));
-        ASSERT_TRUE(model->banners().errorBanner());
-        EXPECT_EQ(model->banners().errorBanner()->sentence, c.sentence);
+        EXPECT_FALSE(h.run(parts->gitSteps().actions().commit("shop", "Fix", false, false)));
+        ASSERT_TRUE(parts->banners().errorBanner());
+        EXPECT_EQ(parts->banners().errorBanner()->sentence, c.sentence);
         // The box changed nothing, so nothing is read again.
         EXPECT_EQ(h.client->callCount("status"), c.statusRead ? 1u : 0u);
         if (!c.statusRead) {
-            EXPECT_EQ(model->banners().errorBanner()->details, c.error.sentence());
+            EXPECT_EQ(parts->banners().errorBanner()->details, c.error.sentence());
         }
     }
 }
 
 TEST(GitStepRunner, InPlaceStepsPatchTheCardsAndOthersReloadOnlyLoadedOnes) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    GitStepTestCard& worktree = placeChangesCard(*model, 1, "shop", "HEAD", "WORKTREE", true);
-    GitStepTestCard& neverShown = placeChangesCard(*model, 2, "shop", "HEAD", "WORKTREE", false);
-    GitStepTestCard& staged = placeChangesCard(*model, 3, "shop", "INDEX", "WORKTREE", true);
-    GitStepTestCard& commits = placeChangesCard(*model, 4, "shop", "main", "feature", true);
-    GitStepTestCard& other = placeChangesCard(*model, 5, "shop--fix", "HEAD", "WORKTREE", true);
-    GitStepRunner& runner = model->gitSteps().runner();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    GitStepTestCard& worktree = placeChangesCard(parts->workspace(), 1, "shop", "HEAD", "WORKTREE", true);
+    GitStepTestCard& neverShown = placeChangesCard(parts->workspace(), 2, "shop", "HEAD", "WORKTREE", false);
+    GitStepTestCard& staged = placeChangesCard(parts->workspace(), 3, "shop", "INDEX", "WORKTREE", true);
+    GitStepTestCard& commits = placeChangesCard(parts->workspace(), 4, "shop", "main", "feature", true);
+    GitStepTestCard& other = placeChangesCard(parts->workspace(), 5, "shop--fix", "HEAD", "WORKTREE", true);
+    GitStepRunner& runner = parts->gitSteps().runner();
     std::vector<std::string> stashLoads;
     runner.setStashLoader([&stashLoads](std::string checkout, bool force) -> QCoro::Task<> {
         if (force) stashLoads.push_back(checkout);
@@ -229,19 +230,19 @@ TEST(GitStepRunner, InPlaceStepsPatchTheCardsAndOthersReloadOnlyLoadedOnes) {
 }
 
 TEST(GitStepRunner, OpenChangesFocusesTheFirstWorkingTreeCardOrOpensOne) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    GitStepRunner& runner = model->gitSteps().runner();
-    placeChangesCard(*model, 1, "shop", "HEAD", "INDEX", true);
-    placeChangesCard(*model, 2, "shop", "HEAD", "WORKTREE", true);
-    placeChangesCard(*model, 3, "shop", "HEAD", "WORKTREE", true);
-    model->workspace().setFocusedId(cardId(1));
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    GitStepRunner& runner = parts->gitSteps().runner();
+    placeChangesCard(parts->workspace(), 1, "shop", "HEAD", "INDEX", true);
+    placeChangesCard(parts->workspace(), 2, "shop", "HEAD", "WORKTREE", true);
+    placeChangesCard(parts->workspace(), 3, "shop", "HEAD", "WORKTREE", true);
+    parts->workspace().setFocusedId(cardId(1));
     EXPECT_EQ(runner.openChanges("shop")->id(), cardId(2));
-    EXPECT_EQ(model->workspace().focusedId(), cardId(2));
-    EXPECT_EQ(model->workspace().cards().size(), 3u);
+    EXPECT_EQ(parts->workspace().focusedId(), cardId(2));
+    EXPECT_EQ(parts->workspace().cards().size(), 3u);
 
     const auto opened = runner.openChanges("shop--fix");
-    EXPECT_EQ(model->workspace().cards().size(), 4u);
+    EXPECT_EQ(parts->workspace().cards().size(), 4u);
     const CardBody body = opened->model().body();
     ASSERT_TRUE(body.as<CardBody::Diff>());
     EXPECT_EQ(body.as<CardBody::Diff>()->repo, "shop--fix");
@@ -250,17 +251,17 @@ TEST(GitStepRunner, OpenChangesFocusesTheFirstWorkingTreeCardOrOpensOne) {
 }
 
 TEST(GitStepRunner, RepoIdsAreEmptyWhileGitIsMissing) {
-    WindowHarness h;
-    auto model = h.makeWindow(std::nullopt);
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h, std::nullopt);
     GitRepo shop;
     shop.id = "shop";
     GitRepo web;
     web.id = "web";
-    model->projectList().setAllRepos({shop, web});
-    const auto listed = model->gitSteps().runner().gitRepoIDs();
-    model->banners().report(APIError("git_missing", "git is not installed"));
-    EXPECT_TRUE(model->gitSteps().runner().gitRepoIDs().empty());
-    EXPECT_EQ(listed.size(), model->projectList().repos().size());
+    parts->projectList().setAllRepos({shop, web});
+    const auto listed = parts->gitSteps().runner().gitRepoIDs();
+    parts->banners().report(APIError("git_missing", "git is not installed"));
+    EXPECT_TRUE(parts->gitSteps().runner().gitRepoIDs().empty());
+    EXPECT_EQ(listed.size(), parts->projectList().repos().size());
 }
 
 TEST(GitStepRunner, LastOutputLineIsTheLastLineWorthShowing) {

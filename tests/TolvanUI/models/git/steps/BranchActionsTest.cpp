@@ -11,6 +11,7 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -68,29 +69,29 @@ TEST(BranchActions, ASwitchWordsItsOutcomeAndOffersToSwitchBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        if (c.before) model->git().setRepoStatus("shop", *c.before);
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        if (c.before) parts->git().setRepoStatus("shop", *c.before);
         h.client->answer("switchBranch", stepResult(c.message, c.branch));
         h.client->deferNext("switchBranch");
-        auto switching = model->gitSteps().branches().switchBranch("shop", c.branch, c.dirty, false, c.detach);
-        EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop"), QStringLiteral("Switching\u2026"));
+        auto switching = parts->gitSteps().branches().switchBranch("shop", c.branch, c.dirty, false, c.detach);
+        EXPECT_EQ(parts->gitSteps().runner().gitBusy().at("shop"), QStringLiteral("Switching\u2026"));
         h.client->release("switchBranch");
         h.run(std::move(switching));
-        EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
+        EXPECT_TRUE(parts->gitSteps().runner().gitBusy().empty());
         EXPECT_EQ(h.client->calls("switchBranch").front().args, c.sent);
-        EXPECT_EQ(model->banners().banner(), QString::fromStdString(c.banner));
-        EXPECT_EQ(model->git().repoStatus("shop")->branch, c.branch);
+        EXPECT_EQ(parts->banners().banner(), QString::fromStdString(c.banner));
+        EXPECT_EQ(parts->git().repoStatus("shop")->branch, c.branch);
         EXPECT_EQ(h.client->callCount("refs"), 1u);  // refreshed after the switch
-        ASSERT_EQ(model->banners().bannerAction().has_value(), c.switchBack.has_value());
+        ASSERT_EQ(parts->banners().bannerAction().has_value(), c.switchBack.has_value());
         if (!c.switchBack) continue;
-        EXPECT_EQ(model->banners().bannerAction()->title, *c.switchBack);
-        EXPECT_EQ(model->banners().bannerAction()->message, c.banner);
+        EXPECT_EQ(parts->banners().bannerAction()->title, *c.switchBack);
+        EXPECT_EQ(parts->banners().bannerAction()->message, c.banner);
 
         // Switching back is an ordinary switch to where it stood.
         h.client->answer("switchBranch", stepResult(""));
-        model->banners().bannerAction()->run();
-        EXPECT_FALSE(model->banners().banner());
+        parts->banners().bannerAction()->run();
+        EXPECT_FALSE(parts->banners().banner());
         h.drain();
         h.clock.advance(std::chrono::milliseconds(1));
         h.drain();
@@ -116,26 +117,26 @@ TEST(BranchActions, TheSwitchQuestionCountsWhatTheBoxFoundInTheWay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         GitStatus dirty = onBranch("main", "1a2b3c4d5e6f7a8b");
         dirty.entries.resize(4);
-        model->git().setRepoStatus("shop", dirty);
+        parts->git().setRepoStatus("shop", dirty);
         h.client->fail("switchBranch", APIError("conflict", c.message));
-        h.run(model->gitSteps().branches().switchBranch("shop", "feature", GitDirtySwitch::Refuse, false, false));
-        ASSERT_TRUE(model->gitSteps().questions().pendingSwitch());
-        EXPECT_EQ(model->gitSteps().questions().pendingSwitch()->files, c.files);
+        h.run(parts->gitSteps().branches().switchBranch("shop", "feature", GitDirtySwitch::Refuse, false, false));
+        ASSERT_TRUE(parts->gitSteps().questions().pendingSwitch());
+        EXPECT_EQ(parts->gitSteps().questions().pendingSwitch()->files, c.files);
     }
 }
 
 TEST(BranchActions, ARefusedSwitchAsksAndTheAnswerSwitchesAgain) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    BranchActions& branches = model->gitSteps().branches();
-    GitQuestions& questions = model->gitSteps().questions();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    BranchActions& branches = parts->gitSteps().branches();
+    GitQuestions& questions = parts->gitSteps().questions();
     GitStatus dirty = onBranch("main", "1a2b3c4d5e6f7a8b");
     dirty.entries.resize(4);
-    model->git().setRepoStatus("shop", dirty);
+    parts->git().setRepoStatus("shop", dirty);
 
     APIError leaves("leaves_commits", "switching would leave 3 commits behind");
     leaves.detail = "3";
@@ -143,7 +144,7 @@ TEST(BranchActions, ARefusedSwitchAsksAndTheAnswerSwitchesAgain) {
     h.run(branches.switchBranch("shop", "feature", GitDirtySwitch::Refuse, false, false));
     ASSERT_TRUE(questions.pendingLeave());
     EXPECT_EQ(*questions.pendingLeave(), (PendingLeave{"shop", "feature", 3, "1a2b3c4d", false}));
-    EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
+    EXPECT_TRUE(parts->gitSteps().runner().gitBusy().empty());
     EXPECT_EQ(h.client->callCount("status"), 0u);  // a refused switch reads nothing again
 
     // Switch anyway: the same branch, commits may be left, local changes
@@ -175,7 +176,7 @@ TEST(BranchActions, ARefusedSwitchAsksAndTheAnswerSwitchesAgain) {
     // Any other failure is an error banner.
     h.client->fail("switchBranch", FakeFailure::NotFound);
     h.run(branches.switchBranch("shop", "main", GitDirtySwitch::Refuse, false, false));
-    EXPECT_TRUE(model->banners().errorBanner());
+    EXPECT_TRUE(parts->banners().errorBanner());
 }
 
 TEST(BranchActions, FetchPullAndPushSendTheirRequestAndCountAsSyncedByHand) {
@@ -191,10 +192,10 @@ TEST(BranchActions, FetchPullAndPushSendTheirRequestAndCountAsSyncedByHand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         h.client->answer(c.op, stepResult(""));
-        BranchActions& branches = model->gitSteps().branches();
+        BranchActions& branches = parts->gitSteps().branches();
         const std::string op = c.op;
         h.run(op == "fetch"  ? branches.fetch("shop")
               : op == "pull" ? branches.pull("shop", GitPullMode::FfOnly)
@@ -203,83 +204,83 @@ TEST(BranchActions, FetchPullAndPushSendTheirRequestAndCountAsSyncedByHand) {
         if (!c.args.is_null()) {
             EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
         }
-        EXPECT_TRUE(model->git().availability().syncedByHand().contains("shop"));
+        EXPECT_TRUE(parts->git().availability().syncedByHand().contains("shop"));
     }
 }
 
 TEST(BranchActions, ASwitchOnABusyCheckoutSaysSoAndSendsNothing) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     h.client->deferNext("push");
-    auto pushing = model->gitSteps().branches().push("shop");
-    h.run(model->gitSteps().branches().switchBranch("shop", "feature", GitDirtySwitch::Refuse, false, false));
+    auto pushing = parts->gitSteps().branches().push("shop");
+    h.run(parts->gitSteps().branches().switchBranch("shop", "feature", GitDirtySwitch::Refuse, false, false));
     EXPECT_EQ(h.client->callCount("switchBranch"), 0u);
-    EXPECT_EQ(model->banners().banner(), QStringLiteral("shop is busy (Pushing\u2026). Try again when it ends."));
+    EXPECT_EQ(parts->banners().banner(), QStringLiteral("shop is busy (Pushing\u2026). Try again when it ends."));
     h.client->release("push");
     h.run(std::move(pushing));
-    EXPECT_TRUE(model->gitSteps().branches().syncedByHand().contains("shop"));
+    EXPECT_TRUE(parts->gitSteps().branches().syncedByHand().contains("shop"));
 }
 
 TEST(BranchActions, UpdatingABranchPullsTheWorktreeThatHasItElseUpdatesFromTheActiveCheckout) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     const std::vector<GitWorktree> worktrees = {branchWorktree("shop", "shop", "main", true),
                                                 branchWorktree("shop--fix", "fix", "fix-login", false)};
-    model->git().setWorktrees("shop", worktrees);
+    parts->git().setWorktrees("shop", worktrees);
     // A step reloads the worktrees; the box still has both.
     h.client->answerAlways("worktrees", worktrees);
-    model->git().setActiveWorktree({{"shop", "shop--fix"}});
+    parts->git().setActiveWorktree({{"shop", "shop--fix"}});
     h.client->deferNext("pull");
-    auto pulling = model->gitSteps().branches().updateBranch("main", "shop");
-    EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop"), QStringLiteral("Pulling\u2026"));
+    auto pulling = parts->gitSteps().branches().updateBranch("main", "shop");
+    EXPECT_EQ(parts->gitSteps().runner().gitBusy().at("shop"), QStringLiteral("Pulling\u2026"));
     h.client->release("pull");
     h.run(std::move(pulling));
     EXPECT_EQ(h.client->calls("pull").front().args[0], "shop");
     EXPECT_EQ(h.client->calls("pull").front().args[1], "ffOnly");
 
     h.client->deferNext("updateBranch");
-    auto updating = model->gitSteps().branches().updateBranch("release", "shop");
-    EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop--fix"), QStringLiteral("Updating release\u2026"));
+    auto updating = parts->gitSteps().branches().updateBranch("release", "shop");
+    EXPECT_EQ(parts->gitSteps().runner().gitBusy().at("shop--fix"), QStringLiteral("Updating release\u2026"));
     h.client->release("updateBranch");
     h.run(std::move(updating));
     EXPECT_EQ(h.client->calls("updateBranch").front().args, nlohmann::json::parse(R"(["shop--fix", "release"])"));
-    EXPECT_FALSE(model->gitSteps().branches().syncedByHand().contains("shop--fix"));
+    EXPECT_FALSE(parts->gitSteps().branches().syncedByHand().contains("shop--fix"));
 }
 
 TEST(BranchActions, NewBranchTrimsItsNameAndSkipsABlankOne) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    h.run(model->gitSteps().branches().newBranch("shop", " \t ", std::nullopt, true));
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    h.run(parts->gitSteps().branches().newBranch("shop", " \t ", std::nullopt, true));
     EXPECT_EQ(h.client->callCount("createBranch"), 0u);
-    h.run(model->gitSteps().branches().newBranch("shop", "  fix-login\t", std::string("main"), false));
+    h.run(parts->gitSteps().branches().newBranch("shop", "  fix-login\t", std::string("main"), false));
     ASSERT_EQ(h.client->callCount("createBranch"), 1u);
     EXPECT_EQ(h.client->calls("createBranch").front().args[1],
               nlohmann::json(GitNewBranchRequest{"fix-login", std::string("main"), false}));
 }
 
 TEST(BranchActions, GoingToABranchWorksWhereItIsCheckedOutOrSwitchesTheActiveCheckout) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->git().setWorktrees(
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    parts->git().setWorktrees(
         "shop", {branchWorktree("shop", "shop", "main", true), branchWorktree("shop--fix", "fix", "fix-login", false),
                  branchWorktree("shop--agent-1a2b3c4", "agent-1a2b3c4", "agent/task", false, true)});
-    BranchActions& branches = model->gitSteps().branches();
+    BranchActions& branches = parts->gitSteps().branches();
 
     h.run(branches.goToCheckedOutWorktree("fix-login", "shop"));
-    EXPECT_EQ(model->git().activeCheckout("shop"), "shop--fix");
+    EXPECT_EQ(parts->git().activeCheckout("shop"), "shop--fix");
     const QString key = KeyText::command("go.search");
     EXPECT_EQ(
-        model->banners().banner(),
+        parts->banners().banner(),
         QStringLiteral("fix-login is checked out in fix. Working there now: files, %1 and changes follow.").arg(key));
 
-    model->banners().setBanner(std::nullopt);
+    parts->banners().setBanner(std::nullopt);
     h.run(branches.goToCheckedOutWorktree("fix-login", "shop"));  // already working there
-    EXPECT_FALSE(model->banners().banner());
+    EXPECT_FALSE(parts->banners().banner());
 
     h.run(branches.goToCheckedOutWorktree("agent/task", "shop"));  // the agent's work is reviewed, not entered
-    EXPECT_EQ(model->git().activeCheckout("shop"), "shop--fix");
-    ASSERT_EQ(model->workspace().cards().size(), 1u);
-    EXPECT_EQ(model->workspace().cards().front()->model().body().as<CardBody::Diff>()->repo, "shop--agent-1a2b3c4");
+    EXPECT_EQ(parts->git().activeCheckout("shop"), "shop--fix");
+    ASSERT_EQ(parts->workspace().cards().size(), 1u);
+    EXPECT_EQ(parts->workspace().cards().front()->model().body().as<CardBody::Diff>()->repo, "shop--agent-1a2b3c4");
 
     h.client->answer("switchBranch", stepResult("", std::string("release")));
     h.run(branches.goToCheckedOutWorktree("release", "shop"));

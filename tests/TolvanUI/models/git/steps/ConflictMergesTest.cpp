@@ -11,6 +11,7 @@
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -66,14 +67,14 @@ TEST(ConflictMerges, OpeningMergesTheThreeVersionsOrAsksForASide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         h.client->answer("conflict", c.conflict);
         h.client->answer("readFile", diskFile(c.disk, "e1"));
-        h.run(model->gitSteps().conflictMerges().openConflictMerge("shop", "src/app.txt"));
-        const auto& merge = model->gitSteps().questions().conflictMerge();
+        h.run(parts->gitSteps().conflictMerges().openConflictMerge("shop", "src/app.txt"));
+        const auto& merge = parts->gitSteps().questions().conflictMerge();
         EXPECT_EQ(merge.has_value(), c.window);
-        EXPECT_EQ(model->gitSteps().questions().conflictPick().has_value(), c.sideQuestion);
+        EXPECT_EQ(parts->gitSteps().questions().conflictPick().has_value(), c.sideQuestion);
         EXPECT_EQ(h.client->callCount("readFile"), c.window ? 1u : 0u);
         if (!merge) continue;
         EXPECT_EQ(merge->opened, c.opened);
@@ -85,19 +86,19 @@ TEST(ConflictMerges, OpeningMergesTheThreeVersionsOrAsksForASide) {
 }
 
 TEST(ConflictMerges, ApplyWritesWithTheEtagResolvesAndCloses) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     h.client->answer("conflict", mergeConflict("a\n", "b\n", "a\nc\n"));
     h.client->answer("readFile", diskFile(kMarked, "e1"));
-    ConflictMerges& merges = model->gitSteps().conflictMerges();
+    ConflictMerges& merges = parts->gitSteps().conflictMerges();
     h.run(merges.openConflictMerge("shop", "src/app.txt"));
-    ASSERT_TRUE(model->gitSteps().questions().conflictMerge());
-    const ConflictMerge shown = *model->gitSteps().questions().conflictMerge();
+    ASSERT_TRUE(parts->gitSteps().questions().conflictMerge());
+    const ConflictMerge shown = *parts->gitSteps().questions().conflictMerge();
     shown.session->choose(FileMergeSession::Pick::Both, shown.session->conflictIDs().front());
     h.client->answer("writeFile", writtenAs("e2"));
     h.client->answer("resolveConflict", stepResult(""));
     h.run(merges.applyConflictMerge(shown, false));
-    EXPECT_FALSE(model->gitSteps().questions().conflictMerge());
+    EXPECT_FALSE(parts->gitSteps().questions().conflictMerge());
     ASSERT_EQ(h.client->callCount("writeFile"), 1u);
     const nlohmann::json written = h.client->calls("writeFile").front().args;
     EXPECT_EQ(written[0], "shop");
@@ -128,19 +129,19 @@ TEST(ConflictMerges, AFailedApplyKeepsTheWindowWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         h.client->answer("conflict", mergeConflict("a\n", "b\n", "b\n"));
         h.client->answer("readFile", diskFile(kMarked, "e1"));
-        ConflictMerges& merges = model->gitSteps().conflictMerges();
+        ConflictMerges& merges = parts->gitSteps().conflictMerges();
         h.run(merges.openConflictMerge("shop", "src/app.txt"));
-        const ConflictMerge shown = *model->gitSteps().questions().conflictMerge();
-        if (c.busy) model->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
+        const ConflictMerge shown = *parts->gitSteps().questions().conflictMerge();
+        if (c.busy) parts->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
         if (c.writeError) h.client->fail("writeFile", *c.writeError);
         else h.client->answer("writeFile", writtenAs("e2"));
         if (c.resolveError) h.client->fail("resolveConflict", *c.resolveError);
         h.run(merges.applyConflictMerge(shown, false));
-        const auto& merge = model->gitSteps().questions().conflictMerge();
+        const auto& merge = parts->gitSteps().questions().conflictMerge();
         ASSERT_TRUE(merge);
         EXPECT_EQ(merge->error, std::optional(c.error));
         EXPECT_EQ(merge->changedOnDisk, c.changedOnDisk);
@@ -150,56 +151,56 @@ TEST(ConflictMerges, AFailedApplyKeepsTheWindowWithItsReason) {
 }
 
 TEST(ConflictMerges, OverwriteReadsTheFreshEtagFirst) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     h.client->answer("conflict", mergeConflict("a\n", "b\n", "b\n"));
     h.client->answer("readFile", diskFile(kMarked, "e1"));
-    ConflictMerges& merges = model->gitSteps().conflictMerges();
+    ConflictMerges& merges = parts->gitSteps().conflictMerges();
     h.run(merges.openConflictMerge("shop", "src/app.txt"));
-    const ConflictMerge shown = *model->gitSteps().questions().conflictMerge();
+    const ConflictMerge shown = *parts->gitSteps().questions().conflictMerge();
     h.client->fail("writeFile", tolvan::testing::FakeFailure::Conflict);
     h.run(merges.applyConflictMerge(shown, false));
-    ASSERT_TRUE(model->gitSteps().questions().conflictMerge()->changedOnDisk);
+    ASSERT_TRUE(parts->gitSteps().questions().conflictMerge()->changedOnDisk);
     // Someone resolved it by hand meanwhile: the window says so after the read.
     h.client->answer("readFile", diskFile("b\n", "e9"));
     h.client->answer("writeFile", writtenAs("e10"));
     h.client->deferNext("resolveConflict");
-    auto applying = merges.applyConflictMerge(*model->gitSteps().questions().conflictMerge(), true);
+    auto applying = merges.applyConflictMerge(*parts->gitSteps().questions().conflictMerge(), true);
     h.drain();
-    EXPECT_TRUE(model->gitSteps().questions().conflictMerge()->diskNote);
-    EXPECT_EQ(model->gitSteps().questions().conflictMerge()->etag, std::optional<std::string>("e10"));
+    EXPECT_TRUE(parts->gitSteps().questions().conflictMerge()->diskNote);
+    EXPECT_EQ(parts->gitSteps().questions().conflictMerge()->etag, std::optional<std::string>("e10"));
     h.client->releaseAll();
     h.run(std::move(applying));
-    EXPECT_FALSE(model->gitSteps().questions().conflictMerge());
+    EXPECT_FALSE(parts->gitSteps().questions().conflictMerge());
     EXPECT_EQ(h.client->calls("writeFile").back().args[1]["ifMatch"], "e9");
 }
 
 TEST(ConflictMerges, ALateOutcomeLeavesAReplacedWindowAlone) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     h.client->answer("conflict", mergeConflict("a\n", "b\n", "b\n"));
     h.client->answer("readFile", diskFile(kMarked, "e1"));
-    ConflictMerges& merges = model->gitSteps().conflictMerges();
+    ConflictMerges& merges = parts->gitSteps().conflictMerges();
     h.run(merges.openConflictMerge("shop", "src/app.txt"));
-    const ConflictMerge first = *model->gitSteps().questions().conflictMerge();
+    const ConflictMerge first = *parts->gitSteps().questions().conflictMerge();
     h.client->fail("writeFile", tolvan::testing::FakeFailure::Conflict);
     h.client->deferNext("writeFile");
     auto applying = merges.applyConflictMerge(first, false);
     ConflictMerge other = first;
     other.path = "other.txt";
-    model->gitSteps().questions().setConflictMerge(other);
+    parts->gitSteps().questions().setConflictMerge(other);
     h.client->releaseAll();
     h.run(std::move(applying));
-    EXPECT_EQ(model->gitSteps().questions().conflictMerge(), std::optional(other));
+    EXPECT_EQ(parts->gitSteps().questions().conflictMerge(), std::optional(other));
 }
 
 TEST(ConflictMerges, CancelClosesUnchangedAsksAfterEditsAndForceCloses) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     h.client->answerAlways("conflict", mergeConflict("a\n", "b\n", "c\n"));
     h.client->answerAlways("readFile", diskFile(kMarked, "e1"));
-    ConflictMerges& merges = model->gitSteps().conflictMerges();
-    GitQuestions& questions = model->gitSteps().questions();
+    ConflictMerges& merges = parts->gitSteps().conflictMerges();
+    GitQuestions& questions = parts->gitSteps().questions();
     h.run(merges.openConflictMerge("shop", "src/app.txt"));
     merges.cancelConflictMerge(*questions.conflictMerge(), false);
     EXPECT_FALSE(questions.conflictMerge());

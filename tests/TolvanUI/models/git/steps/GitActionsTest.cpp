@@ -10,6 +10,7 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -88,19 +89,19 @@ TEST(GitActions, StageUnstageAndDiscardSendTheirRequestsUnderTheirLabels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        GitStepTestCard& card = placeChangesCard(*model, 1, "shop", "HEAD", "WORKTREE", true);
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        GitStepTestCard& card = placeChangesCard(parts->workspace(), 1, "shop", "HEAD", "WORKTREE", true);
         h.client->answerAlways("fileDiff", current);
         h.client->answer("stage", stepResult(""));
         h.client->deferNext("stage");
-        auto acting = model->gitSteps().actions().discard("shop", c.request, c.confirmed, c.shown);
+        auto acting = parts->gitSteps().actions().discard("shop", c.request, c.confirmed, c.shown);
         if (!c.asks) {
-            EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop"), c.label);
+            EXPECT_EQ(parts->gitSteps().runner().gitBusy().at("shop"), c.label);
         }
         h.client->releaseAll();
         h.run(std::move(acting));
-        const auto& pending = model->gitSteps().questions().pendingDiscard();
+        const auto& pending = parts->gitSteps().questions().pendingDiscard();
         EXPECT_EQ(pending.has_value(), c.asks);
         if (c.asks) {
             EXPECT_EQ(h.client->callCount("stage") + h.client->callCount("fileDiff"), 0u);  // nothing sent
@@ -123,7 +124,7 @@ TEST(GitActions, StageUnstageAndDiscardSendTheirRequestsUnderTheirLabels) {
         h.drain();
         EXPECT_EQ(card.statuses.size(), discards ? 0u : 1u);
         EXPECT_EQ(card.loads, discards ? 1 : 0);
-        EXPECT_FALSE(model->banners().errorBanner());
+        EXPECT_FALSE(parts->banners().errorBanner());
     }
 }
 
@@ -163,73 +164,73 @@ TEST(GitActions, AHunkActsOnlyWhileTheBoxsDiffHoldsThatVeryHunk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         GitFileDiff current;
         current.path = "src/app.c";
         current.hunks = c.current;
         h.client->answer("fileDiff", current);
         h.client->answer("stage", stepResult(""));
-        h.run(model->gitSteps().actions().discard("shop", hunkRequest(c.command, shown), true, shown));
+        h.run(parts->gitSteps().actions().discard("shop", hunkRequest(c.command, shown), true, shown));
         EXPECT_EQ(h.client->callCount("stage"), c.acts ? 1u : 0u);
-        EXPECT_EQ(model->banners().errorBanner().has_value(), !c.acts);
-        if (!c.acts && model->banners().errorBanner()) {
+        EXPECT_EQ(parts->banners().errorBanner().has_value(), !c.acts);
+        if (!c.acts && parts->banners().errorBanner()) {
             const std::string done = c.command == GitStageCommand::Discard ? "rolled back"
                                      : c.command == GitStageCommand::Stage ? "staged"
                                                                            : "unstaged";
-            EXPECT_EQ(model->banners().errorBanner()->sentence,
+            EXPECT_EQ(parts->banners().errorBanner()->sentence,
                       c.nothingThere ? std::string(c.nothingThere)
                                      : "This hunk changed since it was shown, so nothing was " + done +
                                            ". Look at the file again.");
         }
-        EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
+        EXPECT_TRUE(parts->gitSteps().runner().gitBusy().empty());
     }
 
     // A hunk without the hunk that was shown is never sent.
-    WindowHarness h;
-    auto model = h.makeWindow();
-    h.run(model->gitSteps().actions().discard("shop", hunkRequest(GitStageCommand::Stage, shown), false));
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    h.run(parts->gitSteps().actions().discard("shop", hunkRequest(GitStageCommand::Stage, shown), false));
     EXPECT_EQ(h.client->callCount("stage"), 0u);
-    EXPECT_TRUE(model->banners().errorBanner());
+    EXPECT_TRUE(parts->banners().errorBanner());
 }
 
 TEST(GitActions, ConfirmingTheRollbackQuestionClosesItAndDiscards) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    GitActions& actions = model->gitSteps().actions();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    GitActions& actions = parts->gitSteps().actions();
     PendingDiscard asked{"shop", pathsRequest(GitStageCommand::Discard, {"a.c"}), std::string("a.c"), 0, std::nullopt};
     actions.rollbackHook()(asked);
-    ASSERT_EQ(model->gitSteps().questions().pendingDiscard(), asked);
+    ASSERT_EQ(parts->gitSteps().questions().pendingDiscard(), asked);
     h.client->answer("stage", stepResult(""));
     h.run(actions.confirmDiscard(asked));
-    EXPECT_FALSE(model->gitSteps().questions().pendingDiscard());
+    EXPECT_FALSE(parts->gitSteps().questions().pendingDiscard());
     ASSERT_EQ(h.client->callCount("stage"), 1u);
     EXPECT_EQ(h.client->calls("stage").front().args[1], nlohmann::json(asked.request));
 }
 
 TEST(GitActions, TakingASideClosesTheQuestionEvenWhenTheCheckoutIsBusy) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     GitConflict conflict;
     conflict.path = "a.c";
-    model->gitSteps().questions().setConflictPick(ConflictPick{"shop", conflict});
+    parts->gitSteps().questions().setConflictPick(ConflictPick{"shop", conflict});
     h.client->deferNext("push");
-    auto pushing = model->gitSteps().branches().push("shop");
-    h.run(model->gitSteps().actions().takeConflictSide("shop", "a.c", GitConflictSide::Theirs));
-    EXPECT_FALSE(model->gitSteps().questions().conflictPick());
+    auto pushing = parts->gitSteps().branches().push("shop");
+    h.run(parts->gitSteps().actions().takeConflictSide("shop", "a.c", GitConflictSide::Theirs));
+    EXPECT_FALSE(parts->gitSteps().questions().conflictPick());
     EXPECT_EQ(h.client->callCount("resolveConflict"), 0u);
     h.client->release("push");
     h.run(std::move(pushing));
 
     h.client->answer("resolveConflict", stepResult(""));
-    h.run(model->gitSteps().actions().takeConflictSide("shop", "a.c", GitConflictSide::Ours));
+    h.run(parts->gitSteps().actions().takeConflictSide("shop", "a.c", GitConflictSide::Ours));
     EXPECT_EQ(h.client->calls("resolveConflict").front().args, nlohmann::json::parse(R"(["shop", "a.c", "ours"])"));
 }
 
 TEST(GitActions, CommitsAndOperationsRunUnderTheirLabels) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    GitActions& actions = model->gitSteps().actions();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    GitActions& actions = parts->gitSteps().actions();
     struct Case {
         bool push;
         QString label;
@@ -241,12 +242,12 @@ TEST(GitActions, CommitsAndOperationsRunUnderTheirLabels) {
         h.client->answer("commit", stepResult("[main 1a2b3c4] Fix the login\n 1 file changed\n"));
         h.client->deferNext("commit");
         auto committing = actions.commit("shop", "Fix the login", true, c.push);
-        EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop"), c.label);
+        EXPECT_EQ(parts->gitSteps().runner().gitBusy().at("shop"), c.label);
         h.client->release("commit");
         EXPECT_TRUE(h.run(std::move(committing)));
         EXPECT_EQ(h.client->calls("commit").front().args,
                   nlohmann::json::array({"shop", "Fix the login", true, c.push}));
-        EXPECT_EQ(model->banners().banner(), QStringLiteral("1 file changed"));
+        EXPECT_EQ(parts->banners().banner(), QStringLiteral("1 file changed"));
     }
     struct Op {
         GitOperationAction action;
@@ -266,18 +267,18 @@ TEST(GitActions, CommitsAndOperationsRunUnderTheirLabels) {
 }
 
 TEST(GitActions, AMergesOwnMessageGoesWithItsContinueAndABusyCheckoutCommitsNothing) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    GitActions& actions = model->gitSteps().actions();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    GitActions& actions = parts->gitSteps().actions();
     h.client->answer("operation", stepResult("merge done"));
     h.run(actions.continueOperation("shop", GitOperationAction::Continue, std::string("Join feature\n")));
     ASSERT_EQ(h.client->callCount("operation"), 1u);
     EXPECT_EQ(h.client->calls("operation").front().args, nlohmann::json::array({"shop", "continue", "Join feature\n"}));
 
-    model->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
+    parts->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
     EXPECT_FALSE(h.run(actions.commit("shop", "Fix", false, false)));
     EXPECT_EQ(h.client->callCount("commit"), 0u);
-    model->gitSteps().runner().clearGitBusy("shop");
+    parts->gitSteps().runner().clearGitBusy("shop");
 }
 
 // The banner after a stopped operation goes on says what the window did, in
@@ -311,14 +312,14 @@ TEST(GitActions, AContinuedOrAbortedOperationIsWordedByWhatItDid) {
         EXPECT_EQ(GitActions::operationDoneText(c.operation, c.action, c.after), c.text);
     }
 
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     GitStatus merging = clean;
     merging.operation = GitOperation::Merge;
-    model->git().setRepoStatus("shop", merging);
+    parts->git().setRepoStatus("shop", merging);
     h.client->answer("operation", stepResult("merge done"));
-    h.run(model->gitSteps().actions().continueOperation("shop", GitOperationAction::Abort));
-    EXPECT_EQ(model->banners().banner(), QStringLiteral("Merge aborted."));
+    h.run(parts->gitSteps().actions().continueOperation("shop", GitOperationAction::Abort));
+    EXPECT_EQ(parts->banners().banner(), QStringLiteral("Merge aborted."));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // What the Git step tests share: a changes card that counts its in-place
-// statuses and loads, placing such cards in a window, and results of steps.
-// GUI thread only.
+// statuses and loads, placing such cards in a workspace, and results of
+// steps. The steps themselves a test builds over GitParts. GUI thread only.
 
 #include <memory>
 #include <string>
@@ -10,12 +10,11 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/workspace/CardBody.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
 
 namespace tolvan::ui::testing {
 
@@ -41,14 +40,14 @@ public:
 };
 
 // A changes card of `checkout` from `from` to `to`, placed last.
-inline GitStepTestCard& placeChangesCard(AppModel& model, std::uint8_t id, const std::string& checkout,
+inline GitStepTestCard& placeChangesCard(Workspace& workspace, std::uint8_t id, const std::string& checkout,
                                          const std::string& from, const std::string& to, bool loaded) {
     CardBody body;
     body.value = CardBody::Diff{checkout, from, to, {}, std::nullopt};
     auto owned = std::make_unique<GitStepTestCard>(body);
     GitStepTestCard& card = *owned;
     card.loaded = loaded;
-    model.workspace().insert(
+    workspace.insert(
         std::make_shared<WorkspaceCard>(cardId(id), std::move(owned), std::nullopt, Timestamp{}, false, std::nullopt));
     return card;
 }

@@ -10,6 +10,7 @@
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/scope/questions/PendingRemoval.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -48,25 +49,25 @@ TEST(RemovalActions, AWorktreeIsAskedAgainForcedOnlyAfterGitRefusedChangesOrALoc
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->git().setWorktrees("shop", {sideWorktree()});
-        model->git().activateWorktree(sideWorktree(), false);
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        parts->git().setWorktrees("shop", {sideWorktree()});
+        parts->git().activateWorktree(sideWorktree(), false);
         if (c.error) h.client->fail("removeWorktree", *c.error);
         const PendingRemoval asked{sideWorktree(), c.forced, std::nullopt};
-        h.run(model->gitSteps().removals().remove(asked));
+        h.run(parts->gitSteps().removals().remove(asked));
         EXPECT_EQ(h.client->calls("removeWorktree").front().args, nlohmann::json::array({"shop--side", c.forced}));
-        const auto& pending = model->gitSteps().questions().pendingRemoval();
+        const auto& pending = parts->gitSteps().questions().pendingRemoval();
         EXPECT_EQ(pending.has_value(), c.reason.has_value());
         if (pending) {
             EXPECT_TRUE(pending->forced);
             EXPECT_EQ(pending->reason, c.reason);
             EXPECT_EQ(pending->target, asked.target);
         }
-        EXPECT_EQ(model->banners().errorBanner().has_value(), c.reported);
-        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(parts->banners().errorBanner().has_value(), c.reported);
+        EXPECT_EQ(parts->banners().banner(), c.banner);
         // Removed: the main worktree is the one in use again.
-        EXPECT_EQ(model->git().activeCheckout("shop"), c.banner ? "shop" : "shop--side");
+        EXPECT_EQ(parts->git().activeCheckout("shop"), c.banner ? "shop" : "shop--side");
     }
 }
 
@@ -90,19 +91,19 @@ TEST(RemovalActions, AnUnmergedBranchIsAskedAgainAndTheLastOutputLineIsShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->git().setWorktrees("shop", {sideWorktree()});
-        model->git().activateWorktree(sideWorktree(), false);
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        parts->git().setWorktrees("shop", {sideWorktree()});
+        parts->git().activateWorktree(sideWorktree(), false);
         if (c.error) h.client->fail("deleteBranch", *c.error);
         else h.client->answer("deleteBranch", deleted);
-        h.run(model->gitSteps().removals().remove(PendingRemoval{PendingRemoval::Branch{"shop", "x"}, c.forced, {}}));
+        h.run(parts->gitSteps().removals().remove(PendingRemoval{PendingRemoval::Branch{"shop", "x"}, c.forced, {}}));
         // Deleted from the checkout in use.
         EXPECT_EQ(h.client->calls("deleteBranch").front().args, nlohmann::json::array({"shop--side", "x", c.forced}));
-        const auto& pending = model->gitSteps().questions().pendingRemoval();
+        const auto& pending = parts->gitSteps().questions().pendingRemoval();
         EXPECT_EQ(pending ? pending->reason : std::nullopt, c.reason);
-        EXPECT_EQ(model->banners().errorBanner().has_value(), c.reported);
-        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(parts->banners().errorBanner().has_value(), c.reported);
+        EXPECT_EQ(parts->banners().banner(), c.banner);
         EXPECT_EQ(h.client->callCount("refs"), c.banner ? 1u : 0u);
     }
 }
@@ -126,38 +127,38 @@ TEST(RemovalActions, RemovalsAreRefusedWhileTheirCheckoutIsBusy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         bool repoRemoverCalled = false;
-        model->gitSteps().removals().setRepoRemover([&repoRemoverCalled](std::string) -> QCoro::Task<bool> {
+        parts->gitSteps().removals().setRepoRemover([&repoRemoverCalled](std::string) -> QCoro::Task<bool> {
             repoRemoverCalled = true;
             co_return true;
         });
-        model->gitSteps().runner().markBusy(c.busy, QStringLiteral("Pulling\u2026"));
-        h.run(model->gitSteps().removals().remove(c.removal));
+        parts->gitSteps().runner().markBusy(c.busy, QStringLiteral("Pulling\u2026"));
+        h.run(parts->gitSteps().removals().remove(c.removal));
         EXPECT_EQ(h.client->callCount(c.op), 0u);
         EXPECT_FALSE(repoRemoverCalled);
-        EXPECT_FALSE(model->gitSteps().questions().pendingRemoval());
-        EXPECT_EQ(model->banners().banner(), GitStepRunner::busyText(c.busy, QStringLiteral("Pulling\u2026")));
+        EXPECT_FALSE(parts->gitSteps().questions().pendingRemoval());
+        EXPECT_EQ(parts->banners().banner(), GitStepRunner::busyText(c.busy, QStringLiteral("Pulling\u2026")));
     }
 }
 
 TEST(RemovalActions, AStashDropReloadsTheListAndARepositoryLeavesWithItsFolder) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     GitStash stash;
     stash.index = 1;
     stash.hash = "abc";
     h.client->fail("stashAction", APIError("conflict", "the stash list changed"));
-    h.run(model->gitSteps().removals().remove(PendingRemoval{PendingRemoval::Stash{"shop", stash}, false, {}}));
+    h.run(parts->gitSteps().removals().remove(PendingRemoval{PendingRemoval::Stash{"shop", stash}, false, {}}));
     EXPECT_EQ(h.client->calls("stashAction").front().args, nlohmann::json::array({"shop", 1, "drop", "abc"}));
     EXPECT_GE(h.client->callCount("stashes"), 1u);  // reloaded after the refusal too
 
     // The window's own repository state removes it from the box.
-    h.run(model->gitSteps().removals().remove(PendingRemoval{GitRepo{"web", "web", "/home/you/web"}, false, {}}));
+    h.run(parts->gitSteps().removals().remove(PendingRemoval{GitRepo{"web", "web", "/home/you/web"}, false, {}}));
     ASSERT_EQ(h.client->callCount("deleteRepo"), 1u);
     EXPECT_EQ(h.client->calls("deleteRepo").front().args, nlohmann::json::array({"web"}));
-    EXPECT_EQ(model->banners().banner(), QStringLiteral("web left Tolvanbox. Its folder stays at /home/you/web."));
+    EXPECT_EQ(parts->banners().banner(), QStringLiteral("web left Tolvanbox. Its folder stays at /home/you/web."));
 }
 
 }  // namespace

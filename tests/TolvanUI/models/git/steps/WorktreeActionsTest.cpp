@@ -14,6 +14,7 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -28,15 +29,15 @@ GitWorktree worktreeRow(std::string id, std::string repo, std::string name, bool
 }
 
 TEST(WorktreeActions, ANewWorktreeIsMadeOncePerRepositoryAndWorkedInAtOnce) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     const GitWorktree made = worktreeRow("shop--fix-login", "shop", "fix-login");
     h.client->answer("addWorktree", made);
     h.client->answerAlways("worktrees", std::vector<GitWorktree>{worktreeRow("shop", "shop", "shop", true), made});
     h.client->deferNext("addWorktree");
-    WorktreeActions& actions = model->gitSteps().worktrees();
+    WorktreeActions& actions = parts->gitSteps().worktrees();
     auto making = actions.makeWorktree("shop", "fix/login", true, std::string("main"));
-    EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop+worktree"), QStringLiteral("Making a worktree\u2026"));
+    EXPECT_EQ(parts->gitSteps().runner().gitBusy().at("shop+worktree"), QStringLiteral("Making a worktree\u2026"));
     // A second one for the same repository does nothing; another repository starts at once.
     h.run(actions.makeWorktree("shop", "other", true, std::nullopt));
     h.client->answer("addWorktree", worktreeRow("web--x", "web", "x"));
@@ -48,21 +49,21 @@ TEST(WorktreeActions, ANewWorktreeIsMadeOncePerRepositoryAndWorkedInAtOnce) {
     const auto sent = h.client->calls("addWorktree");
     EXPECT_EQ(sent.front().args, nlohmann::json::array({"shop", GitNewWorktreeRequest{"fix/login", true, "main"}}));
     EXPECT_EQ(sent.back().args[0], "web");
-    EXPECT_EQ(model->git().activeCheckout("shop"), "shop--fix-login");
-    EXPECT_EQ(model->git().activeCheckout("web"), "web--x");
-    EXPECT_EQ(model->banners().banner(), QStringLiteral("fix-login on fix/login. Working there now."));
-    EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
+    EXPECT_EQ(parts->git().activeCheckout("shop"), "shop--fix-login");
+    EXPECT_EQ(parts->git().activeCheckout("web"), "web--x");
+    EXPECT_EQ(parts->banners().banner(), QStringLiteral("fix-login on fix/login. Working there now."));
+    EXPECT_TRUE(parts->gitSteps().runner().gitBusy().empty());
 }
 
 TEST(WorktreeActions, AFailedNewWorktreeIsReportedAndLeavesTheActiveCheckout) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     h.client->fail("addWorktree", APIError("invalid", "the folder is in the way"));
-    h.run(model->gitSteps().worktrees().makeWorktree("shop", "x", true, std::nullopt));
-    ASSERT_TRUE(model->banners().errorBanner());
-    EXPECT_EQ(model->banners().errorBanner()->sentence, "The folder is in the way.");
-    EXPECT_EQ(model->git().activeCheckout("shop"), "shop");
-    EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
+    h.run(parts->gitSteps().worktrees().makeWorktree("shop", "x", true, std::nullopt));
+    ASSERT_TRUE(parts->banners().errorBanner());
+    EXPECT_EQ(parts->banners().errorBanner()->sentence, "The folder is in the way.");
+    EXPECT_EQ(parts->git().activeCheckout("shop"), "shop");
+    EXPECT_TRUE(parts->gitSteps().runner().gitBusy().empty());
     EXPECT_EQ(h.client->callCount("worktrees"), 0u);
 }
 
@@ -79,11 +80,11 @@ TEST(WorktreeActions, TheStashDraftNamesTheBranchOrHead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        if (c.branch) model->git().setRepoStatus("shop", stepResult("", *c.branch).status);
-        model->gitSteps().worktrees().stashDraft("shop");
-        EXPECT_EQ(model->gitSteps().questions().stashDraft(), (StashDraft{"shop", c.name}));
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        if (c.branch) parts->git().setRepoStatus("shop", stepResult("", *c.branch).status);
+        parts->gitSteps().worktrees().stashDraft("shop");
+        EXPECT_EQ(parts->gitSteps().questions().stashDraft(), (StashDraft{"shop", c.name}));
     }
 }
 
@@ -117,18 +118,18 @@ TEST(WorktreeActions, StashStepsSendTheirRequestsAndReloadTheStashes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         h.client->answer(c.op, stepResult(std::string(c.op) == "createStash" ? "Saved working directory" : applied));
         h.client->deferNext(c.op);
-        auto acting = c.act(model->gitSteps().worktrees());
-        EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop"), c.label);
+        auto acting = c.act(parts->gitSteps().worktrees());
+        EXPECT_EQ(parts->gitSteps().runner().gitBusy().at("shop"), c.label);
         h.client->releaseAll();
         EXPECT_TRUE(h.run(std::move(acting)));
         ASSERT_EQ(h.client->callCount(c.op), 1u);
         EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
         EXPECT_GE(h.client->callCount("stashes"), 1u);  // the list is read again
-        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(parts->banners().banner(), c.banner);
     }
 }
 
@@ -155,15 +156,15 @@ TEST(WorktreeActions, TheIgnoredFilesOfferOpensTheSheetOrSaysThereIsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
         if (c.offer) h.client->answer("ignoredFiles", *c.offer);
         else h.client->fail("ignoredFiles", tolvan::testing::FakeFailure::NotFound);
-        h.run(model->gitSteps().worktrees().offerIgnoredFiles(target));
+        h.run(parts->gitSteps().worktrees().offerIgnoredFiles(target));
         EXPECT_EQ(h.client->calls("ignoredFiles").front().args, nlohmann::json::array({"shop--fix"}));
-        EXPECT_EQ(model->gitSteps().questions().copyIgnored().has_value(), c.sheet);
-        EXPECT_EQ(model->banners().banner(), c.banner);
-        EXPECT_EQ(model->banners().errorBanner().has_value(), c.error);
+        EXPECT_EQ(parts->gitSteps().questions().copyIgnored().has_value(), c.sheet);
+        EXPECT_EQ(parts->banners().banner(), c.banner);
+        EXPECT_EQ(parts->banners().errorBanner().has_value(), c.error);
     }
 }
 
@@ -205,19 +206,19 @@ TEST(WorktreeActions, CopyingIgnoredFilesClosesTheSheetAndSaysWhatWasCopied) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->gitSteps().questions().setCopyIgnored(CopyIgnoredDraft{target, {}});
+        BoxHarness h;
+        auto parts = std::make_unique<GitParts>(h);
+        parts->gitSteps().questions().setCopyIgnored(CopyIgnoredDraft{target, {}});
         h.client->answer("copyIgnored", c.result);
-        h.run(model->gitSteps().worktrees().copyIgnoredFiles(target, c.paths));
-        EXPECT_FALSE(model->gitSteps().questions().copyIgnored());
+        h.run(parts->gitSteps().worktrees().copyIgnoredFiles(target, c.paths));
+        EXPECT_FALSE(parts->gitSteps().questions().copyIgnored());
         EXPECT_EQ(h.client->callCount("copyIgnored"), c.paths.empty() ? 0u : 1u);
-        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(parts->banners().banner(), c.banner);
         EXPECT_EQ(
-            model->banners().errorBanner() ? std::optional(model->banners().errorBanner()->sentence) : std::nullopt,
+            parts->banners().errorBanner() ? std::optional(parts->banners().errorBanner()->sentence) : std::nullopt,
             c.error);
         if (c.details) {
-            EXPECT_EQ(model->banners().errorBanner()->details, c.details);
+            EXPECT_EQ(parts->banners().errorBanner()->details, c.details);
         }
         EXPECT_EQ(h.client->callCount("status") > 0, c.statusRead);
     }
