@@ -8,6 +8,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
@@ -15,6 +16,8 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
@@ -22,6 +25,7 @@
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/models/git/state/FakeGitCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -162,6 +166,61 @@ TEST(CardOpeners, AnOpenDiffIsShownAgainOnlyWhenTheSettingAllowsIt) {
         EXPECT_EQ(shop.workspace().cards().size(), c.same ? 4u : 5u);
         EXPECT_EQ(shop.workspace().focusedId(), again->id());
     }
+}
+
+// The Git links open through the window's openers: a commit already open is
+// shown again, and not loaded again, only when the setting allows it.
+TEST(CardOpeners, ACommitOfAGitLinkIsShownAgainOnlyWithTheSetting) {
+    for (bool reuse : {true, false}) {
+        SCOPED_TRACE(reuse ? "reuse on" : "reuse off");
+        Shop shop;
+        // Git cards come back as counting cards, as the real ones will.
+        shop.model->cardFactory().setCardBuilder(
+            CardBody::Kind::Diff, [](const CardBody& body) { return std::make_unique<FakeGitCard>(body); });
+        shop.h.prefs->setBool(QString::fromLatin1(CardPreferences::kReuseOpenKey), reuse);
+        shop.h.client->answerAlways("refs", std::vector<GitRef>{});
+        auto first = shop.model->git().links().openCommitCard("shop", "abc1234", std::nullopt);
+        shop.h.drain();
+        auto* fake = dynamic_cast<FakeGitCard*>(&first->model());
+        ASSERT_TRUE(fake);
+        EXPECT_EQ(fake->reloads, 1);
+
+        auto second = shop.model->git().links().openCommitCard("shop", "abc1234", std::nullopt);
+        shop.h.drain();
+        EXPECT_EQ(second == first, reuse);
+        EXPECT_EQ(shop.workspace().cards().size(), reuse ? 4u : 5u);
+        EXPECT_EQ(shop.workspace().focusedId(), second->id());
+        EXPECT_EQ(fake->reloads, 1);
+    }
+}
+
+TEST(CardOpeners, AnOpenLogIsShownAgainForTheSameRefPathAndSearchUnlessItFiltersByAnAuthor) {
+    Shop shop;
+    shop.model->cardFactory().setCardBuilder(CardBody::Kind::Log,
+                                             [](const CardBody& body) { return std::make_unique<FakeGitCard>(body); });
+    shop.h.client->answerAlways("refs", std::vector<GitRef>{});
+    auto first = shop.model->git().links().openLogCard("shop", "main", std::nullopt, std::nullopt, std::nullopt);
+    auto* fake = dynamic_cast<FakeGitCard*>(&first->model());
+    ASSERT_TRUE(fake);
+    struct Case {
+        const char* what;
+        std::optional<std::string> path;
+        std::optional<std::string> search;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"the same", std::nullopt, std::nullopt, true},
+        {"an empty search is none", std::nullopt, std::string(), true},
+        {"another path", std::string("a.c"), std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto again = shop.model->git().links().openLogCard("shop", "main", c.path, c.search, std::nullopt);
+        EXPECT_EQ(again == first, c.reused);
+    }
+    fake->author = "ada";
+    auto filtered = shop.model->git().links().openLogCard("shop", "main", std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_NE(filtered, first);
 }
 
 TEST(CardOpeners, EveryOpenerButTheNoteRecordsARecentItem) {

@@ -8,6 +8,7 @@
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"

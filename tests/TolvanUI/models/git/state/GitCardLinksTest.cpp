@@ -1,20 +1,17 @@
 // Git links and the commit and log card openers, through the cards they
-// open (their stored bodies) and the loads they start.
+// open (their stored bodies) and the loads they start. Whether an open card
+// is shown again instead is the window's openers' to say, tested with them.
 
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitRef.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/cards/CardPreferences.h"
-#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/git/state/FakeGitCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -22,17 +19,18 @@ namespace {
 struct LinkWindow {
     LinkWindow() {
         h.seedShop();
-        model = h.makeWindow();
-        h.open(*model);
+        parts.open();
         // Git cards come back as counting cards, as the real ones will.
-        for (auto kind : {CardBody::Kind::Diff, CardBody::Kind::Log})
-            model->cardFactory().setCardBuilder(
-                kind, [](const CardBody& body) { return std::make_unique<FakeGitCard>(body); });
+        parts.cardLookup().fakeOpeners.models = [](const CardBody& body) -> std::unique_ptr<CardModel> {
+            if (body.kind() != CardBody::Kind::Diff && body.kind() != CardBody::Kind::Log) return nullptr;
+            return std::make_unique<FakeGitCard>(body);
+        };
     }
-    GitState& git() const { return model->git(); }
+    GitState& git() const { return parts.git(); }
+    Workspace& workspace() const { return parts.workspace(); }
     std::size_t count(CardKind kind) const {
         std::size_t n = 0;
-        for (const auto& c : model->workspace().cards()) n += c->model().kind() == kind;
+        for (const auto& c : workspace().cards()) n += c->model().kind() == kind;
         return n;
     }
     std::shared_ptr<WorkspaceCard> source(const std::string& to) {
@@ -41,40 +39,39 @@ struct LinkWindow {
             CardBody::Diff{"shop", to == "WORKTREE" || to == "INDEX" ? "HEAD" : to + "^", to, {}, std::nullopt};
         auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::make_unique<FakeGitCard>(body), std::nullopt,
                                                     Timestamp{}, false, std::nullopt);
-        model->workspace().insert(card);
+        workspace().insert(card);
         return card;
     }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    GitParts parts{h};
 };
 
-TEST(GitCardLinks, ACommitOpensOnceWithReuseAndAgainWithout) {
-    for (bool reuse : {true, false}) {
-        SCOPED_TRACE(reuse ? "reuse on" : "reuse off");
-        LinkWindow w;
-        w.h.prefs->setBool(QString::fromLatin1(CardPreferences::kReuseOpenKey), reuse);
-        w.h.client->answerAlways("refs", std::vector<GitRef>{});
-        auto first = w.git().links().openCommitCard("shop", "abc1234", std::nullopt);
-        w.h.drain();
-        const auto* body = first->model().body().as<CardBody::Diff>();
-        ASSERT_TRUE(body);
-        EXPECT_EQ(body->from, "abc1234^");
-        EXPECT_EQ(body->to, "abc1234");
-        auto* fake = dynamic_cast<FakeGitCard*>(&first->model());
-        ASSERT_TRUE(fake);
-        // The repository's refs first, then the card's own load.
-        EXPECT_EQ(w.h.client->callCount("refs"), 1u);
-        EXPECT_EQ(fake->reloads, 1);
-        EXPECT_TRUE(fake->loaded);
+TEST(GitCardLinks, ACommitOpensWithTheRepositorysRefsFirstThenItsOwnLoad) {
+    LinkWindow w;
+    w.h.client->answerAlways("refs", std::vector<GitRef>{});
+    auto first = w.git().links().openCommitCard("shop", "abc1234", std::nullopt);
+    w.h.drain();
+    const auto* body = first->model().body().as<CardBody::Diff>();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->from, "abc1234^");
+    EXPECT_EQ(body->to, "abc1234");
+    auto* fake = dynamic_cast<FakeGitCard*>(&first->model());
+    ASSERT_TRUE(fake);
+    // The repository's refs first, then the card's own load.
+    EXPECT_EQ(w.h.client->callCount("refs"), 1u);
+    EXPECT_EQ(fake->reloads, 1);
+    EXPECT_TRUE(fake->loaded);
 
-        auto second = w.git().links().openCommitCard("shop", "abc1234", std::nullopt);
-        w.h.drain();
-        EXPECT_EQ(second == first, reuse);
-        EXPECT_EQ(w.count(CardKind::Diff), reuse ? 1u : 2u);
-        EXPECT_EQ(w.model->workspace().focusedId(), second->id());
-        EXPECT_EQ(fake->reloads, 1);
-    }
+    // Opened anew, the commit loads alone: the refs are known now.
+    auto second = w.git().links().openCommitCard("shop", "abc1234", std::nullopt);
+    w.h.drain();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(w.count(CardKind::Diff), 2u);
+    EXPECT_EQ(w.workspace().focusedId(), second->id());
+    EXPECT_EQ(dynamic_cast<FakeGitCard*>(&second->model())->reloads, 1);
+    EXPECT_EQ(w.h.client->callCount("refs"), 1u);
+    EXPECT_EQ(fake->reloads, 1);
 }
 
 TEST(GitCardLinks, LinksOpenNextToTheirCardWithAnOriginThatNamesWhatWasFollowed) {
@@ -101,14 +98,14 @@ TEST(GitCardLinks, LinksOpenNextToTheirCardWithAnOriginThatNamesWhatWasFollowed)
         auto from = w.source(c.sourceRef);
         w.git().links().openGitLink(c.link, "shop", c.sourceRef, &from->model());
         w.h.drain();
-        const auto opened = w.model->workspace().focusedCard();
+        const auto opened = w.workspace().focusedCard();
         ASSERT_TRUE(opened);
         ASSERT_NE(opened, from);
         EXPECT_EQ(opened->model().kind(), c.opens);
         ASSERT_TRUE(opened->origin());
         EXPECT_EQ(opened->origin()->card, from->id());
         EXPECT_EQ(opened->origin()->label, c.label);
-        EXPECT_EQ(*w.model->workspace().number(opened->id()), *w.model->workspace().number(from->id()) + 1);
+        EXPECT_EQ(*w.workspace().number(opened->id()), *w.workspace().number(from->id()) + 1);
         if (const auto* log = opened->model().body().as<CardBody::Log>()) {
             EXPECT_EQ(log->ref, c.logRef);
             EXPECT_EQ(log->path, std::nullopt);
@@ -120,11 +117,11 @@ TEST(GitCardLinks, ALinkFromAClosedCardOpensWithoutOrigin) {
     LinkWindow w;
     FakeGitCard gone(CardBody{CardBody::Diff{"shop", "HEAD", "WORKTREE", {}, std::nullopt}});
     w.git().links().openGitLink(GitLink::commit("abc1234"), "shop", "WORKTREE", &gone);
-    ASSERT_TRUE(w.model->workspace().focusedCard());
-    EXPECT_FALSE(w.model->workspace().focusedCard()->origin());
+    ASSERT_TRUE(w.workspace().focusedCard());
+    EXPECT_FALSE(w.workspace().focusedCard()->origin());
 }
 
-TEST(GitCardLinks, ALogCardWithAnAuthorFilterIsNotReusedAndAFreshOneLoadsRefsFirst) {
+TEST(GitCardLinks, AFreshLogCardLoadsTheRefsFirst) {
     LinkWindow w;
     w.h.client->deferNext("refs");
     auto first = w.git().links().openLogCard("shop", "main", std::nullopt, std::nullopt, std::nullopt);
@@ -135,26 +132,6 @@ TEST(GitCardLinks, ALogCardWithAnAuthorFilterIsNotReusedAndAFreshOneLoadsRefsFir
     w.h.client->release("refs");
     w.h.drain();
     EXPECT_EQ(fake->reloads, 1);
-
-    struct Case {
-        const char* what;
-        std::optional<std::string> path;
-        std::optional<std::string> search;
-        bool reused;
-    };
-    const Case cases[] = {
-        {"the same", std::nullopt, std::nullopt, true},
-        {"an empty search is none", std::nullopt, std::string(), true},
-        {"another path", std::string("a.c"), std::nullopt, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto again = w.git().links().openLogCard("shop", "main", c.path, c.search, std::nullopt);
-        EXPECT_EQ(again == first, c.reused);
-    }
-    fake->author = "ada";
-    auto filtered = w.git().links().openLogCard("shop", "main", std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_NE(filtered, first);
 }
 
 }  // namespace

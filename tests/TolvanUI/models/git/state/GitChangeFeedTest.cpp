@@ -14,20 +14,20 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/files/FileCardFixture.h"
 #include "tests/TolvanUI/models/git/state/FakeGitCard.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -38,11 +38,10 @@ struct FeedWindow {
     FeedWindow() {
         h.seedShop();
         h.box->projects[0] = Project::make("shop", "Shop", {"app", "apple"}, {}, {});
-        model = h.makeWindow();
-        h.open(*model);
-        model->projectList().setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"apple", "apple", "/apple"}});
+        parts.open();
+        parts.projectList().setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"apple", "apple", "/apple"}});
     }
-    GitState& git() const { return model->git(); }
+    GitState& git() const { return parts.git(); }
     std::vector<std::string> asked(const std::string& op) const {
         std::vector<std::string> out;
         for (const auto& call : h.client->calls(op)) out.push_back(call.args[0].get<std::string>());
@@ -51,18 +50,18 @@ struct FeedWindow {
     FakeGitCard* addCard(const CardBody& body) {
         auto owned = std::make_unique<FakeGitCard>(body);
         FakeGitCard* card = owned.get();
-        model->workspace().insert(std::make_shared<WorkspaceCard>(Uuid::random(), std::move(owned), std::nullopt,
-                                                                  Timestamp{}, false, std::nullopt));
+        parts.workspace().insert(std::make_shared<WorkspaceCard>(Uuid::random(), std::move(owned), std::nullopt,
+                                                                 Timestamp{}, false, std::nullopt));
         return card;
     }
     Uuid idOf(const FakeGitCard* card) const {
-        for (const auto& c : model->workspace().cards())
+        for (const auto& c : parts.workspace().cards())
             if (&c->model() == card) return c->id();
         return Uuid();
     }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    GitParts parts{h};
 };
 
 CardBody feedDiff(std::string repo, std::string from, std::string to) {
@@ -171,7 +170,7 @@ TEST(GitChangeFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
         c->loaded = true;
         c->summary = true;
     }
-    w.model->workspace().setFocusedId(w.idOf(shownDiff));
+    w.parts.workspace().setFocusedId(w.idOf(shownDiff));
     w.h.run(w.git().feed().applyGitChanges({"app"}));
     w.h.drain();
     EXPECT_EQ(shownDiff->reloads, 1);
@@ -225,10 +224,10 @@ TEST(GitChangeFeed, TheWindowsOwnGitStepReachesTheLogCardsOfItsRepository) {
         c->loaded = true;
         c->summary = true;
     }
-    w.model->workspace().setFocusedId(w.idOf(shownLog));
-    w.model->workspace().setSplitId(w.idOf(range));
+    w.parts.workspace().setFocusedId(w.idOf(shownLog));
+    w.parts.workspace().setSplitId(w.idOf(range));
     w.h.client->answer("operation", stepResult("merge done"));
-    w.h.run(w.model->gitSteps().actions().continueOperation("app", GitOperationAction::Continue));
+    w.h.run(w.parts.gitSteps().actions().continueOperation("app", GitOperationAction::Continue));
     w.h.drain();
     EXPECT_EQ(shownLog->reloads, 1);
     EXPECT_EQ(hiddenLog->reloads, 0);
@@ -262,7 +261,7 @@ TEST(GitChangeFeed, AChangeMakesTheOpenFileCardsOfItsRepositoryReadTheirFileAtOn
                                                          root, "src/app.ts");
             cards[root] = owned.get();
             const Uuid id = Uuid::random();
-            w.model->workspace().insert(
+            w.parts.workspace().insert(
                 std::make_shared<WorkspaceCard>(id, std::move(owned), std::nullopt, Timestamp{}, false, std::nullopt));
             if (std::string(root) == "app--feature") feature = id;
             w.h.client->answer("readFile", fileCardVersion("old\n", "e1"));
@@ -270,8 +269,8 @@ TEST(GitChangeFeed, AChangeMakesTheOpenFileCardsOfItsRepositoryReadTheirFileAtOn
             w.h.drain();
             ASSERT_EQ(cards[root]->text().toStdString(), "old\n");
         }
-        w.model->workspace().setFocusMode(c.focusMode);
-        w.model->workspace().setFocusedId(feature);
+        w.parts.workspace().setFocusMode(c.focusMode);
+        w.parts.workspace().setFocusedId(feature);
         w.h.client->answerAlways("readFileIfChanged", std::optional(fileCardVersion("new\n", "e2")));
         // Drained only: the clock stands still, so no tick of the timer runs.
         TaskHandle<> change =
@@ -313,8 +312,8 @@ TEST(GitChangeFeed, NoRepositoriesOrNoGitMeansNoPoll) {
     w.git().availability().markGitMissing();
     EXPECT_TRUE(w.git().feed().gitRepoIDs().empty());
     w.h.run(w.git().feed().watchGitChanges(CancelToken()));
-    w.model->git().availability().setEnvironment(GitEnvironment{});
-    w.model->projectList().setAllRepos({});
+    w.parts.git().availability().setEnvironment(GitEnvironment{});
+    w.parts.projectList().setAllRepos({});
     w.h.run(w.git().feed().watchGitChanges(CancelToken()));
     EXPECT_EQ(w.h.client->callCount("gitChanges"), 0u);
 }

@@ -14,6 +14,7 @@
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 #include "tests/TolvanUI/support/GitParts.h"
 

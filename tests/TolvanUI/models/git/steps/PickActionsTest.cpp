@@ -5,12 +5,13 @@
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -51,19 +52,19 @@ private:
     std::string checkout_;
 };
 
-PickLogCard& placeLogCard(AppModel& model, std::uint8_t id, std::string checkout) {
+PickLogCard& placeLogCard(Workspace& workspace, std::uint8_t id, std::string checkout) {
     CardBody body;
     body.value = CardBody::Note{"log"};
     auto owned = std::make_unique<PickLogCard>(body, std::move(checkout));
     PickLogCard& card = *owned;
-    model.workspace().insert(
+    workspace.insert(
         std::make_shared<WorkspaceCard>(cardId(id), std::move(owned), std::nullopt, Timestamp{}, false, std::nullopt));
     return card;
 }
 
-// A log card of the window's model; the test owns it.
-std::unique_ptr<LogCardModel> logOf(WindowHarness& h, AppModel& model, std::string repoID, std::string ref) {
-    return std::make_unique<LogCardModel>(model.calls(), h.clock, std::move(repoID), std::move(ref), std::nullopt,
+// A log card over the window's calls; the test owns it.
+std::unique_ptr<LogCardModel> logOf(GitParts& parts, std::string repoID, std::string ref) {
+    return std::make_unique<LogCardModel>(parts.calls(), parts.clock(), std::move(repoID), std::move(ref), std::nullopt,
                                           std::nullopt);
 }
 
@@ -99,24 +100,23 @@ TEST(PickActions, TitlesRefusalsAndTheQuestionFollowTheReceivingCheckout) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->projectList().setOwnBox(true);
+        BoxHarness h;
+        GitParts parts(h);
+        parts.projectList().setOwnBox(true);
         if (c.sideActive) {
-            model->git().setWorktrees("shop", {linkedWorktree()});
-            model->git().activateWorktree(linkedWorktree(), false);
+            parts.git().setWorktrees("shop", {linkedWorktree()});
+            parts.git().activateWorktree(linkedWorktree(), false);
         }
-        if (c.branch) model->git().setRepoStatus(c.receiver, stepResult("", *c.branch).status);
-        auto card = logOf(h, *model, c.cardRepo, c.ref);
-        PickActions& picks = model->gitSteps().picks();
+        if (c.branch) parts.git().setRepoStatus(c.receiver, stepResult("", *c.branch).status);
+        auto card = logOf(parts, c.cardRepo, c.ref);
+        PickActions& picks = parts.gitSteps().picks();
         EXPECT_EQ(picks.pickTitle(c.pick, *card), c.title);
         EXPECT_EQ(picks.pickRefusal(c.pick, *card, pickCommit(c.parents)).has_value(), c.refused);
-        // The hook the log cards call is installed and asks.
-        ASSERT_TRUE(model->cardFactory().logPickHook());
-        model->cardFactory().logPickHook()(c.pick, *card, pickCommit(c.parents));
-        const auto& pending = model->gitSteps().questions().pendingPick();
+        // The hook the window installs on its log cards asks.
+        picks.askPickHook()(c.pick, *card, pickCommit(c.parents));
+        const auto& pending = parts.gitSteps().questions().pendingPick();
         EXPECT_EQ(pending.has_value(), !c.refused);
-        EXPECT_EQ(model->banners().errorBanner().has_value(), c.refused);
+        EXPECT_EQ(parts.banners().errorBanner().has_value(), c.refused);
         if (!pending) continue;
         EXPECT_EQ(pending->checkout, c.receiver);
         EXPECT_EQ(pending->branch, c.named);
@@ -124,14 +124,14 @@ TEST(PickActions, TitlesRefusalsAndTheQuestionFollowTheReceivingCheckout) {
 }
 
 TEST(PickActions, AWindowOnAnotherBoxNamesTheProjectsSwitch) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->projectList().setOwnBox(false);
-    auto card = logOf(h, *model, "shop", "feature");
-    model->gitSteps().picks().askPick(GitPick::CherryPick, *card, pickCommit());
-    EXPECT_FALSE(model->gitSteps().questions().pendingPick());
-    ASSERT_TRUE(model->banners().errorBanner());
-    EXPECT_EQ(model->banners().errorBanner()->sentence, PickActions::kRemoteWritesOff);
+    BoxHarness h;
+    GitParts parts(h);
+    parts.projectList().setOwnBox(false);
+    auto card = logOf(parts, "shop", "feature");
+    parts.gitSteps().picks().askPick(GitPick::CherryPick, *card, pickCommit());
+    EXPECT_FALSE(parts.gitSteps().questions().pendingPick());
+    ASSERT_TRUE(parts.banners().errorBanner());
+    EXPECT_EQ(parts.banners().errorBanner()->sentence, PickActions::kRemoteWritesOff);
 }
 
 TEST(PickActions, APickSendsTheFullHashAndWordsItsOutcome) {
@@ -158,23 +158,23 @@ TEST(PickActions, APickSendsTheFullHashAndWordsItsOutcome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowHarness h;
-        auto model = h.makeWindow();
-        model->projectList().setOwnBox(true);
-        PickLogCard& sameRepo = placeLogCard(*model, 1, "shop--side");
-        PickLogCard& otherRepo = placeLogCard(*model, 2, "web");
+        BoxHarness h;
+        GitParts parts(h);
+        parts.projectList().setOwnBox(true);
+        PickLogCard& sameRepo = placeLogCard(parts.workspace(), 1, "shop--side");
+        PickLogCard& otherRepo = placeLogCard(parts.workspace(), 2, "web");
         const PendingPick pending{"shop", c.pick, pickCommit(), "main"};
-        model->gitSteps().questions().setPendingPick(pending);
+        parts.gitSteps().questions().setPendingPick(pending);
         h.client->answer("applyCommit", c.result);
-        h.run(model->gitSteps().picks().pick(pending));
-        EXPECT_FALSE(model->gitSteps().questions().pendingPick());
+        h.run(parts.gitSteps().picks().pick(pending));
+        EXPECT_FALSE(parts.gitSteps().questions().pendingPick());
         ASSERT_EQ(h.client->callCount("applyCommit"), 1u);
         EXPECT_EQ(h.client->calls("applyCommit").front().args,
                   nlohmann::json::array({"shop", c.pick, pickCommit().hash}));
-        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(parts.banners().banner(), c.banner);
         h.drain();
         bool changesOpen = false;
-        for (const auto& card : model->workspace().cards())
+        for (const auto& card : parts.workspace().cards())
             if (card->model().kind() == CardKind::Diff && card->model().body().as<CardBody::Diff>()->repo == "shop")
                 changesOpen = true;
         EXPECT_EQ(changesOpen, c.opensChanges);
