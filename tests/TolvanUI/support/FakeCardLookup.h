@@ -1,9 +1,9 @@
 #pragma once
 // A card lookup for the tests of a part that finds or opens cards: a
-// workspace of its own, fake openers placing their cards in it, the client
-// calls and the clock the test hands, and stored card models (or what the
-// test's builder makes) for each body asked for, which it records. GUI
-// thread only.
+// workspace of its own, fake openers placing their cards in it (real file
+// cards when the test asks), the client calls and the clock the test hands,
+// and stored card models (or what the test's builder makes) for each body
+// asked for, which it records. GUI thread only.
 
 #include <functional>
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -35,6 +36,19 @@ public:
         if (builder)
             if (auto model = builder(body)) return model;
         return std::make_unique<StoredCardModel>(body);
+    }
+
+    // From now on the openers open real file cards on these calls and this
+    // clock, each reading its text at once as the window's opener does
+    // (nobody awaits the read); other kinds stay stored card models.
+    void openRealFileCards() {
+        fakeOpeners.models = [this](const CardBody& body) -> std::unique_ptr<CardModel> {
+            const auto* file = body.as<CardBody::File>();
+            if (!file) return nullptr;
+            auto model = std::make_unique<FileCardModel>(calls_, clock_, file->root, file->path);
+            auto first = model->load();
+            return model;
+        };
     }
 
     mutable Workspace cards;

@@ -116,6 +116,14 @@ TEST(AppModelCommands, TheStackTabIsRefusedWithoutStacks) {
     EXPECT_EQ(shop.model->preferences().sidebarTab(), SidebarTab::Files);
 }
 
+// The window's Git commands act on the target its repositories give: a
+// project without repositories has none, and the key goes on.
+TEST(AppModelCommands, AGitCommandWithoutRepositoriesIsRefused) {
+    WindowHarness h;
+    auto model = h.makeWindow(std::nullopt);
+    EXPECT_FALSE(model->commands().runCommand(QStringLiteral("git.changes")));
+}
+
 TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {
     OpenShop shop;
     const auto before = openIds(*shop.model);

@@ -36,14 +36,7 @@ SymbolHit definitionOpeningHit(std::int64_t line, std::int64_t column, std::opti
 // loading at once as the window's opener does.
 struct OpeningWindow {
     OpeningWindow() {
-        lookup.fakeOpeners.models = [this](const CardBody& body) -> std::unique_ptr<CardModel> {
-            const auto* file = body.as<CardBody::File>();
-            if (!file) return nullptr;
-            auto model = std::make_unique<FileCardModel>(lookup.calls(), harness.clock, file->root, file->path);
-            // Nobody awaits the read.
-            auto first = model->load();
-            return model;
-        };
+        lookup.openRealFileCards();
         for (std::uint8_t id : {1, 2})
             lookup.workspace().insert(std::make_shared<WorkspaceCard>(
                 cardId(id), std::make_unique<StoredCardModel>(noteCard(id, "note").body), std::nullopt, Timestamp(),

@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/find/FileSearch.h"
@@ -19,13 +18,43 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/files/FileCardFixture.h"
-#include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/models/files/FileTreeTestAreas.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui {
 namespace {
 
-using testing::WindowHarness;
+// The areas the entries are read from, as the window makes them, over
+// `areas`: the file search and, unless the test has one, a file tree; the
+// openers open real file cards.
+struct FilePaletteAreas {
+    explicit FilePaletteAreas(testing::WorkspaceAreas& areas, FileTree* tree = nullptr)
+        : areas(areas),
+          search(
+              areas.scope(), [this] { return loadRoots(); }, areas.areas().calls(), areas.clock()),
+          ownTree(tree ? nullptr
+                       : std::make_unique<FileTree>(
+                             areas.projectList(), areas.git(), areas.banners(), [this] { return loadRoots(); },
+                             areas.areas().calls(), areas.prefs(), QStringLiteral("this computer"))),
+          tree(tree ? *tree : *ownTree) {
+        areas.cardLookup().openRealFileCards();
+    }
+    QCoro::Task<> loadRoots() { return areas.areas().folderAdding().loadFileRoots(); }
+    FilePaletteItems::Areas palette() { return {areas.scope(), search, tree, areas.recent(), areas.cardLookup()}; }
+
+    testing::WorkspaceAreas& areas;
+    FileSearch search;
+    std::unique_ptr<FileTree> ownTree;
+    FileTree& tree;
+};
+
+// A window of no project whose one root is "api".
+struct FilePaletteWindow {
+    FilePaletteWindow() { model.projectList().setAllRoots({FileRoot{"api", "api", "/home/you/api", false}}); }
+    testing::BoxHarness h;
+    testing::WorkspaceAreas model{h, std::nullopt};
+    FilePaletteAreas files{model};
+};
 
 SymbolHit filePaletteHit(const std::string& name, std::int64_t line, std::int64_t column) {
     SymbolHit hit;
@@ -55,23 +84,20 @@ TEST(FilePaletteItemsTest, ASymbolOpensItsFileAtItsLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
-        auto model = h.makeWindow(std::nullopt);
-        model->projectList().setAllRoots({FileRoot{"api", "api", "/home/you/api", false}});
+        FilePaletteWindow w;
+        auto& h = w.h;
         h.client->answerAlways("symbols", std::vector<SymbolHit>{filePaletteHit("total", c.line, c.column)});
-        h.run(model->fileSearch().searchSymbols(QStringLiteral("total")));
-        const std::vector<PaletteItem> items = FilePaletteItems::symbols(
-            {model->projectList(), model->fileSearch(), model->fileTree(), model->recent(), model->cardLookup()},
-            QStringLiteral("total"));
+        h.run(w.files.search.searchSymbols(QStringLiteral("total")));
+        const std::vector<PaletteItem> items = FilePaletteItems::symbols(w.files.palette(), QStringLiteral("total"));
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].id, "s.api:src/billing.py:" + std::to_string(c.line) + ":total");
         EXPECT_EQ(items[0].subtitle, QStringLiteral("api · src/billing.py:") + QString::number(c.line));
 
         h.client->answer("readFile", testing::fileCardVersion(text, "e1", "src/billing.py"));
         items[0].run();
-        const auto focused = model->workspace().focusedId();
+        const auto focused = w.model.workspace().focusedId();
         ASSERT_TRUE(focused.has_value());
-        auto* file = qobject_cast<FileCardModel*>(&model->workspace().card(*focused)->model());
+        auto* file = qobject_cast<FileCardModel*>(&w.model.workspace().card(*focused)->model());
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->path(), "src/billing.py");
         h.drain();
@@ -91,21 +117,18 @@ TEST(FilePaletteItemsTest, ASymbolOpensItsFileAtItsLine) {
 // A file chosen in the palette is opened to be typed in: its editor is asked
 // for the keys, and its caret is neither moved nor revealed.
 TEST(FilePaletteItemsTest, AChosenFileAsksItsEditorForTheKeys) {
-    WindowHarness h;
-    auto model = h.makeWindow(std::nullopt);
-    model->projectList().setAllRoots({FileRoot{"api", "api", "/home/you/api", false}});
-    model->fileTree().togglePin({"api", "src/billing.py"});
-    const std::vector<PaletteItem> items = FilePaletteItems::files(
-        {model->projectList(), model->fileSearch(), model->fileTree(), model->recent(), model->cardLookup()},
-        QString());
+    FilePaletteWindow w;
+    auto& h = w.h;
+    w.files.tree.togglePin({"api", "src/billing.py"});
+    const std::vector<PaletteItem> items = FilePaletteItems::files(w.files.palette(), QString());
     const auto chosen = std::find_if(items.begin(), items.end(),
                                      [](const PaletteItem& item) { return item.id == "f.api:src/billing.py"; });
     ASSERT_NE(chosen, items.end());
     h.client->answer("readFile", testing::fileCardVersion("import os\n", "e1", "src/billing.py"));
     chosen->run();
-    const auto focused = model->workspace().focusedId();
+    const auto focused = w.model.workspace().focusedId();
     ASSERT_TRUE(focused.has_value());
-    auto* file = qobject_cast<FileCardModel*>(&model->workspace().card(*focused)->model());
+    auto* file = qobject_cast<FileCardModel*>(&w.model.workspace().card(*focused)->model());
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->caret().keysWanted());
     EXPECT_FALSE(file->caret().request().has_value());
@@ -133,7 +156,8 @@ std::vector<std::string> filePaletteLines(const std::vector<PaletteItem>& items)
 // then open folders by "root:folder"), then the search hits, which alone
 // carry preset scores.
 TEST(FilePaletteItemsTest, EverySourceNamesAFileOnceInItsOrder) {
-    testing::FileTreeTestWindow w;
+    testing::FileTreeTestAreas w;
+    FilePaletteAreas files(w.areas, &w.tree());
     w.disk[{"api", ""}].push_back(testing::treeFile("Makefile"));
     w.disk[{"web", ""}].push_back(testing::treeFile("style.css"));
     w.disk[{"falcon", "cmd"}] = {testing::treeFile("cmd/run.go"), testing::treeFolder("cmd/sub")};
@@ -149,24 +173,23 @@ TEST(FilePaletteItemsTest, EverySourceNamesAFileOnceInItsOrder) {
     w.tree().togglePin({"web", "index.html"});
     w.tree().togglePin({"api", "src/main.go"});
     w.h.client->answer("readFile", testing::fileCardVersion("all:\n", "e1", "README.md"));
-    ASSERT_NE(w.model->cardLookup().openers().openFile("api", "README.md", std::nullopt), nullptr);
+    ASSERT_NE(w.areas.cardLookup().openers().openFile("api", "README.md", std::nullopt), nullptr);
     w.h.drain();
-    w.model->recent().noteFile("api", "docs/guide.md");
+    w.areas.recent().noteFile("api", "docs/guide.md");
     RecentItem pathless;
     pathless.id = "file:api";
     pathless.kind = RecentItem::Kind::File;
     pathless.payload = {{"root", "api"}};
-    w.model->recent().record(pathless);
-    w.model->recent().noteFile("web", "notes.txt");
+    w.areas.recent().record(pathless);
+    w.areas.recent().noteFile("web", "notes.txt");
     w.h.client->respondAlways("findFiles", [](const tolvan::testing::FakeCall& call) {
         const std::string root = call.args[0].get<std::string>();
         if (root == "api") return std::vector<FileHit>{{"api", "src/main.go"}, {"api", "docs/main.md"}};
         if (root == "web") return std::vector<FileHit>{{"web", "main.html"}};
         return std::vector<FileHit>{};
     });
-    w.h.run(w.model->fileSearch().findFiles(QStringLiteral("main"), false));
-    const FilePaletteItems::Areas areas{w.model->projectList(), w.model->fileSearch(), w.tree(), w.model->recent(),
-                                        w.model->cardLookup()};
+    w.h.run(files.search.findFiles(QStringLiteral("main"), false));
+    const FilePaletteItems::Areas areas = files.palette();
 
     // The hits ranked main.html, src/main.go, docs/main.md; the best fuzzy
     // score is main.html's 5091, so they get 3 + 5091 - i.

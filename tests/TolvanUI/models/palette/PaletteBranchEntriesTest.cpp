@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui {
 namespace {
-
-using testing::WindowHarness;
 
 std::vector<GitRef> branchEntryRefs(const std::vector<std::string>& names) {
     std::vector<GitRef> refs;
@@ -46,9 +44,11 @@ struct BranchWindow {
     explicit BranchWindow(std::vector<std::string> repoIds = {"shop"}, bool ownBox = true) {
         h.seedShop();
         h.box->projects[0].repos = repoIds;
-        model = h.makeWindow();
+        model = std::make_unique<testing::WorkspaceAreas>(h);
+        steps = std::make_unique<GitSteps>(model->areas().calls(), model->banners(), model->projectList(),
+                                           model->cardLookup(), model->git());
         model->projectList().setOwnBox(ownBox);
-        h.open(*model);
+        model->open();
         std::vector<GitRepo> repos;
         for (const std::string& id : repoIds)
             repos.push_back(GitRepo{id, id == "shop" ? "Shop" : "Blog", "/x", {}, {}});
@@ -66,13 +66,14 @@ struct BranchWindow {
         model->git().setRepoStatus("shop", status);
     }
     PaletteBranchEntries::Areas areas() const {
-        return {model->projectList(), model->git(), model->gitSteps(), model->cardFactory(), model->cardLookup()};
+        return {model->scope(), model->git(), *steps, model->cardFactory(), model->cardLookup()};
     }
     std::vector<PaletteItem> items() {
         return PaletteBranchEntries::items(areas(), PaletteBranchEntries::inputs(areas()));
     }
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    testing::BoxHarness h;
+    std::unique_ptr<testing::WorkspaceAreas> model;
+    std::unique_ptr<GitSteps> steps;  // before the areas it acts through go
 };
 
 struct BranchEntryCase {

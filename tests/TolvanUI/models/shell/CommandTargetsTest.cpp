@@ -4,12 +4,10 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -33,15 +31,21 @@ GitWorktree targetsWorktree(const std::string& id, const std::string& name, bool
 // Repositories "api" and "web"; "web" has a linked worktree in use and an
 // agent's worktree.
 struct TargetsWindow {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model = h.makeWindow(std::nullopt);
+    BoxHarness h;
+    WorkspaceAreas areas{h, std::nullopt};
     TargetsWindow() {
-        model->projectList().setAllRepos({targetsRepo("api"), targetsRepo("web")});
-        model->git().setWorktrees(
+        areas.projectList().setAllRepos({targetsRepo("api"), targetsRepo("web")});
+        areas.git().setWorktrees(
             "web", {targetsWorktree("web", "web", true, false), targetsWorktree("web--fix", "fix", false, false),
                     targetsWorktree("web--agent", "agent-1", false, true)});
-        model->git().setActiveWorktree({{"web", "web--fix"}});
+        areas.git().setActiveWorktree({{"web", "web--fix"}});
     }
+    // An active changes card of `checkout`.
+    void activateChangesCard(const std::string& checkout) {
+        placeChangesCard(areas.workspace(), 1, checkout, "HEAD", "WORKTREE", true);
+        areas.workspace().setActiveId(cardId(1));
+    }
+    CommandTargets::Window window() const { return {areas.scope(), areas.git(), areas.workspace()}; }
 };
 
 TEST(CommandTargets, TheActiveCardsRepositoryOrTheFirstDecides) {
@@ -60,23 +64,19 @@ TEST(CommandTargets, TheActiveCardsRepositoryOrTheFirstDecides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TargetsWindow w;
-        if (c.cardCheckout) {
-            placeChangesCard(w.model->workspace(), 1, c.cardCheckout, "HEAD", "WORKTREE", true);
-            w.model->workspace().setActiveId(cardId(1));
-        }
-        const CommandTargets::Window window{w.model->scope(), w.model->git(), w.model->workspace()};
+        if (c.cardCheckout) w.activateChangesCard(c.cardCheckout);
+        const CommandTargets::Window window = w.window();
         EXPECT_EQ(CommandTargets::gitTarget(window), c.target);
         EXPECT_EQ(CommandTargets::otherCheckouts(window), c.others);
     }
 }
 
 TEST(CommandTargets, AProjectWithoutRepositoriesHasNoTarget) {
-    WindowHarness h;
-    auto model = h.makeWindow(std::nullopt);
-    const CommandTargets::Window window{model->scope(), model->git(), model->workspace()};
+    BoxHarness h;
+    WorkspaceAreas areas(h, std::nullopt);
+    const CommandTargets::Window window{areas.scope(), areas.git(), areas.workspace()};
     EXPECT_EQ(CommandTargets::gitTarget(window), std::nullopt);
     EXPECT_TRUE(CommandTargets::otherCheckouts(window).empty());
-    EXPECT_FALSE(model->commands().runCommand(QStringLiteral("git.changes")));
 }
 
 }  // namespace
