@@ -6,9 +6,10 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -38,15 +39,15 @@ struct StarWindow {
         h.seedShop();
         h.box->projects[0].repos = {"shop"};
         h.box->projects[0].starredBranches = std::move(stored);
-        model = h.makeWindow();
-        h.open(*model);
+        parts = std::make_unique<GitParts>(h);
+        parts->open();
         h.client->answer("refs", starBranches(branches));
-        h.run(model->git().loadRefs("shop"));
+        h.run(parts->git().loadRefs("shop"));
         h.client->clearCalls();
     }
-    BranchStars& stars() { return model->gitRepos().stars(); }
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BranchStars& stars() { return parts->gitRepos().stars(); }
+    BoxHarness h;
+    std::unique_ptr<GitParts> parts;
 };
 
 TEST(BranchStars, StarsReadAsStoredElseTheDefaultBranchAndOrderTheBranchList) {
@@ -86,12 +87,12 @@ TEST(BranchStars, StarsReadAsStoredElseTheDefaultBranchAndOrderTheBranchList) {
 }
 
 TEST(BranchStars, WithoutRefsTheDefaultIsHeadWhichNoBranchMatches) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
-    EXPECT_EQ(model->gitRepos().stars().starredBranches("shop"), Names{"HEAD"});
-    EXPECT_TRUE(model->gitRepos().stars().branchList("shop", std::nullopt, 10).empty());
+    GitParts parts(h);
+    parts.open();
+    EXPECT_EQ(parts.gitRepos().stars().starredBranches("shop"), Names{"HEAD"});
+    EXPECT_TRUE(parts.gitRepos().stars().branchList("shop", std::nullopt, 10).empty());
 }
 
 TEST(BranchStars, StarEditsAreMadeOnAFreshReadOfTheProject) {
@@ -134,23 +135,23 @@ TEST(BranchStars, AReorderedListIsStoredOnceEachAndOnlyWithACurrentProject) {
     EXPECT_EQ(w.h.box->projects[0].starred("shop", "?"), (Names{"dev", "fix", "main"}));
     EXPECT_EQ(w.h.box->projects[0].starred("blog", "?"), Names{"?"});
 
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto none = h.makeWindow(std::nullopt);
-    h.run(none->gitRepos().stars().saveStarredBranches({"dev"}, "shop"));
+    GitParts none(h, std::nullopt);
+    h.run(none.gitRepos().stars().saveStarredBranches({"dev"}, "shop"));
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);
-    EXPECT_FALSE(none->banners().errorBanner());
+    EXPECT_FALSE(none.banners().errorBanner());
 }
 
 TEST(BranchStars, RemovingARepositoryAsksNamesTheOtherProjectsAndReloads) {
     StarWindow w(std::nullopt);
     w.h.box->projects[1].repos = {"shop"};
-    w.h.run(w.model->projectList().loadProjects());
+    w.h.run(w.parts->projectList().loadProjects());
     const GitRepo repo{"shop", "Shop", "/home/you/shop", {}, {}};
-    w.model->projectList().setAllRepos({repo});
+    w.parts->projectList().setAllRepos({repo});
     w.stars().askRemoveRepo(repo);
-    ASSERT_TRUE(w.model->gitSteps().questions().pendingRemoval());
-    EXPECT_EQ(*w.model->gitSteps().questions().pendingRemoval(), (PendingRemoval{repo, false, std::nullopt}));
+    ASSERT_TRUE(w.parts->gitSteps().questions().pendingRemoval());
+    EXPECT_EQ(*w.parts->gitSteps().questions().pendingRemoval(), (PendingRemoval{repo, false, std::nullopt}));
     EXPECT_EQ(w.stars().otherProjectsHolding("shop"), Names{"Blog"});
     EXPECT_EQ(w.stars().otherProjectsHolding("shop", std::string("blog")), Names{"Shop"});
     EXPECT_TRUE(w.stars().otherProjectsHolding("api").empty());
@@ -158,22 +159,22 @@ TEST(BranchStars, RemovingARepositoryAsksNamesTheOtherProjectsAndReloads) {
     // Refused: reported, nothing changes.
     w.h.client->fail("deleteRepo", FakeFailure::Busy);
     EXPECT_FALSE(w.h.run(w.stars().removeRepo("shop")));
-    EXPECT_TRUE(w.model->banners().errorBanner());
-    EXPECT_TRUE(w.model->git().refs().refs("shop"));
+    EXPECT_TRUE(w.parts->banners().errorBanner());
+    EXPECT_TRUE(w.parts->git().refs().refs("shop"));
     EXPECT_EQ(w.h.client->callCount("repos"), 0u);
 
     // Removed: refs dropped, projects and the repository list read again;
     // a failed list still counts as removed.
-    w.model->banners().dismissErrorBanner();
+    w.parts->banners().dismissErrorBanner();
     w.h.client->clearCalls();
     w.h.client->answer("repos", std::vector<GitRepo>{});
     EXPECT_TRUE(w.h.run(w.stars().removeRepo("shop")));
-    EXPECT_FALSE(w.model->git().refs().refs("shop"));
+    EXPECT_FALSE(w.parts->git().refs().refs("shop"));
     EXPECT_EQ(w.h.client->callCount("projects"), 1u);
-    EXPECT_TRUE(w.model->projectList().allRepos().empty());
+    EXPECT_TRUE(w.parts->projectList().allRepos().empty());
     w.h.client->fail("repos", FakeFailure::Transport);
     EXPECT_TRUE(w.h.run(w.stars().removeRepo("shop")));
-    EXPECT_TRUE(w.model->banners().errorBanner());
+    EXPECT_TRUE(w.parts->banners().errorBanner());
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -43,19 +44,19 @@ struct PaletteWindow {
         h.seedShop();
         h.box->projects[0].repos = repoIds;
         if (remoteWrites) h.box->projects[0].remoteGitWrites = h.box->projects[0].remoteFileWrites = true;
-        model = h.makeWindow();
-        model->projectList().setOwnBox(ownBox);
-        h.open(*model);
+        parts = std::make_unique<GitParts>(h);
+        parts->projectList().setOwnBox(ownBox);
+        parts->open();
         std::vector<GitRepo> repos;
         for (const std::string& id : repoIds)
             repos.push_back(GitRepo{id, id == "shop" ? "Shop" : "Blog", "/x", {}, {}});
-        model->projectList().setAllRepos(repos);
+        parts->projectList().setAllRepos(repos);
     }
     std::vector<PaletteItem> items(const char* typed = "") {
-        return model->gitRepos().palette().gitPaletteItems(QString::fromUtf8(typed));
+        return parts->gitRepos().palette().gitPaletteItems(QString::fromUtf8(typed));
     }
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    std::unique_ptr<GitParts> parts;
 };
 
 TEST(GitPalette, EntriesFollowTheWritePermissionTheRepositoriesAndTheTypedText) {
@@ -135,10 +136,10 @@ TEST(GitPalette, PushPullAndStashWordsFollowTheStatusAndTheRemotes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PaletteWindow w({"shop"});
-        if (c.status) w.model->git().setRepoStatus("shop", *c.status);
+        if (c.status) w.parts->git().setRepoStatus("shop", *c.status);
         if (c.noRemotes) {
             w.h.client->answer("remotes", GitRemoteInfo{});
-            w.h.run(w.model->git().loadRemotes("shop", true));
+            w.h.run(w.parts->git().loadRemotes("shop", true));
         }
         const auto items = w.items();
         const PaletteItem* push = paletteItem(items, "a.git.push.shop");
@@ -173,30 +174,30 @@ TEST(GitPalette, EntriesAskTheSheetsAndARemoteWriteTurnedOffMeanwhileIsRefusedBy
     PaletteWindow w({"shop"}, false, true);
     auto items = w.items();
     paletteItem(items, "a.git.branch.shop")->run();
-    ASSERT_TRUE(w.model->gitSteps().questions().newBranchDraft());
-    EXPECT_EQ(*w.model->gitSteps().questions().newBranchDraft(), (NewBranchDraft{"shop", std::nullopt, false}));
+    ASSERT_TRUE(w.parts->gitSteps().questions().newBranchDraft());
+    EXPECT_EQ(*w.parts->gitSteps().questions().newBranchDraft(), (NewBranchDraft{"shop", std::nullopt, false}));
     paletteItem(items, "a.git.stash.shop")->run();
-    ASSERT_TRUE(w.model->gitSteps().questions().stashDraft());
-    EXPECT_EQ(w.model->gitSteps().questions().stashDraft()->checkout, "shop");
+    ASSERT_TRUE(w.parts->gitSteps().questions().stashDraft());
+    EXPECT_EQ(w.parts->gitSteps().questions().stashDraft()->checkout, "shop");
 
     // The project's switch went off after the palette listed the entries.
     w.h.box->projects[0].remoteGitWrites = std::nullopt;
-    w.h.run(w.model->projectList().loadProjects());
+    w.h.run(w.parts->projectList().loadProjects());
     w.h.client->clearCalls();
     paletteItem(items, "a.git.push.shop")->run();
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("push"), 0u);
-    EXPECT_EQ(w.model->banners().banner(), QString::fromLatin1(GitPalette::kRemoteWritesOff));
+    EXPECT_EQ(w.parts->banners().banner(), QString::fromLatin1(GitPalette::kRemoteWritesOff));
 }
 
 TEST(GitPalette, OpeningACommitTheBoxDoesNotKnowSaysSoWithTheBoxsMessage) {
     PaletteWindow w({"shop"});
     w.h.client->fail("commitDetail", APIError("not_found", "unknown revision"));
-    w.h.run(w.model->gitRepos().palette().openCommit("abcdef0", "shop"));
+    w.h.run(w.parts->gitRepos().palette().openCommit("abcdef0", "shop"));
     EXPECT_EQ(w.h.client->calls("commitDetail").front().args, nlohmann::json::parse(R"(["shop", "abcdef0"])"));
-    ASSERT_TRUE(w.model->banners().errorBanner());
-    EXPECT_EQ(w.model->banners().errorBanner()->sentence, "There is no commit abcdef0 in Shop.");
-    EXPECT_EQ(w.model->banners().errorBanner()->details, "unknown revision");
+    ASSERT_TRUE(w.parts->banners().errorBanner());
+    EXPECT_EQ(w.parts->banners().errorBanner()->sentence, "There is no commit abcdef0 in Shop.");
+    EXPECT_EQ(w.parts->banners().errorBanner()->details, "unknown revision");
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
-
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/keys/AppCommands.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/GitRepos.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -48,9 +45,9 @@ ImportedConnection readFromEnv(std::string id) {
 }
 
 TEST(WorktreeDatabases, TheConnectionIsTheSavedOneTheEnvNamesAndTheOfferIsForThisComputerOnly) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    parts->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
     struct Case {
         const char* what;
         bool ownBox;
@@ -67,17 +64,17 @@ TEST(WorktreeDatabases, TheConnectionIsTheSavedOneTheEnvNamesAndTheOfferIsForThi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        model->projectList().setOwnBox(c.ownBox);
-        EXPECT_EQ(model->gitRepos().databases().worktreeConnection(c.worktree).has_value(), c.saved);
-        EXPECT_EQ(model->gitRepos().databases().canOfferEnvConnection(c.worktree), c.canAdd);
+        parts->projectList().setOwnBox(c.ownBox);
+        EXPECT_EQ(parts->gitRepos().databases().worktreeConnection(c.worktree).has_value(), c.saved);
+        EXPECT_EQ(parts->gitRepos().databases().canOfferEnvConnection(c.worktree), c.canAdd);
     }
 }
 
 TEST(WorktreeDatabases, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAFreeId) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->projectList().setOwnBox(true);
-    model->projectList().setAllConnections(
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    parts->projectList().setOwnBox(true);
+    parts->projectList().setAllConnections(
         {savedNamed("shop_fix", "A"), savedNamed("shop_fix-2", "B"), savedNamed("other", "C")});
     struct Case {
         const char* delivered;
@@ -86,43 +83,43 @@ TEST(WorktreeDatabases, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAF
     const Case cases[] = {{"shop_fix", "shop_fix-3"}, {"free", "free"}, {"other", "other-2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delivered);
-        model->git().setEnvConnection(std::nullopt);
-        model->git().setStatusDBOpen(true);
+        parts->git().setEnvConnection(std::nullopt);
+        parts->git().setStatusDBOpen(true);
         h.client->answer("envConnection", readFromEnv(c.delivered));
         h.client->deferNext("envConnection");
-        auto adding = model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt));
-        EXPECT_FALSE(model->git().statusDBOpen());  // closed before the box answers
+        auto adding = parts->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt));
+        EXPECT_FALSE(parts->git().statusDBOpen());  // closed before the box answers
         h.client->release("envConnection");
         h.run(std::move(adding));
-        ASSERT_TRUE(model->git().envConnection());
-        EXPECT_EQ(model->git().envConnection()->imported.connection.id, c.expected);
-        EXPECT_EQ(model->git().envConnection()->imported.password, "secret");
-        EXPECT_EQ(model->git().envConnection()->worktree.id, "shop--fix");
+        ASSERT_TRUE(parts->git().envConnection());
+        EXPECT_EQ(parts->git().envConnection()->imported.connection.id, c.expected);
+        EXPECT_EQ(parts->git().envConnection()->imported.password, "secret");
+        EXPECT_EQ(parts->git().envConnection()->worktree.id, "shop--fix");
     }
     EXPECT_EQ(h.client->calls("envConnection").front().args[0], "shop--fix");
 }
 
 TEST(WorktreeDatabases, AFailedEnvReadGoesToTheErrorBannerAndDraftsNothing) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->projectList().setOwnBox(true);
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    parts->projectList().setOwnBox(true);
     h.client->fail("envConnection", FakeFailure::NotFound);
-    h.run(model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)));
-    EXPECT_FALSE(model->git().envConnection());
-    EXPECT_TRUE(model->banners().errorBanner());
+    h.run(parts->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)));
+    EXPECT_FALSE(parts->git().envConnection());
+    EXPECT_TRUE(parts->banners().errorBanner());
 }
 
 TEST(WorktreeDatabases, AnEnvAnswerAfterTheWindowClosedTouchesNothing) {
-    WindowHarness h;
-    auto model = h.makeWindow();
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
     h.client->answer("envConnection", readFromEnv("x"));
     h.client->deferNext("envConnection");
     bool finished = false;
     auto waiter = [](QCoro::Task<> t, bool& done) -> QCoro::Task<> {
         co_await std::move(t);
         done = true;
-    }(model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)), finished);
-    model.reset();
+    }(parts->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)), finished);
+    parts.reset();
     h.client->release("envConnection");
     h.drain();
     h.clock.advance(std::chrono::milliseconds(1));
@@ -130,40 +127,38 @@ TEST(WorktreeDatabases, AnEnvAnswerAfterTheWindowClosedTouchesNothing) {
     EXPECT_TRUE(finished);
 }
 
-TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverShowsTheDatabaseTabAndSelectsAgain) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    h.client->failAlways("schema", FakeFailure::Transport);
-    model->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
-    model->projectList().setSelectedConnectionId(std::string("dev"));
-    model->preferences().setSidebarTab(AppModel::SidebarTab::Files);
-    model->git().setStatusDBOpen(true);
-    QSignalSpy sidebar(&model->commands(), &AppCommands::sidebarWanted);
+// The sidebar's database tab is the window's to show (tested with the
+// window); the area asks for it, and selects even a selected connection
+// again, which asks for its schema once more.
+TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverAsksForTheSidebarAndSelectsAgain) {
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    parts->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
+    parts->projectList().setSelectedConnectionId(std::string("dev"));
+    std::vector<std::string> selected;
+    parts->projectList().setOnConnectionSelected([&selected](const std::string& id) { selected.push_back(id); });
+    parts->git().setStatusDBOpen(true);
+    parts->gitRepos().databases().showConnectionInSidebar("dev");
     h.drain();
-    h.clock.advance(std::chrono::seconds(30));
-    model->gitRepos().databases().showConnectionInSidebar("dev");
-    h.drain();
-    EXPECT_FALSE(model->git().statusDBOpen());
-    EXPECT_EQ(sidebar.count(), 1);
-    EXPECT_EQ(model->preferences().sidebarTab(), AppModel::SidebarTab::Db);
-    EXPECT_EQ(model->projectList().selectedConnectionId(), "dev");
-    // Already selected, and its failure's pause is over: its schema loads again.
-    EXPECT_EQ(h.client->callCount("schema"), 2u);
+    EXPECT_FALSE(parts->git().statusDBOpen());
+    EXPECT_EQ(parts->connectionsShown, 1);
+    EXPECT_EQ(parts->projectList().selectedConnectionId(), "dev");
+    EXPECT_EQ(selected, std::vector<std::string>{"dev"});
 }
 
 TEST(WorktreeDatabases, EditingClosesThePopoverAndDraftsTheSavedConnectionOnly) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
-    WorktreeDatabases& databases = model->gitRepos().databases();
-    model->git().setStatusDBOpen(true);
+    BoxHarness h;
+    auto parts = std::make_unique<GitParts>(h);
+    parts->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
+    WorktreeDatabases& databases = parts->gitRepos().databases();
+    parts->git().setStatusDBOpen(true);
     databases.editWorktreeConnection(fixWorktree(std::nullopt));
-    EXPECT_TRUE(model->git().statusDBOpen());  // nothing saved to edit
-    EXPECT_FALSE(model->git().editConnection());
+    EXPECT_TRUE(parts->git().statusDBOpen());  // nothing saved to edit
+    EXPECT_FALSE(parts->git().editConnection());
     databases.editWorktreeConnection(fixWorktree("dev"));
-    EXPECT_FALSE(model->git().statusDBOpen());
-    ASSERT_TRUE(model->git().editConnection());
-    EXPECT_EQ(model->git().editConnection()->id, "dev");
+    EXPECT_FALSE(parts->git().statusDBOpen());
+    ASSERT_TRUE(parts->git().editConnection());
+    EXPECT_EQ(parts->git().editConnection()->id, "dev");
     // The main worktree's database is known only once the worktrees are.
     EXPECT_FALSE(databases.mainWorktreeDB(fixWorktree("dev")));
 }
