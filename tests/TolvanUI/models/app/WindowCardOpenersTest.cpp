@@ -9,6 +9,7 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/git/GitRef.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
@@ -16,6 +17,7 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -23,6 +25,7 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/git/state/FakeGitCard.h"
@@ -451,6 +454,42 @@ TEST(CardOpeners, FollowingAReferenceInTheLoadedSchemaOpensItsRowsAfterTheCard) 
     EXPECT_EQ(table->filters(), std::vector<Filter>{Filter::equals("id", "7")});
     EXPECT_EQ(shop.h.client->callCount("browse"), 1u);
     EXPECT_EQ(shop.workspace().cards().back(), opened);  // right after its origin, the last card
+}
+
+// Stored diff cards are wired by the window's openers: the window's client
+// and its editor font, and the window rebuilds them as diff card models.
+TEST(CardOpeners, AStoredDiffCardComesBackWiredToTheWindow) {
+    WindowHarness h;
+    h.seedShop();
+    auto window = h.makeWindow();
+    h.prefs->setDouble(QString::fromLatin1(EditorFontChoices::kSizeKey), 14);
+
+    CardBody body;
+    body.value = CardBody::Diff{"api--fix", "HEAD", "WORKTREE", {"a.c", "b.c"}, std::string("wip")};
+    auto card =
+        DiffCardModel::make(body, [&window](const std::string& repo, const std::string& from, const std::string& to) {
+            return window->openers().wireDiffCard(repo, from, to);
+        });
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title(), QStringLiteral("Changes \u00b7 fix"));
+    EXPECT_EQ(card->list().viewed(), (std::set<std::string>{"a.c", "b.c"}));
+    EXPECT_EQ(card->commitBox().message(), QStringLiteral("wip"));
+    EXPECT_DOUBLE_EQ(card->patch().font().size, 12.5);  // read from the window's preferences
+    EXPECT_EQ(h.client->callCount("diffFiles"), 0u);
+
+    // Its requests go through the window's client.
+    h.client->answer("diffFiles", GitDiffSummary{});
+    h.run(card->load());
+    ASSERT_EQ(h.client->callCount("diffFiles"), 1u);
+    EXPECT_EQ(h.client->calls("diffFiles")[0].args.at(0), "api--fix");
+
+    // The window rebuilds stored diff cards as diff card models.
+    const auto rebuilt = window->makeCardModel(body);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(dynamic_cast<DiffCardModel*>(rebuilt.get()), nullptr);
+    EXPECT_EQ(rebuilt->body(), body);
+    rebuilt->teardown();
+    card->teardown();
 }
 
 }  // namespace

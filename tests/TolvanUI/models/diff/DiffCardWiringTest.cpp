@@ -1,69 +1,30 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
+#include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-// Stored diff cards are wired by the window's openers, as the window does.
-DiffCardModel::Wire diffWiringOf(AppModel& window) {
-    return [&window](const std::string& repo, const std::string& from, const std::string& to) {
-        return window.openers().wireDiffCard(repo, from, to);
-    };
-}
-
-TEST(DiffCardWiring, AStoredDiffCardComesBackWiredToTheWindow) {
-    WindowHarness h;
-    h.seedShop();
-    auto window = h.makeWindow();
-    h.prefs->setDouble(QString::fromLatin1(EditorFontChoices::kSizeKey), 14);
-
-    CardBody body;
-    body.value = CardBody::Diff{"api--fix", "HEAD", "WORKTREE", {"a.c", "b.c"}, std::string("wip")};
-    auto card = DiffCardModel::make(body, diffWiringOf(*window));
-    ASSERT_TRUE(card);
-    EXPECT_EQ(card->title(), QStringLiteral("Changes \u00b7 fix"));
-    EXPECT_EQ(card->list().viewed(), (std::set<std::string>{"a.c", "b.c"}));
-    EXPECT_EQ(card->commitBox().message(), QStringLiteral("wip"));
-    EXPECT_DOUBLE_EQ(card->patch().font().size, 12.5);  // read from the window's preferences
-    EXPECT_EQ(h.client->callCount("diffFiles"), 0u);
-
-    // Its requests go through the window's client.
-    h.client->answer("diffFiles", GitDiffSummary{});
-    h.run(card->load());
-    ASSERT_EQ(h.client->callCount("diffFiles"), 1u);
-    EXPECT_EQ(h.client->calls("diffFiles")[0].args.at(0), "api--fix");
-
-    // The window rebuilds stored diff cards as diff card models.
-    const auto rebuilt = window->makeCardModel(body);
-    ASSERT_TRUE(rebuilt);
-    EXPECT_NE(dynamic_cast<DiffCardModel*>(rebuilt.get()), nullptr);
-    EXPECT_EQ(rebuilt->body(), body);
-    rebuilt->teardown();
-    card->teardown();
-}
-
 TEST(DiffCardWiring, TheWindowsStepsRunTheCardsHunkAndTheCardTakesTheirStatusInPlace) {
-    WindowHarness h;
-    auto window = h.makeWindow();
+    BoxHarness h;
+    GitParts parts(h);  // the Git steps as the window wires them
     CardBody body;
     body.value = CardBody::Diff{"shop", "HEAD", "WORKTREE", {}, std::nullopt};
-    auto owned = DiffCardModel::make(body, diffWiringOf(*window));
+    auto owned = DiffCardModel::make(body, h.calls());
     ASSERT_TRUE(owned);
     DiffCardModel& card = *owned;
     const auto work = std::make_shared<HeldWork>();
     card.setDetach([work](std::function<void()> w) { return HeldWork::run(work, std::move(w)); });
-    window->workspace().insert(
+    parts.workspace().insert(
         std::make_shared<WorkspaceCard>(cardId(1), std::move(owned), std::nullopt, Timestamp{}, false, std::nullopt));
 
     h.client->answer("diffFiles", diffSummary("HEAD", "WORKTREE", {"a.c"}));
@@ -75,7 +36,7 @@ TEST(DiffCardWiring, TheWindowsStepsRunTheCardsHunkAndTheCardTakesTheirStatusInP
     h.run(card.load());
     ASSERT_TRUE(card.wasLoaded());
     card.staging().setPermissions(true, true, false);
-    card.staging().setOnStage(window->gitSteps().actions().stageHook("shop"));
+    card.staging().setOnStage(parts.gitSteps().actions().stageHook("shop"));
 
     GitActionResult result;
     result.status.branch = "main";

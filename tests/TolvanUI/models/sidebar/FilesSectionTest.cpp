@@ -14,20 +14,19 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
+#include "tests/TolvanUI/models/files/FileTreeTestAreas.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-FilesSection::Areas filesSectionAreas(AppModel& model) {
-    return {model.fileTree(),   model.projectList(),
-            model.git(),        model.sidebar(),
-            model.cardLookup(), [window = &model] { return window->folderAdding().loadFileRoots(); }};
+FilesSection::Areas filesSectionAreas(FileTreeTestAreas& w) {
+    return {w.tree(),  w.areas.projectList(), w.areas.git(),
+            w.sidebar, w.areas.cardLookup(),  [window = &w] { return window->loadFileRoots(); }};
 }
 
 struct FilesSectionRig {
-    FilesSectionRig() : section(filesSectionAreas(*w.model), system, [this] { ++addAsked; }) {
+    FilesSectionRig() : section(filesSectionAreas(w), system, [this] { ++addAsked; }) {
         section.setShown(true);
         w.h.drain();
     }
@@ -59,7 +58,7 @@ struct FilesSectionRig {
         w.h.drain();
     }
 
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     RecordingSystemActions system;
     int addAsked = 0;
     FilesSection section;
@@ -87,14 +86,14 @@ TEST(FilesSection, OpenRootsReadTheirTopFolderOnceQuietlyAndFoldersOpenOnClick) 
 
 TEST(FilesSection, AQuietFirstReadThatFailedRunsAgainOnlyWhenTheRootIsShownOpenAgain) {
     // The first read of web fails, quietly.
-    FileTreeTestWindow w2;
+    FileTreeTestAreas w2;
     w2.broken.insert({"web", ""});
     RecordingSystemActions system;
-    FilesSection section(filesSectionAreas(*w2.model), system, {});
+    FilesSection section(filesSectionAreas(w2), system, {});
     section.setShown(true);
     w2.h.drain();
     w2.h.drain();
-    EXPECT_FALSE(w2.model->banners().errorBanner().has_value());
+    EXPECT_FALSE(w2.areas.banners().errorBanner().has_value());
     EXPECT_EQ(w2.tree().listing({"web", ""}), nullptr);
     const auto webReads = [&] {
         const auto all = w2.reads();
@@ -140,16 +139,18 @@ TEST(FilesSection, FileAndPinnedRowsOpenOneCardPerFile) {
     r.w.h.drain();
     const auto fileCards = [&] {
         int n = 0;
-        for (const auto& card : r.w.model->workspace().cards()) n += card->model().kind() == CardKind::File;
+        for (const auto& card : r.w.areas.workspace().cards()) n += card->model().kind() == CardKind::File;
         return n;
     };
     r.click(SidebarRow::Kind::File, "api", "README.md");
     ASSERT_EQ(fileCards(), 1);
-    const Uuid opened = r.w.model->workspace().cards().back()->id();
+    const Uuid opened = r.w.areas.workspace().cards().back()->id();
     r.click(SidebarRow::Kind::Pinned, "api", "README.md");
     r.click(SidebarRow::Kind::File, "api", "README.md");
     EXPECT_EQ(fileCards(), 1);
-    EXPECT_EQ(r.w.model->workspace().focusedId(), std::optional<Uuid>(opened));
+    EXPECT_EQ(r.w.areas.workspace().focusedId(), std::optional<Uuid>(opened));
+    // Each row asked the openers for the file, which show the open card again.
+    EXPECT_EQ(r.w.areas.cardLookup().fakeOpeners.opened.size(), 3u);
 }
 
 TEST(FilesSection, PinnedRowsNameTheFileAndItsRootEvenWhenTheRootIsUnknown) {
@@ -174,7 +175,7 @@ TEST(FilesSection, PinnedRowsNameTheFileAndItsRootEvenWhenTheRootIsUnknown) {
         EXPECT_EQ(pinned.trailingText.toStdString(), c.trailing);
         EXPECT_EQ(pinned.help.toStdString(), c.pin.root + " · " + c.pin.path);
         r.section.activate(row);
-        EXPECT_EQ(r.w.model->workspace().cards().back()->model().kind(), CardKind::File);
+        EXPECT_EQ(r.w.areas.workspace().cards().back()->model().kind(), CardKind::File);
     }
 }
 
@@ -183,7 +184,7 @@ TEST(FilesSection, WithoutRootsThePinsStayAndTheEmptyNoticeShows) {
     EXPECT_FALSE(r.section.isEmpty());
     r.w.tree().togglePin({"api", "README.md"});
     r.w.roots.clear();
-    r.w.h.run(r.w.model->folderAdding().loadFileRoots());
+    r.w.h.run(r.w.loadFileRoots());
     r.w.h.drain();
     EXPECT_TRUE(r.section.isEmpty());
     EXPECT_EQ(r.outline(), (std::vector<std::string>{"pin README.md"}));
@@ -260,7 +261,7 @@ TEST(FilesSection, RowsTakeTheGitMarksOfTheRootsLastStatus) {
     changed.path = "src/main.go";
     changed.unstaged = GitFileChange::Status::Modified;
     status.entries = {added, changed};
-    r.w.model->git().setRepoStatus("api", status);
+    r.w.areas.git().setRepoStatus("api", status);
     r.w.h.drain();
     const auto rowAt = [&](SidebarRow::Kind kind, const std::string& path) -> const SidebarRow& {
         const int at = r.rowOf(kind, "api", path);
@@ -280,7 +281,7 @@ TEST(FilesSection, RowsTakeTheGitMarksOfTheRootsLastStatus) {
     EXPECT_EQ(root.trailingHelp, QStringLiteral("2 changes"));
     EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").help.toStdString(), "README.md · Added");
 
-    r.w.model->git().setRepoStatus("api", GitStatus{});
+    r.w.areas.git().setRepoStatus("api", GitStatus{});
     r.w.h.drain();
     EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").titleRole, std::nullopt);
     EXPECT_TRUE(rowAt(SidebarRow::Kind::Folder, "src").trailingText.isEmpty());
@@ -325,7 +326,7 @@ TEST(FilesSection, MenusOfEachRowAndWhatTheirCommandsDo) {
     r.w.broken.insert({"api", ""});
     choose(SidebarRow::Kind::Root, "api", "", FilesSectionRows::kReload);
     EXPECT_EQ(r.w.reads(), (std::vector<std::string>{"api:"}));
-    EXPECT_TRUE(r.w.model->banners().errorBanner().has_value());
+    EXPECT_TRUE(r.w.areas.banners().errorBanner().has_value());
     EXPECT_GE(r.rowOf(SidebarRow::Kind::Folder, "api", "src"), 0);  // the old listing stays
 }
 
@@ -369,7 +370,7 @@ TEST(FilesSection, AnEntryTheBoxCannotOpenSaysWhyAndOpensNothing) {
 
     const auto fileCards = [&] {
         int n = 0;
-        for (const auto& card : r.w.model->workspace().cards()) n += card->model().kind() == CardKind::File;
+        for (const auto& card : r.w.areas.workspace().cards()) n += card->model().kind() == CardKind::File;
         return n;
     };
     r.w.h.client->clearCalls();
