@@ -49,7 +49,7 @@ set(TOLVAN_UNITY_CHUNKS_TolvanSymbolsTests "lang:3")
 set(TOLVAN_UNITY_JOIN_TolvanUI
     "grid+query+table"
     "diff+patch+merge+changes"
-    "shell+shellcard+settings/*+server+tool+runtime"
+    "shell+window+banners+shellcard+settings/*+server+tool+runtime"
     "workspace+deck+editor"
     "sidebar+git+repos+log"
     "design+theme+readers+definitions+devices+about+smoke"
@@ -71,7 +71,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
     "connections+window+runtime+settings/*"
     "shell+shellcard+compose+languages+editor+readers+devices+server+deck+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIViewsTests
-    "shell+shellcard+settings/*+server+tool+languages+theme+about"
+    "shell+window+shellcard+settings/*+server+tool+languages+theme+about"
     "diff+patch+merge+changes+log+git+repos"
     "grid+query+table+connections"
     "workspace+deck+editor+files"

@@ -12,9 +12,9 @@
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
-#include "TolvanUI/views/shell/StatusBar.h"
-#include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
+#include "TolvanUI/views/window/StatusBar.h"
+#include "TolvanUI/views/window/WindowButtons.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/TempDir.h"
 

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "TolvanUI/models/banners/BannerRules.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/window/BannerRules.h"
 
 namespace tolvan::ui {
 

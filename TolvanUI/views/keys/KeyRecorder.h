@@ -10,7 +10,7 @@
 #include <QObject>
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/keys/DoubleShift.h"
+#include "TolvanUI/models/runtime/DoubleShift.h"
 
 namespace tolvan::ui {
 

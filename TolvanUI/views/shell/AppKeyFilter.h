@@ -11,7 +11,7 @@
 
 #include <QObject>
 
-#include "TolvanUI/models/keys/DoubleShift.h"
+#include "TolvanUI/models/runtime/DoubleShift.h"
 
 namespace tolvan::ui {
 

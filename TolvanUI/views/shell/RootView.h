@@ -14,7 +14,7 @@
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/runtime/WindowActions.h"
-#include "TolvanUI/views/shell/AddCardMenu.h"
+#include "TolvanUI/views/window/AddCardMenu.h"
 
 namespace tolvan::ui {
 

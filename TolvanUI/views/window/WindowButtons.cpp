@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/WindowButtons.h"
+#include "TolvanUI/views/window/WindowButtons.h"
 
 #include <QHBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/BannerButton.h"
+#include "TolvanUI/views/banners/BannerButton.h"
 
 #include <QPainter>
 

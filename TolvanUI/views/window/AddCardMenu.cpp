@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/AddCardMenu.h"
+#include "TolvanUI/views/window/AddCardMenu.h"
 
 #include <QMenu>
 

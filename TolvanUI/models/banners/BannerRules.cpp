@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/BannerRules.h"
+#include "TolvanUI/models/banners/BannerRules.h"
 
 #include <QtGlobal>
 

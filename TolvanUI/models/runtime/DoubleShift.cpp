@@ -1,4 +1,4 @@
-#include "TolvanUI/models/keys/DoubleShift.h"
+#include "TolvanUI/models/runtime/DoubleShift.h"
 
 namespace tolvan::ui {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "TolvanUI/models/scope/ShellAreas.h"
-#include "TolvanUI/views/shell/AddCardMenu.h"
+#include "TolvanUI/views/window/AddCardMenu.h"
 
 namespace tolvan::ui {
 

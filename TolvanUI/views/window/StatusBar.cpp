@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/StatusBar.h"
+#include "TolvanUI/views/window/StatusBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,9 +19,9 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/StatusPopover.h"
 #include "TolvanUI/views/languages/IndexStatusInline.h"
-#include "TolvanUI/views/shell/StatusDatabase.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/window/StatusDatabase.h"
 
 namespace tolvan::ui {
 namespace {

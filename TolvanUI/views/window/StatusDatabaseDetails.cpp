@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/StatusDatabaseDetails.h"
+#include "TolvanUI/views/window/StatusDatabaseDetails.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

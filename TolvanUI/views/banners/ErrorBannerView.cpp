@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/ErrorBannerView.h"
+#include "TolvanUI/views/banners/ErrorBannerView.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -9,10 +9,10 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/banners/BannerRules.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
-#include "TolvanUI/models/window/BannerRules.h"
-#include "TolvanUI/views/shell/BannerButton.h"
+#include "TolvanUI/views/banners/BannerButton.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"

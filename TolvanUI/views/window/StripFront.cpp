@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/StripFront.h"
+#include "TolvanUI/views/window/StripFront.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/BannerColumn.h"
+#include "TolvanUI/views/banners/BannerColumn.h"
 
 #include <algorithm>
 
@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/banners/BannerRules.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/scope/GitReads.h"
-#include "TolvanUI/models/window/BannerRules.h"
-#include "TolvanUI/views/shell/BannerButton.h"
-#include "TolvanUI/views/shell/ErrorBannerView.h"
+#include "TolvanUI/views/banners/BannerButton.h"
+#include "TolvanUI/views/banners/ErrorBannerView.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -1,12 +1,12 @@
-#include "TolvanUI/views/shell/StatusDatabase.h"
+#include "TolvanUI/views/window/StatusDatabase.h"
 
 #include <QPainter>
 
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/design/StatusPopover.h"
-#include "TolvanUI/views/shell/StatusDatabaseDetails.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/window/StatusDatabaseDetails.h"
 
 namespace tolvan::ui {
 namespace {
