@@ -2,8 +2,9 @@
 // Card openers for the tests of a part that opens cards: each opening is
 // recorded as the body of the card asked for (its kind and what it shows)
 // with its origin, and answers a card showing that body, placed in the
-// test's workspace when it hands one. As the window's, a file already open
-// in that workspace is focused instead of opened twice. References
+// test's workspace when it hands one. As the window's, a file, or a whole
+// table the sidebar asks for, already open in that workspace is focused
+// instead of opened twice (and recorded all the same). References
 // followed, queries run and model wirings are recorded apart; the current
 // connection is the test's. Builds no card model of its own kind: a card's
 // model is what the test's `models` makes, else a stored card model. GUI
@@ -67,6 +68,12 @@ public:
                     std::move(origin));
     }
     std::shared_ptr<WorkspaceCard> showTableCard(const std::string& connectionId, const DBTable& table) override {
+        const auto same = [&](const CardBody& shown) {
+            const auto* t = shown.as<CardBody::Table>();
+            return t && t->connection == connectionId && t->schema == table.schema && t->table == table.name &&
+                   t->filters.empty();
+        };
+        if (auto shown = showOpen(same, std::nullopt)) return shown;
         return openTableCard(connectionId, table, {}, std::nullopt);
     }
     void openTable(const QueryResult::ForeignKey& reference, const std::string& value, const WorkspaceCard& from,
@@ -89,14 +96,11 @@ public:
     }
     std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
                                             std::optional<CardOrigin> origin) override {
-        if (workspace)
-            for (const auto& shown : workspace->cards())
-                if (const auto* file = shown->model().body().as<CardBody::File>();
-                    file && file->root == rootId && file->path == path) {
-                    opened.push_back({shown->model().body(), std::move(origin)});
-                    workspace->setFocusedId(shown->id());
-                    return shown;
-                }
+        const auto same = [&](const CardBody& shown) {
+            const auto* file = shown.as<CardBody::File>();
+            return file && file->root == rootId && file->path == path;
+        };
+        if (auto shown = showOpen(same, origin)) return shown;
         return open(CardBody::File{rootId, path, std::nullopt}, std::move(origin));
     }
     std::optional<std::string> currentConnectionID() const override { return currentConnection; }
@@ -129,6 +133,19 @@ private:
         if (!model) model = std::make_unique<StoredCardModel>(asked.body);
         return std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), asked.origin, Timestamp(), false,
                                                std::nullopt);
+    }
+    // The open card whose body is `same`, focused; none when no card is.
+    template <class Same>
+    std::shared_ptr<WorkspaceCard> showOpen(const Same& same, std::optional<CardOrigin> origin) {
+        if (!workspace) return nullptr;
+        for (const auto& shown : workspace->cards()) {
+            const CardBody body = shown->model().body();
+            if (!same(body)) continue;
+            opened.push_back({body, std::move(origin)});
+            workspace->setFocusedId(shown->id());
+            return shown;
+        }
+        return nullptr;
     }
     template <class Value>
     std::shared_ptr<WorkspaceCard> open(Value value, std::optional<CardOrigin> origin) {

@@ -144,6 +144,37 @@ TEST(CardOpeners, AnOpenFileIsShownAgainWhateverTheReuseSettingSays) {
     }
 }
 
+// The sidebar's table opener shows the card of the whole table again, from
+// behind another card too; another connection's table of the same name,
+// another table, or a card that filters the table is another card.
+TEST(CardOpeners, TheSidebarsTableIsShownAgainUnlessItsOpenCardFilters) {
+    Shop shop;
+    shop.model->projectList().setAllConnections({openersConnection("a"), openersConnection("b")});
+    const std::size_t before = shop.workspace().cards().size();
+    const auto teams = shop.openers().showTableCard("a", openersTable("teams"));
+    EXPECT_EQ(shop.openers().showTableCard("a", openersTable("teams")), teams);
+    ASSERT_EQ(shop.workspace().cards().size(), before + 1);
+
+    const auto note = shop.openers().openNoteCard("");
+    ASSERT_EQ(shop.workspace().focusedId(), note->id());
+    EXPECT_EQ(shop.openers().showTableCard("a", openersTable("teams")), teams);
+    EXPECT_EQ(shop.workspace().cards().size(), before + 2);
+    EXPECT_EQ(shop.workspace().focusedId(), teams->id());
+
+    EXPECT_NE(shop.openers().showTableCard("b", openersTable("teams")), teams);
+    EXPECT_NE(shop.openers().showTableCard("a", openersTable("users")), teams);
+    EXPECT_EQ(shop.workspace().cards().size(), before + 4);
+
+    shop.workspace().close(teams->id());
+    const auto filtered =
+        shop.openers().openTableCard("a", openersTable("teams"), {Filter::equals("id", "7")}, std::nullopt);
+    const std::size_t withFiltered = shop.workspace().cards().size();
+    const auto whole = shop.openers().showTableCard("a", openersTable("teams"));
+    EXPECT_NE(whole, filtered);
+    EXPECT_EQ(shop.workspace().cards().size(), withFiltered + 1);
+    EXPECT_EQ(shop.workspace().focusedId(), whole->id());
+}
+
 TEST(CardOpeners, AnOpenDiffIsShownAgainOnlyWhenTheSettingAllowsIt) {
     const struct Case {
         const char* name;

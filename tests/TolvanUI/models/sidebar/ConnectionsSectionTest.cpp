@@ -7,13 +7,13 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
+#include "tests/TolvanUI/models/sidebar/SidebarTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-ConnectionsSection::Areas connectionsSectionAreas(AppModel& model) {
-    return {model.connectionSchemas(), model.projectList(), model.sidebar(), model.cardLookup()};
+ConnectionsSection::Areas connectionsSectionAreas(SidebarTestAreas& w) {
+    return {w.schemas(), w.areas.projectList(), w.sidebar, w.areas.cardLookup()};
 }
 
 int sectionRowOf(const ConnectionsSection& section, const QString& key) {
@@ -24,9 +24,9 @@ int sectionRowOf(const ConnectionsSection& section, const QString& key) {
 }
 
 TEST(ConnectionsSection, OpenRowsAskForTheirSchemaWhenTheyAppear) {
-    SidebarTestWindow w;
+    SidebarTestAreas w;
     w.h.client->clearCalls();
-    ConnectionsSection section(connectionsSectionAreas(*w.model));
+    ConnectionsSection section(connectionsSectionAreas(w));
     w.h.drain();
     // a is loaded already; b's row appears open and asks for it.
     EXPECT_EQ(sidebarSchemaLoads(*w.h.client), (std::vector<std::string>{"b unforced"}));
@@ -49,10 +49,10 @@ TEST(ConnectionsSection, AClickOnAConnectionFlipsItsFoldAndStartsTheLoadsItShoul
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SidebarTestWindow w;
-        if (c.foldFirst) w.model->sidebar().setFold(c.connection, false, SidebarFolds::List::Db);
+        SidebarTestAreas w;
+        if (c.foldFirst) w.sidebar.setFold(c.connection, false, SidebarFolds::List::Db);
         if (c.failFirst) w.failLoad(c.connection);
-        ConnectionsSection section(connectionsSectionAreas(*w.model));
+        ConnectionsSection section(connectionsSectionAreas(w));
         w.h.drain();
         w.h.client->clearCalls();
         const int row = sectionRowOf(section, QStringLiteral("c:") + QString::fromLatin1(c.connection));
@@ -61,17 +61,17 @@ TEST(ConnectionsSection, AClickOnAConnectionFlipsItsFoldAndStartsTheLoadsItShoul
         w.h.drain();
         w.h.clock.advance(std::chrono::milliseconds(10));
         w.h.drain();
-        EXPECT_EQ(w.model->projectList().selectedConnectionId(), std::optional<std::string>(c.connection));
-        EXPECT_EQ(w.model->sidebar().folds().isOpen(c.connection, SidebarFolds::List::Db, !c.openAfter), c.openAfter);
+        EXPECT_EQ(w.areas.projectList().selectedConnectionId(), std::optional<std::string>(c.connection));
+        EXPECT_EQ(w.sidebar.folds().isOpen(c.connection, SidebarFolds::List::Db, !c.openAfter), c.openAfter);
         EXPECT_EQ(sidebarSchemaLoads(*w.h.client), c.loads);
     }
 }
 
 TEST(ConnectionsSection, TryAgainAndReloadSchemaForceALoad) {
-    SidebarTestWindow w;
+    SidebarTestAreas w;
     w.failLoad("b");
     // Loaded a moment ago for a: the forced reload asks the box again.
-    ConnectionsSection section(connectionsSectionAreas(*w.model));
+    ConnectionsSection section(connectionsSectionAreas(w));
     w.h.drain();
     w.h.client->clearCalls();
     section.choose(QString::fromLatin1(ConnectionRows::kReloadSchema), "a");
@@ -86,16 +86,16 @@ TEST(ConnectionsSection, TryAgainAndReloadSchemaForceALoad) {
 }
 
 TEST(ConnectionsSection, ATableRowOpensATableCardAndAGroupFolds) {
-    SidebarTestWindow w;
-    ConnectionsSection section(connectionsSectionAreas(*w.model));
+    SidebarTestAreas w;
+    ConnectionsSection section(connectionsSectionAreas(w));
     w.h.drain();
-    const std::size_t before = w.model->workspace().cards().size();
+    const std::size_t before = w.areas.workspace().cards().size();
     section.activate(sectionRowOf(section, QStringLiteral("t:a.public.teams")));
     w.h.drain();
-    ASSERT_EQ(w.model->workspace().cards().size(), before + 1);
-    const auto& card = w.model->workspace().cards().back();
+    ASSERT_EQ(w.areas.workspace().cards().size(), before + 1);
+    const auto& card = w.areas.workspace().cards().back();
     EXPECT_EQ(card->model().kind(), CardKind::Table);
-    EXPECT_EQ(w.model->workspace().focusedId(), card->id());
+    EXPECT_EQ(w.areas.workspace().focusedId(), card->id());
 
     section.activate(sectionRowOf(section, QStringLiteral("s:a.public")));
     w.h.drain();
@@ -104,10 +104,10 @@ TEST(ConnectionsSection, ATableRowOpensATableCardAndAGroupFolds) {
 }
 
 TEST(ConnectionsSection, ATableWithAnOpenCardIsShownAgainInsteadOfOpenedTwice) {
-    SidebarTestWindow w;
-    ConnectionsSection section(connectionsSectionAreas(*w.model));
+    SidebarTestAreas w;
+    ConnectionsSection section(connectionsSectionAreas(w));
     w.h.drain();
-    Workspace& workspace = w.model->workspace();
+    Workspace& workspace = w.areas.workspace();
     const auto open = [&](const char* key) {
         section.activate(sectionRowOf(section, QString::fromLatin1(key)));
         w.h.drain();
@@ -120,7 +120,7 @@ TEST(ConnectionsSection, ATableWithAnOpenCardIsShownAgainInsteadOfOpenedTwice) {
     const auto teams = workspace.cards().back();
 
     // Brought forward from behind another card.
-    const auto note = w.model->openers().openNoteCard("");
+    const auto note = w.areas.cardLookup().openers().openNoteCard("");
     ASSERT_EQ(workspace.focusedId(), note->id());
     open("t:a.public.teams");
     EXPECT_EQ(workspace.cards().size(), before + 2);
@@ -132,10 +132,11 @@ TEST(ConnectionsSection, ATableWithAnOpenCardIsShownAgainInsteadOfOpenedTwice) {
     EXPECT_EQ(workspace.cards().size(), before + 4);
 
     // A card of the table that filters it shows less than the whole table.
-    const DBTable* table = w.model->connectionSchemas().schema("a")->table("public", "teams");
+    const DBTable* table = w.schemas().schema("a")->table("public", "teams");
     ASSERT_NE(table, nullptr);
     workspace.close(teams->id());
-    const auto filtered = w.model->openers().openTableCard("a", *table, {Filter::equals("id", "7")}, std::nullopt);
+    const auto filtered =
+        w.areas.cardLookup().openers().openTableCard("a", *table, {Filter::equals("id", "7")}, std::nullopt);
     const std::size_t withFiltered = workspace.cards().size();
     open("t:a.public.teams");
     EXPECT_EQ(workspace.cards().size(), withFiltered + 1);
@@ -143,8 +144,8 @@ TEST(ConnectionsSection, ATableWithAnOpenCardIsShownAgainInsteadOfOpenedTwice) {
 }
 
 TEST(ConnectionsSection, TheMenuOpensAQueryCardAndAsksTheFrameToEditOrRemove) {
-    SidebarTestWindow w;
-    ConnectionsSection section(connectionsSectionAreas(*w.model));
+    SidebarTestAreas w;
+    ConnectionsSection section(connectionsSectionAreas(w));
     w.h.drain();
     EXPECT_TRUE(section.menu(sectionRowOf(section, QStringLiteral("t:a.public.teams"))).empty());
     const auto menu = section.menu(sectionRowOf(section, QStringLiteral("c:a")));
@@ -161,7 +162,7 @@ TEST(ConnectionsSection, TheMenuOpensAQueryCardAndAsksTheFrameToEditOrRemove) {
     EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("edit a"), QStringLiteral("remove b")}));
 
     section.choose(QString::fromLatin1(ConnectionRows::kNewSQLCard), "b");
-    const auto& card = w.model->workspace().cards().back();
+    const auto& card = w.areas.workspace().cards().back();
     EXPECT_EQ(card->model().kind(), CardKind::Sql);
     EXPECT_EQ(card->model().detail().id, "b");
 }
