@@ -271,6 +271,8 @@ TEST(CardOpeners, EveryOpenerButTheNoteRecordsARecentItem) {
         {"diff", [](CardOpeners& o) { o.openDiffCard("web", "HEAD", "", std::nullopt); }, "diff:web:HEAD..."},
         {"file", [](CardOpeners& o) { o.openFile("site", "a/b.txt", std::nullopt); }, "file:site:a/b.txt"},
         {"a query that ran", [](CardOpeners& o) { o.queryRan("pg", "select 2"); }, "sql:pg:select 2"},
+        {"a query card made, not opened", [](CardOpeners& o) { o.makeQueryCard("pg", "select 3", std::nullopt); },
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

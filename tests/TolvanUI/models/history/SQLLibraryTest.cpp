@@ -9,17 +9,17 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/workspace/CardBody.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/FakeCardLookup.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -39,9 +39,11 @@ HistoryEntry libraryEntry(std::uint8_t id, const std::string& connection, const 
 
 Snippet librarySnippet(const std::string& id) { return Snippet{id, id, std::nullopt, "select 1"}; }
 
+// The library as the window makes it: reporting through the banners and
+// reading the connections' schemas, opening through fake openers whose
+// query cards are real ones wired to those schemas.
 struct LibraryWindow {
     LibraryWindow() {
-        model = h.makeWindow();
         DBConnection local;
         local.id = "pg";
         local.name = "Shop DB";
@@ -49,12 +51,27 @@ struct LibraryWindow {
         prod.id = "live";
         prod.name = "Live";
         prod.environment = DBEnvironment::Production;
-        model->projectList().setAllConnections({local, prod});
+        areas.projectList().setAllConnections({local, prod});
+        cards.fakeOpeners.models = [this](const CardBody& body) -> std::unique_ptr<CardModel> {
+            const auto* sql = body.as<CardBody::Sql>();
+            if (!sql) return nullptr;
+            auto model = std::make_unique<QueryCardModel>(areas.calls(), h.clock, sql->connection,
+                                                          QString::fromStdString(sql->query));
+            const SchemaReads& schemas = areas.connectionSchemas();
+            model->connection().setAccessOf(schemas.accessOf());
+            model->connection().setDialectOf(schemas.dialectOf());
+            model->connection().setKindOf(schemas.kindOf());
+            model->connection().setSchemaOf(schemas.schemaOf());
+            return model;
+        };
     }
-    SQLLibrary& library() const { return model->library(); }
+    SQLLibrary& library() { return sqlLibrary; }
+    Workspace& workspace() { return cards.workspace(); }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    ProjectAreas areas{h};
+    FakeCardLookup cards{areas.calls(), h.clock};
+    SQLLibrary sqlLibrary{areas.reporter(), cards, areas.connectionSchemas(), areas.calls(), h.clock};
 };
 
 TEST(SQLLibrary, OnlyAnUnfilteredLoadReplacesTheHistoryAndTheSearchGoesAsTyped) {
@@ -125,8 +142,8 @@ TEST(SQLLibrary, AFailedLoadIsReportedAndKeepsTheHistory) {
     w.h.client->fail("history", FakeFailure::Transport);
     EXPECT_TRUE(w.h.run(w.library().loadHistory("", std::nullopt)).empty());
     EXPECT_EQ(w.library().history(), kept);
-    ASSERT_TRUE(w.model->banners().errorBanner());
-    EXPECT_EQ(w.model->banners().errorBanner()->sentence, "Cannot reach the box.");
+    ASSERT_TRUE(w.areas.banners().errorBanner());
+    EXPECT_EQ(w.areas.banners().errorBanner()->sentence, "Cannot reach the box.");
 }
 
 TEST(SQLLibrary, DeletingAnEntryTakesEveryCopyOutOnlyWhenTheBoxDid) {
@@ -138,7 +155,7 @@ TEST(SQLLibrary, DeletingAnEntryTakesEveryCopyOutOnlyWhenTheBoxDid) {
     w.h.client->fail("deleteHistoryEntry", FakeFailure::NotFound);
     w.h.run(w.library().deleteHistoryEntry(a.id));
     EXPECT_EQ(w.library().history().size(), 4u);
-    EXPECT_TRUE(w.model->banners().errorBanner());
+    EXPECT_TRUE(w.areas.banners().errorBanner());
     w.h.run(w.library().deleteHistoryEntry(a.id));
     EXPECT_EQ(w.library().history(), (std::vector{b, libraryEntry(3, "pg", "c")}));
 }
@@ -167,9 +184,9 @@ TEST(SQLLibrary, SavingASnippetListsAgainAndSaysSoOnlyWhenStored) {
         EXPECT_EQ(w.h.run(w.library().saveSnippet(draft)), c.answer);
         EXPECT_EQ(w.h.client->callCount("snippets"), c.saveFails ? 0u : 1u);
         EXPECT_EQ(w.library().snippets().size(), c.listed);
-        EXPECT_EQ(w.model->banners().banner(),
+        EXPECT_EQ(w.areas.banners().banner(),
                   c.banner ? std::optional(QStringLiteral("Saved the snippet Orders.")) : std::nullopt);
-        EXPECT_EQ(w.model->banners().errorBanner().has_value(), c.errorShown);
+        EXPECT_EQ(w.areas.banners().errorBanner().has_value(), c.errorShown);
     }
 }
 
@@ -178,7 +195,7 @@ TEST(SQLLibrary, DeletingASnippetListsAgainOnlyAfterTheBoxDeletedIt) {
     w.h.client->fail("deleteSnippet", FakeFailure::NotFound);
     w.h.run(w.library().deleteSnippet("orders"));
     EXPECT_EQ(w.h.client->callCount("snippets"), 0u);
-    EXPECT_TRUE(w.model->banners().errorBanner());
+    EXPECT_TRUE(w.areas.banners().errorBanner());
     w.h.client->answer("snippets", std::vector{librarySnippet("other")});
     w.h.run(w.library().deleteSnippet("orders"));
     EXPECT_EQ(w.library().snippets(), std::vector{librarySnippet("other")});
@@ -206,13 +223,13 @@ TEST(SQLLibrary, AFailedSnippetListKeepsTheMenuQuietFor30Seconds) {
     LibraryWindow w;
     w.h.client->fail("snippets", FakeFailure::Transport);
     w.h.run(w.library().ensureSnippets());
-    ASSERT_TRUE(w.model->banners().errorBanner());
+    ASSERT_TRUE(w.areas.banners().errorBanner());
     EXPECT_FALSE(w.library().snippetsLoaded());
-    w.model->banners().dismissErrorBanner();
+    w.areas.banners().dismissErrorBanner();
     w.h.clock.advance(29s);
     w.h.run(w.library().ensureSnippets());
     EXPECT_EQ(w.h.client->callCount("snippets"), 1u);
-    EXPECT_FALSE(w.model->banners().errorBanner());
+    EXPECT_FALSE(w.areas.banners().errorBanner());
     w.h.clock.advance(1s);
     w.h.client->answer("snippets", std::vector{librarySnippet("orders")});
     w.h.run(w.library().ensureSnippets());
@@ -294,12 +311,12 @@ TEST(SQLLibrary, PaletteItemsNameTheConnectionAndOpenTheSQLOnlyOnAKnownOne) {
     EXPECT_EQ(items[1].subtitle, QStringLiteral("deleted-db \u00B7 now \u00B7 Failed"));
     EXPECT_EQ(items[1].color.dark, QStringLiteral("#A98BFF"));
 
-    const std::size_t before = w.model->workspace().cards().size();
+    const std::size_t before = w.workspace().cards().size();
     items[1].run();
-    EXPECT_EQ(w.model->workspace().cards().size(), before);
+    EXPECT_EQ(w.workspace().cards().size(), before);
     items[0].run();
-    ASSERT_EQ(w.model->workspace().cards().size(), before + 1);
-    const CardBody body = w.model->workspace().cards().back()->model().body();
+    ASSERT_EQ(w.workspace().cards().size(), before + 1);
+    const CardBody body = w.workspace().cards().back()->model().body();
     ASSERT_TRUE(body.as<CardBody::Sql>());
     EXPECT_EQ(body.as<CardBody::Sql>()->connection, "live");
     EXPECT_EQ(body.as<CardBody::Sql>()->query, known.sql);
@@ -310,20 +327,24 @@ TEST(SQLLibrary, DistinctValuesOpenRightAfterTheTableCardAndRun) {
     DBTable items;
     items.schema = "sales";
     items.name = "Order Items";
-    w.model->openers().openNoteCard("first");
-    const auto tableCard =
-        w.model->openers().openTableCard("pg", items, {Filter::equals("state", "o'pen")}, std::nullopt);
-    w.model->openers().openNoteCard("after");  // opened after the table card, not from it
+    w.cards.openers().openNoteCard("first");
+    const auto tableCard = std::make_shared<WorkspaceCard>(
+        Uuid::random(),
+        std::make_unique<TableCardModel>(w.areas.calls(), w.h.clock, "pg", items,
+                                         std::vector<Filter>{Filter::equals("state", "o'pen")}),
+        std::nullopt, Timestamp(), false, std::nullopt);
+    w.workspace().insert(tableCard);
+    w.cards.openers().openNoteCard("after");  // opened after the table card, not from it
     const auto* table = dynamic_cast<const TableCardModel*>(&tableCard->model());
     ASSERT_TRUE(table);
 
-    w.model->library().openDistinctValues(*table, "Email", *tableCard);
+    w.library().openDistinctValues(*table, "Email", *tableCard);
     w.h.drain();
-    const auto& cards = w.model->workspace().cards();
-    const auto at = *w.model->workspace().number(tableCard->id());
+    const auto& cards = w.workspace().cards();
+    const auto at = *w.workspace().number(tableCard->id());
     ASSERT_GT(cards.size(), std::size_t(at));
     const auto& opened = cards[std::size_t(at)];
-    EXPECT_EQ(w.model->workspace().focusedId(), opened->id());
+    EXPECT_EQ(w.workspace().focusedId(), opened->id());
     ASSERT_TRUE(opened->origin());
     EXPECT_EQ(opened->origin()->card, tableCard->id());
     EXPECT_EQ(opened->origin()->label, "Distinct Order Items.Email");
@@ -340,10 +361,13 @@ TEST(SQLLibrary, DistinctValuesOpenRightAfterTheTableCardAndRun) {
 
 TEST(SQLLibrary, ADerivedCardWithoutRunRecordsNothingAndRunsNothing) {
     LibraryWindow w;
-    const auto recentBefore = w.model->recent().items();
-    const auto card = w.model->library().openDerivedQueryCard("pg", "select 1", std::nullopt, false);
-    EXPECT_EQ(w.model->workspace().cards().back(), card);
-    EXPECT_EQ(w.model->recent().items(), recentBefore);
+    const auto card = w.library().openDerivedQueryCard("pg", "select 1", std::nullopt, false);
+    EXPECT_EQ(w.workspace().cards().back(), card);
+    // Made, not opened, by the openers (which records no recent item) and
+    // told of no run.
+    EXPECT_EQ(w.cards.fakeOpeners.made.size(), 1u);
+    EXPECT_TRUE(w.cards.fakeOpeners.opened.empty());
+    EXPECT_TRUE(w.cards.fakeOpeners.ran.empty());
     EXPECT_NE(dynamic_cast<QueryCardModel*>(&card->model()), nullptr);
     EXPECT_EQ(w.h.client->callCount("query"), 0u);
 }
