@@ -90,5 +90,17 @@ TEST(AppModelGit, AConfirmedRepositoryRemovalLeavesTheBoxThroughTheWindowsReposi
     EXPECT_FALSE(model->git().refs().refs("web"));  // what the window held of it went too
 }
 
+// The Git menu and the Git steps ask the window whether this device may write.
+TEST(AppModelGit, GitWritesAreAllowedInAWindowOnItsOwnBox) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    model->projectList().setOwnBox(true);
+    EXPECT_TRUE(model->allowsGitWrites());
+    model->projectList().setOwnBox(false);
+    EXPECT_FALSE(model->allowsGitWrites());
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/FakeCardLookup.h"
+#include "tests/TolvanUI/support/FakeGitReads.h"
+#include "tests/TolvanUI/support/FakeGitSteps.h"
+#include "tests/TolvanUI/support/FakeProjectScope.h"
+#include "tests/TolvanUI/support/FakeReporter.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -61,30 +62,31 @@ GitStatus repoTestStatus(std::string branch, int unstaged, int untracked, int st
     return s;
 }
 
-RepoSection::Areas repoSectionAreas(AppModel& model) {
-    return {model.git(),      model.gitSteps(),   model.projectList(), model.sidebar(),
-            model.reporter(), model.cardLookup(), model.clock(),       model.prefs()};
-}
-
-// A window on its own box with the repository "shop" whose loads answer
-// the given state; the section is built after them.
+// A window on its own box with the repository "shop" whose Git state holds
+// the given refs, worktrees, status and stashes; the section is built after
+// them.
 struct RepoWindow {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    FakeProjectScope scope;
+    FakeGitReads git;
+    FakeGitSteps steps;
+    FakeReporter reporter;
+    FakeCardLookup cards{h.calls(), h.clock};
+    SidebarState sidebar{*h.prefs, QStringLiteral("this computer"), scope.projectId()};
     std::unique_ptr<RepoSection> section;
     std::vector<std::pair<std::vector<std::string>, std::string>> starWrites;
     std::map<std::string, std::vector<std::string>> stars;
 
     RepoWindow(std::vector<GitRef> refs, std::vector<GitWorktree> worktrees, GitStatus status,
                std::vector<GitStash> stashes = {}) {
-        model = h.makeWindow();
-        model->projectList().setOwnBox(true);
-        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}});
-        h.client->answerAlways("refs", refs);
-        h.client->answerAlways("worktrees", worktrees);
-        h.client->answerAlways("status", status);
-        h.client->answerAlways("stashes", stashes);
-        section = std::make_unique<RepoSection>(repoSectionAreas(*model));
+        scope.own = true;
+        scope.projectRepos = scope.boxRepos = {GitRepo{"shop", "Shop", "/home/you/shop"}};
+        git.repos = scope.projectRepos;
+        git.setRefs("shop", std::move(refs));
+        git.setWorktrees("shop", std::move(worktrees));
+        git.setStatus("shop", std::move(status));
+        git.setStashes("shop", std::move(stashes));
+        section = std::make_unique<RepoSection>(areas());
         RepoSectionHooks hooks;
         hooks.starredBranches = [this](const std::string& repo) {
             const auto it = stars.find(repo);
@@ -98,6 +100,7 @@ struct RepoWindow {
         section->setHooks(std::move(hooks));
         settle();
     }
+    RepoSection::Areas areas() { return {git, steps, scope, sidebar, reporter, cards, h.clock, *h.prefs}; }
     void settle() {
         section->refresh();
         for (int i = 0; i < 5; ++i) {
@@ -169,7 +172,7 @@ TEST(RepoSection, FoldingTheRepositoryAndTheGroups) {
     w.section->actions().activate(QStringLiteral("r:shop"));
     w.settle();
     EXPECT_EQ(w.kinds(), (Keys{"r:shop"}));
-    EXPECT_FALSE(w.model->sidebar().folds().isOpen("shop", SidebarFolds::List::Git, true));
+    EXPECT_FALSE(w.sidebar.folds().isOpen("shop", SidebarFolds::List::Git, true));
     w.section->actions().activate(QStringLiteral("r:shop"));
     w.settle();
 
@@ -178,7 +181,7 @@ TEST(RepoSection, FoldingTheRepositoryAndTheGroups) {
     EXPECT_EQ(w.kinds(), (Keys{"r:shop", "g:b:shop"}));
     EXPECT_EQ(w.row("g:b:shop").trailing, "2");
     // The flag is the program's: a second section folds alike.
-    RepoSection other(repoSectionAreas(*w.model));
+    RepoSection other(w.areas());
     other.refresh();
     EXPECT_TRUE(other.branchesFolded());
 }
@@ -313,7 +316,8 @@ TEST(RepoSection, MenusFollowTheWindowsPermissions) {
     EXPECT_TRUE(has(titles("r:shop"), "Remove Shop\u2026"));
     EXPECT_TRUE(has(titles("c:shop"), "Commit\u2026"));
 
-    w.model->projectList().setOwnBox(false);
+    w.scope.own = false;
+    w.scope.changed();
     EXPECT_EQ(titles("b:shopfeature"),
               (std::vector<QString>{"Compare with main", "Log of feature", "Copy Branch Name", "Star"}));
     EXPECT_FALSE(has(titles("c:shop"), "Commit\u2026"));
@@ -325,11 +329,11 @@ TEST(RepoSection, BranchMenuItemsSetThePendingQuestions) {
                  repoTestStatus("main", 0, 0, 0));
     const RepoRow feature = w.row("b:shopfeature");
     w.section->actions().choose(feature, QStringLiteral("branch.newBranch"));
-    ASSERT_TRUE(w.model->gitSteps().questions().newBranchDraft());
-    EXPECT_EQ(*w.model->gitSteps().questions().newBranchDraft(), (NewBranchDraft{"shop", "feature", false}));
+    ASSERT_TRUE(w.steps.questions().newBranchDraft());
+    EXPECT_EQ(*w.steps.questions().newBranchDraft(), (NewBranchDraft{"shop", "feature", false}));
     w.section->actions().choose(feature, QStringLiteral("branch.delete"));
-    ASSERT_TRUE(w.model->gitSteps().questions().pendingRemoval());
-    EXPECT_EQ(*w.model->gitSteps().questions().pendingRemoval(),
+    ASSERT_TRUE(w.steps.questions().pendingRemoval());
+    EXPECT_EQ(*w.steps.questions().pendingRemoval(),
               (PendingRemoval{PendingRemoval::Branch{"shop", "feature"}, false, std::nullopt}));
 }
 
@@ -344,7 +348,7 @@ TEST(RepoSection, AStashWithoutHashSaysSoAndOpensNothing) {
     EXPECT_EQ(stash.trailing, "");
     EXPECT_TRUE(stash.help.startsWith("On main: wip\n"));
     w.section->actions().activate(QStringLiteral("sh:shop:0"));
-    EXPECT_EQ(w.model->banners().banner(), QString::fromLatin1(RepoSection::kNoStashHashText));
+    EXPECT_EQ(w.reporter.banner, QString::fromLatin1(RepoSection::kNoStashHashText));
 }
 
 TEST(RepoSection, LookupsKeepTheFirstOfAName) {

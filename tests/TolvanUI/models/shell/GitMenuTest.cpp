@@ -8,10 +8,10 @@
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -30,12 +30,13 @@ QStringList gitMenuTitles(const std::vector<MenuItemData>& items) {
     return titles;
 }
 
+// The Git parts of a window without a project whose box lists "api" and "web".
 struct GitMenuWindow {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model = h.makeWindow(std::nullopt);
+    BoxHarness h;
+    GitParts parts{h, std::nullopt};
     GitMenuWindow() {
-        model->projectList().setOwnBox(true);
-        model->projectList().setAllRepos({gitMenuRepo("api"), gitMenuRepo("web")});
+        parts.projectList().setOwnBox(true);
+        parts.projectList().setAllRepos({gitMenuRepo("api"), gitMenuRepo("web")});
     }
     void status(const std::string& checkout, std::optional<std::string> branch, std::optional<std::string> upstream,
                 std::int64_t ahead, std::int64_t behind) {
@@ -44,12 +45,12 @@ struct GitMenuWindow {
         s.upstream = std::move(upstream);
         s.ahead = ahead;
         s.behind = behind;
-        model->git().setRepoStatus(checkout, s);
+        parts.git().setRepoStatus(checkout, s);
     }
     // The menu as the window builds it now.
     std::vector<MenuItemData> items() const {
         const GitMenu::Window window{
-            {model->scope(), model->git(), model->workspace()}, model->clock(), model->allowsGitWrites()};
+            {parts.scope(), parts.git(), parts.workspace()}, parts.clock(), parts.allowsGitWrites()};
         return GitMenu::items(&window);
     }
 };
@@ -82,7 +83,7 @@ TEST(GitMenu, EachStashHasItsActionsWhoseEntriesNameTheStash) {
     old.index = 1;
     old.subject = "WIP on main: 1234567 First";
     w.h.client->answerAlways("stashes", std::vector<GitStash>{first, old});
-    w.h.run(w.model->git().loadStashes("api"));
+    w.h.run(w.parts.git().loadStashes("api"));
     const auto items = w.items();
     const auto stashes = std::find_if(items.begin(), items.end(), [](const MenuItemData& item) {
         return item.title.startsWith(QStringLiteral("Stashes of api"));
@@ -141,13 +142,13 @@ TEST(GitMenu, SaysWhyAnActionCannotWork) {
          [](GitMenuWindow& w) {
              w.status("api", "main", "origin/main", 0, 0);
              w.h.client->answer("remotes", GitRemoteInfo{});
-             w.h.run(w.model->git().loadRemotes("api"));
+             w.h.run(w.parts.git().loadRemotes("api"));
          },
          "Push api (off)", "api has no remote. There is nothing to pull, push or fetch. (off)"},
         {"another device's box",
          [](GitMenuWindow& w) {
              w.status("api", "main", "origin/main", 0, 0);
-             w.model->projectList().setOwnBox(false);
+             w.parts.projectList().setOwnBox(false);
          },
          "Push api (off)", "Git writes run on the computer that has the repo. (off)"},
     };
@@ -167,7 +168,7 @@ TEST(GitMenu, WithoutRepositoriesOrGit) {
     GitMenuWindow w;
     GitEnvironment missing;
     missing.missing = true;
-    w.model->git().availability().setEnvironment(missing);
+    w.parts.git().availability().setEnvironment(missing);
     EXPECT_EQ(gitMenuTitles(w.items()),
               (QStringList{"Changes (off)", "Git is not installed on this computer. (off)", "Check Again"}));
 }
