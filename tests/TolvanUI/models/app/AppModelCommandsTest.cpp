@@ -124,6 +124,19 @@ TEST(AppModelCommands, AGitCommandWithoutRepositoriesIsRefused) {
     EXPECT_FALSE(model->commands().runCommand(QStringLiteral("git.changes")));
 }
 
+// A click in the sidebar leaves no card active while a card is still shown:
+// Flag and Close Card act on that card.
+TEST(AppModelCommands, FlagAndCloseActOnTheShownCardWhenNoneIsActive) {
+    OpenShop shop;
+    shop.workspace().setActiveId(std::nullopt);
+    ASSERT_FALSE(shop.workspace().activeCard());
+    EXPECT_TRUE(shop.model->commands().runCommand(QStringLiteral("card.flag")));
+    EXPECT_TRUE(shop.workspace().card(cardId(1))->flagged());
+    EXPECT_TRUE(shop.model->commands().runCommand(QStringLiteral("card.close")));
+    EXPECT_FALSE(shop.workspace().isOpen(cardId(1)));
+    EXPECT_TRUE(shop.workspace().isOpen(cardId(2)));
+}
+
 TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {
     OpenShop shop;
     const auto before = openIds(*shop.model);

@@ -4,16 +4,16 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Keymap.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/keys/AppCommands.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -24,23 +24,30 @@ const MenuItemData* menusItem(const std::vector<MenuItemData>& items, const QStr
     return nullptr;
 }
 
-// The shop's window with its two note cards, the first one focused.
+// The shop's window with its two note cards, the first one focused: its
+// workspace areas, sidebar state and settings as the window makes them, and
+// fake openers answering the test's current connection.
 struct MenusShop {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    std::unique_ptr<WorkspaceAreas> model;
+    std::unique_ptr<SidebarState> sidebar;
+    std::unique_ptr<WindowPreferences> preferences;
     MenusShop() {
         h.seedShop();
-        model = h.makeWindow();
-        h.open(*model);
+        model = std::make_unique<WorkspaceAreas>(h);
+        sidebar = std::make_unique<SidebarState>(model->prefs(), QStringLiteral("this computer"),
+                                                 model->projectList().projectId());
+        preferences = std::make_unique<WindowPreferences>(model->prefs());
+        model->open();
         model->workspace().focus(cardId(1));
     }
     WorkspaceMenus::Window window() const {
         return {model->workspace(),
                 model->scope(),
-                model->openers(),
+                model->cardLookup().openers(),
                 {model->prefs(), model->scope(), model->git()},
-                model->preferences(),
-                SidebarTabs::offered({model->sidebar(), model->scope(), model->git(), model->preferences()})};
+                *preferences,
+                SidebarTabs::offered({*sidebar, model->scope(), model->git(), *preferences})};
     }
     std::vector<MenuItemData> cardMenu() const {
         const WorkspaceMenus::Window shown = window();
@@ -128,12 +135,9 @@ TEST(WorkspaceMenus, CloseAndFlagActOnTheShownCardWhenNoneIsActive) {
     EXPECT_TRUE(menusItem(card, "card.close")->enabled);
     EXPECT_TRUE(menusItem(card, "card.flag")->enabled);
 
-    EXPECT_TRUE(shop.model->commands().runCommand(QStringLiteral("card.flag")));
-    EXPECT_TRUE(workspace.card(cardId(1))->flagged());
+    // Flagged as the window's command does it (its test runs the command).
+    workspace.card(cardId(1))->setFlagged(true);
     EXPECT_EQ(menusItem(shop.cardMenu(), "card.flag")->title, "Unflag");
-    EXPECT_TRUE(shop.model->commands().runCommand(QStringLiteral("card.close")));
-    EXPECT_FALSE(workspace.isOpen(cardId(1)));
-    EXPECT_TRUE(workspace.isOpen(cardId(2)));
 }
 
 TEST(WorkspaceMenus, TheSQLItemNamesTheConnection) {
@@ -142,7 +146,8 @@ TEST(WorkspaceMenus, TheSQLItemNamesTheConnection) {
     pg.id = "pg";
     pg.name = "Orders";
     shop.model->projectList().setAllConnections({pg});
-    shop.model->projectList().setSelectedConnectionId(std::string("pg"));
+    // The connection window commands act on, as the openers answer it.
+    shop.model->cardLookup().fakeOpeners.currentConnection = "pg";
     EXPECT_EQ(menusItem(shop.cardMenu(), "card.newSQL")->title, "New SQL Card on Orders");
 }
 
@@ -155,7 +160,7 @@ TEST(WorkspaceMenus, ItemsShowTheKeymapsKeyNow) {
     EXPECT_EQ(menusItem(shop.cardMenu(), "card.flag")->keyText, "F4");
     EXPECT_EQ(menusItem(shop.goMenu(), "go.back")->keyText, "");
     EXPECT_EQ(menusItem(shop.helpItems(), "app.shortcuts")->keyText, "Ctrl+Shift+/");
-    shop.model->preferences().setRailHidden(true);
+    shop.preferences->setRailHidden(true);
     EXPECT_EQ(menusItem(shop.viewItems(true), "view.rail")->title, "Show Cards List");
     EXPECT_EQ(menusItem(shop.viewItems(true), "view.sidebar")->title, "Show Sidebar");
     KeymapStore::setShared(nullptr);
