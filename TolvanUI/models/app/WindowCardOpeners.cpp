@@ -92,8 +92,7 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openQueryCard(const std::strin
     return card;
 }
 
-std::unique_ptr<QueryCardModel> WindowCardOpeners::wireQueryCard(const std::string& connectionId,
-                                                                 const std::string& sql) {
+std::unique_ptr<CardModel> WindowCardOpeners::wireQueryCard(const std::string& connectionId, const std::string& sql) {
     auto model = std::make_unique<QueryCardModel>(calls_, clock_, connectionId, QString::fromStdString(sql));
     const SchemaReads& schemas = app_.connectionSchemas();
     model->connection().setAccessOf(schemas.accessOf());
@@ -185,8 +184,8 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openLogCard(const std::string&
     return card;
 }
 
-std::unique_ptr<DiffCardModel> WindowCardOpeners::wireDiffCard(const std::string& repo, const std::string& from,
-                                                               const std::string& to) {
+std::unique_ptr<CardModel> WindowCardOpeners::wireDiffCard(const std::string& repo, const std::string& from,
+                                                           const std::string& to) {
     auto model = std::make_unique<DiffCardModel>(calls_, repo, from, to);
     Prefs* prefs = &prefs_;
     // One Prefs serves the whole process and outlives every card of a window.

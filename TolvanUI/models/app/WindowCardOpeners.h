@@ -39,7 +39,7 @@ public:
     std::shared_ptr<WorkspaceCard> openQueryCard(const std::string& connectionId, const std::string& sql) override;
     std::shared_ptr<WorkspaceCard> makeQueryCard(const std::string& connectionId, const std::string& sql,
                                                  std::optional<CardOrigin> origin) override;
-    std::unique_ptr<QueryCardModel> wireQueryCard(const std::string& connectionId, const std::string& sql) override;
+    std::unique_ptr<CardModel> wireQueryCard(const std::string& connectionId, const std::string& sql) override;
     std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,
                                                  std::vector<Filter> filters,
                                                  std::optional<CardOrigin> origin) override;
@@ -51,8 +51,8 @@ public:
     std::shared_ptr<WorkspaceCard> openLogCard(const std::string& repo, const std::string& ref,
                                                std::optional<std::string> path, const std::string& search,
                                                std::optional<CardOrigin> origin) override;
-    std::unique_ptr<DiffCardModel> wireDiffCard(const std::string& repo, const std::string& from,
-                                                const std::string& to) override;
+    std::unique_ptr<CardModel> wireDiffCard(const std::string& repo, const std::string& from,
+                                            const std::string& to) override;
     std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
                                             std::optional<CardOrigin> origin) override;
 

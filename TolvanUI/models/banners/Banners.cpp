@@ -14,7 +14,7 @@
 namespace tolvan::ui {
 
 Banners::Banners(const ProjectScope& scope, std::function<void()> gitMissing, QObject* parent)
-    : QObject(parent), scope_(scope), gitMissing_(std::move(gitMissing)) {}
+    : BannerReads(parent), scope_(scope), gitMissing_(std::move(gitMissing)) {}
 
 void Banners::setBanner(const std::optional<QString>& text) {
     setIfChanged(this, banner_, text, &Banners::bannerChanged);

@@ -1,17 +1,18 @@
 #pragma once
 // The window's banners: the information line and its button, and the error
 // banner with the folder a failed checkout lies in. The reporter every area
-// tells its outcomes to. GUI thread only.
+// tells its outcomes to; a part reads the information line as BannerReads.
+// GUI thread only.
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include <QObject>
 #include <QString>
 
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/scope/BannerAction.h"
+#include "TolvanUI/models/scope/BannerReads.h"
 #include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
@@ -27,13 +28,13 @@ struct ErrorBanner {
     bool operator==(const ErrorBanner&) const = default;
 };
 
-class Banners : public QObject, public Reporter {
+class Banners : public BannerReads, public Reporter {
     Q_OBJECT
 public:
     // `gitMissing` is told instead of a banner when the box has no git.
     Banners(const ProjectScope& scope, std::function<void()> gitMissing, QObject* parent = nullptr);
 
-    const std::optional<QString>& banner() const { return banner_; }
+    const std::optional<QString>& banner() const override { return banner_; }
     void setBanner(const std::optional<QString>& text) override;
     const std::optional<ErrorBanner>& errorBanner() const { return errorBanner_; }
     void dismissErrorBanner();

@@ -37,7 +37,7 @@ private:
 
 ComposeStacks::ComposeStacks(ProjectList& projects, Reporter& reporter, Workspace& workspace,
                              const ConnectionSchemas& schemas, ClientCalls calls, Clock& clock, QObject* parent)
-    : SidebarCompose(parent),
+    : ComposeServices(parent),
       projects_(projects),
       reporter_(reporter),
       workspace_(workspace),

@@ -1,7 +1,7 @@
 #pragma once
-// The window's docker compose stacks: the last status the box gave for each
-// folder root, the actions in flight (one per root and service, whatever the
-// verb), start, stop and restart, a service's logs and a shell inside it,
+// The window's docker compose stacks, the ComposeServices the cards see: the
+// last status the box gave for each folder root, the actions in flight (one
+// per root and service, whatever the verb), start, stop and restart, a service's logs and a shell inside it,
 // the compose service each kind of project tooling runs its scripts in by
 // default, and the service that publishes a database connection's port.
 // Loads fail silently (the root's stack goes); a failed action goes to the
@@ -23,10 +23,10 @@
 
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/compose/SidebarCompose.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 
 namespace tolvan::ui {
 
@@ -37,14 +37,11 @@ class Reporter;
 class Workspace;
 class WorkspaceCard;
 
-class ComposeStacks : public SidebarCompose {
+class ComposeStacks : public ComposeServices {
     Q_OBJECT
 public:
     static constexpr int kLogLines = 200;
     static constexpr std::chrono::seconds kProbeRest{30};
-    static constexpr const char* kShellOffText =
-        "Shell commands from this device are off for this project. To turn them on, use Settings \u2192 Projects "
-        "\u2192 Shell Commands on the computer.";
 
     // A folder root of the project with a stack: its id, name and status.
     struct Stack {
@@ -52,12 +49,6 @@ public:
         std::string name;
         ComposeStatus status;
         bool operator==(const Stack&) const = default;
-    };
-    // The service publishing a connection's host and port, and its root.
-    struct Match {
-        std::string root;
-        ComposeServiceStatus service;
-        bool operator==(const Match&) const = default;
     };
 
     ComposeStacks(ProjectList& projects, Reporter& reporter, Workspace& workspace, const ConnectionSchemas& schemas,
@@ -68,7 +59,7 @@ public:
     void setShellCards(ComposeShellCards* cards) { shellCards_ = cards; }
 
     const std::map<std::string, ComposeStatus>& statuses() const { return statuses_; }
-    const ComposeStatus* status(const std::string& rootId) const;
+    const ComposeStatus* status(const std::string& rootId) const override;
     // The project's roots, in their order, whose status names a compose file.
     std::vector<Stack> stacks() const;
     // Some stack's containers were reported by docker.
@@ -76,11 +67,9 @@ public:
 
     static std::string busyKey(const std::string& rootId, const std::string& service);
     const std::set<std::string>& busy() const { return busy_; }
-    bool isBusy(const std::string& rootId, const std::string& service) const;
+    bool isBusy(const std::string& rootId, const std::string& service) const override;
 
-    // Always on the own box; elsewhere when a project letting other devices
-    // run shell commands holds the root (or a worktree's repository).
-    bool shellAllowed(const std::string& id) const;
+    bool shellAllowed(const std::string& id) const override;
 
     // Asks the box again; an equal answer notifies nobody. Where shell
     // commands are off the root's status is dropped without asking.
@@ -88,29 +77,19 @@ public:
     // What the sidebar's tabs and polling read.
     const std::map<std::string, ComposeStatus>& composeStacks() const override { return statuses_; }
     QCoro::Task<> loadComposeStatus(std::string rootId) override { return load(std::move(rootId)); }
-    // Loads every root of the project in turn, one probe at a time (a
-    // second caller waits for the running one), none within 30 s of a
-    // probe that left no status at all.
-    QCoro::Task<> probe();
-    // A second action on a busy service returns at once.
-    QCoro::Task<> runAction(std::string rootId, std::string service, ComposeVerb verb);
+    // The probe rests for kProbeRest.
+    QCoro::Task<> probe() override;
+    QCoro::Task<> runAction(std::string rootId, std::string service, ComposeVerb verb) override;
 
-    // A shell card in the root running the service's last 200 log lines,
-    // focused; none (with the banner) where shell commands are off.
-    std::shared_ptr<WorkspaceCard> openLogs(const std::string& rootId, const std::string& service);
+    // The last kLogLines log lines.
+    std::shared_ptr<WorkspaceCard> openLogs(const std::string& rootId, const std::string& service) override;
     // An empty shell card in the root whose next command runs inside `service`.
     std::shared_ptr<WorkspaceCard> openShellIn(const std::string& rootId, const std::string& service);
 
-    // The project's default service for the tooling, when the root's stack has it.
-    std::optional<std::string> defaultService(const std::string& ecosystem, const std::string& rootId) const;
-    // Saves the project only when the default changes; none or "" removes it.
-    QCoro::Task<> setDefault(std::string ecosystem, std::optional<std::string> service);
+    std::optional<std::string> defaultService(const std::string& ecosystem, const std::string& rootId) const override;
+    QCoro::Task<> setDefault(std::string ecosystem, std::optional<std::string> service) override;
 
-    std::optional<Match> serviceFor(const std::string& connectionId) const;
-
-Q_SIGNALS:
-    void statusesChanged();
-    void busyChanged();
+    std::optional<Match> serviceFor(const std::string& connectionId) const override;
 
 private:
     class BusyMark;

@@ -7,11 +7,12 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/BannerReads.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/SymbolStatusReads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
@@ -19,8 +20,9 @@ namespace tolvan::ui::DefinitionCardSource {
 
 namespace {
 
-QCoro::Task<> definitionCardSourceOffer(QPointer<Banners> banners, ClientCalls calls, QString text,
-                                        std::string extension) {
+// The reporter goes with the banners it tells, so `banners` says whether it is still there.
+QCoro::Task<> definitionCardSourceOffer(Reporter* reporter, QPointer<BannerReads> banners, ClientCalls calls,
+                                        QString text, std::string extension) {
     auto read = [](TolvanClient& client) { return client.languagePacks(); };
     auto packs = co_await calls.run(std::move(read));
     if (!banners || !packs) co_return;
@@ -32,20 +34,20 @@ QCoro::Task<> definitionCardSourceOffer(QPointer<Banners> banners, ClientCalls c
     BannerAction action;
     action.message = text.toStdString();
     action.title = "Install " + pack->name;
-    action.run = [banners, calls, id = pack->id] {
+    action.run = [reporter, banners, calls, id = pack->id] {
         if (!banners) return;
-        TaskHandle<>::start([banners, calls, id](CancelToken) -> QCoro::Task<> {
+        TaskHandle<>::start([reporter, banners, calls, id](CancelToken) -> QCoro::Task<> {
             auto install = [id](TolvanClient& client) { client.installPack(InstallPacksRequest{{id}}); };
             auto done = co_await calls.run(std::move(install));
             if (!banners) co_return;
             if (!done) {
-                banners->setBanner(QString::fromStdString(done.error().sentence()));
+                reporter->setBanner(QString::fromStdString(done.error().sentence()));
                 co_return;
             }
-            banners->setBanner(std::nullopt);
+            reporter->setBanner(std::nullopt);
         });
     };
-    banners->setBannerAction(std::move(action));
+    reporter->setBannerAction(std::move(action));
 }
 
 }  // namespace
@@ -62,12 +64,13 @@ std::optional<std::string> missingLanguage(const SymbolStatusReads& files, const
     return extension;
 }
 
-void sayNotice(Banners& banners, const ClientCalls& calls, const QString& text,
+void sayNotice(Reporter& reporter, BannerReads& banners, const ClientCalls& calls, const QString& text,
                const std::optional<std::string>& missing) {
-    if (banners.banner() != text) banners.setBanner(text);
+    if (banners.banner() != text) reporter.setBanner(text);
     if (!missing || text != DefinitionSource::noticeFor(*missing)) return;
-    TaskHandle<>::start([window = QPointer<Banners>(&banners), calls, text, extension = *missing](CancelToken) {
-        return definitionCardSourceOffer(window, calls, text, extension);
+    TaskHandle<>::start([reporter = &reporter, window = QPointer<BannerReads>(&banners), calls, text,
+                         extension = *missing](CancelToken) {
+        return definitionCardSourceOffer(reporter, window, calls, text, extension);
     });
 }
 
@@ -81,9 +84,9 @@ DefinitionSource make(const WindowParts& window, FileCardModel& card) {
         if (!alive) return;
         DefinitionOpening::openDefinition(*cards, hit, from.data());
     };
-    source.say = [banners = QPointer<Banners>(&window.banners), calls = window.calls,
+    source.say = [reporter = &window.reporter, banners = QPointer<BannerReads>(&window.banners), calls = window.calls,
                   missing = source.missing](const QString& text) {
-        if (banners) sayNotice(*banners, calls, text, missing);
+        if (banners) sayNotice(*reporter, *banners, calls, text, missing);
     };
     return source;
 }

@@ -3,7 +3,7 @@
 // box, the card's root and path, opening answers in this window, and the
 // notice for a file whose language has no installed pack (said in the
 // window's banner, with an offer to install the pack). Holds the window (by
-// its banners and workspace) and the card weakly. GUI thread only.
+// its banner reads and workspace) and the card weakly. GUI thread only.
 
 #include <optional>
 #include <string>
@@ -15,18 +15,21 @@
 
 namespace tolvan::ui {
 
-class Banners;
+class BannerReads;
 class CardLookup;
 class FileCardModel;
+class Reporter;
 class SymbolStatusReads;
 
 namespace DefinitionCardSource {
 
-// What of the window a source reaches: its box, its banners, the language
-// state of its roots and its cards.
+// What of the window a source reaches: its box, its reporter and what its
+// banner says (the same window's banners, so the one goes with the other),
+// the language state of its roots and its cards.
 struct WindowParts {
     ClientCalls calls;
-    Banners& banners;
+    Reporter& reporter;
+    BannerReads& banners;
     const SymbolStatusReads& files;
     CardLookup& cards;
 };
@@ -38,7 +41,8 @@ std::optional<std::string> missingLanguage(const SymbolStatusReads& files, const
                                            const std::string& path);
 // Shows `text` in the window's banner; for the missing-pack notice, also
 // offers to install the pack the box lists for that extension.
-void sayNotice(Banners& banners, const ClientCalls& calls, const QString& text,
+// `reporter` tells the banners `banners` reads.
+void sayNotice(Reporter& reporter, BannerReads& banners, const ClientCalls& calls, const QString& text,
                const std::optional<std::string>& missing);
 
 }  // namespace DefinitionCardSource

@@ -81,19 +81,24 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
 DiffCardModel::~DiffCardModel() = default;
 
 std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, ClientCalls calls) {
-    return make(body, [&calls](const std::string& repo, const std::string& from, const std::string& to) {
-        return std::make_unique<DiffCardModel>(std::move(calls), repo, from, to);
-    });
+    const auto* diff = body.as<CardBody::Diff>();
+    if (!diff) return nullptr;
+    auto model = std::make_unique<DiffCardModel>(std::move(calls), diff->repo, diff->from, diff->to);
+    model->restore(*diff);
+    return model;
 }
 
-std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, const Wire& wire) {
+std::unique_ptr<CardModel> DiffCardModel::make(const CardBody& body, const Wire& wire) {
     const auto* diff = body.as<CardBody::Diff>();
     if (!diff) return nullptr;
     auto model = wire(diff->repo, diff->from, diff->to);
-    model->list_->setViewed(std::set<std::string>(diff->viewed.begin(), diff->viewed.end()));
-    if (model->range().isWorkingTree())
-        model->commitBox_->setMessage(QString::fromStdString(diff->message.value_or(std::string())));
+    if (auto* made = dynamic_cast<DiffCardModel*>(model.get())) made->restore(*diff);
     return model;
+}
+
+void DiffCardModel::restore(const CardBody::Diff& stored) {
+    list_->setViewed(std::set<std::string>(stored.viewed.begin(), stored.viewed.end()));
+    if (range().isWorkingTree()) commitBox_->setMessage(QString::fromStdString(stored.message.value_or(std::string())));
 }
 
 void DiffCardModel::setDetach(Detach detach) {

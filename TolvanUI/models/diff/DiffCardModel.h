@@ -91,10 +91,11 @@ public:
     // A stored diff card made again with this window's client and editor
     // font: its range, its viewed marks and, on a working-tree card, its
     // commit message. None for a body of another kind. Does not load.
-    // `wire` makes the card for a range with the window's client and font.
-    using Wire = std::function<std::unique_ptr<DiffCardModel>(const std::string& repo, const std::string& from,
-                                                              const std::string& to)>;
-    static std::unique_ptr<DiffCardModel> make(const CardBody& body, const Wire& wire);
+    // `wire` makes the card for a range with the window's client and font;
+    // a model it makes of another class comes back as it is.
+    using Wire = std::function<std::unique_ptr<CardModel>(const std::string& repo, const std::string& from,
+                                                          const std::string& to)>;
+    static std::unique_ptr<CardModel> make(const CardBody& body, const Wire& wire);
     static std::unique_ptr<DiffCardModel> make(const CardBody& body, ClientCalls calls);
 
     // Wiring: where heavy work runs (the application's thread pool unless
@@ -192,6 +193,8 @@ Q_SIGNALS:
     void focusRequested();    // the patch view's focusRequest, repeated
 
 private:
+    // The viewed marks and, on a working-tree card, the commit message a stored card kept.
+    void restore(const CardBody::Diff& stored);
     static QCoro::Task<std::optional<GitStatus>> fetchStatus(ClientCalls calls, std::string repoID, bool wanted);
     void applySummary(GitDiffSummary summary, std::optional<GitStatus> status);
     void setLoading(bool loading);

@@ -15,7 +15,6 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
-#include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -197,11 +196,11 @@ void SQLLibrary::runOpened(const WorkspaceCard& card) {
     if (auto* runs = dynamic_cast<RunsStatement*>(&card.model())) auto running = runs->runStatementNow();
 }
 
-void SQLLibrary::openDistinctValues(const TableCardModel& table, const std::string& column, const WorkspaceCard& card) {
-    const SQLDialect dialect = schemas_.dialectOf()(table.connectionId());
-    const std::string sql = DistinctValues::sql(table.table(), column, table.filters(), dialect);
-    openDerivedQueryCard(table.connectionId(), sql,
-                         CardOrigin{card.id(), DistinctValues::originLabel(table.table(), column)}, true);
+void SQLLibrary::openDistinctValues(const TableCardFacts& table, const std::string& column, const WorkspaceCard& card) {
+    const SQLDialect dialect = schemas_.dialectOf()(table.connectionId);
+    const std::string sql = DistinctValues::sql(table.table, column, table.filters, dialect);
+    openDerivedQueryCard(table.connectionId, sql,
+                         CardOrigin{card.id(), DistinctValues::originLabel(table.table, column)}, true);
 }
 
 }  // namespace tolvan::ui

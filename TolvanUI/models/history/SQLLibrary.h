@@ -33,7 +33,6 @@ namespace tolvan::ui {
 class CardLookup;
 class Reporter;
 class SchemaReads;
-class TableCardModel;
 class WorkspaceCard;
 struct CardOrigin;
 
@@ -105,7 +104,7 @@ public:
                                                         std::optional<CardOrigin> origin, bool run);
     // A query card counting the values of `column` under the table card's
     // filters, right after the table card, run at once.
-    void openDistinctValues(const TableCardModel& table, const std::string& column, const WorkspaceCard& card) override;
+    void openDistinctValues(const TableCardFacts& table, const std::string& column, const WorkspaceCard& card) override;
     // Runs the card's statement as the run command does, when its model can.
     static void runOpened(const WorkspaceCard& card);
 

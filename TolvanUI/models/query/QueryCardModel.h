@@ -109,12 +109,11 @@ public:
     ~QueryCardModel() override;
 
     // Makes a card on `connectionId` with `sql`, wired to its window.
-    using Wire =
-        std::function<std::unique_ptr<QueryCardModel>(const std::string& connectionId, const std::string& sql)>;
+    using Wire = std::function<std::unique_ptr<CardModel>(const std::string& connectionId, const std::string& sql)>;
 
     // A stored query card made again from its connection and SQL, through
     // `wire` like an opened one; none for a body of another kind.
-    static std::unique_ptr<QueryCardModel> make(const CardBody& body, const Wire& wire);
+    static std::unique_ptr<CardModel> make(const CardBody& body, const Wire& wire);
 
     // The connection and what the window says about it.
     QueryConnection& connection() const { return *connection_; }

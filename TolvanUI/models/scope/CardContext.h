@@ -1,10 +1,11 @@
 #pragma once
-// What a card's view reaches of its window: the project scope, the reporter
-// and the banners, the open cards and the openers every card kind opens
-// through, the box's calls, the clock and the preferences, and the areas
-// some card kinds work with: Git, the shell cards (ShellRuns), the compose
-// stacks, the SQL library (QueryLibrary), the connections' schemas
-// (SchemaReads) and the roots' symbol index status (SymbolStatusReads). Made by the window's wiring
+// What a card's view reaches of its window, each an interface: the project
+// scope, the reporter and what the banner says, the open cards and the
+// openers every card kind opens through, the box's calls, the clock and the
+// preferences, and the areas some card kinds work with: Git, the shell
+// cards (ShellRuns), the compose stacks (ComposeServices), the SQL library
+// (QueryLibrary), the connections' schemas (SchemaReads) and the roots'
+// symbol index status (SymbolStatusReads). Made by the window's wiring
 // (models/app), so a card view never holds the whole window nor includes
 // its header, and a part of a card takes only the members it uses. Each
 // area lives as long as the window model, so a task that holds these past
@@ -17,12 +18,12 @@
 namespace tolvan::ui {
 
 class AppModel;
-class Banners;
+class BannerReads;
 class CardLookup;
 class CardOpeners;
 class ClientCalls;
 class Clock;
-class ComposeStacks;
+class ComposeServices;
 class Prefs;
 class ProjectScope;
 class QueryLibrary;
@@ -36,11 +37,11 @@ struct CardContext {
     // The window model, only to be held weakly (WeakAreas).
     QObject& window;
     const ProjectScope& scope;
-    // How a card says what happened; `banners` is the same window's banners
-    // themselves, for a part that reads what they say (the file card's
-    // definition source).
+    // How a card says what happened; `banners` reads what the same window's
+    // banner says, for a part that does not say a text twice (the file
+    // card's definition source).
     Reporter& reporter;
-    Banners& banners;
+    BannerReads& banners;
     // The open workspace's cards, and building a card for a stored body.
     CardLookup& cards;
     CardOpeners& openers;
@@ -51,7 +52,7 @@ struct CardContext {
     // The window's Git areas, kept by the window model.
     const GitAreas& git;
     ShellRuns& shells;
-    ComposeStacks& compose;
+    ComposeServices& compose;
     QueryLibrary& library;
     SchemaReads& schemas;
     SymbolStatusReads& files;

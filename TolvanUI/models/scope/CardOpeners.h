@@ -25,8 +25,7 @@ struct DBTable;
 
 namespace tolvan::ui {
 
-class DiffCardModel;
-class QueryCardModel;
+class CardModel;
 class WorkspaceCard;
 
 class CardOpeners {
@@ -44,10 +43,10 @@ public:
     // A query card as openQueryCard makes it, opened now, not yet placed.
     virtual std::shared_ptr<WorkspaceCard> makeQueryCard(const std::string& connectionId, const std::string& sql,
                                                          std::optional<CardOrigin> origin) = 0;
-    // A query card model with this window's client and clock and its five
+    // A query card's model with this window's client and clock and its five
     // closures (access, dialect, kind, schema, and onRan calling queryRan),
     // each holding the window weakly; not placed in the workspace.
-    virtual std::unique_ptr<QueryCardModel> wireQueryCard(const std::string& connectionId, const std::string& sql) = 0;
+    virtual std::unique_ptr<CardModel> wireQueryCard(const std::string& connectionId, const std::string& sql) = 0;
     // After the origin's card and its earlier offspring (last without one);
     // loads the first page once.
     virtual std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,
@@ -74,10 +73,10 @@ public:
     virtual std::shared_ptr<WorkspaceCard> openLogCard(const std::string& repo, const std::string& ref,
                                                        std::optional<std::string> path, const std::string& search,
                                                        std::optional<CardOrigin> origin) = 0;
-    // A diff card model with this window's client and its editor font
+    // A diff card's model with this window's client and its editor font
     // (read from the preferences at each build); not placed, not loaded.
-    virtual std::unique_ptr<DiffCardModel> wireDiffCard(const std::string& repo, const std::string& from,
-                                                        const std::string& to) = 0;
+    virtual std::unique_ptr<CardModel> wireDiffCard(const std::string& repo, const std::string& from,
+                                                    const std::string& to) = 0;
     virtual std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
                                                     std::optional<CardOrigin> origin) = 0;
 

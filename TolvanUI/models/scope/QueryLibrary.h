@@ -18,10 +18,10 @@
 #include "TolvanCore/db/HistoryEntry.h"
 #include "TolvanCore/db/Snippet.h"
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/scope/TableCardFacts.h"
 
 namespace tolvan::ui {
 
-class TableCardModel;
 class WorkspaceCard;
 
 class QueryLibrary : public QObject {
@@ -52,8 +52,8 @@ public:
     // The id for a new snippet: its name's slug, numbered when taken.
     virtual std::string uniqueSnippetID(std::string_view name) const = 0;
     // A query card counting the values of `column` under the table card's
-    // filters, right after the table card, run at once.
-    virtual void openDistinctValues(const TableCardModel& table, const std::string& column,
+    // filters, right after the table card (`card`, showing `table`), run at once.
+    virtual void openDistinctValues(const TableCardFacts& table, const std::string& column,
                                     const WorkspaceCard& card) = 0;
 
 Q_SIGNALS:

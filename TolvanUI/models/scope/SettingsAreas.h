@@ -12,7 +12,7 @@ namespace tolvan::ui {
 
 class ClientCalls;
 class Clock;
-class ComposeStacks;
+class ComposeServices;
 class ConnectionSchemas;
 class FileTree;
 class FolderAdds;
@@ -32,7 +32,7 @@ struct SettingsAreas {
     GitStepAreas& gitSteps;
     FileTree& tree;
     ConnectionSchemas& schemas;
-    ComposeStacks& compose;
+    ComposeServices& compose;
     FolderAdds& folderAdding;
     LanguageSupport& languages;
     const ClientCalls& calls;

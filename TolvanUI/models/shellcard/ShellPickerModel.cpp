@@ -4,10 +4,10 @@
 #include <chrono>
 
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
@@ -22,7 +22,7 @@ bool shellPickerModelIsBreak(QChar c) {
 
 }  // namespace
 
-ShellPickerModel::ShellPickerModel(ShellRuns& shells, ComposeStacks& compose, const ProjectScope& scope, Clock& clock,
+ShellPickerModel::ShellPickerModel(ShellRuns& shells, ComposeServices& compose, const ProjectScope& scope, Clock& clock,
                                    std::string root, std::optional<std::string> dir, QObject* parent)
     : QObject(parent),
       shells_(&shells),
@@ -46,7 +46,7 @@ QCoro::Task<> ShellPickerModel::load() {
     const std::string root = root_;
     const std::optional<std::string> dir = dir_;
     QPointer<ShellRuns> shells = shells_;
-    ComposeStacks* compose = &compose_;
+    ComposeServices* compose = &compose_;
     Clock* clock = &clock_;
     ShellScripts found = co_await shells->readProjectScripts(root, dir);
     if (!self || !shells || generation != generation_) co_return;

@@ -20,7 +20,7 @@
 namespace tolvan::ui {
 
 class Clock;
-class ComposeStacks;
+class ComposeServices;
 class ProjectScope;
 class ShellRuns;
 
@@ -68,7 +68,7 @@ public:
         bool operator==(const PlaceMenu&) const = default;
     };
 
-    ShellPickerModel(ShellRuns& shells, ComposeStacks& compose, const ProjectScope& scope, Clock& clock,
+    ShellPickerModel(ShellRuns& shells, ComposeServices& compose, const ProjectScope& scope, Clock& clock,
                      std::string root, std::optional<std::string> dir, QObject* parent = nullptr);
 
     const std::string& root() const { return root_; }
@@ -104,7 +104,7 @@ Q_SIGNALS:
 
 private:
     QPointer<ShellRuns> shells_;
-    ComposeStacks& compose_;
+    ComposeServices& compose_;
     const ProjectScope& scope_;
     Clock& clock_;
     std::string root_;

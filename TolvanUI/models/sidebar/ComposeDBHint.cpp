@@ -1,17 +1,17 @@
 #include "TolvanUI/models/sidebar/ComposeDBHint.h"
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 
 namespace tolvan::ui {
 
-ComposeHintData ComposeDBHint::evaluate(const ComposeStacks& compose, const std::string& connectionId,
+ComposeHintData ComposeDBHint::evaluate(const ComposeServices& compose, const std::string& connectionId,
                                         const APIError& error) {
     ComposeHintData hint;
     if (error.code != dbUnavailableCode) return hint;
     const auto match = compose.serviceFor(connectionId);
     if (!match) {
-        if (compose.statuses().empty()) hint.shows = ComposeHintData::Shows::Probe;
+        if (compose.composeStacks().empty()) hint.shows = ComposeHintData::Shows::Probe;
         return hint;
     }
     const ComposeLook look = ComposeLook::of(match->service);
@@ -39,7 +39,7 @@ ComposeHintData ComposeDBHint::evaluate(const ComposeStacks& compose, const std:
     return hint;
 }
 
-void ComposeDBHint::press(ComposeStacks& compose, const ComposeHintData& hint) {
+void ComposeDBHint::press(ComposeServices& compose, const ComposeHintData& hint) {
     if (hint.shows != ComposeHintData::Shows::Strip || !hint.buttonEnabled || hint.busy) return;
     if (hint.button == ComposeHintData::Button::Logs) compose.openLogs(hint.root, hint.service);
     else if (hint.button == ComposeHintData::Button::Start)

@@ -4,7 +4,7 @@
 // publishes the connection's host and port, it names the service and its
 // state and offers Logs (the service is up) or Start (it is not). Before any
 // compose status is known in the window it asks for the probe of every
-// root instead. Pure decisions over the window model; GUI thread only.
+// root instead. Pure decisions over the compose services; GUI thread only.
 
 #include <string>
 
@@ -15,7 +15,7 @@
 
 namespace tolvan::ui {
 
-class ComposeStacks;
+class ComposeServices;
 
 struct ComposeHintData {
     enum class Shows {
@@ -41,10 +41,10 @@ struct ComposeHintData {
 
 class ComposeDBHint {
 public:
-    static ComposeHintData evaluate(const ComposeStacks& compose, const std::string& connectionId,
+    static ComposeHintData evaluate(const ComposeServices& compose, const std::string& connectionId,
                                     const APIError& error);
     // The strip's button: the service's logs, or starting it.
-    static void press(ComposeStacks& compose, const ComposeHintData& hint);
+    static void press(ComposeServices& compose, const ComposeHintData& hint);
 };
 
 }  // namespace tolvan::ui

@@ -1,8 +1,8 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 
-#include "TolvanUI/models/compose/SidebarCompose.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/scope/SidebarCompose.h"
 
 namespace tolvan::ui {
 

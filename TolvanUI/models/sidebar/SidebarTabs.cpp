@@ -5,10 +5,10 @@
 #include "TolvanCore/compose/ComposeState.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/compose/SidebarCompose.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/SidebarCompose.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 

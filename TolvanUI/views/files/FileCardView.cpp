@@ -10,8 +10,6 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
 #include "TolvanUI/models/files/FileBodyActions.h"
 #include "TolvanUI/models/files/FileCardLink.h"
@@ -24,7 +22,9 @@
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/scope/SymbolStatusReads.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
@@ -162,8 +162,8 @@ FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Pref
     // knows again which language the file still lacks.
     connect(&context_.files, &SymbolStatusReads::languageChanged, this, [this] {
         if (file_)
-            linker_->setSource(
-                DefinitionCardSource::make({context_.calls, context_.banners, context_.files, context_.cards}, *file_));
+            linker_->setSource(DefinitionCardSource::make(
+                {context_.calls, context_.reporter, context_.banners, context_.files, context_.cards}, *file_));
     });
     connect(&prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) refresh();
@@ -231,7 +231,7 @@ void FileCardView::showReader() {
             if (model) context_.shells.runFileScript(*model, command.toStdString());
         };
         if (!context_.shells.shellAllowed(file.rootId()))
-            fields.runOff = QString::fromUtf8(ComposeStacks::kShellOffText);
+            fields.runOff = QString::fromUtf8(ComposeServices::kShellOffText);
         reader_->show(std::move(fields));
     }
     stack_->setCurrentWidget(reader_);
@@ -481,8 +481,8 @@ void FileCardView::showEditor() {
     editor_->painter()->paint(editor_->document(), language, {}, SQLDialect{}, limit);
     stack_->setCurrentWidget(editor_);
     // A fresh source on every update: the pack a file lacks may have arrived.
-    linker_->setSource(
-        DefinitionCardSource::make({context_.calls, context_.banners, context_.files, context_.cards}, *file_));
+    linker_->setSource(DefinitionCardSource::make(
+        {context_.calls, context_.reporter, context_.banners, context_.files, context_.cards}, *file_));
 }
 
 void FileCardView::fitBarText() {

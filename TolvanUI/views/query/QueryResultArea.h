@@ -24,7 +24,7 @@ namespace tolvan::ui {
 class CardLookup;
 class CardOpeners;
 class Clock;
-class ComposeStacks;
+class ComposeServices;
 class DetailBeside;
 class ExplainView;
 class GridEditAsk;
@@ -46,7 +46,7 @@ public:
     // the connections (the hint under a connection error), the open cards and
     // the openers (a referenced row in a new card).
     struct Window {
-        ComposeStacks& compose;
+        ComposeServices& compose;
         const ProjectScope& scope;
         CardLookup& cards;
         CardOpeners& openers;

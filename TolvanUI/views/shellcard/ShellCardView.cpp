@@ -14,11 +14,11 @@
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeState.h"
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
@@ -189,8 +189,8 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
         connect(history, signal, this, &ShellCardView::refresh);
     connect(history, &ShellRunHistory::liveChanged, this, &ShellCardView::refreshLive);
     connect(m, &ShellCardModel::confirmingChanged, this, &ShellCardView::askToConfirm);
-    connect(&context.compose, &ComposeStacks::statusesChanged, this, &ShellCardView::refresh);
-    connect(&context.compose, &ComposeStacks::busyChanged, this, &ShellCardView::refreshError);
+    connect(&context.compose, &ComposeServices::statusesChanged, this, &ShellCardView::refresh);
+    connect(&context.compose, &ComposeServices::busyChanged, this, &ShellCardView::refreshError);
     connect(&context.cards.workspace(), &Workspace::activeIdChanged, this, &ShellCardView::refreshRunButton);
     // A card restored with its workspace is often built before the project's
     // roots and worktrees have loaded; its folder chip and tool tips name the
@@ -291,7 +291,7 @@ void ShellCardView::refreshRunButton() {
     const QString help = allowed ? QStringLiteral("Runs on the box in ") +
                                        context_.shells.shellTargetLabel(shell_->rootID(), shell_->dir()) +
                                        QStringLiteral(", through your login shell.")
-                                 : QString::fromUtf8(ComposeStacks::kShellOffText);
+                                 : QString::fromUtf8(ComposeServices::kShellOffText);
     if (run_->title() != title || run_->toolTip().isEmpty() != help.isEmpty() || run_->property("help") != help) {
         // A bar button's words are fixed: a new title is a new button.
         auto* fresh = new BarButton(title, shellCardViewKey("shell.run"), true, help, run_->parentWidget());

@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/scope/CardContext.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -67,7 +67,7 @@ ShellPickerPopup::ShellPickerPopup(const CardContext& context, std::string root,
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { picker_.setSearch(text); });
     connect(&picker_, &ShellPickerModel::changed, this, &ShellPickerPopup::refresh);
     // The run-place menus follow the project's choice and the stack.
-    connect(&context.compose, &ComposeStacks::statusesChanged, this, &ShellPickerPopup::refresh);
+    connect(&context.compose, &ComposeServices::statusesChanged, this, &ShellPickerPopup::refresh);
     connect(&context.git.projects, &ProjectScope::projectsChanged, this, &ShellPickerPopup::refresh);
     connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const QVariant entry = item->data(0, kShellPickerPopupEntry);

@@ -5,14 +5,14 @@
 #include <QPainter>
 #include <QProgressBar>
 
-#include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 
-ComposeDBHintView::ComposeDBHintView(ComposeStacks& compose, const ProjectScope& scope, std::string connectionId,
+ComposeDBHintView::ComposeDBHintView(ComposeServices& compose, const ProjectScope& scope, std::string connectionId,
                                      APIError error, QWidget* parent)
     : QWidget(parent), compose_(&compose), connectionId_(std::move(connectionId)), error_(std::move(error)) {
     setObjectName(QStringLiteral("composeDBHint"));
@@ -36,8 +36,8 @@ ComposeDBHintView::ComposeDBHintView(ComposeStacks& compose, const ProjectScope&
     connect(button_, &QAbstractButton::clicked, this, [this] {
         if (compose_) ComposeDBHint::press(*compose_, hint_);
     });
-    connect(&compose, &ComposeStacks::statusesChanged, this, &ComposeDBHintView::schedule);
-    connect(&compose, &ComposeStacks::busyChanged, this, &ComposeDBHintView::schedule);
+    connect(&compose, &ComposeServices::statusesChanged, this, &ComposeDBHintView::schedule);
+    connect(&compose, &ComposeServices::busyChanged, this, &ComposeDBHintView::schedule);
     connect(&scope, &ProjectScope::scopeChanged, this, &ComposeDBHintView::schedule);
     evaluate();
 }
@@ -71,13 +71,13 @@ void ComposeDBHintView::evaluate() {
 
 void ComposeDBHintView::askOnce() {
     if (!compose_) return;
-    ComposeStacks& compose = *compose_;
+    ComposeServices& compose = *compose_;
     if (hint_.shows == ComposeHintData::Shows::Probe && !probed_) {
         probed_ = true;
         auto started = compose.probe();
     } else if (hint_.shows == ComposeHintData::Shows::Strip && refreshed_ != hint_.root) {
         refreshed_ = hint_.root;
-        auto started = compose.load(hint_.root);
+        auto started = compose.loadComposeStatus(hint_.root);
     }
 }
 

@@ -20,14 +20,14 @@ class QLabel;
 
 namespace tolvan::ui {
 
-class ComposeStacks;
+class ComposeServices;
 class ProjectScope;
 class PartButton;
 
 class ComposeDBHintView : public QWidget {
     Q_OBJECT
 public:
-    ComposeDBHintView(ComposeStacks& compose, const ProjectScope& scope, std::string connectionId, APIError error,
+    ComposeDBHintView(ComposeServices& compose, const ProjectScope& scope, std::string connectionId, APIError error,
                       QWidget* parent = nullptr);
 
     const ComposeHintData& hint() const { return hint_; }
@@ -45,7 +45,7 @@ private:
     void schedule();
     void askOnce();
 
-    QPointer<ComposeStacks> compose_;
+    QPointer<ComposeServices> compose_;
     std::string connectionId_;
     APIError error_;
     ComposeHintData hint_;

@@ -57,7 +57,9 @@ TableCardRows::TableCardRows(const Window& window, Uuid cardId, TableCardModel& 
     actions.onDistinct = [self](const std::string& column) {
         if (!self || !self->table_) return;
         const auto card = self->window_.cards.workspace().card(self->cardId_);
-        if (card) self->window_.library.openDistinctValues(*self->table_, column, *card);
+        if (card)
+            self->window_.library.openDistinctValues(
+                {self->table_->connectionId(), self->table_->table(), self->table_->filters()}, column, *card);
     };
     grid_->setActions(std::move(actions));
     grid_->setMemory(&table_->gridMemory());

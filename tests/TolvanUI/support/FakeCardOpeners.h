@@ -20,8 +20,6 @@
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
-#include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -57,7 +55,7 @@ public:
         made.push_back({body(CardBody::Sql{connectionId, sql, std::nullopt}), origin});
         return card(made.back());
     }
-    std::unique_ptr<QueryCardModel> wireQueryCard(const std::string&, const std::string&) override {
+    std::unique_ptr<CardModel> wireQueryCard(const std::string&, const std::string&) override {
         ++wirings;
         return nullptr;
     }
@@ -90,7 +88,7 @@ public:
         return open(CardBody::Log{repo, ref, std::move(path), search.empty() ? std::nullopt : std::optional(search)},
                     std::move(origin));
     }
-    std::unique_ptr<DiffCardModel> wireDiffCard(const std::string&, const std::string&, const std::string&) override {
+    std::unique_ptr<CardModel> wireDiffCard(const std::string&, const std::string&, const std::string&) override {
         ++wirings;
         return nullptr;
     }

@@ -50,7 +50,7 @@ public:
         co_return;
     }
     std::string uniqueSnippetID(std::string_view name) const override { return std::string(name); }
-    void openDistinctValues(const TableCardModel&, const std::string&, const WorkspaceCard&) override {
+    void openDistinctValues(const TableCardFacts&, const std::string&, const WorkspaceCard&) override {
         ++calls["openDistinctValues"];
     }
 

@@ -6,12 +6,12 @@
 #include "TolvanCore/base/ErrorWording.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/AgentWorktreeGlobs.h"
-#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/scope/questions/PendingRemoval.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
@@ -235,14 +235,14 @@ QCoro::Task<> ProjectPaneModel::loadMemberRefs() {
 }
 
 QCoro::Task<> ProjectPaneModel::loadCompose() {
-    QPointer<ComposeStacks> compose = compose_;
+    QPointer<ComposeServices> compose = compose_;
     Project shown = project();
     std::vector<std::string> roots = shown.repos;
     roots.insert(roots.end(), shown.folders.begin(), shown.folders.end());
     for (const std::string& root : roots) {
         if (!compose) co_return;
         if (compose->composeStacks().contains(root)) continue;
-        auto loading = compose->load(root);
+        auto loading = compose->loadComposeStatus(root);
         co_await std::move(loading);
     }
 }

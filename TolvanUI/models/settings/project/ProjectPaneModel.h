@@ -28,7 +28,7 @@ struct APIError;
 
 namespace tolvan::ui {
 
-class ComposeStacks;
+class ComposeServices;
 class ConnectionSchemas;
 class FileTree;
 class GitReads;
@@ -51,7 +51,7 @@ public:
         GitStepAreas& gitSteps;
         FileTree& tree;
         ConnectionSchemas& schemas;
-        ComposeStacks& compose;
+        ComposeServices& compose;
         Clock& clock;
     };
 
@@ -122,7 +122,7 @@ private:
     QPointer<GitStepAreas> gitSteps_;
     QPointer<FileTree> tree_;
     QPointer<ConnectionSchemas> schemas_;
-    QPointer<ComposeStacks> compose_;
+    QPointer<ComposeServices> compose_;
     Clock& clock_;
     Project project_;
     QString name_;

@@ -15,13 +15,13 @@
 #include <QTextDocument>
 
 #include "TolvanCore/tasks/ShellEcosystems.h"
-#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/settings/project/ProjectCompose.h"
@@ -195,7 +195,7 @@ ProjectPaneView::ProjectPaneView(const SettingsAreas& areas, std::unique_ptr<Pro
     connect(projects_, &ProjectList::projectsChanged, this, redraw);
     connect(projects_, &ProjectList::scopeChanged, this, redraw);
     connect(&areas.git, &GitReads::refsChanged, this, [this] { rebuildMembers(true); });
-    connect(&areas.compose, &ComposeStacks::statusesChanged, this, [this] { rebuildCompose(); });
+    connect(&areas.compose, &ComposeServices::statusesChanged, this, [this] { rebuildCompose(); });
     connect(&areas.tree.scopes(), &SearchScopes::searchScopesChanged, this, &ProjectPaneView::updateScopeFooters);
     connect(pane_.get(), &ProjectPaneModel::saveErrorChanged, this, &ProjectPaneView::showError);
     redraw();

@@ -350,7 +350,8 @@ TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
     Shop shop;
     shop.model->projectList().setAllConnections({openersConnection("lite", DBKind::sqlite(), DBAccess::Preview)});
     const std::size_t cards = shop.workspace().cards().size();
-    auto card = shop.openers().wireQueryCard("lite", "select 1");
+    const auto wired = shop.openers().wireQueryCard("lite", "select 1");
+    auto* card = dynamic_cast<QueryCardModel*>(wired.get());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->connection().id(), "lite");
     EXPECT_EQ(card->text().sql(), QStringLiteral("select 1"));
@@ -499,10 +500,11 @@ TEST(CardOpeners, AStoredDiffCardComesBackWiredToTheWindow) {
 
     CardBody body;
     body.value = CardBody::Diff{"api--fix", "HEAD", "WORKTREE", {"a.c", "b.c"}, std::string("wip")};
-    auto card =
+    const auto made =
         DiffCardModel::make(body, [&window](const std::string& repo, const std::string& from, const std::string& to) {
             return window->openers().wireDiffCard(repo, from, to);
         });
+    auto* card = dynamic_cast<DiffCardModel*>(made.get());
     ASSERT_TRUE(card);
     EXPECT_EQ(card->title(), QStringLiteral("Changes \u00b7 fix"));
     EXPECT_EQ(card->list().viewed(), (std::set<std::string>{"a.c", "b.c"}));

@@ -49,7 +49,8 @@ TEST(DefinitionCardSourceTest, TheMissingPackNoticeOffersToInstallThatPack) {
                                                       definitionCardSourcePack("go", "Go", {"go"}, false),
                                                       definitionCardSourcePack("lua", "Lua", {"lua"}, c.installed)});
         const QString text = c.notice ? DefinitionSource::noticeFor("lua") : QStringLiteral("Something else.");
-        DefinitionCardSource::sayNotice(w.model->banners(), w.model->calls(), text, std::string("lua"));
+        DefinitionCardSource::sayNotice(w.model->banners(), w.model->banners(), w.model->calls(), text,
+                                        std::string("lua"));
         w.settle();
         EXPECT_EQ(w.model->banners().banner(), text);
         if (!c.offered) {
@@ -68,7 +69,8 @@ TEST(DefinitionCardSourceTest, TheInstallActionInstallsThatOnePackAndClearsTheBa
                              std::vector<LanguagePackInfo>{definitionCardSourcePack("lua", "Lua", {"lua"}, false)});
     const QString notice = DefinitionSource::noticeFor("lua");
     EXPECT_EQ(notice, QStringLiteral("No Go to Definition for .lua files yet."));
-    DefinitionCardSource::sayNotice(w.model->banners(), w.model->calls(), notice, std::string("lua"));
+    DefinitionCardSource::sayNotice(w.model->banners(), w.model->banners(), w.model->calls(), notice,
+                                    std::string("lua"));
     w.settle();
     ASSERT_TRUE(w.model->banners().bannerAction());
     w.model->banners().bannerAction()->run();
@@ -84,8 +86,8 @@ TEST(DefinitionCardSourceTest, AFailedInstallSaysTheBoxsErrorInTheBanner) {
     w.harness.client->answer("languagePacks",
                              std::vector<LanguagePackInfo>{definitionCardSourcePack("lua", "Lua", {"lua"}, false)});
     w.harness.client->fail("installPack", APIError("unavailable", "the pack folder is missing"));
-    DefinitionCardSource::sayNotice(w.model->banners(), w.model->calls(), DefinitionSource::noticeFor("lua"),
-                                    std::string("lua"));
+    DefinitionCardSource::sayNotice(w.model->banners(), w.model->banners(), w.model->calls(),
+                                    DefinitionSource::noticeFor("lua"), std::string("lua"));
     w.settle();
     ASSERT_TRUE(w.model->banners().bannerAction());
     w.model->banners().bannerAction()->run();

@@ -338,7 +338,7 @@ TEST(SQLLibrary, DistinctValuesOpenRightAfterTheTableCardAndRun) {
     const auto* table = dynamic_cast<const TableCardModel*>(&tableCard->model());
     ASSERT_TRUE(table);
 
-    w.library().openDistinctValues(*table, "Email", *tableCard);
+    w.library().openDistinctValues({table->connectionId(), table->table(), table->filters()}, "Email", *tableCard);
     w.h.drain();
     const auto& cards = w.workspace().cards();
     const auto at = *w.workspace().number(tableCard->id());

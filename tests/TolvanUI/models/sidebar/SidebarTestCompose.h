@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/compose/SidebarCompose.h"
+#include "TolvanUI/models/scope/SidebarCompose.h"
 
 namespace tolvan::ui::testing {
 

@@ -4,6 +4,7 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/support/WindowHarness.h"

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/compose/SidebarCompose.h"
+#include "TolvanUI/models/scope/SidebarCompose.h"
 
 #include "TolvanCore/files/FileRoot.h"
 
