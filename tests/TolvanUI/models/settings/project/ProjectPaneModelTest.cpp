@@ -5,28 +5,50 @@
 #include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
+// The pane over the window's parts it edits through, made as the window
+// makes them: the Git parts (whose steps forget a repository through its
+// starred branches), the file tree (loading the roots through the folder
+// adding), the connections' schemas and the compose stacks.
 struct PaneFixture {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    std::unique_ptr<GitParts> model;
+    std::unique_ptr<FolderAdding> adding;
+    std::unique_ptr<FileTree> tree;
+    std::unique_ptr<ConnectionSchemas> schemas;
+    std::unique_ptr<ComposeStacks> compose;
     std::unique_ptr<ProjectPaneModel> pane;
 
     explicit PaneFixture(Project shop = Project::make("shop", "Shop", {}, {}, {})) {
         h.box->projects = {std::move(shop), Project::make("blog", "Blog", {}, {}, {})};
-        model = h.makeWindow();
-        h.run(model->projectList().loadProjects());
+        model = std::make_unique<GitParts>(h);
+        adding = std::make_unique<FolderAdding>(
+            model->calls(), model->projectList(), model->banners(),
+            FolderAdding::Window{[] { return false; }, [](std::string) { return stays(); }});
+        tree = std::make_unique<FileTree>(
+            model->projectList(), model->git(), model->banners(), [this] { return adding->loadFileRoots(); },
+            model->calls(), model->prefs(), QStringLiteral("this computer"));
+        schemas = std::make_unique<ConnectionSchemas>(model->projectList(), model->banners(), model->calls(), h.clock);
+        compose = std::make_unique<ComposeStacks>(model->projectList(), model->reporter(), model->workspace(), *schemas,
+                                                  model->calls(), h.clock);
+        model->open();
         const ProjectPaneModel::Areas areas{
-            model->projectList(),       model->git(),     model->gitSteps(), model->fileTree(),
-            model->connectionSchemas(), model->compose(), model->clock()};
+            model->projectList(), model->git(), model->gitSteps(), *tree, *schemas, *compose, model->clock()};
         pane = std::make_unique<ProjectPaneModel>(areas, model->projectList().projects().front());
         h.client->clearCalls();
     }
+    // A folder made a project leaves the window where it is.
+    static QCoro::Task<> stays() { co_return; }
     const Project& stored() const { return h.box->projects.front(); }
     const Project& listed() const { return model->projectList().projects().front(); }
     void wait(std::chrono::milliseconds d) {
