@@ -19,9 +19,12 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
@@ -39,8 +42,8 @@
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/FakeCardContext.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -61,17 +64,44 @@ ShellPoll shellCardViewTestPoll(const Uuid& id, std::int64_t from, std::vector<s
     return poll;
 }
 
-struct ShellView {
-    ShellView(const std::string& command = "make test") {
+// The shell cards and the compose stacks they run services of, over a card
+// context of the own box's project "shop" with the folder web, wired as the
+// window wires them; the context hands them to the card views.
+struct ShellWindow {
+    explicit ShellWindow(BoxHarness& h) : context(h) {
         h.seedShop();
         h.box->projects[0].folders = {"web"};
-        model = h.makeWindow();
-        model->projectList().setOwnBox(true);
-        h.open(*model);
-        model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
-        card = model->shellCards().openShellCard(std::string("web"), command);
+        GitParts& parts = context.parts;
+        parts.projectList().setOwnBox(true);
+        parts.open();
+        schemas = std::make_unique<ConnectionSchemas>(parts.projectList(), parts.banners(), parts.calls(), h.clock);
+        compose = std::make_unique<ComposeStacks>(parts.projectList(), parts.banners(), parts.workspace(), *schemas,
+                                                  parts.calls(), h.clock);
+        shells =
+            std::make_unique<ShellCards>(*compose, parts.projectList(), parts.git(), parts.workspace(), parts.banners(),
+                                         parts.calls(), h.clock, *h.prefs, QStringLiteral("this computer"));
+        context.shellRuns = shells.get();
+        context.composeServices = compose.get();
+    }
+    ~ShellWindow() {
+        shells.reset();
+        compose.reset();
+    }
+    ProjectList& projectList() { return context.parts.projectList(); }
+    Workspace& workspace() { return context.parts.workspace(); }
+
+    FakeCardContext context;
+    std::unique_ptr<ConnectionSchemas> schemas;
+    std::unique_ptr<ComposeStacks> compose;
+    std::unique_ptr<ShellCards> shells;
+};
+
+struct ShellView {
+    ShellView(const std::string& command = "make test") {
+        window.projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
+        card = window.shells->openShellCard(std::string("web"), command);
         shell = dynamic_cast<ShellCardModel*>(&card->model());
-        view = std::make_unique<ShellCardView>(CardContext::of(*model), *card, *shell, &system, nullptr);
+        view = std::make_unique<ShellCardView>(window.context.context(), *card, *shell, &system, nullptr);
         view->resize(700, 400);
         view->show();
         h.drain();
@@ -94,8 +124,8 @@ struct ShellView {
         h.drain();
     }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    ShellWindow window{h};
     RecordingSystemActions system;
     std::shared_ptr<WorkspaceCard> card;
     ShellCardModel* shell = nullptr;
@@ -131,17 +161,13 @@ TEST(ShellCardView, ARunShowsStopAndItsOutputThenRunAgain) {
 // roots and its repository's worktrees have loaded. Its folder chip and tool
 // tip then name the worktree it runs in, never the repository's own folder.
 TEST(ShellCardView, ARestoredWorktreeCardNamesItsWorktreeOnceTheyLoad) {
-    WindowHarness h;
-    h.seedShop();
-    h.box->projects[0].folders = {"web"};
-    auto model = h.makeWindow();
-    model->projectList().setOwnBox(true);
-    h.open(*model);
-    auto card = model->shellCards().openShellCard(std::string("web--feature"), "make test");
+    BoxHarness h;
+    ShellWindow window(h);
+    auto card = window.shells->openShellCard(std::string("web--feature"), "make test");
     auto* shell = dynamic_cast<ShellCardModel*>(&card->model());
     ASSERT_TRUE(shell);
     RecordingSystemActions system;
-    ShellCardView view(CardContext::of(*model), *card, *shell, &system, nullptr);
+    ShellCardView view(window.context.context(), *card, *shell, &system, nullptr);
     view.resize(700, 400);
     view.show();
     h.drain();
@@ -152,14 +178,14 @@ TEST(ShellCardView, ARestoredWorktreeCardNamesItsWorktreeOnceTheyLoad) {
     };
     ASSERT_TRUE(folder());
 
-    model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", true}});
+    window.projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", true}});
     h.drain();
     EXPECT_NE(folder()->toolTip(), QStringLiteral("Runs in /work/web."));
     EXPECT_NE(folder()->text(), QStringLiteral("Web"));
 
     GitWorktree main{.id = "web", .repo = "web", .name = "web", .path = "/work/web", .isMain = true};
     GitWorktree feature{.id = "web--feature", .repo = "web", .name = "web-feature", .path = "/work/web-feature"};
-    model->git().setWorktrees("web", {main, feature});
+    window.context.parts.git().setWorktrees("web", {main, feature});
     h.drain();
     EXPECT_EQ(folder()->text(), QStringLiteral("web-feature"));
     EXPECT_EQ(folder()->toolTip(), QStringLiteral("Runs in /work/web-feature."));
@@ -219,7 +245,7 @@ TEST(ShellCardView, TheQuietTextsFollowALookChosenAfterTheCardWasMade) {
 TEST(ShellCardView, RunAgainAfterOutputShowsTheNewRunByTheButtonAndByTheKey) {
     ShellView v;
     QApplication::setActiveWindow(v.view.get());
-    v.model->workspace().setFocusedId(v.card->id());
+    v.window.workspace().setFocusedId(v.card->id());
     v.h.drain();
     const struct Case {
         const char* name;
@@ -295,7 +321,7 @@ TEST(ShellCardView, TheRunsMenuOpensInPlaceAndAPickShowsThatRun) {
 
 TEST(ShellCardView, OutputLinesTakeTheEditorFontAndHomeAndEndReachBothEnds) {
     ShellView v;
-    v.model->prefs().setDouble(QString::fromLatin1(EditorFontChoices::kSizeKey), 15);
+    (*v.h.prefs).setDouble(QString::fromLatin1(EditorFontChoices::kSizeKey), 15);
     const Uuid id = Uuid::random();
     std::vector<std::string> lines;
     for (int i = 0; i < 200; ++i) lines.push_back("line " + std::to_string(i));
@@ -426,16 +452,16 @@ TEST(ShellCardView, AStoppedServiceOffersStartUnlessDockerItselfIsMissing) {
 
 TEST(ShellCardView, TheRunKeyRunsOnlyTheActiveCardOfTwo) {
     ShellView v("make first");
-    auto second = v.model->shellCards().openShellCard(std::string("web"), "make second");
+    auto second = v.window.shells->openShellCard(std::string("web"), "make second");
     auto* secondShell = dynamic_cast<ShellCardModel*>(&second->model());
     QWidget window;
     v.view->setParent(&window);
-    auto* other = new ShellCardView(CardContext::of(*v.model), *second, *secondShell, &v.system, nullptr, &window);
+    auto* other = new ShellCardView(v.window.context.context(), *second, *secondShell, &v.system, nullptr, &window);
     other->move(0, 400);
     window.resize(700, 800);
     window.show();
     QApplication::setActiveWindow(&window);
-    v.model->workspace().setFocusedId(second->id());
+    v.window.workspace().setFocusedId(second->id());
     v.h.drain();
     v.h.client->deferNext("startShellRun", 2);
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
