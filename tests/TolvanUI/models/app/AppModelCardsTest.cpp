@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/note/NoteCardModel.h"
+#include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -209,6 +214,42 @@ TEST(AppModelCards, WindowsOpenAndRestoreNotesAsNoteCards) {
     const auto& saved = h.box->at(h.work).cards;
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[1].body.as<CardBody::Note>()->text, "checked the cron");
+}
+
+// The palette reads the window's own areas: its cards, the tables of its
+// schemas, and a table chosen opens as a table card of its workspace.
+TEST(AppModelCards, ThePaletteOffersTheWindowsCardsAndTablesAndOpensThere) {
+    WindowHarness h;
+    h.seedShop();
+    h.box->projects.front().connections = {"pg"};
+    auto model = h.makeWindow();
+    h.open(*model);
+    DBConnection pg;
+    pg.id = "pg";
+    pg.name = "Shop";
+    pg.kind = DBKind::postgres();
+    model->projectList().setAllConnections({pg});
+    DBSchema schema;
+    DBTable orders;
+    orders.schema = "public";
+    orders.name = "orders";
+    schema.tables = {orders};
+    h.client->answer("schema", schema);
+    h.run(model->connectionSchemas().ensureSchema("pg", true));
+
+    const std::vector<PaletteItem> items = PaletteCatalogue::items(WindowAreas::palette(*model), nullptr, QString());
+    const auto find = [&](const std::string& id) -> const PaletteItem* {
+        for (const PaletteItem& item : items)
+            if (item.id == id) return &item;
+        return nullptr;
+    };
+    EXPECT_NE(find("w." + testing::cardId(1).text()), nullptr);
+    const PaletteItem* table = find("t.pg.public.orders");
+    ASSERT_NE(table, nullptr);
+    table->run();
+    const auto focused = model->workspace().focusedId();
+    ASSERT_TRUE(focused.has_value());
+    EXPECT_EQ(model->workspace().card(*focused)->model().kind(), CardKind::Table);
 }
 
 }  // namespace

@@ -5,20 +5,31 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/find/FileSearch.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui {
 namespace {
 
 using testing::cardId;
-using testing::WindowHarness;
 using Group = PaletteItem::Group;
 
 DBConnection catalogueConnection(const std::string& id, const std::string& name, DBEnvironment environment) {
@@ -38,36 +49,80 @@ DBTable catalogueTable(const std::string& schema, const std::string& name) {
 }
 
 // The shop's window with its two note cards and the connections "pg"
-// (local) and "live" (production) in its project.
+// (local) and "live" (production) in its project: its workspace areas and
+// the other areas the palette reads, made as the window makes them, with
+// fake openers.
 struct CatalogueShop {
     CatalogueShop() {
         h.seedShop();
         h.box->projects.front().connections = {"pg", "live"};
-        model = h.makeWindow();
-        h.open(*model);
+        model = std::make_unique<testing::WorkspaceAreas>(h);
+        testing::WorkspaceAreas& a = *model;
+        const ClientCalls& calls = a.areas().calls();
+        const QString box = QStringLiteral("this computer");
+        const auto loadRoots = [adding = &a.areas().folderAdding()] { return adding->loadFileRoots(); };
+        sidebar = std::make_unique<SidebarState>(a.prefs(), box, a.projectList().projectId());
+        steps = std::make_unique<GitSteps>(calls, a.banners(), a.projectList(), a.cardLookup(), a.git());
+        repos = std::make_unique<GitRepos>(
+            calls, a.prefs(), box, a.banners(), a.projectList(), a.cardLookup(), a.git(), *steps,
+            GitRepos::WindowHooks{[] {},
+                                  [factory = &a.cardFactory()](std::function<QCoro::Task<>()> open) {
+                                      return factory->openInSplit(std::move(open));
+                                  }});
+        preferences = std::make_unique<WindowPreferences>(a.prefs());
+        search = std::make_unique<FileSearch>(a.scope(), loadRoots, calls, h.clock);
+        tree = std::make_unique<FileTree>(a.projectList(), a.git(), a.banners(), loadRoots, calls, a.prefs(), box);
+        library =
+            std::make_unique<SQLLibrary>(a.banners(), a.cardLookup(), a.areas().connectionSchemas(), calls, h.clock);
+        model->open();
         model->projectList().setAllConnections({catalogueConnection("pg", "Shop", DBEnvironment::Local),
                                                 catalogueConnection("live", "Live", DBEnvironment::Production)});
+    }
+    PaletteCatalogue::Areas palette() const {
+        return {.projects = model->scope(),
+                .sidebar = *sidebar,
+                .git = model->git(),
+                .gitSteps = *steps,
+                .gitRepos = *repos,
+                .preferences = *preferences,
+                .cards = model->cardLookup(),
+                .cardFactory = model->cardFactory(),
+                .schemas = model->areas().connectionSchemas(),
+                .fileSearch = *search,
+                .tree = *tree,
+                .recent = model->recent(),
+                .workspaceList = model->workspaceList(),
+                .sync = model->sync(),
+                .switching = model->switching(),
+                .library = *library};
     }
     void loadSchema(const std::string& id, std::vector<DBTable> tables) {
         DBSchema schema;
         schema.tables = std::move(tables);
         h.client->answer("schema", schema);
-        h.run(model->connectionSchemas().ensureSchema(id, true));
+        h.run(model->areas().connectionSchemas().ensureSchema(id, true));
     }
     std::vector<PaletteItem> group(Group group, PaletteIndex* index = nullptr) {
         std::vector<PaletteItem> out;
-        for (PaletteItem& item : PaletteCatalogue::items(WindowAreas::palette(*model), nullptr, QString(), index))
+        for (PaletteItem& item : PaletteCatalogue::items(palette(), nullptr, QString(), index))
             if (item.group == group) out.push_back(std::move(item));
         return out;
     }
     const PaletteItem* find(const std::string& id) {
-        all = PaletteCatalogue::items(WindowAreas::palette(*model), nullptr, QString());
+        all = PaletteCatalogue::items(palette(), nullptr, QString());
         for (const PaletteItem& item : all)
             if (item.id == id) return &item;
         return nullptr;
     }
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    testing::BoxHarness h;
+    std::unique_ptr<testing::WorkspaceAreas> model;
+    std::unique_ptr<SidebarState> sidebar;
+    std::unique_ptr<GitSteps> steps;
+    std::unique_ptr<GitRepos> repos;
+    std::unique_ptr<WindowPreferences> preferences;
+    std::unique_ptr<FileSearch> search;
+    std::unique_ptr<FileTree> tree;
+    std::unique_ptr<SQLLibrary> library;
     std::vector<PaletteItem> all;
 };
 
@@ -75,33 +130,36 @@ struct CatalogueShop {
 TEST(PaletteCatalogueTest, FixedActionsFollowTheWindowsState) {
     const struct Case {
         const char* name;
-        std::function<void(AppModel&)> setup;
+        std::function<void(testing::WorkspaceAreas&)> setup;
         std::vector<std::pair<std::string, const char*>> present;  // id, title
         std::vector<std::string> absent;
     } cases[] = {
         {"two cards, no connection selected",
-         [](AppModel&) {},
+         [](testing::WorkspaceAreas&) {},
          {{"a.note", "New Note"},
           {"a.focus", "Focus Mode"},
           {"a.workspace", "New Workspace"},
           {"a.split", "Open the Active Card in Split"}},
          {"a.sql", "a.unsplit"}},
         {"a selected connection offers a new query first",
-         [](AppModel& m) { m.projectList().setSelectedConnectionId(std::string("pg")); },
+         [](testing::WorkspaceAreas& m) { m.projectList().setSelectedConnectionId(std::string("pg")); },
          {{"a.sql", "New SQL Card"}},
          {}},
         {"focus mode offers the stack",
-         [](AppModel& m) { m.workspace().setFocusMode(true); },
+         [](testing::WorkspaceAreas& m) { m.workspace().setFocusMode(true); },
          {{"a.focus", "Stack Mode"}},
          {}},
         {"the active card in the split goes back",
-         [](AppModel& m) {
+         [](testing::WorkspaceAreas& m) {
              m.workspace().focus(cardId(1));
              m.workspace().toggleSplit();
          },
          {{"a.split", "Back to the Left Column"}, {"a.unsplit", "Close Split"}},
          {}},
-        {"one card offers no split", [](AppModel& m) { m.workspace().close(cardId(2)); }, {}, {"a.split", "a.unsplit"}},
+        {"one card offers no split",
+         [](testing::WorkspaceAreas& m) { m.workspace().close(cardId(2)); },
+         {},
+         {"a.split", "a.unsplit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
