@@ -24,8 +24,8 @@ CardContext FakeCardContext::context() {
             .git = git_,
             .shells = *shellRuns,
             .compose = *composeServices,
-            .library = library,
-            .schemas = schemas,
+            .library = *queryLibrary,
+            .schemas = *schemaReads,
             .files = files};
 }
 

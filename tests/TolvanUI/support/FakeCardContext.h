@@ -6,8 +6,9 @@
 // the window wires them), the harness's calls, clock and preferences, and
 // fakes of the SQL library, the schema reads, the shell runs, the compose
 // services and the symbol status. context() hands them out as the window's
-// wiring does; a test working with a real shell or compose area points
-// `shellRuns` or `composeServices` at it first. GUI thread only.
+// wiring does; a test working with a real area (the shell cards, the
+// compose stacks, the SQL library, the connections' schemas) points the
+// matching pointer at it first. GUI thread only.
 
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ public:
     FakeSymbolStatusReads files;
     ShellRuns* shellRuns = &shells;
     ComposeServices* composeServices = &compose;
+    QueryLibrary* queryLibrary = &library;
+    SchemaReads* schemaReads = &schemas;
 
 private:
     GitAreas git_;

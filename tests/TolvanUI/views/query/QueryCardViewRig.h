@@ -1,7 +1,8 @@
 #pragma once
-// A query card wired by the window's openers on a scripted box, shown in its
-// view with recorded system actions, and the box's answers the view tests
-// script: result pages, write previews and explain plans.
+// A query card wired as the window's openers wire it, over the real
+// connections' schemas and SQL library of a card context on a scripted box,
+// shown in its view with recorded system actions, and the box's answers the
+// view tests script: result pages, write previews and explain plans.
 
 #include <memory>
 
@@ -10,8 +11,12 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/query/ResultPage.h"
+#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/models/scope/CardContext.h"
+#include "TolvanUI/models/query/QueryConnection.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -20,14 +25,16 @@
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
+#include "tests/TolvanUI/support/FakeCardContext.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 
 struct QueryViewRig {
-    WindowHarness h;
-    std::unique_ptr<AppModel> app;
+    BoxHarness h;
+    FakeCardContext context{h};
+    std::unique_ptr<ConnectionSchemas> schemas;
+    std::unique_ptr<SQLLibrary> library;
     RecordingSystemActions system;
     std::shared_ptr<WorkspaceCard> card;
     std::unique_ptr<QueryCardView> view;
@@ -37,21 +44,25 @@ struct QueryViewRig {
                           DBKind kind = DBKind::sqlite()) {
         h.seedShop();
         h.box->projects.front().connections = {"pg", "live"};
-        app = h.makeWindow();
-        h.open(*app);
+        GitParts& parts = context.parts;
+        parts.open();
+        schemas = std::make_unique<ConnectionSchemas>(parts.projectList(), parts.banners(), parts.calls(), h.clock);
+        library = std::make_unique<SQLLibrary>(parts.reporter(), parts.cardLookup(), *schemas, parts.calls(), h.clock);
+        context.schemaReads = schemas.get();
+        context.queryLibrary = library.get();
         DBConnection pg;
         pg.id = "pg";
         pg.name = "shop db";
         pg.kind = kind;
         pg.access = access;
-        app->projectList().setAllConnections({pg});
-        card = std::make_shared<WorkspaceCard>(Uuid::random(), app->openers().wireQueryCard("pg", sql.toStdString()),
-                                               std::nullopt, Timestamp{}, false, std::nullopt);
-        app->workspace().insert(card);
-        app->workspace().setActiveId(card->id());
+        parts.projectList().setAllConnections({pg});
+        card =
+            std::make_shared<WorkspaceCard>(Uuid::random(), wire(sql), std::nullopt, Timestamp{}, false, std::nullopt);
+        parts.workspace().insert(card);
+        parts.workspace().setActiveId(card->id());
         h.drain();
         view = std::make_unique<QueryCardView>(
-            CardContext::of(*app), *card, model(),
+            context.context(), *card, model(),
             QueryCardView::Services{*h.prefs, system, h.clock, [this](const QWidget*) { return panelOpen; }});
         view->resize(900, 480);
         view->show();
@@ -61,7 +72,25 @@ struct QueryViewRig {
         h.client->releaseAll();
         h.drain();
         view.reset();
+        card.reset();
     }
+    // The card's model on the window's client and clock, reading the
+    // connection through the schemas and telling its runs to the openers.
+    std::unique_ptr<QueryCardModel> wire(const QString& sql) {
+        auto made = std::make_unique<QueryCardModel>(context.parts.calls(), h.clock, "pg", sql);
+        made->connection().setAccessOf(schemas->accessOf());
+        made->connection().setDialectOf(schemas->dialectOf());
+        made->connection().setKindOf(schemas->kindOf());
+        made->connection().setSchemaOf(schemas->schemaOf());
+        made->setOnRan(
+            [openers = &context.parts.cardLookup().openers()](const std::string& connection, const std::string& ran) {
+                openers->queryRan(connection, ran);
+            });
+        return made;
+    }
+    ProjectList& projectList() const { return context.parts.projectList(); }
+    Workspace& workspace() const { return context.parts.workspace(); }
+    Banners& banners() const { return context.parts.banners(); }
     QueryCardModel& model() const { return static_cast<QueryCardModel&>(card->model()); }
     // Where keys go: the text view inside the card's SQL editor.
     EditorTextView* typing() const { return view->editor()->textView(); }

@@ -123,13 +123,13 @@ TEST(QueryCardView, TheRunKeyRunsOnlyForTheActiveCardWithNoPanelOpen) {
     rig.pressRun();
     EXPECT_EQ(rig.queries(), 0u);
     rig.panelOpen = false;
-    rig.app->workspace().setActiveId(std::nullopt);
+    rig.workspace().setActiveId(std::nullopt);
     rig.h.drain();
     EXPECT_TRUE(rig.view->runKey()->shortcuts().isEmpty());
     rig.pressRun();
     EXPECT_EQ(rig.queries(), 0u);
 
-    rig.app->workspace().setActiveId(rig.card->id());
+    rig.workspace().setActiveId(rig.card->id());
     rig.h.drain();
     EXPECT_EQ(rig.view->runKey()->shortcut().toString(), QStringLiteral("Ctrl+Enter"));
     rig.h.client->answer("query", queryViewPage(2, 2, testing::queryComplete(2)));
@@ -405,7 +405,7 @@ TEST(QueryCardView, TheEditorCompletesFromTheConnectionsSchemaOnceItIsLoaded) {
     DBSchema schema;
     schema.tables = {orders};
     rig.h.client->answer("schema", schema);
-    rig.h.run(rig.app->connectionSchemas().ensureSchema("pg", true));
+    rig.h.run((*rig.schemas).ensureSchema("pg", true));
     rig.h.drain();
     QTest::keyClick(rig.typing(), Qt::Key_Backspace);
     QTest::keyClicks(rig.typing(), QStringLiteral("d"));
@@ -433,13 +433,13 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
     rig.h.client->answer("query", queryViewPage(3, 3, testing::queryComplete(3)));
     rig.pressRun();
     ASSERT_TRUE(rig.model().result().resultID());
-    DBConnection pg = *rig.app->connectionSchemas().connection("pg");
+    DBConnection pg = *(*rig.schemas).connection("pg");
     DBConnection live;
     live.id = "live";
     live.name = "live db";
     live.kind = DBKind::postgres();
     live.environment = DBEnvironment::Production;
-    rig.app->projectList().setAllConnections({pg, live});
+    rig.projectList().setAllConnections({pg, live});
     rig.h.drain();
 
     QStringList titles;

@@ -164,17 +164,17 @@ TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanne
     EXPECT_TRUE(rig.view->resultHeader()->saveButtons()->isVisible());
     EXPECT_FALSE(rig.view->resultHeader()->exportText()->isVisible());
     EXPECT_EQ(queryViewRead(fresh), QStringLiteral("id,status\n0,new\n"));
-    ASSERT_TRUE(rig.app->banners().banner());
-    EXPECT_TRUE(rig.app->banners().banner()->startsWith(QStringLiteral("Exported 1 row, ")))
-        << rig.app->banners().banner()->toStdString();
-    EXPECT_TRUE(rig.app->banners().banner()->endsWith(QStringLiteral(" to rows.json.")));
+    ASSERT_TRUE(rig.banners().banner());
+    EXPECT_TRUE(rig.banners().banner()->startsWith(QStringLiteral("Exported 1 row, ")))
+        << rig.banners().banner()->toStdString();
+    EXPECT_TRUE(rig.banners().banner()->endsWith(QStringLiteral(" to rows.json.")));
 
     // A failure goes to the error banner.
     rig.h.client->fail("exportResult", APIError("io", "disk full"));
     rig.system.answerNextPick(dir.filePath(QStringLiteral("other.csv")));
     queryViewClickItem(rig, rig.view->resultHeader()->saveButtons(), 0);
-    ASSERT_TRUE(rig.app->banners().errorBanner());
-    EXPECT_EQ(rig.app->banners().errorBanner()->sentence, "Export failed: disk full");
+    ASSERT_TRUE(rig.banners().errorBanner());
+    EXPECT_EQ(rig.banners().errorBanner()->sentence, "Export failed: disk full");
 }
 
 TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
@@ -223,8 +223,8 @@ TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
     EXPECT_EQ(rig.view->resultHeader()->exportQuestion(), nullptr);
     EXPECT_EQ(rig.h.client->callCount("exportResult"), 1u);
     EXPECT_EQ(queryViewRead(target), QStringLiteral("fresh"));
-    ASSERT_TRUE(rig.app->banners().banner());
-    EXPECT_TRUE(rig.app->banners().banner()->endsWith(QStringLiteral(" to export.csv.")));
+    ASSERT_TRUE(rig.banners().banner());
+    EXPECT_TRUE(rig.banners().banner()->endsWith(QStringLiteral(" to export.csv.")));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ SnippetEditor* shownSnippetEditor() {
 TEST(SnippetEditor, EscapeCancelsAndNeverDeletes) {
     QueryViewRig rig;
     QPointer<SnippetEditor> sheet =
-        new SnippetEditor(CardContext::of(*rig.app), *rig.h.prefs,
+        new SnippetEditor(rig.context.context(), *rig.h.prefs,
                           SnippetDraft{Snippet{"orders", "Orders", std::nullopt, "select 1"}, false}, rig.view.get());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
