@@ -12,6 +12,7 @@
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/note/NoteCardModel.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
+#include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -250,6 +251,18 @@ TEST(AppModelCards, ThePaletteOffersTheWindowsCardsAndTablesAndOpensThere) {
     const auto focused = model->workspace().focusedId();
     ASSERT_TRUE(focused.has_value());
     EXPECT_EQ(model->workspace().card(*focused)->model().kind(), CardKind::Table);
+}
+
+// The window rebuilds stored shell cards as shell cards, not typed here.
+TEST(AppModelCards, StoredShellCardsComeBackAsShellCards) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    CardBody body;
+    body.value = CardBody::Shell{"web", "make", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt};
+    auto made = model->makeCardModel(body);
+    auto* shell = dynamic_cast<ShellCardModel*>(made.get());
+    ASSERT_TRUE(shell);
+    EXPECT_FALSE(shell->trust().typedHere);
 }
 
 }  // namespace

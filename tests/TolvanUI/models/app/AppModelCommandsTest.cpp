@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
@@ -12,6 +13,7 @@
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -135,6 +137,24 @@ TEST(AppModelCommands, FlagAndCloseActOnTheShownCardWhenNoneIsActive) {
     EXPECT_TRUE(shop.model->commands().runCommand(QStringLiteral("card.close")));
     EXPECT_FALSE(shop.workspace().isOpen(cardId(1)));
     EXPECT_TRUE(shop.workspace().isOpen(cardId(2)));
+}
+
+// New Shell opens a shell card in the project's first root, typed here.
+TEST(AppModelCommands, NewShellOpensAShellCardTypedHere) {
+    WindowHarness h;
+    h.seedShop();
+    h.box->projects[0].folders = {"web"};
+    auto model = h.makeWindow();
+    model->projectList().setOwnBox(true);
+    h.open(*model);
+    model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
+    ASSERT_TRUE(model->commands().runCommand(QString::fromLatin1(WindowCommands::kNewShell)));
+    const auto focused = model->workspace().focusedCard();
+    ASSERT_TRUE(focused);
+    auto* shell = dynamic_cast<ShellCardModel*>(&focused->model());
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->rootID(), "web");
+    EXPECT_TRUE(shell->trust().typedHere);
 }
 
 TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
@@ -9,21 +11,56 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/keys/AppCommands.h"
-#include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellPickerModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui {
 namespace {
 
-using ui::testing::WindowHarness;
+// The shell cards over the workspace areas and the compose stacks, made and
+// tied to the card factory as the window does; the accessors are named as
+// the window's. GUI thread only.
+class ShellWindow {
+public:
+    explicit ShellWindow(testing::BoxHarness& h) : h_(h), areas_(h) {
+        compose_ = std::make_unique<ComposeStacks>(areas_.projectList(), areas_.banners(), areas_.workspace(),
+                                                   areas_.areas().connectionSchemas(), areas_.areas().calls(), h.clock);
+        shells_ = std::make_unique<ShellCards>(*compose_, areas_.projectList(), areas_.git(), areas_.workspace(),
+                                               areas_.banners(), areas_.areas().calls(), h.clock, *h.prefs,
+                                               QStringLiteral("this computer"));
+        areas_.cardFactory().setCardBuilder(
+            CardBody::Kind::Shell, [shells = QPointer<ShellCards>(shells_.get())](const CardBody& body) {
+                return shells ? shells->makeStoredCard(body) : std::unique_ptr<CardModel>();
+            });
+    }
+
+    testing::WorkspaceAreas& areas() { return areas_; }
+    ProjectList& projectList() const { return areas_.projectList(); }
+    const ProjectScope& scope() const { return areas_.scope(); }
+    Banners& banners() const { return areas_.banners(); }
+    Workspace& workspace() const { return areas_.workspace(); }
+    GitState& git() const { return areas_.git(); }
+    Clock& clock() const { return h_.clock; }
+    ComposeStacks& compose() const { return *compose_; }
+    ShellCards& shellCards() const { return *shells_; }
+    std::unique_ptr<CardModel> makeCardModel(const CardBody& body) const {
+        return areas_.cardFactory().makeCardModel(body);
+    }
+
+private:
+    testing::BoxHarness& h_;
+    mutable testing::WorkspaceAreas areas_;
+    std::unique_ptr<ComposeStacks> compose_;
+    std::unique_ptr<ShellCards> shells_;  // goes before the compose area it serves
+};
 
 FileEntry shellCardsTestFile(const std::string& name) {
     FileEntry entry;
@@ -45,17 +82,17 @@ protected:
     void SetUp() override {
         h.seedShop();
         h.box->projects[0].folders = {"web", "api"};
-        model = h.makeWindow();
+        model = std::make_unique<ShellWindow>(h);
         model->projectList().setOwnBox(true);
-        h.open(*model);
+        model->areas().open();
         model->projectList().setAllRoots(
             {FileRoot{"web", "Web", "/work/web", false}, FileRoot{"api", "API", "/work/api", false}});
         h.client->clearCalls();
     }
     ShellCards& shells() const { return model->shellCards(); }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    testing::BoxHarness h;
+    std::unique_ptr<ShellWindow> model;
 };
 
 TEST_F(ShellCardsTest, NamesThePlacesACardRunsIn) {
@@ -87,7 +124,8 @@ TEST_F(ShellCardsTest, AWorktreeNotLoadedYetIsNotNamedAfterItsRepository) {
 }
 
 TEST_F(ShellCardsTest, NewShellCardOpensInTheDefaultRootTypedHere) {
-    ASSERT_TRUE(model->commands().runCommand(QString::fromLatin1(WindowCommands::kNewShell)));
+    // What the window's New Shell command asks for (its test runs the command).
+    ASSERT_TRUE(shells().openShellCard(std::nullopt, std::string()));
     const auto focused = model->workspace().focusedCard();
     ASSERT_TRUE(focused);
     auto* shell = dynamic_cast<ShellCardModel*>(&focused->model());
@@ -104,12 +142,9 @@ TEST_F(ShellCardsTest, NewShellCardOpensInTheDefaultRootTypedHere) {
 }
 
 TEST_F(ShellCardsTest, AFilesScriptRunsInItsFolderNextToItsCard) {
-    CardBody body;
-    body.value = CardBody::File{"web", "pkg/package.json", std::nullopt};
-    Card stored;
-    stored.id = Uuid::random();
-    stored.body = body;
-    auto fileCard = model->cardFactory().makeWorkspaceCard(stored);
+    auto fileCard = std::make_shared<WorkspaceCard>(
+        Uuid::random(), std::make_unique<FileCardModel>(h.calls(), h.clock, "web", "pkg/package.json"), std::nullopt,
+        Timestamp(), false, std::nullopt);
     model->workspace().insert(fileCard);
     auto* file = dynamic_cast<FileCardModel*>(&fileCard->model());
     ASSERT_TRUE(file);
