@@ -1,7 +1,7 @@
 #include "TolvanUI/models/app/CardContext.h"
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/projects/WindowPermissions.h"
+#include "TolvanUI/models/runtime/WindowPermissions.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 
 namespace tolvan::ui {

@@ -5,7 +5,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
-#include "TolvanUI/models/projects/WindowPermissions.h"
+#include "TolvanUI/models/runtime/WindowPermissions.h"
 
 namespace tolvan::ui {
 

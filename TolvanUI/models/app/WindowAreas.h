@@ -13,7 +13,7 @@
 #include "TolvanUI/models/scope/SidebarAreas.h"
 #include "TolvanUI/models/scope/WorkspaceAreas.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
-#include "TolvanUI/models/window/CardChips.h"
+#include "TolvanUI/models/workspace/CardChips.h"
 
 namespace tolvan::ui {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "TolvanUI/models/window/CardChips.h"
+#include "TolvanUI/models/workspace/CardChips.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

@@ -10,12 +10,12 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
 #include "TolvanUI/models/files/FileBodyActions.h"
 #include "TolvanUI/models/files/FileCardLink.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileCardTexts.h"
-#include "TolvanUI/models/files/FileHeaderActions.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"

@@ -22,13 +22,13 @@
 #include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/find/FindPanelTone.h"
 #include "TolvanUI/views/find/FindResultList.h"
 #include "TolvanUI/views/shell/RootView.h"
+#include "TolvanUI/views/window/FloatingPanelLayer.h"
 
 namespace tolvan::ui {
 namespace {

@@ -15,7 +15,6 @@
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/languages/PackInstallLink.h"
@@ -24,6 +23,7 @@
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/window/FloatingPanelLayer.h"
 
 namespace tolvan::ui {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "TolvanUI/models/files/CopyPathStyle.h"
-#include "TolvanUI/models/files/FileHeaderActions.h"
+#include "TolvanUI/models/cards/CopyPathStyle.h"
+#include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"

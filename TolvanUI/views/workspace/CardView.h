@@ -18,7 +18,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/scope/WorkspaceAreas.h"
-#include "TolvanUI/models/window/CardChips.h"
+#include "TolvanUI/models/workspace/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 
 class QBoxLayout;

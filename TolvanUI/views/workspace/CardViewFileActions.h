@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "TolvanUI/models/files/FileHeaderActions.h"
+#include "TolvanUI/models/cards/FileHeaderActions.h"
 
 class QAction;
 class QTimer;

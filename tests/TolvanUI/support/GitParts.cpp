@@ -9,9 +9,9 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
-#include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/repos/BranchStars.h"
 #include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/runtime/WindowPermissions.h"
 
 namespace tolvan::ui::testing {
 

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/window/CardChips.h"
+#include "TolvanUI/models/workspace/CardChips.h"
 
 namespace tolvan::ui {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/window/CardChips.h"
+#include "TolvanUI/models/workspace/CardChips.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/DeckCards.h"
 

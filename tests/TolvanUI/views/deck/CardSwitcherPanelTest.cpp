@@ -11,8 +11,8 @@
 
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/window/WindowPanels.h"
-#include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/deck/SwitcherRows.h"
+#include "TolvanUI/views/window/FloatingPanelLayer.h"
 
 namespace tolvan::ui {
 namespace {

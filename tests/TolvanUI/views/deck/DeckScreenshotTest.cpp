@@ -18,7 +18,6 @@
 #include "TolvanUI/views/deck/CardSwitcherPanel.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
-#include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/KeyCap.h"
@@ -32,6 +31,7 @@
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/design/PickRow.h"
 #include "TolvanUI/views/design/Pill.h"
+#include "TolvanUI/views/window/FloatingPanelLayer.h"
 #include "tests/TolvanUI/views/deck/DeckFixture.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 

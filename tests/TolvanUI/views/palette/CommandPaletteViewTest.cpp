@@ -26,13 +26,13 @@
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/languages/PackInstallLink.h"
 #include "TolvanUI/views/palette/PaletteRowList.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "TolvanUI/views/window/FloatingPanelLayer.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui {

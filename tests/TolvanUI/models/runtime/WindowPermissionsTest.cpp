@@ -1,4 +1,4 @@
-#include "TolvanUI/models/projects/WindowPermissions.h"
+#include "TolvanUI/models/runtime/WindowPermissions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/deck/FloatingPanelLayer.h"
+#include "TolvanUI/views/window/FloatingPanelLayer.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -13,7 +13,7 @@
 
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/cards/FileCardFacts.h"
-#include "TolvanUI/models/theme/PaletteColors.h"
+#include "TolvanUI/models/runtime/PaletteRole.h"
 
 namespace tolvan::ui {
 

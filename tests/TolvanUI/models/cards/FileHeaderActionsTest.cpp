@@ -1,4 +1,4 @@
-#include "TolvanUI/models/files/FileHeaderActions.h"
+#include "TolvanUI/models/cards/FileHeaderActions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/projects/WindowPermissions.h"
+#include "TolvanUI/models/runtime/WindowPermissions.h"
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"

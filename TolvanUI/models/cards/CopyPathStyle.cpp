@@ -1,4 +1,4 @@
-#include "TolvanUI/models/files/CopyPathStyle.h"
+#include "TolvanUI/models/cards/CopyPathStyle.h"
 
 #include "TolvanUI/models/runtime/Prefs.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/CardChips.h"
+#include "TolvanUI/models/workspace/CardChips.h"
 
 #include <QDateTime>
 
