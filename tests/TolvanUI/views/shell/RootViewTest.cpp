@@ -12,14 +12,18 @@
 #include <QPushButton>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QToolButton>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -480,7 +484,30 @@ TEST(RootView, StatusLineShowsTheFirstRepositoryWithoutAnActiveCard) {
     ASSERT_FALSE(f.root->statusBar()->pieces().empty());
     EXPECT_EQ(f.root->statusBar()->pieces().front().kind, StatusPiece::Kind::Branch);
     EXPECT_TRUE(f.root->statusBar()->texts().contains("Web"));
-    EXPECT_NE(f.root->statusBar()->findChild<QWidget*>(QStringLiteral("branchMenu")), nullptr);  // own box
+    auto* branch = f.root->statusBar()->findChild<QToolButton*>(QStringLiteral("branchMenu"));
+    ASSERT_NE(branch, nullptr);  // own box
+    // Its menu holds the window's Git actions.
+    Q_EMIT branch->menu()->aboutToShow();
+    QStringList titles;
+    for (QAction* action : branch->menu()->actions()) titles << action->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Commit\u2026")));
+}
+
+// The window's part in the status bar's database piece: another active card
+// drops its popover's flag, and showing a worktree's connection in the
+// sidebar brings the sidebar up.
+TEST(RootView, TheActiveCardClosesTheStatusDatabaseAndAWorktreesConnectionShowsTheSidebar) {
+    RootFixture f;
+    f.root->show();
+    f.model->git().setStatusDBOpen(true);
+    auto card = f.model->cardFactory().makeWorkspaceCard(testing::noteCard(1, "one"));
+    f.model->workspace().insert(card);
+    f.model->workspace().setActive(card->id());
+    EXPECT_FALSE(f.model->git().statusDBOpen());
+
+    f.panels.setSidebarHidden(true);
+    f.model->gitRepos().databases().showConnectionInSidebar("dev");
+    EXPECT_FALSE(f.panels.sidebarHidden());
 }
 
 // An active file card in a plain folder names its file; another card of the

@@ -16,28 +16,34 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/languages/FilesState.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/ShellAreas.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/StatusPopover.h"
 #include "TolvanUI/views/design/ThinProgress.h"
+#include "TolvanUI/views/git/GitActionsMenuView.h"
 #include "TolvanUI/views/languages/IndexStatusDetails.h"
 #include "TolvanUI/views/languages/IndexStatusInline.h"
-#include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/window/StatusBar.h"
 #include "TolvanUI/views/window/StatusDatabase.h"
 #include "TolvanUI/views/window/StatusDatabaseDetails.h"
-#include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/GitParts.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui {
 namespace {
 
-using testing::WindowHarness;
+using testing::BoxHarness;
 
 DBConnection savedAs(std::string id, std::string name, DBEnvironment environment) {
     DBConnection c;
@@ -68,26 +74,40 @@ GitWorktree mainCheckout(std::optional<std::string> connection) {
     return w;
 }
 
-// One window over a scripted box with the repository "web" and its root
-// view, shown; nothing in the workspace, so the bar shows that repository.
+// The status bar over a window's Git parts, files and languages on a
+// scripted box with the repository "web", shown alone; nothing in the
+// workspace, so the bar shows that repository. Its branch menu is filled with
+// the window's Git actions, as the window fills it.
 struct StatusFixture {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    testing::GitParts parts{h};
+    FilesState files;
+    LanguageSupport languages{parts.projectList(), files,   parts.reporter(), []() -> QCoro::Task<> { co_return; },
+                              parts.calls(),       h.clock, *h.prefs,         QStringLiteral("this computer")};
+    WindowPreferences preferences{*h.prefs};
     WindowPanels panels;
-    testing::RecordingSystemActions system;
-    std::unique_ptr<RootView> root;
+    std::unique_ptr<StatusBar> status;
 
     // `script` answers the box's calls before the bar first asks.
     explicit StatusFixture(bool ownBox = true, std::function<void(tolvan::testing::FakeClient&)> script = {}) {
         if (script) script(*h.client);
         // The project the window's first loads find on the box.
         h.box->projects = {Project::make("shop", "Shop", {"web"}, {"api"}, {"dev", "live"})};
-        model = h.makeWindow();
-        model->projectList().setOwnBox(ownBox);
-        root = std::make_unique<RootView>(
-            *model, panels,
-            RootView::Services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock)});
-        root->resize(1000, 600);
+        parts.projectList().setOwnBox(ownBox);
+        status = std::make_unique<StatusBar>(ShellAreas{.projects = parts.scope(),
+                                                        .git = parts.git(),
+                                                        .gitRepos = parts.gitRepos(),
+                                                        .banners = parts.banners(),
+                                                        .workspace = parts.workspace(),
+                                                        .files = files,
+                                                        .languages = languages,
+                                                        .preferences = preferences},
+                                             panels);
+        status->setGitMenu([this](QMenu& menu, const std::string& checkout) {
+            const GitAreas areas{parts.git(), parts.scope(), parts.git(), parts.gitSteps(), parts.gitRepos(), h.clock};
+            GitActionsMenuView::fill(menu, areas, checkout, status.get());
+        });
+        status->resize(1000, 24);
         const std::vector<GitRepo> repos{GitRepo{"web", "web-shop", "/home/you/web-shop"}};
         const std::vector<DBConnection> saved{savedAs("live", "Shop Live", DBEnvironment::Production),
                                               savedAs("dev", "Shop Dev", DBEnvironment::Local)};
@@ -97,14 +117,18 @@ struct StatusFixture {
         api.id = "api";
         api.name = "api";
         h.client->answerAlways("fileRoots", std::vector<FileRoot>{api});
-        model->projectList().setAllRoots({api});
-        model->projectList().setAllRepos(repos);
-        model->projectList().setAllConnections(saved);
-        root->statusBar()->indexPiece()->setAnimated(false);
-        h.run(model->projectList().loadProjects());
+        parts.projectList().setAllRoots({api});
+        parts.projectList().setAllRepos(repos);
+        parts.projectList().setAllConnections(saved);
+        status->indexPiece()->setAnimated(false);
+        parts.open();
         settle();  // the bar's first loads of the repository land
     }
-    StatusBar& bar() { return *root->statusBar(); }
+    ~StatusFixture() {
+        status.reset();
+        languages.statusLoop().stop();
+    }
+    StatusBar& bar() { return *status; }
     void settle() {
         for (int i = 0; i < 20; ++i) {
             h.drain();
@@ -114,8 +138,8 @@ struct StatusFixture {
         h.drain();
     }
     void showWith(const GitWorktree& worktree) {
-        model->git().setWorktrees("web", {worktree});
-        root->show();
+        parts.git().setWorktrees("web", {worktree});
+        status->show();
         settle();
     }
     StatusDatabase* database() { return bar().findChild<StatusDatabase*>(QStringLiteral("statusDatabase")); }
@@ -170,7 +194,7 @@ TEST(StatusDatabasePiece, APieceWaitsForItsWorktreeToLoad) {
     StatusFixture f(true, [](tolvan::testing::FakeClient& box) {
         box.answerAlways("worktrees", std::vector<GitWorktree>{mainCheckout("dev")});
     });
-    f.root->show();
+    f.status->show();
     f.settle();
     ASSERT_NE(f.database(), nullptr);
     EXPECT_EQ(f.database()->label().text, "Shop Dev");
@@ -197,7 +221,7 @@ TEST(StatusDatabasePiece, ThePopoverOffersWhatTheSavedConnectionsAndTheBoxAllow)
         f.showWith(mainCheckout(c.connection));
         ASSERT_NE(f.database(), nullptr);
         QTest::mouseClick(f.database(), Qt::LeftButton);
-        EXPECT_TRUE(f.model->git().statusDBOpen());
+        EXPECT_TRUE(f.parts.git().statusDBOpen());
         ASSERT_NE(f.details(), nullptr);
         EXPECT_TRUE(f.database()->popover()->isVisible());
         EXPECT_EQ(f.details()->lines().front(), "web-shop's database");
@@ -205,20 +229,21 @@ TEST(StatusDatabasePiece, ThePopoverOffersWhatTheSavedConnectionsAndTheBoxAllow)
     }
 }
 
+// That the window drops the flag when the active card changes is the root
+// view's test.
 TEST(StatusDatabasePiece, ThePopoverClosesByItsOwnDismissalAndWhenTheActiveCardChanges) {
     StatusFixture f;
     f.showWith(mainCheckout("dev"));
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.database()->popover(), nullptr);
     f.database()->popover()->close();  // a click outside or Escape
-    EXPECT_FALSE(f.model->git().statusDBOpen());
+    EXPECT_FALSE(f.parts.git().statusDBOpen());
 
     QTest::mouseClick(f.database(), Qt::LeftButton);
-    ASSERT_TRUE(f.model->git().statusDBOpen());
-    auto first = f.model->cardFactory().makeWorkspaceCard(testing::noteCard(1, "one"));
-    f.model->workspace().insert(first);
-    f.model->workspace().setActive(first->id());
-    EXPECT_FALSE(f.model->git().statusDBOpen());
+    ASSERT_TRUE(f.parts.git().statusDBOpen());
+    auto first = f.parts.cardFactory().makeWorkspaceCard(testing::noteCard(1, "one"));
+    f.parts.workspace().insert(first);
+    f.parts.workspace().setActive(first->id());
     f.settle();
     StatusDatabase* piece = f.database();
     EXPECT_TRUE(piece == nullptr || piece->popover() == nullptr);  // a note card shows no database
@@ -230,19 +255,19 @@ TEST(StatusDatabasePiece, EditAndOpenCloseThePopoverThenActOnTheSavedConnection)
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.button("Edit Connection\u2026"), nullptr);
     QTest::mouseClick(f.button("Edit Connection\u2026"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->git().statusDBOpen());
-    ASSERT_TRUE(f.model->git().editConnection());
-    EXPECT_EQ(f.model->git().editConnection()->id, "dev");
+    EXPECT_FALSE(f.parts.git().statusDBOpen());
+    ASSERT_TRUE(f.parts.git().editConnection());
+    EXPECT_EQ(f.parts.git().editConnection()->id, "dev");
     f.settle();
 
-    f.panels.setSidebarHidden(true);
+    // The window brings up the sidebar on its database tab for it (the root
+    // view's and the window model's tests).
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.button("Open in Tables"), nullptr);
     QTest::mouseClick(f.button("Open in Tables"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->git().statusDBOpen());
-    EXPECT_FALSE(f.panels.sidebarHidden());
-    EXPECT_EQ(f.model->preferences().sidebarTab(), AppModel::SidebarTab::Db);
-    EXPECT_EQ(f.model->projectList().selectedConnectionId(), "dev");
+    EXPECT_FALSE(f.parts.git().statusDBOpen());
+    EXPECT_EQ(f.parts.connectionsShown, 1);
+    EXPECT_EQ(f.parts.projectList().selectedConnectionId(), "dev");
 }
 
 TEST(StatusDatabasePiece, AddConnectionRunsOnAfterThePopoverIsGone) {
@@ -255,18 +280,18 @@ TEST(StatusDatabasePiece, AddConnectionRunsOnAfterThePopoverIsGone) {
     f.h.client->answer("envConnection", imported);
     f.h.client->deferNext("envConnection");
     QTest::mouseClick(f.button("Add Connection\u2026"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->git().statusDBOpen());
+    EXPECT_FALSE(f.parts.git().statusDBOpen());
     f.settle();  // the popover and its buttons are deleted meanwhile
     EXPECT_EQ(f.database()->popover(), nullptr);
     f.h.client->release("envConnection");
     f.settle();
-    ASSERT_TRUE(f.model->git().envConnection());
-    EXPECT_EQ(f.model->git().envConnection()->imported.connection.id, "dev-2");  // "dev" is taken
+    ASSERT_TRUE(f.parts.git().envConnection());
+    EXPECT_EQ(f.parts.git().envConnection()->imported.connection.id, "dev-2");  // "dev" is taken
 }
 
 TEST(IndexStatusPiece, ComesWithTheActivityAndOpensItsPopover) {
     StatusFixture f;
-    f.root->show();
+    f.status->show();
     f.settle();
     IndexStatusInline* piece = f.bar().indexPiece();
     EXPECT_FALSE(piece->hasActivity());
@@ -276,7 +301,7 @@ TEST(IndexStatusPiece, ComesWithTheActivityAndOpensItsPopover) {
     busy.phase = SymbolPhase::Indexing;
     busy.done = 1200;
     busy.total = 4800;
-    f.model->files().setSymbolStatus("api", busy);
+    f.files.setSymbolStatus("api", busy);
     EXPECT_TRUE(piece->hasActivity());
     EXPECT_TRUE(piece->isVisible());
     EXPECT_EQ(piece->activityText(), "Indexing api \u00B7 1,200 / 4,800");
@@ -285,16 +310,16 @@ TEST(IndexStatusPiece, ComesWithTheActivityAndOpensItsPopover) {
     EXPECT_EQ(piece->toolTip(), "Language support and indexing.");
 
     QTest::mouseClick(piece, Qt::LeftButton);
-    EXPECT_TRUE(f.model->files().statusDetailsOpen());
+    EXPECT_TRUE(f.files.statusDetailsOpen());
     ASSERT_NE(piece->popover(), nullptr);
     auto* details = qobject_cast<IndexStatusDetails*>(piece->popover()->content());
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->activityText(), "Indexing api \u00B7 1,200 / 4,800");
     piece->popover()->close();
-    EXPECT_FALSE(f.model->files().statusDetailsOpen());
+    EXPECT_FALSE(f.files.statusDetailsOpen());
 
     busy.phase = SymbolPhase::Idle;
-    f.model->files().setSymbolStatus("api", busy);
+    f.files.setSymbolStatus("api", busy);
     EXPECT_FALSE(piece->hasActivity());
     EXPECT_FALSE(piece->isVisible());
 }
@@ -330,7 +355,7 @@ TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
         box.answerAlways("status", status);
         box.answerAlways("remotes", GitRemoteInfo{{"origin"}, std::nullopt});
     });
-    f.root->show();
+    f.status->show();
     f.settle();
     auto* button = f.bar().findChild<QToolButton*>(QStringLiteral("branchMenu"));
     ASSERT_NE(button, nullptr);
@@ -350,14 +375,14 @@ TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
     f.settle();
     ASSERT_EQ(f.h.client->callCount("pull"), 1u);
     EXPECT_EQ(f.h.client->calls("pull").front().args[0], "web");
-    EXPECT_EQ(f.model->git().repoStatus("web")->behind, 0);
+    EXPECT_EQ(f.parts.git().repoStatus("web")->behind, 0);
 }
 
 TEST(StatusBranchMenu, ACheckoutWithoutRemotesOffersNothingToSync) {
     StatusFixture f(true, [](tolvan::testing::FakeClient& box) {
         box.answerAlways("remotes", GitRemoteInfo{{}, std::nullopt});
     });
-    f.root->show();
+    f.status->show();
     f.settle();
     auto* button = f.bar().findChild<QToolButton*>(QStringLiteral("branchMenu"));
     ASSERT_NE(button, nullptr);
@@ -377,7 +402,7 @@ TEST(StatusBranchMenu, ACheckoutWithoutRemotesOffersNothingToSync) {
 
 TEST(StatusBranchMenu, AnotherBoxWithoutGitWritesShowsAPlainLabel) {
     StatusFixture f(false);
-    f.root->show();
+    f.status->show();
     f.settle();
     EXPECT_EQ(f.bar().findChild<QToolButton*>(QStringLiteral("branchMenu")), nullptr);
     EXPECT_TRUE(f.bar().texts().contains("web-shop"));
@@ -390,7 +415,7 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
     status.upstream = "origin/feature/checkout";
     status.behind = 1;
     status.ahead = 3;
-    f.model->git().setRepoStatus("web", status);
+    f.parts.git().setRepoStatus("web", status);
     f.showWith(mainCheckout("dev"));
     StatusBar& bar = f.bar();
     auto shoot = [&](const QString& state) {
@@ -398,7 +423,7 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
     };
     shoot(QStringLiteral("database"));
 
-    f.model->git().setWorktrees("web", {mainCheckout("live")});
+    f.parts.git().setWorktrees("web", {mainCheckout("live")});
     f.settle();
     ASSERT_TRUE(f.database() && f.database()->label().production);
     shoot(QStringLiteral("production"));
@@ -407,7 +432,7 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
     busy.phase = SymbolPhase::Indexing;
     busy.done = 1200;
     busy.total = 4800;
-    f.model->files().setSymbolStatus("api", busy);
+    f.files.setSymbolStatus("api", busy);
     shoot(QStringLiteral("indexing"));
     QTest::mouseClick(bar.indexPiece(), Qt::LeftButton);
     ASSERT_NE(bar.indexPiece()->popover(), nullptr);
@@ -415,13 +440,13 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
                                   QStringLiteral("index-popover"), [&] { bar.indexPiece()->popover()->update(); });
     bar.indexPiece()->popover()->close();
 
-    f.model->git().setWorktrees("web", {mainCheckout("dev")});
+    f.parts.git().setWorktrees("web", {mainCheckout("dev")});
     f.settle();
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.details(), nullptr);
     testing::saveShellScreenshots(*f.database()->popover(), QStringLiteral("statusbar"), QStringLiteral("popover"),
                                   [&] { f.database()->popover()->update(); });
-    EXPECT_TRUE(f.model->git().statusDBOpen());
+    EXPECT_TRUE(f.parts.git().statusDBOpen());
 }
 
 }  // namespace
