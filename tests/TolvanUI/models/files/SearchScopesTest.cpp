@@ -7,7 +7,7 @@
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
-#include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
+#include "tests/TolvanUI/models/files/FileTreeTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -16,7 +16,7 @@ using tolvan::testing::FakeFailure;
 
 // The box keeps one scope per scope key; each GET answers what was last put.
 struct SearchScopesBox {
-    explicit SearchScopesBox(FileTreeTestWindow& w) {
+    explicit SearchScopesBox(FileTreeTestAreas& w) {
         w.h.client->respondAlways("searchScope", [this](const tolvan::testing::FakeCall&) {
             SearchScopeInfo info;
             info.scope = stored;
@@ -33,7 +33,7 @@ struct SearchScopesBox {
 };
 
 TEST(SearchScopes, AChangeReadsTheScopeWritesItAndRereadsTheListingsOfThatScope) {
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     SearchScopesBox box(w);
     for (const char* dir : {"", "src"}) w.read("api", dir);
     w.read("web", "");
@@ -63,13 +63,13 @@ TEST(SearchScopes, AChangeReadsTheScopeWritesItAndRereadsTheListingsOfThatScope)
     w.h.client->clearCalls();
     w.h.client->fail("setSearchScope", FakeFailure::Busy);
     w.h.run(change(w.tree(), "/x"));
-    EXPECT_TRUE(w.model->banners().errorBanner().has_value());
+    EXPECT_TRUE(w.areas.banners().errorBanner().has_value());
     EXPECT_TRUE(w.reads().empty());
     EXPECT_EQ(box.stored.excludedPatterns().size(), 3u);
 }
 
 TEST(SearchScopes, AWorktreeRootSharesItsRepositorysScopeAndRereadsTheListingsOfBoth) {
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     SearchScopesBox box(w);
     w.disk[{"api--fix", ""}] = {};
     w.read("api", "");
@@ -100,7 +100,7 @@ TEST(SearchScopes, LoadingStoresTheAnswerAndABoxWithoutScopesLeavesItBlankQuietl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FileTreeTestWindow w;
+        FileTreeTestAreas w;
         SearchScopesBox box(w);
         w.h.run(w.tree().scopes().loadSearchScope("api--fix"));
         EXPECT_EQ(w.h.client->calls("searchScope").front().args[0], "api--fix");
@@ -108,7 +108,7 @@ TEST(SearchScopes, LoadingStoresTheAnswerAndABoxWithoutScopesLeavesItBlankQuietl
         if (c.failure) w.h.client->fail("searchScope", *c.failure);
         w.h.run(w.tree().scopes().loadSearchScope("api"));
         EXPECT_EQ(w.tree().scopes().searchScopeInfo("api").has_value(), c.kept);
-        EXPECT_EQ(w.model->banners().errorBanner().has_value(), c.error);
+        EXPECT_EQ(w.areas.banners().errorBanner().has_value(), c.error);
         // The pane says a box cannot set the scope instead of loading for ever.
         const bool unsupported = c.failure && c.failure->code == "unsupported";
         EXPECT_EQ(w.tree().scopes().unsupported("api--fix"), unsupported);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
+#include "tests/TolvanUI/models/files/FileTreeDisk.h"
 
 namespace tolvan::ui::testing {
 namespace {

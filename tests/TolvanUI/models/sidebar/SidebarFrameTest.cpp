@@ -6,24 +6,41 @@
 
 #include <QSignalSpy>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
+#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
+#include "tests/TolvanUI/models/sidebar/SidebarTestAreas.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-struct FrameWindow : SidebarTestWindow {
+// The frame's areas as the window makes them: the sidebar's, the window's
+// settings, and a file tree loading the roots through the folder adding.
+struct FrameWindow : SidebarTestAreas {
+    SidebarState& state() { return sidebar; }
+    SidebarFrame::Areas frameAreas() {
+        return {sidebar,  areas.projectList(), areas.git(), areas.workspace(), preferences, schemas(), tree,
+                adding(), areas.cardLookup()};
+    }
+    FolderAdding& adding() { return areas.areas().folderAdding(); }
+
+    WindowPreferences preferences{areas.prefs()};
+    FileTree tree{areas.projectList(),
+                  areas.git(),
+                  areas.banners(),
+                  [this] { return adding().loadFileRoots(); },
+                  areas.areas().calls(),
+                  areas.prefs(),
+                  QStringLiteral("this computer")};
     RecordingSystemActions actions;
-    ConnectionFiles files{model->scope(), model->reporter(), actions};
-    SidebarState& state() const { return model->sidebar(); }
+    ConnectionFiles files{areas.scope(), areas.areas().reporter(), actions};
 };
 
 TEST(SidebarFrame, EachRequestIsTakenOnceAndOpensWhatItAsksFor) {
@@ -44,7 +61,7 @@ TEST(SidebarFrame, EachRequestIsTakenOnceAndOpensWhatItAsksFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrameWindow w;
-        SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
+        SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
         w.h.drain();
         QSignalSpy changed(&w.state(), &SidebarState::sidebarRequestChanged);
         w.state().post(c.request);
@@ -52,7 +69,7 @@ TEST(SidebarFrame, EachRequestIsTakenOnceAndOpensWhatItAsksFor) {
         w.h.drain();
         EXPECT_EQ(w.state().sidebarRequest(), std::nullopt);
         EXPECT_EQ(changed.count(), 2);  // posted, then taken
-        EXPECT_EQ(w.model->workspace().asksForConnection(), c.asksConnection);
+        EXPECT_EQ(w.areas.workspace().asksForConnection(), c.asksConnection);
         EXPECT_EQ(w.files.exportWanted(), c.exportWanted);
         EXPECT_EQ(w.actions.picks.size(), c.picks);
     }
@@ -61,20 +78,20 @@ TEST(SidebarFrame, EachRequestIsTakenOnceAndOpensWhatItAsksFor) {
 TEST(SidebarFrame, ARequestPostedBeforeTheSidebarIsTakenWhenItComesAndAgainWhenPostedAgain) {
     FrameWindow w;
     w.state().post(SidebarRequest::add(SidebarTab::Db));
-    SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
+    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
     w.h.drain();
-    EXPECT_TRUE(w.model->workspace().asksForConnection());
+    EXPECT_TRUE(w.areas.workspace().asksForConnection());
     EXPECT_EQ(w.state().sidebarRequest(), std::nullopt);
 
-    w.model->workspace().setAsksForConnection(false);
+    w.areas.workspace().setAsksForConnection(false);
     w.state().post(SidebarRequest::add(SidebarTab::Db));
     w.h.drain();
-    EXPECT_TRUE(w.model->workspace().asksForConnection());
+    EXPECT_TRUE(w.areas.workspace().asksForConnection());
 }
 
 TEST(SidebarFrame, APickedFolderIsAddedThroughTheWindowsAddFolder) {
     FrameWindow w;
-    SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
+    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
     tolvan::testing::TempDir dir;
     const std::string folder = std::filesystem::canonical(dir.path()).string();
     w.actions.answerNextPick(QString::fromStdString(folder));
@@ -88,7 +105,7 @@ TEST(SidebarFrame, APickedFolderIsAddedThroughTheWindowsAddFolder) {
 
 TEST(SidebarFrame, TheRemovalQuestionNamesTheConnectionAndRemoveDeletesIt) {
     FrameWindow w;
-    SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
+    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
     w.h.drain();
     EXPECT_EQ(SidebarFrame::removalTitle(std::nullopt), QStringLiteral("Remove the connection?"));
     frame.askRemoval("a");
@@ -111,15 +128,15 @@ TEST(SidebarFrame, TheRemovalQuestionNamesTheConnectionAndRemoveDeletesIt) {
 
 TEST(SidebarFrame, EditingGoesToTheWindowsSheetAndOnlyFixesTheShownTab) {
     FrameWindow w;
-    w.model->preferences().setSidebarTab(SidebarTab::Git);
-    SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
+    w.preferences.setSidebarTab(SidebarTab::Git);
+    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
     EXPECT_EQ(frame.shownTab(), SidebarTab::Db);
-    SidebarFrame free(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, std::nullopt);
+    SidebarFrame free(w.frameAreas(), w.actions, &w.files, std::nullopt);
     EXPECT_EQ(free.shownTab(), SidebarTab::Git);
 
     frame.edit("b");
-    ASSERT_TRUE(w.model->git().editConnection());
-    EXPECT_EQ(w.model->git().editConnection()->id, "b");
+    ASSERT_TRUE(w.areas.git().editConnection());
+    EXPECT_EQ(w.areas.git().editConnection()->id, "b");
 }
 
 }  // namespace
