@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 
 #include "TolvanUI/models/banners/Banners.h"
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -19,7 +19,7 @@ std::vector<std::string> composeStacksAsked(const tolvan::testing::FakeClient& c
 }
 
 TEST(ComposeStacks, OnlyRootsWithAComposeFileAreStacksInTheProjectsOrder) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("api", {composeTestService("db", ComposeState::Exited)}, false));
     w.hold(composeTestStatus("web", {}, false, {}));                                       // no compose file here
     w.hold(composeTestStatus("other", {composeTestService("x", ComposeState::Running)}));  // not the project's
@@ -36,7 +36,7 @@ TEST(ComposeStacks, OnlyRootsWithAComposeFileAreStacksInTheProjectsOrder) {
 }
 
 TEST(ComposeStacks, AnEqualAnswerNotifiesNobodyAndAFailedLoadDropsTheStack) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     const ComposeStatus status = composeTestStatus("web", {composeTestService("app", ComposeState::Running)});
     w.hold(status);
     QSignalSpy changed(&w.compose(), &ComposeStacks::statusesChanged);
@@ -46,13 +46,13 @@ TEST(ComposeStacks, AnEqualAnswerNotifiesNobodyAndAFailedLoadDropsTheStack) {
     w.h.run(w.compose().load("web"));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(w.compose().status("web"), nullptr);
-    EXPECT_FALSE(w.model->banners().errorBanner().has_value());  // loads fail silently
+    EXPECT_FALSE(w.areas.banners().errorBanner().has_value());  // loads fail silently
 }
 
 TEST(ComposeStacks, WhereShellCommandsAreOffTheStatusGoesWithoutAskingTheBox) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("app", ComposeState::Running)}));
-    w.model->projectList().setOwnBox(false);
+    w.projectList().setOwnBox(false);
     EXPECT_FALSE(w.compose().shellAllowed("web"));
     w.h.client->clearCalls();
     w.h.run(w.compose().load("web"));
@@ -76,18 +76,18 @@ TEST(ComposeStacks, ShellCommandsFollowTheProjectSwitchOnAnotherBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ComposeTestWindow w;
-        w.model->projectList().setOwnBox(c.ownBox);
+        ComposeTestAreas w;
+        w.projectList().setOwnBox(c.ownBox);
         if (c.shellOn) {
             w.h.box->projects[0].remoteShell = true;
-            w.h.run(w.model->projectList().loadProjects());
+            w.h.run(w.projectList().loadProjects());
         }
         EXPECT_EQ(w.compose().shellAllowed(c.id), c.allowed);
     }
 }
 
 TEST(ComposeStacks, OneActionPerServiceAtATimeWhateverTheVerb) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("app", ComposeState::Running)}));
     const ComposeStatus after = composeTestStatus("web", {composeTestService("app", ComposeState::Restarting)});
     w.h.client->answerAlways("composeAction", after);
@@ -115,15 +115,15 @@ TEST(ComposeStacks, OneActionPerServiceAtATimeWhateverTheVerb) {
 }
 
 TEST(ComposeStacks, AFailedActionShowsTheBoxsMessageClearsItsKeyAndAsksForTheStatus) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.hold(composeTestStatus("web", {composeTestService("app", ComposeState::Exited)}));
     w.h.client->clearCalls();
     w.h.client->fail("composeAction", APIError("docker_failed", "The container could not start."));
     const ComposeStatus fresh = composeTestStatus("web", {composeTestService("app", ComposeState::Dead)});
     w.h.client->answer("composeStacks", fresh);
     w.h.run(w.compose().runAction("web", "app", ComposeVerb::Start));
-    ASSERT_TRUE(w.model->banners().errorBanner().has_value());
-    EXPECT_NE(w.model->banners().errorBanner()->sentence.find("could not start"), std::string::npos);
+    ASSERT_TRUE(w.areas.banners().errorBanner().has_value());
+    EXPECT_NE(w.areas.banners().errorBanner()->sentence.find("could not start"), std::string::npos);
     EXPECT_FALSE(w.compose().isBusy("web", "app"));
     EXPECT_EQ(composeStacksAsked(*w.h.client), (std::vector<std::string>{"web"}));
     EXPECT_EQ(*w.compose().status("web"), fresh);
@@ -140,46 +140,46 @@ TEST(ComposeStacks, LogsOpenAFocusedShellCardRunningTheQuotedCommand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.service);
-        ComposeTestWindow w;
+        ComposeTestAreas w;
         const auto card = w.compose().openLogs("web", c.service);
         ASSERT_NE(card, nullptr);
         // The command field lets go of the keyboard before the card is focused.
-        EXPECT_EQ(w.shells->log,
+        EXPECT_EQ(w.shells.log,
                   (std::vector<std::string>{"open web [" + std::string(c.command) + "]", "quiet", "run"}));
-        EXPECT_EQ(w.model->workspace().focusedId(), card->id());
+        EXPECT_EQ(w.workspace.focusedId(), card->id());
     }
-    ComposeTestWindow w;
-    w.shells->shellCard = false;
+    ComposeTestAreas w;
+    w.shells.shellCard = false;
     EXPECT_EQ(w.compose().openLogs("web", "db"), nullptr);
-    EXPECT_EQ(w.shells->log,
+    EXPECT_EQ(w.shells.log,
               (std::vector<std::string>{"open web [docker compose logs --no-color --tail 200 db]", "quiet"}));
 }
 
 TEST(ComposeStacks, WithShellCommandsOffLogsOpenNothingAndTheBannerSaysWhy) {
-    ComposeTestWindow w;
-    w.model->projectList().setOwnBox(false);
+    ComposeTestAreas w;
+    w.projectList().setOwnBox(false);
     EXPECT_EQ(w.compose().openLogs("web", "db"), nullptr);
     EXPECT_EQ(w.compose().openShellIn("web", "db"), nullptr);
-    EXPECT_TRUE(w.shells->log.empty());
-    ASSERT_TRUE(w.model->banners().banner().has_value());
-    EXPECT_TRUE(w.model->banners().banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
-    EXPECT_TRUE(w.model->banners().banner()->endsWith(QStringLiteral("on the computer.")));
+    EXPECT_TRUE(w.shells.log.empty());
+    ASSERT_TRUE(w.areas.banners().banner().has_value());
+    EXPECT_TRUE(w.areas.banners().banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
+    EXPECT_TRUE(w.areas.banners().banner()->endsWith(QStringLiteral("on the computer.")));
 }
 
 TEST(ComposeStacks, AShellInAServiceOpensEmptyAndPointsAtTheService) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     ASSERT_NE(w.compose().openShellIn("api", "php"), nullptr);
-    EXPECT_EQ(w.shells->log, (std::vector<std::string>{"open api []", "in php"}));
-    w.shells->log.clear();
-    w.shells->opens = false;
+    EXPECT_EQ(w.shells.log, (std::vector<std::string>{"open api []", "in php"}));
+    w.shells.log.clear();
+    w.shells.opens = false;
     EXPECT_EQ(w.compose().openShellIn("api", "php"), nullptr);
-    EXPECT_EQ(w.shells->log, (std::vector<std::string>{"open api []"}));
+    EXPECT_EQ(w.shells.log, (std::vector<std::string>{"open api []"}));
 }
 
 TEST(ComposeStacks, ADefaultServiceCountsOnlyWhileTheStackHasIt) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.h.box->projects[0].composeDefaults = std::map<std::string, std::string>{{"npm", "node"}, {"composer", ""}};
-    w.h.run(w.model->projectList().loadProjects());
+    w.h.run(w.projectList().loadProjects());
     w.hold(composeTestStatus("web", {composeTestService("node", ComposeState::Running)}));
     EXPECT_EQ(w.compose().defaultService("npm", "web"), std::optional<std::string>("node"));
     EXPECT_EQ(w.compose().defaultService("npm", "api"), std::nullopt);  // no status for api
@@ -205,9 +205,9 @@ TEST(ComposeStacks, SettingADefaultSavesTheProjectOnlyWhenItChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ComposeTestWindow w;
+        ComposeTestAreas w;
         w.h.box->projects[0].composeDefaults = std::map<std::string, std::string>{{"npm", "node"}};
-        w.h.run(w.model->projectList().loadProjects());
+        w.h.run(w.projectList().loadProjects());
         w.h.client->clearCalls();
         w.h.run(w.compose().setDefault(c.ecosystem, c.service));
         ASSERT_EQ(w.h.client->callCount("saveProject"), c.saves ? 1u : 0u);
@@ -243,7 +243,7 @@ TEST(ComposeStacks, AConnectionIsServedByTheFirstServicePublishingItsHostAndPort
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ComposeTestWindow w;
+        ComposeTestAreas w;
         w.hold(composeTestStatus("api", {composeTestService("db", ComposeState::Running, c.apiPorts)}));
         w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running, c.webPorts)}));
         const auto match = w.compose().serviceFor(c.connection);
@@ -252,8 +252,8 @@ TEST(ComposeStacks, AConnectionIsServedByTheFirstServicePublishingItsHostAndPort
 }
 
 TEST(ComposeStacks, ACapitalLocalhostCountsAsLocal) {
-    ComposeTestWindow w;
-    w.model->projectList().setAllConnections({ComposeTestWindow::connection("pg", "LocalHost")});
+    ComposeTestAreas w;
+    w.projectList().setAllConnections({composeTestConnection("pg", "LocalHost")});
     w.hold(composeTestStatus("web",
                              {composeTestService("db", ComposeState::Running, {composeTestPort(5432, 5432, "::")})}));
     ASSERT_TRUE(w.compose().serviceFor("pg").has_value());
@@ -261,7 +261,7 @@ TEST(ComposeStacks, ACapitalLocalhostCountsAsLocal) {
 }
 
 TEST(ComposeStacks, AProbeThatGotNoStatusRestsForThirtySeconds) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.h.client->failAlways("composeStacks", FakeFailure::Transport);
     w.h.run(w.compose().probe());
     EXPECT_EQ(composeStacksAsked(*w.h.client), (std::vector<std::string>{"web", "api"}));
@@ -275,7 +275,7 @@ TEST(ComposeStacks, AProbeThatGotNoStatusRestsForThirtySeconds) {
 }
 
 TEST(ComposeStacks, AProbeThatGotAStatusDoesNotRestAndProbesDoNotOverlap) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.h.client->answerAlways("composeStacks", composeTestStatus("web", {}, false, {}));
     w.h.client->deferNext("composeStacks");
     auto first = w.compose().probe();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
