@@ -1,7 +1,7 @@
 #include "TolvanUI/models/settings/AgentPane.h"
 
 #include "TolvanCore/workspace/AgentSetup.h"
-#include "TolvanUI/models/tool/CommandLineTool.h"
+#include "TolvanUI/models/scope/ToolLink.h"
 
 namespace tolvan::ui {
 namespace {

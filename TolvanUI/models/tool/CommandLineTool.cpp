@@ -29,7 +29,7 @@ QStringList toQt(const AgentSetup::Command& command) {
 
 CommandLineTool::CommandLineTool(std::optional<QString> helperPath, QString linkPath, bool privileged,
                                  CommandRunner& runner, QObject* parent)
-    : QObject(parent),
+    : ToolLink(parent),
       helperPath_(std::move(helperPath)),
       linkPath_(std::move(linkPath)),
       privileged_(privileged),

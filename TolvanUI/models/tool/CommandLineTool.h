@@ -14,16 +14,11 @@
 #include <QString>
 
 #include "TolvanCore/workspace/AgentSetup.h"
+#include "TolvanUI/models/scope/ToolLink.h"
 
 namespace tolvan::ui {
 
 class CommandRunner;
-
-struct ToolResult {
-    QString text;
-    bool failed = false;
-    bool operator==(const ToolResult&) const = default;
-};
 
 // A question of the menu flow, answered by the view.
 struct ToolAlert {
@@ -33,18 +28,7 @@ struct ToolAlert {
     bool operator==(const ToolAlert&) const = default;
 };
 
-// The "In PATH" row of the Agents pane.
-struct ToolLinkRow {
-    enum class Action { None, Install, Uninstall };
-    QString text;
-    bool danger = false;
-    QString button;  // empty: no button
-    QString buttonToolTip;
-    Action action = Action::None;
-    bool operator==(const ToolLinkRow&) const = default;
-};
-
-class CommandLineTool : public QObject {
+class CommandLineTool : public ToolLink {
     Q_OBJECT
 public:
     using LinkState = AgentSetup::LinkState;
@@ -63,26 +47,21 @@ public:
     const QString& linkPath() const { return linkPath_; }
     QString linkFolder() const;
     const LinkState& state() const { return state_; }
-    const std::optional<ToolResult>& result() const { return result_; }
-    bool isBusy() const { return busy_; }
+    const std::optional<ToolResult>& result() const override { return result_; }
+    bool isBusy() const override { return busy_; }
 
     // Reads the link again.
-    void refresh();
-    QString explanation() const;
-    ToolLinkRow linkRow() const;
+    void refresh() override;
+    QString explanation() const override;
+    ToolLinkRow linkRow() const override;
     // The path every agent snippet names: the helper, else the bare word.
-    QString snippetPath() const { return helperPath_.value_or(QStringLiteral("tolvand")); }
+    QString snippetPath() const override { return helperPath_.value_or(QStringLiteral("tolvand")); }
 
-    QCoro::Task<> install();
+    QCoro::Task<> install() override;
     // Removes the link only while it still points to this program.
-    QCoro::Task<> uninstall();
+    QCoro::Task<> uninstall() override;
     // "Install Command Line Tool…": explains, asks, acts, then reports.
     QCoro::Task<> installFromMenu(Ask ask);
-
-Q_SIGNALS:
-    void stateChanged();
-    void resultChanged();
-    void busyChanged();
 
 private:
     QCoro::Task<> runPrivileged(QStringList argv, QString success);

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/ToolLink.h"
 #include "TolvanUI/models/settings/AgentPane.h"
-#include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/views/server/HostPalette.h"
 
 namespace tolvan::ui {
@@ -45,7 +45,7 @@ private:
 
 }  // namespace
 
-AgentSettingsPane::AgentSettingsPane(CommandLineTool& tool, SystemActions& system, QWidget* parent)
+AgentSettingsPane::AgentSettingsPane(ToolLink& tool, SystemActions& system, QWidget* parent)
     : SettingsForm(parent), tool_(tool), system_(system) {
     toolSection_ = addSection(QString::fromLatin1(AgentPane::kToolSection));
     {
@@ -78,9 +78,9 @@ AgentSettingsPane::AgentSettingsPane(CommandLineTool& tool, SystemActions& syste
     }
     finish();
 
-    connect(&tool_, &CommandLineTool::stateChanged, this, &AgentSettingsPane::refresh);
-    connect(&tool_, &CommandLineTool::resultChanged, this, &AgentSettingsPane::refresh);
-    connect(&tool_, &CommandLineTool::busyChanged, this, &AgentSettingsPane::refresh);
+    connect(&tool_, &ToolLink::stateChanged, this, &AgentSettingsPane::refresh);
+    connect(&tool_, &ToolLink::resultChanged, this, &AgentSettingsPane::refresh);
+    connect(&tool_, &ToolLink::busyChanged, this, &AgentSettingsPane::refresh);
     refresh();
 }
 

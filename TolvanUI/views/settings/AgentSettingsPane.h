@@ -11,14 +11,14 @@ class QPushButton;
 
 namespace tolvan::ui {
 
-class CommandLineTool;
+class ToolLink;
 class SystemActions;
 struct AgentCopyRow;
 
 class AgentSettingsPane : public SettingsForm {
     Q_OBJECT
 public:
-    AgentSettingsPane(CommandLineTool& tool, SystemActions& system, QWidget* parent = nullptr);
+    AgentSettingsPane(ToolLink& tool, SystemActions& system, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -27,7 +27,7 @@ private:
     void refresh();
     QWidget* copyRow(const AgentCopyRow& row);
 
-    CommandLineTool& tool_;
+    ToolLink& tool_;
     SystemActions& system_;
     QLabel* linkText_ = nullptr;
     QPushButton* linkButton_ = nullptr;

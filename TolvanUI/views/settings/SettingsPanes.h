@@ -16,7 +16,7 @@ class QWidget;
 
 namespace tolvan::ui {
 
-class CommandLineTool;
+class ToolLink;
 class LocalServer;
 class Prefs;
 class SystemActions;
@@ -27,7 +27,7 @@ struct SettingsPanes {
     LocalServer* server = nullptr;
     Prefs* prefs = nullptr;
     SystemActions* system = nullptr;
-    CommandLineTool* tool = nullptr;
+    ToolLink* tool = nullptr;
     Updater* updater = nullptr;
     ServerSettingsPane::Actions serverActions;
     // Applies a new theme; null: the choice is only stored.
