@@ -8,11 +8,11 @@
 #include <QThread>
 
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/ProjectRestore.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/sync/WorkspaceSwitching.h"
-#include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
+#include "tests/TolvanUI/models/files/FileTreeTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -42,22 +42,22 @@ TEST(FileTree, StoredPinsReadAtTheFirstColonAndFallBackToTheBoxWideList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FileTreeTestWindow w;
+        FileTreeTestAreas w;
         const QString box = Prefs::keyPart(QStringLiteral("this computer"));
         if (c.project)
             w.h.prefs->setStringList(QStringLiteral("files.pinned.") + box + QStringLiteral(".shop"), *c.project);
         if (c.boxWide) w.h.prefs->setStringList(QStringLiteral("files.pinned.") + box, *c.boxWide);
-        w.model->restoring().loadPinnedFiles();
+        ProjectRestore(w.areas.scope(), QStringLiteral("this computer"), w.tree(), w.sidebar).loadPinnedFiles();
         EXPECT_EQ(treeRefs(w.tree().pinned()), c.pins);
     }
 }
 
 TEST(FileTree, PinningAppendsUnpinningKeepsTheOrderAndOnlyTheProjectKeyIsWritten) {
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     const QString box = Prefs::keyPart(QStringLiteral("this computer"));
     const QString legacy = QStringLiteral("files.pinned.") + box;
     w.h.prefs->setStringList(legacy, {QStringLiteral("api:old.go")});
-    w.model->restoring().loadPinnedFiles();
+    ProjectRestore(w.areas.scope(), QStringLiteral("this computer"), w.tree(), w.sidebar).loadPinnedFiles();
     w.tree().togglePin({"api", "a.go"});
     w.tree().togglePin({"web", "b.html"});
     w.tree().togglePin({"api", "a.go"});  // twice: unpinned again
@@ -67,13 +67,17 @@ TEST(FileTree, PinningAppendsUnpinningKeepsTheOrderAndOnlyTheProjectKeyIsWritten
     EXPECT_EQ(w.h.prefs->stringListValue(legacy), QStringList{QStringLiteral("api:old.go")});
 
     // Without a project the key ends with the ".".
-    WindowHarness bare;
-    auto none = bare.makeWindow(std::nullopt);
-    EXPECT_EQ(none->fileTree().pinnedFilesKey(), QStringLiteral("files.pinned.") + box + u'.');
+    BoxHarness bare;
+    WorkspaceAreas none(bare, std::nullopt);
+    const FileTree tree(
+        none.projectList(), none.git(), none.banners(),
+        [adding = &none.areas().folderAdding()] { return adding->loadFileRoots(); }, none.areas().calls(), none.prefs(),
+        QStringLiteral("this computer"));
+    EXPECT_EQ(tree.pinnedFilesKey(), QStringLiteral("files.pinned.") + box + u'.');
 }
 
 TEST(FileTree, AFolderIsReadOnceWhenFirstOpenedAndShowsItsKeptListingAfterwards) {
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     w.read("api", "");
     w.tree().toggleExpanded("api", "src");
     EXPECT_TRUE(w.tree().isExpanded("api", "src"));
@@ -92,7 +96,7 @@ TEST(FileTree, AFolderIsReadOnceWhenFirstOpenedAndShowsItsKeptListingAfterwards)
 }
 
 TEST(FileTree, OneReadPerFolderAtATimeAndTheSpinnerStaysUntilItEnds) {
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     w.h.client->deferNext("listFiles");
     bool firstDone = false, secondDone = false;
     auto first = [](FileTree& t, bool& done) -> QCoro::Task<> {
@@ -129,7 +133,7 @@ TEST(FileTree, AFailedReadKeepsTheListingAndIsReportedOnlyWhenSomeoneAskedLoudly
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FileTreeTestWindow w;
+        FileTreeTestAreas w;
         w.read("api", "");
         w.broken.insert({"api", ""});
         w.h.client->deferNext("listFiles");
@@ -140,7 +144,7 @@ TEST(FileTree, AFailedReadKeepsTheListingAndIsReportedOnlyWhenSomeoneAskedLoudly
         w.h.client->release("listFiles");
         w.h.drain();
         w.h.drain();
-        EXPECT_EQ(w.model->banners().errorBanner().has_value(), c.reported);
+        EXPECT_EQ(w.areas.banners().errorBanner().has_value(), c.reported);
         ASSERT_NE(w.tree().listing({"api", ""}), nullptr);
         EXPECT_EQ(w.tree().listing({"api", ""})->size(), 3u);
         EXPECT_TRUE(w.tree().loading().empty());
@@ -148,7 +152,7 @@ TEST(FileTree, AFailedReadKeepsTheListingAndIsReportedOnlyWhenSomeoneAskedLoudly
 }
 
 TEST(FileTree, RereadingAllFollowsTheDiskAndNotifiesOnlyForChanges) {
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     for (const char* dir : {"", "src", "src/lib", "docs"}) w.read("api", dir);
     w.tree().toggleExpanded("api", "src");
     w.tree().toggleExpanded("api", "src/lib");
@@ -175,22 +179,7 @@ TEST(FileTree, RereadingAllFollowsTheDiskAndNotifiesOnlyForChanges) {
     ASSERT_NE(w.tree().listing({"api", "docs"}), nullptr);
     EXPECT_TRUE(w.tree().isExpanded("api", "docs"));
     EXPECT_EQ(w.tree().listing({"api", ""})->size(), 4u);
-    EXPECT_FALSE(w.model->banners().errorBanner().has_value());
-}
-
-TEST(FileTree, TheSidebarsComeBackRefreshRereadsEveryHeldListing) {
-    FileTreeTestWindow w;
-    for (const char* dir : {"", "docs"}) w.read("api", dir);
-    w.h.client->clearCalls();
-    // What the sidebar runs when the program becomes active again.
-    const SidebarState::RefreshListings& refresh = w.model->sidebar().refreshListings();
-    ASSERT_TRUE(static_cast<bool>(refresh));
-    w.disk[{"api", "docs"}].push_back(treeFile("docs/new.md"));
-    w.h.run(refresh());
-    std::vector<std::string> reads = w.reads();
-    std::sort(reads.begin(), reads.end());
-    EXPECT_EQ(reads, (std::vector<std::string>{"api:", "api:docs"}));
-    EXPECT_EQ(w.tree().listing({"api", "docs"})->size(), 2u);
+    EXPECT_FALSE(w.areas.banners().errorBanner().has_value());
 }
 
 TEST(FileTree, ARereadLeavesOneProcessorToTheWindowAndKeepsAtMostFourRequestsInFlight) {
@@ -205,7 +194,7 @@ TEST(FileTree, ARereadLeavesOneProcessorToTheWindowAndKeepsAtMostFourRequestsInF
 }
 
 TEST(FileTree, RereadingAllKeepsFourRequestsInFlightAndCoalescesCallsIntoOneMorePass) {
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     // Nothing listed: no request, and the run ends.
     w.h.run(w.tree().rereadAll());
     EXPECT_TRUE(w.reads().empty());
@@ -239,49 +228,29 @@ TEST(FileTree, RereadingAllKeepsFourRequestsInFlightAndCoalescesCallsIntoOneMore
 }
 
 TEST(FileTree, RootsOpenByTheirRepositorysFoldAndAFolderByTheOpenSet) {
-    FileTreeTestWindow w;
+    FileTreeTestAreas w;
     EXPECT_TRUE(w.tree().isExpanded("falcon", ""));  // never folded: open
     w.tree().toggleExpanded("falcon--fix-login", "");
     // One fold for the repository and all its worktrees, under its own id.
     EXPECT_FALSE(w.tree().isExpanded("falcon", ""));
-    EXPECT_FALSE(w.model->sidebar().folds().isOpen("falcon", SidebarFolds::List::Files, true));
+    EXPECT_FALSE(w.sidebar.folds().isOpen("falcon", SidebarFolds::List::Files, true));
     EXPECT_TRUE(w.tree().expanded().empty());
     EXPECT_TRUE(w.reads().empty());
     w.tree().toggleExpanded("falcon", "");
     EXPECT_TRUE(w.tree().isExpanded("falcon--fix-login", ""));
 }
 
-TEST(FileTree, EachProjectGetsBackItsOwnOpenFoldersInThisWindow) {
-    FileTreeTestWindow w;
-    w.read("api", "");
-    w.tree().toggleExpanded("api", "src");
-    w.h.drain();
-    w.h.run(w.model->switching().switchProject("blog"));
-    EXPECT_TRUE(w.tree().expanded().empty());
-    w.tree().toggleExpanded("web", "assets");
-    w.h.drain();
-    w.h.run(w.model->switching().switchProject("shop"));
-    EXPECT_EQ(w.tree().expanded(), (std::set<FileRef>{{"api", "src"}}));
-    // The listings survive the switches.
-    EXPECT_NE(w.tree().listing({"api", "src"}), nullptr);
-    // A new window of the project starts with no folder open.
-    auto again = w.h.makeWindow();
-    w.h.open(*again);
-    again->restoring().restoreFileTree(std::nullopt);
-    EXPECT_TRUE(again->fileTree().expanded().empty());
-}
-
 TEST(FileTree, RemovingARootDropsItsPinsOnlyOnceTheBoxAccepted) {
     for (const bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "refused" : "accepted");
-        FileTreeTestWindow w;
+        FileTreeTestAreas w;
         w.tree().togglePin({"web", "index.html"});
         w.tree().togglePin({"api", "README.md"});
         w.tree().togglePin({"web", "app.js"});
         if (refused) w.h.client->fail("deleteFileRoot", FakeFailure::Busy);
         else w.roots.erase(w.roots.begin() + 1);
         w.h.run(w.tree().removeFileRoot("web"));
-        EXPECT_EQ(w.model->banners().errorBanner().has_value(), refused);
+        EXPECT_EQ(w.areas.banners().errorBanner().has_value(), refused);
         EXPECT_EQ(treeRefs(w.tree().pinned()),
                   refused ? (std::vector<std::string>{"web|index.html", "api|README.md", "web|app.js"})
                           : (std::vector<std::string>{"api|README.md"}));
