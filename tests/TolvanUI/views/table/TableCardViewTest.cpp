@@ -1,6 +1,8 @@
-// The table card's view over a card opened through the window's openers on a
-// scripted box: the filter field, the tabs, the row detail, the footer and
-// the question before staged edits are dropped.
+// The table card's view over a card made as the window's openers make it, in
+// a card context on a scripted box with the real connections' schemas and
+// SQL library: the filter field, the tabs, the row detail, the footer and
+// the question before staged edits are dropped. What the openers do with a
+// card the view asks for is checked with the openers.
 
 #include "TolvanUI/views/table/TableCardView.h"
 
@@ -20,11 +22,10 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/workspace/CardBody.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
-#include "TolvanUI/models/scope/CardContext.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -47,16 +48,14 @@
 #include "TolvanUI/views/table/TableCardFooter.h"
 #include "TolvanUI/views/table/TableCardRows.h"
 #include "TolvanUI/views/table/TableFilterBox.h"
+#include "tests/TolvanUI/support/FakeCardContext.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui {
 namespace {
 
 using testing::Shot;
-
-using testing::WindowHarness;
 
 DBTable viewOrders() {
     DBTable t;
@@ -84,8 +83,10 @@ BrowsePage viewPage(int rows, bool more) {
 }
 
 struct ViewRig {
-    WindowHarness h;
-    std::unique_ptr<AppModel> app;
+    testing::BoxHarness h;
+    testing::FakeCardContext context{h};
+    std::unique_ptr<ConnectionSchemas> schemas;
+    std::unique_ptr<SQLLibrary> library;
     testing::RecordingSystemActions system;
     std::shared_ptr<WorkspaceCard> card;
     std::unique_ptr<TableCardView> view;
@@ -94,22 +95,47 @@ struct ViewRig {
                      const DBTable& table = viewOrders()) {
         h.seedShop();
         h.box->projects.front().connections = {"pg"};
-        app = h.makeWindow();
-        h.open(*app);
+        testing::GitParts& parts = context.parts;
+        parts.open();
+        schemas = std::make_unique<ConnectionSchemas>(parts.projectList(), parts.banners(), parts.calls(), h.clock);
+        library = std::make_unique<SQLLibrary>(parts.reporter(), parts.cardLookup(), *schemas, parts.calls(), h.clock);
+        context.schemaReads = schemas.get();
+        context.queryLibrary = library.get();
         DBConnection pg;
         pg.id = "pg";
         pg.name = "pg";
         pg.kind = DBKind::postgres();
         pg.access = access;
-        app->projectList().setAllConnections({pg});
+        parts.projectList().setAllConnections({pg});
         h.client->answer("browse", viewPage(3, false));
-        card = app->openers().openTableCard("pg", table, std::move(filters), std::nullopt);
+        card = openTableCard(table, std::move(filters));
         h.drain();
-        view = std::make_unique<TableCardView>(CardContext::of(*app), *card, model(),
+        view = std::make_unique<TableCardView>(context.context(), *card, model(),
                                                TableCardView::Services{*h.prefs, system, h.clock});
         view->resize(900, 420);
         view->show();
     }
+    ~ViewRig() {
+        view.reset();
+        card.reset();
+    }
+    // A card of `table` on "pg" as the window's openers make one: on the
+    // window's client and clock, reading the connection's access and dialect
+    // through the schemas, last in the workspace, its first page loading.
+    std::shared_ptr<WorkspaceCard> openTableCard(const DBTable& table, std::vector<Filter> filters) {
+        auto made = std::make_unique<TableCardModel>(context.parts.calls(), h.clock, "pg", table, std::move(filters));
+        made->setAccessOf(schemas->accessOf());
+        made->setDialectOf(schemas->dialectOf());
+        TableCardModel& loading = *made;
+        auto opened = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(made), std::nullopt, Timestamp{}, false,
+                                                      std::nullopt);
+        workspace().insert(opened);
+        auto first = loading.loads().load(BrowsePosition::first());
+        return opened;
+    }
+    ProjectList& projectList() const { return context.parts.projectList(); }
+    Workspace& workspace() const { return context.parts.workspace(); }
+    testing::FakeCardOpeners& openers() const { return context.parts.cardLookup().fakeOpeners; }
     TableCardModel& model() const { return static_cast<TableCardModel&>(card->model()); }
     std::vector<BrowseRequest> browses() const {
         std::vector<BrowseRequest> out;
@@ -321,9 +347,9 @@ TEST(TableCardView, TheEditBarFollowsTheConnectionsAccessAndTheTab) {
     EXPECT_FALSE(rig.view->editBar()->isVisible());
     // The connection turns to preview writes while the card is open: no reload needed.
     const auto loads = rig.browses().size();
-    DBConnection pg = rig.app->projectList().allConnections().front();
+    DBConnection pg = rig.projectList().allConnections().front();
     pg.access = DBAccess::Preview;
-    rig.app->projectList().setAllConnections({pg});
+    rig.projectList().setAllConnections({pg});
     rig.h.drain();
     EXPECT_EQ(rig.model().editor().access(), DBAccess::Preview);
     EXPECT_TRUE(rig.view->editBar()->isVisible());
@@ -333,7 +359,7 @@ TEST(TableCardView, TheEditBarFollowsTheConnectionsAccessAndTheTab) {
     rig.view->setTab(TableCardTab::Data);
     EXPECT_TRUE(rig.view->editBar()->isVisible());
     // The connection goes away: the badge goes and the grid is read-only again.
-    rig.app->projectList().setAllConnections({});
+    rig.projectList().setAllConnections({});
     rig.h.drain();
     EXPECT_EQ(rig.view->accessBadge(), nullptr);
     EXPECT_EQ(rig.model().editor().access(), DBAccess::ReadOnly);
@@ -355,10 +381,10 @@ TEST(TableCardView, TheRowDetailCountsItsReferencesAndOpensThemFiltered) {
     page.columns = {{"id", "int4", {}, {}, {}}};
     page.rows = {{"7"}};
     rig.h.client->answer("browse", page);
-    const auto card = rig.app->openers().openTableCard("pg", customers, {}, std::nullopt);
+    const auto card = rig.openTableCard(customers, {});
     rig.h.drain();
     auto& model = static_cast<TableCardModel&>(card->model());
-    TableCardView view(CardContext::of(*rig.app), *card, model,
+    TableCardView view(rig.context.context(), *card, model,
                        TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
     view.resize(900, 400);
     view.show();
@@ -367,7 +393,7 @@ TEST(TableCardView, TheRowDetailCountsItsReferencesAndOpensThemFiltered) {
     view.rows().openRow(0);
     ASSERT_NE(view.rows().referencedBy(), nullptr);
     EXPECT_FALSE(view.rows().referencedBy()->isVisibleTo(view.rows().rowPanel()));  // no schema loaded yet
-    auto loading = rig.app->connectionSchemas().ensureSchema("pg", true);
+    auto loading = rig.schemas->ensureSchema("pg", true);
     rig.h.drain();
     ASSERT_EQ(view.rows().referencedBy()->rows().size(), 1u);
     EXPECT_TRUE(view.rows().referencedBy()->isVisibleTo(view.rows().rowPanel()));
@@ -377,16 +403,18 @@ TEST(TableCardView, TheRowDetailCountsItsReferencesAndOpensThemFiltered) {
     rig.h.drain();
     EXPECT_EQ(view.rows().referencedBy()->model().countText(id), QStringLiteral("2"));
 
-    rig.h.client->answer("browse", viewPage(2, false));
     QTest::mouseClick(view.rows().referencedBy()->rows().front(), Qt::LeftButton);
     rig.h.drain();
-    const auto opened = rig.browses().back();
-    EXPECT_EQ(opened.table, "orders");
-    EXPECT_EQ(opened.filters, std::vector<Filter>{Filter::equals("customer_id", "7")});
-    bool found = false;
-    for (const auto& open : rig.app->workspace().cards())
-        if (open->origin() && open->origin()->label == "Referenced by customers #7") found = true;
-    EXPECT_TRUE(found);
+    ASSERT_FALSE(rig.openers().opened.empty());
+    const auto& opened = rig.openers().opened.back();
+    const auto* rows = opened.body.as<CardBody::Table>();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->connection, "pg");
+    EXPECT_EQ(rows->table, "orders");
+    EXPECT_EQ(rows->filters, std::vector<Filter>{Filter::equals("customer_id", "7")});
+    ASSERT_TRUE(opened.origin);
+    EXPECT_EQ(opened.origin->card, card->id());
+    EXPECT_EQ(opened.origin->label, "Referenced by customers #7");
 }
 
 TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCard) {
@@ -397,13 +425,17 @@ TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCa
     const QModelIndex cell = table->model()->index(0, table->horizontalHeader()->logicalIndex(3));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(cell).center());
     rig.h.drain();
-    EXPECT_EQ(rig.app->banners().banner(), QStringLiteral("public.customers is not in the schema."));
+    ASSERT_EQ(rig.openers().followed.size(), 1u);
+    const auto& followed = rig.openers().followed.front();
+    EXPECT_EQ(followed.reference, (QueryResult::ForeignKey{"public", "customers", "id"}));
+    EXPECT_EQ(followed.value, "101");
+    EXPECT_EQ(followed.from, rig.card->id());
 
     GridCoordinator& coordinator = rig.view->rows().grid()->coordinator();
     coordinator.pin(3);  // through customer_id
     const int pinned = coordinator.pinned();
     // A view built anew over the same card keeps its frozen columns.
-    rig.view = std::make_unique<TableCardView>(CardContext::of(*rig.app), *rig.card, rig.model(),
+    rig.view = std::make_unique<TableCardView>(rig.context.context(), *rig.card, rig.model(),
                                                TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
     rig.view->resize(900, 420);
     rig.view->show();
@@ -423,9 +455,9 @@ TEST(TableCardView, TheGridCopiesConditionsInTheConnectionsQuoting) {
         SCOPED_TRACE(c.name);
         // Read-only: the grid has no edit target to take a dialect from.
         ViewRig rig;
-        DBConnection connection = rig.app->projectList().allConnections().front();
+        DBConnection connection = rig.projectList().allConnections().front();
         connection.kind = c.kind;
-        rig.app->projectList().setAllConnections({connection});
+        rig.projectList().setAllConnections({connection});
         // A column whose name is a reserved word, so the condition quotes it.
         BrowsePage page;
         page.columns = {{"id", "int4", {}, {}, {}}, {"order", "text", {}, {}, {}}};
@@ -454,9 +486,9 @@ TEST(TableCardView, TheDDLTabOfAMariaDBTableShowsTheServersTextOnceLookedAt) {
     for (const DBKind& kind : {DBKind::mariadb(), DBKind::postgres()}) {
         SCOPED_TRACE(kind.text());
         ViewRig rig;
-        DBConnection connection = rig.app->projectList().allConnections().front();
+        DBConnection connection = rig.projectList().allConnections().front();
         connection.kind = kind;
-        rig.app->projectList().setAllConnections({connection});
+        rig.projectList().setAllConnections({connection});
         rig.h.client->answer("tableDDL", TableDDL{server});
         rig.view->setTab(TableCardTab::Structure);
         rig.h.drain();
@@ -487,8 +519,8 @@ TEST(TableCardView, TheHeaderMenuOpensTheColumnsDistinctValuesRightAfterTheCard)
     ASSERT_NE(distinct, nullptr);
     distinct->trigger();
     rig.h.drain();
-    const auto& cards = rig.app->workspace().cards();
-    const auto at = std::size_t(*rig.app->workspace().number(rig.card->id()));
+    const auto& cards = rig.workspace().cards();
+    const auto at = std::size_t(*rig.workspace().number(rig.card->id()));
     ASSERT_GT(cards.size(), at);
     const CardBody body = cards[at]->model().body();
     ASSERT_TRUE(body.as<CardBody::Sql>());
@@ -496,7 +528,7 @@ TEST(TableCardView, TheHeaderMenuOpensTheColumnsDistinctValuesRightAfterTheCard)
     EXPECT_EQ(
         body.as<CardBody::Sql>()->query,
         "select status, count(*)\nfrom orders\nwhere \"status\" = 'paid'\ngroup by 1\norder by 2 desc\nlimit 100");
-    EXPECT_EQ(rig.app->workspace().focusedId(), cards[at]->id());
+    EXPECT_EQ(rig.workspace().focusedId(), cards[at]->id());
 
     // A grid whose owner takes no distinct values offers none.
     GridView bare(rig.h.clock, rig.system);
