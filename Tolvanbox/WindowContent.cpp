@@ -69,7 +69,11 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         return new ComposeSectionView(WindowAreas::sidebar(model), parent);
     };
     sidebar.sections.repos = [&model, &system, panels](SidebarFrame& frame, QWidget* parent) -> QWidget* {
-        return RepoSectionView::standard(frame, WindowAreas::repos(model), system, *panels, parent);
+        QPointer<SidebarFrame> adding(&frame);
+        const auto addFolder = [adding] {
+            if (adding) adding->addFolder();
+        };
+        return RepoSectionView::standard(addFolder, WindowAreas::repos(model), system, *panels, parent);
     };
     root->setSidebarView(new Sidebar(WindowAreas::sidebar(model), system, std::move(sidebar)));
     // The welcome's and the add-card menu's SQL entries do what the key does.

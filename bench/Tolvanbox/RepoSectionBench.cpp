@@ -28,6 +28,7 @@
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Prefs.h"

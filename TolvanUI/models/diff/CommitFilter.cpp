@@ -3,6 +3,7 @@
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanUI/models/diff/DiffRange.h"
+#include "TolvanUI/models/log/LogTexts.h"
 
 namespace tolvan::ui {
 namespace {
@@ -58,6 +59,10 @@ QString CommitFilter::emptyText(const std::string& to) {
 
 QString CommitFilter::errorText(const APIError& error) {
     return QString::fromUtf8(kErrorPrefix) + QString::fromStdString(error.sentence());
+}
+
+QString CommitFilter::rowDate(const GitCommit& commit, Clock::WallTime now) {
+    return LogTexts::relativeDate(commit.date, now);
 }
 
 QString CommitFilter::rowHelp(const GitCommit& commit) {

@@ -2,13 +2,15 @@
 // The commits tab's filters and the words around its list: which commits
 // pass the subject-or-hash search and the author filter, the count shown
 // while they narrow the list, the note of an empty range, the error line of
-// a failed load, and a row's help text. Pure; any thread.
+// a failed load, and a row's date and help text. Pure; any thread.
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include <QString>
+
+#include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan {
 struct APIError;
@@ -39,6 +41,8 @@ public:
     static QString emptyText(const std::string& to);
     // The prefix and the error's sentence.
     static QString errorText(const APIError& error);
+    // The commit's date as a log card shows it, relative to `now`.
+    static QString rowDate(const GitCommit& commit, Clock::WallTime now);
     // "Open <short hash> as a linked card."
     static QString rowHelp(const GitCommit& commit);
     // Spaces and tabs cut from both ends (nothing else).

@@ -2,11 +2,8 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/repos/AgentSignals.h"
-#include "TolvanUI/models/repos/BranchStars.h"
-#include "TolvanUI/models/repos/GitRepos.h"
-#include "TolvanUI/models/repos/RepoTrust.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
@@ -15,29 +12,29 @@ namespace {
 
 // Free coroutines, so their frames hold copies of what they need and not a
 // hook's captures, which a later setHooks may drop while they wait.
-QCoro::Task<> repoSectionSaveStars(QPointer<GitRepos> weak, std::vector<std::string> list, std::string repo) {
-    if (weak) co_await weak->stars().saveStarredBranches(std::move(list), std::move(repo));
+QCoro::Task<> repoSectionSaveStars(QPointer<GitRepoAreas> weak, std::vector<std::string> list, std::string repo) {
+    if (weak) co_await weak->saveStarredBranches(std::move(list), std::move(repo));
 }
 
-QCoro::Task<> repoSectionSetStar(QPointer<GitRepos> weak, bool star, std::string branch, std::string repo) {
-    if (weak) co_await weak->stars().setStar(std::move(branch), std::move(repo), star);
+QCoro::Task<> repoSectionSetStar(QPointer<GitRepoAreas> weak, bool star, std::string branch, std::string repo) {
+    if (weak) co_await weak->setStar(std::move(branch), std::move(repo), star);
 }
 
 QCoro::Task<> repoSectionMakeWorktree(QPointer<GitStepAreas> weak, std::string repo, std::string branch) {
     if (weak) co_await weak->makeWorktree(std::move(repo), std::move(branch), false, std::nullopt);
 }
 
-QCoro::Task<> repoSectionLoadDrivers(QPointer<GitRepos> weak, GitRepo repo) {
-    if (weak) co_await weak->trust().loadDrivers(std::move(repo));
+QCoro::Task<> repoSectionLoadDrivers(QPointer<GitRepoAreas> weak, GitRepo repo) {
+    if (weak) co_await weak->loadDrivers(std::move(repo));
 }
 
 }  // namespace
 
-void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitStepAreas& steps) {
-    QPointer<GitRepos> weak(&repos);
+void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, GitRepoAreas& repos, GitStepAreas& steps) {
+    QPointer<GitRepoAreas> weak(&repos);
     QPointer<GitStepAreas> weakSteps(&steps);
     hooks.starredBranches = [weak](const std::string& repo) {
-        return weak ? weak->stars().starredBranches(repo) : std::vector<std::string>{};
+        return weak ? weak->starredBranches(repo) : std::vector<std::string>{};
     };
     hooks.setStarredBranches = [weak](std::vector<std::string> list, std::string repo) {
         return repoSectionSaveStars(weak, std::move(list), std::move(repo));
@@ -46,37 +43,35 @@ void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitS
         return repoSectionSetStar(weak, star, std::move(branch), std::move(repo));
     };
     hooks.askRemoveRepository = [weak](const GitRepo& repo) {
-        if (weak) weak->stars().askRemoveRepo(repo);
+        if (weak) weak->askRemoveRepo(repo);
     };
     hooks.reviewWorktree = [weak](const GitWorktree& worktree) {
-        if (weak) weak->agents().reviewWorktree(worktree);
+        if (weak) weak->reviewWorktree(worktree);
     };
     hooks.makeWorktree = [weakSteps](std::string repo, std::string branch) {
         return repoSectionMakeWorktree(weakSteps, std::move(repo), std::move(branch));
     };
     hooks.loadDrivers = [weak](GitRepo repo) { return repoSectionLoadDrivers(weak, std::move(repo)); };
     hooks.hintLocalDrivers = [weak](const std::string& checkout) {
-        if (weak) weak->trust().hintDrivers(checkout);
+        if (weak) weak->hintDrivers(checkout);
     };
 }
 
-AgentSignalCalls RepoSectionWindow::agentCalls(GitRepos& repos, GitStepAreas& steps, Workspace& workspace) {
-    QPointer<GitRepos> weak(&repos);
+AgentSignalCalls RepoSectionWindow::agentCalls(GitRepoAreas& repos, GitStepAreas& steps, Workspace& workspace) {
+    QPointer<GitRepoAreas> weak(&repos);
     QPointer<GitStepAreas> weakSteps(&steps);
     QPointer<Workspace> weakWorkspace(&workspace);
     AgentSignalCalls calls;
-    calls.hasUnseenSignal = [weak](const GitWorktree& worktree) {
-        return weak && weak->agents().hasUnseenSignal(worktree);
-    };
+    calls.hasUnseenSignal = [weak](const GitWorktree& worktree) { return weak && weak->hasUnseenSignal(worktree); };
     calls.agentQueueOrder = [weak](const GitWorktree& a, const GitWorktree& b, Timestamp now) {
-        return weak && weak->agents().agentQueueOrder(a, b, now);
+        return weak && weak->agentQueueOrder(a, b, now);
     };
     calls.reviewWorktree = [weak](const GitWorktree& worktree) {
-        if (weak) weak->agents().reviewWorktree(worktree);
+        if (weak) weak->reviewWorktree(worktree);
     };
     calls.reviewProgress = [weak](const GitWorktree& worktree) -> std::optional<ReviewProgress> {
         if (!weak) return std::nullopt;
-        const auto progress = weak->agents().reviewProgress(worktree);
+        const auto progress = weak->reviewProgress(worktree);
         if (!progress) return std::nullopt;
         return ReviewProgress{progress->first, progress->second};
     };
@@ -89,7 +84,7 @@ AgentSignalCalls RepoSectionWindow::agentCalls(GitRepos& repos, GitStepAreas& st
     };
     calls.watch = [weak, weakWorkspace](QObject* context, std::function<void()> changed) {
         if (!weak || !weakWorkspace) return;
-        QObject::connect(&weak->agents(), &AgentSignals::agentSeenChanged, context, changed);
+        QObject::connect(weak.data(), &GitRepoAreas::agentSeenChanged, context, changed);
         // A review card's viewed marks live with the workspace's cards.
         QObject::connect(weakWorkspace.data(), &Workspace::cardsChanged, context, changed);
     };

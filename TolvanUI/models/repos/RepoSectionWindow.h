@@ -11,7 +11,7 @@
 
 namespace tolvan::ui {
 
-class GitRepos;
+class GitRepoAreas;
 class GitStepAreas;
 class Workspace;
 
@@ -19,8 +19,8 @@ namespace RepoSectionWindow {
 
 // Fills the model's hooks into `hooks`, keeping the ones already set (the
 // clipboard, the file manager, the palette, the stash actions).
-void fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitStepAreas& steps);
-AgentSignalCalls agentCalls(GitRepos& repos, GitStepAreas& steps, Workspace& workspace);
+void fillHooks(RepoSectionHooks& hooks, GitRepoAreas& repos, GitStepAreas& steps);
+AgentSignalCalls agentCalls(GitRepoAreas& repos, GitStepAreas& steps, Workspace& workspace);
 
 }  // namespace RepoSectionWindow
 }  // namespace tolvan::ui

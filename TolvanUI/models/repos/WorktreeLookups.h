@@ -16,8 +16,8 @@
 namespace tolvan::ui {
 
 class GitReads;
+class GitRepoAreas;
 class ProjectScope;
-class WorktreeDatabases;
 
 struct WorktreeLookups {
     std::optional<DBConnection> connection;
@@ -26,7 +26,7 @@ struct WorktreeLookups {
     std::optional<ReviewProgress> progress;
     bool unseen = false;
 
-    static WorktreeLookups of(const WorktreeDatabases& databases, const ProjectScope& scope, const GitReads& git,
+    static WorktreeLookups of(const GitRepoAreas& repos, const ProjectScope& scope, const GitReads& git,
                               const AgentSignalCalls& calls, const GitWorktree& worktree);
     // The worktree's base, else its repository's default branch.
     static std::string reviewBaseOf(const GitReads& git, const GitWorktree& worktree);

@@ -16,7 +16,7 @@
 namespace tolvan::ui {
 
 class Clock;
-class GitRepos;
+class GitRepoAreas;
 class ProjectScope;
 
 struct GitAreas {
@@ -25,7 +25,7 @@ struct GitAreas {
     const ProjectScope& projects;
     GitReads& git;
     GitStepAreas& steps;
-    GitRepos& repos;
+    GitRepoAreas& repos;
     Clock& clock;
 
     // Whether the window may offer a Git write (the box gates it on its own).

@@ -29,7 +29,7 @@
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/scope/questions/DiffStageRequest.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/scope/questions/GitQuestionBoard.h"
 
 namespace tolvan::ui {
 
@@ -50,7 +50,7 @@ public:
     virtual const std::map<std::string, QString>& gitBusy() const = 0;
     bool isBusy(const std::string& checkout) const { return gitBusy().contains(checkout); }
     // The questions and sheets pending in the window, at most one of each kind.
-    virtual GitQuestions& questions() const = 0;
+    virtual GitQuestionBoard& questions() const = 0;
 
     // Focuses the checkout's changes card of its uncommitted changes, or opens one.
     virtual void openChanges(const std::string& checkout) = 0;

@@ -12,7 +12,7 @@ namespace tolvan::ui {
 class Banners;
 class FilesState;
 class GitReads;
-class GitRepos;
+class GitRepoAreas;
 class LanguageSupport;
 class ProjectScope;
 class WindowChoices;
@@ -21,7 +21,7 @@ class Workspace;
 struct ShellAreas {
     const ProjectScope& projects;
     GitReads& git;
-    GitRepos& gitRepos;
+    GitRepoAreas& gitRepos;
     Banners& banners;
     Workspace& workspace;
     FilesState& files;

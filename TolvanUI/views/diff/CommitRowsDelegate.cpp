@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/log/LogTexts.h"
+#include "TolvanUI/models/diff/CommitFilter.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/diff/CommitRowsModel.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -49,7 +49,7 @@ void CommitRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // The date column and the author keep their places at the trailing
     // edge; the subject takes what is left.
     right -= kDateWidth;
-    text(smallFont, grey, QRect(right, row.top(), kDateWidth, kRowHeight), LogTexts::relativeDate(commit->date, now_()),
+    text(smallFont, grey, QRect(right, row.top(), kDateWidth, kRowHeight), CommitFilter::rowDate(*commit, now_()),
          Qt::AlignRight);
     right -= kSpacing;
     const QString author = QString::fromStdString(commit->author);

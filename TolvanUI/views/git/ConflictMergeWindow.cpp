@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
-#include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/merge/FileMergeView.h"

@@ -2,10 +2,9 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/repos/GitRepos.h"
-#include "TolvanUI/models/repos/RepoTrust.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitRepoAreas.h"
 
 namespace tolvan::ui {
 namespace {
@@ -66,9 +65,8 @@ GitDialogAnswers GitDialogAnswers::of(const GitAreas& areas) {
         });
     };
     out.setTrust = [weak](GitRepo repo, std::optional<std::string> fingerprint, bool trust) {
-        gitDialogAnswersStart(weak, [repo, fingerprint, trust](const GitAreas& m) {
-            return m.repos.trust().setTrust(repo, fingerprint, trust);
-        });
+        gitDialogAnswersStart(
+            weak, [repo, fingerprint, trust](const GitAreas& m) { return m.repos.setTrust(repo, fingerprint, trust); });
     };
     return out;
 }

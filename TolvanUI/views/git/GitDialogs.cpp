@@ -4,11 +4,10 @@
 #include <QMessageBox>
 
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
-#include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/scope/questions/GitQuestionBoard.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"
@@ -38,19 +37,19 @@ GitDialogs::GitDialogs(const GitAreas& areas, QWidget& window, Prefs& prefs, Git
     place(Dialog::Removal, [this](int g) { return makeRemoval(g); });
     place(Dialog::NewBranch, [this](int g) { return makeNewBranch(g); });
 
-    GitQuestions& questions = areas_.steps.questions();
-    const auto follow = [this, &questions](void (GitQuestions::*changed)(), Dialog which) {
+    GitQuestionBoard& questions = areas_.steps.questions();
+    const auto follow = [this, &questions](void (GitQuestionBoard::*changed)(), Dialog which) {
         connect(&questions, changed, this, [this, which] { slot(which).refresh(); });
     };
-    follow(&GitQuestions::pendingSwitchChanged, Dialog::Switch);
-    follow(&GitQuestions::pendingLeaveChanged, Dialog::Leave);
-    follow(&GitQuestions::pendingDiscardChanged, Dialog::Rollback);
-    follow(&GitQuestions::pendingPickChanged, Dialog::Pick);
-    connect(&questions, &GitQuestions::conflictMergeChanged, this, [this] { conflictMergeChanged(); });
-    follow(&GitQuestions::trustQuestionChanged, Dialog::Trust);
-    follow(&GitQuestions::conflictPickChanged, Dialog::ConflictPick);
-    follow(&GitQuestions::pendingRemovalChanged, Dialog::Removal);
-    follow(&GitQuestions::newBranchDraftChanged, Dialog::NewBranch);
+    follow(&GitQuestionBoard::pendingSwitchChanged, Dialog::Switch);
+    follow(&GitQuestionBoard::pendingLeaveChanged, Dialog::Leave);
+    follow(&GitQuestionBoard::pendingDiscardChanged, Dialog::Rollback);
+    follow(&GitQuestionBoard::pendingPickChanged, Dialog::Pick);
+    connect(&questions, &GitQuestionBoard::conflictMergeChanged, this, [this] { conflictMergeChanged(); });
+    follow(&GitQuestionBoard::trustQuestionChanged, Dialog::Trust);
+    follow(&GitQuestionBoard::conflictPickChanged, Dialog::ConflictPick);
+    follow(&GitQuestionBoard::pendingRemovalChanged, Dialog::Removal);
+    follow(&GitQuestionBoard::newBranchDraftChanged, Dialog::NewBranch);
     sheets_ = new GitSheets(areas_, window_, answers_, this);
     // What was asked before the window showed.
     for (const auto& each : slots_) each->refresh();
@@ -81,7 +80,7 @@ QDialog* gitDialogsAlert(GitDialogs* host, GitDialogSlot& place, int generation,
 }  // namespace
 
 QDialog* GitDialogs::makeSwitch(int generation) {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     if (!questions.pendingSwitch()) return nullptr;
     const PendingSwitch presented = *questions.pendingSwitch();
     const GitAlert alert =
@@ -101,7 +100,7 @@ QDialog* GitDialogs::makeSwitch(int generation) {
 }
 
 QDialog* GitDialogs::makeLeave(int generation) {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     if (!questions.pendingLeave()) return nullptr;
     const PendingLeave presented = *questions.pendingLeave();
     const GitAlert alert = GitDialogTexts::leaveAlert(
@@ -123,7 +122,7 @@ QDialog* GitDialogs::makeLeave(int generation) {
 }
 
 QDialog* GitDialogs::makeRollback(int generation) {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     if (!questions.pendingDiscard()) return nullptr;
     const PendingDiscard presented = *questions.pendingDiscard();
     const WeakAreas weak(areas_);
@@ -138,7 +137,7 @@ QDialog* GitDialogs::makeRollback(int generation) {
 }
 
 QDialog* GitDialogs::makePick(int generation) {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     if (!questions.pendingPick()) return nullptr;
     const PendingPick presented = *questions.pendingPick();
     const WeakAreas weak(areas_);
@@ -154,7 +153,7 @@ QDialog* GitDialogs::makePick(int generation) {
 }
 
 QDialog* GitDialogs::makeTrust(int generation) {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     if (!questions.trustQuestion()) return nullptr;
     const TrustQuestion presented = *questions.trustQuestion();
     const WeakAreas weak(areas_);
@@ -174,7 +173,7 @@ QDialog* GitDialogs::makeTrust(int generation) {
 }
 
 QDialog* GitDialogs::makeConflictPick(int generation) {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     if (!questions.conflictPick()) return nullptr;
     const ConflictPick presented = *questions.conflictPick();
     const WeakAreas weak(areas_);
@@ -192,7 +191,7 @@ QDialog* GitDialogs::makeConflictPick(int generation) {
 }
 
 QDialog* GitDialogs::makeRemoval(int generation) {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     if (!questions.pendingRemoval()) return nullptr;
     const PendingRemoval presented = *questions.pendingRemoval();
     const QString explanation = presented.explanation(areas_.projects.projects(), areas_.projects.projectId());
@@ -209,7 +208,7 @@ QDialog* GitDialogs::makeRemoval(int generation) {
 }
 
 QDialog* GitDialogs::makeNewBranch(int generation) {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     if (!questions.newBranchDraft()) return nullptr;
     const NewBranchDraft presented = *questions.newBranchDraft();
     auto* sheet = new NewBranchSheet(areas_, presented, answers_.makeWorktree, &window_);
@@ -227,7 +226,7 @@ QDialog* GitDialogs::makeNewBranch(int generation) {
 }
 
 QDialog* GitDialogs::makeConflictMerge() {
-    GitQuestions& questions = areas_.steps.questions();
+    GitQuestionBoard& questions = areas_.steps.questions();
     const std::optional<ConflictMerge>& merge = questions.conflictMerge();
     if (!merge || !merge->session) return nullptr;
     QPointer<GitDialogs> self(this);
@@ -247,7 +246,7 @@ QDialog* GitDialogs::makeConflictMerge() {
     };
     actions.keepMerging = [self](const ConflictMerge& shown) {
         if (!self) return;
-        GitQuestions& held = self->areas_.steps.questions();
+        GitQuestionBoard& held = self->areas_.steps.questions();
         if (!held.conflictMerge() || held.conflictMerge()->id() != shown.id()) return;
         ConflictMerge kept = *held.conflictMerge();
         kept.askCancel = false;

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/scope/GitAreas.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/scope/questions/GitQuestionBoard.h"
 #include "TolvanUI/views/git/CopyIgnoredSheet.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"
@@ -18,9 +18,9 @@ GitSheets::GitSheets(const GitAreas& areas, QWidget& window, const GitDialogAnsw
         std::make_unique<GitDialogSlot>([this](int g) { return makeStash(g); });
     slots_[static_cast<std::size_t>(Sheet::CopyIgnored)] =
         std::make_unique<GitDialogSlot>([this](int g) { return makeCopyIgnored(g); });
-    GitQuestions& questions = areas_.steps.questions();
-    connect(&questions, &GitQuestions::stashDraftChanged, this, [this] { slot(Sheet::Stash).refresh(); });
-    connect(&questions, &GitQuestions::copyIgnoredChanged, this, [this] { slot(Sheet::CopyIgnored).refresh(); });
+    GitQuestionBoard& questions = areas_.steps.questions();
+    connect(&questions, &GitQuestionBoard::stashDraftChanged, this, [this] { slot(Sheet::Stash).refresh(); });
+    connect(&questions, &GitQuestionBoard::copyIgnoredChanged, this, [this] { slot(Sheet::CopyIgnored).refresh(); });
     for (const auto& each : slots_) each->refresh();
 }
 

@@ -8,7 +8,7 @@
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/scope/questions/GitQuestionBoard.h"
 #include "TolvanUI/models/scope/questions/PendingRemoval.h"
 
 namespace tolvan::ui {

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/repos/GitRepos.h"
-#include "TolvanUI/models/repos/WorktreeDatabases.h"
+#include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -16,14 +15,14 @@ QFont productionChipFont(QFont font) {
 
 }  // namespace
 
-ProductionChip::ProductionChip(const GitRepos& repos, const GitWorktree& worktree, QWidget* parent)
+ProductionChip::ProductionChip(const GitRepoAreas& repos, const GitWorktree& worktree, QWidget* parent)
     : QWidget(parent), text_(textFor(repos, worktree)) {
     setObjectName(QStringLiteral("productionChip"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QString ProductionChip::textFor(const GitRepos& repos, const GitWorktree& worktree) {
-    const auto connection = repos.databases().worktreeConnection(worktree);
+QString ProductionChip::textFor(const GitRepoAreas& repos, const GitWorktree& worktree) {
+    const auto connection = repos.worktreeConnection(worktree);
     if (!connection || connection->environment != DBEnvironment::Production) return {};
     return QString::fromStdString(connection->name);
 }

@@ -11,15 +11,15 @@
 
 namespace tolvan::ui {
 
-class GitRepos;
+class GitRepoAreas;
 
 class ProductionChip : public QWidget {
     Q_OBJECT
 public:
-    ProductionChip(const GitRepos& repos, const GitWorktree& worktree, QWidget* parent = nullptr);
+    ProductionChip(const GitRepoAreas& repos, const GitWorktree& worktree, QWidget* parent = nullptr);
 
     // The connection's name; empty when there is no chip.
-    static QString textFor(const GitRepos& repos, const GitWorktree& worktree);
+    static QString textFor(const GitRepoAreas& repos, const GitWorktree& worktree);
     const QString& text() const { return text_; }
     // Drawn only when its whole name fits the width it was given.
     bool isShowing() const { return !text_.isEmpty() && width() >= idealWidth(); }

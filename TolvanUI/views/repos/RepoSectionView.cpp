@@ -12,7 +12,6 @@
 #include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
-#include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/RepoBranch.h"
 #include "TolvanUI/views/git/StashActionsMenu.h"
@@ -82,8 +81,9 @@ bool RepoSectionView::eventFilter(QObject* watched, QEvent* event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, const RepoAreas& areas, SystemActions& system,
-                                           FramePanels& panels, QWidget* parent, RepoSectionViews views) {
+RepoSectionView* RepoSectionView::standard(std::function<void()> addFolder, const RepoAreas& areas,
+                                           SystemActions& system, FramePanels& panels, QWidget* parent,
+                                           RepoSectionViews views) {
     auto* section = new RepoSection({areas.git.git, areas.git.steps, areas.git.projects, areas.sidebar, areas.reporter,
                                      areas.cards, areas.git.clock, areas.prefs});
     RepoSectionHooks hooks;
@@ -115,10 +115,7 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, const RepoAreas&
             return repo ? new RepoBranch({git.window, git.git, git.steps, git.clock}, *repo, into) : nullptr;
         };
     }
-    QPointer<SidebarFrame> adding(&frame);
-    section->setAddRepo([adding] {
-        if (adding) adding->addFolder();
-    });
+    section->setAddRepo(std::move(addFolder));
     auto* view = new RepoSectionView(areas, *section, std::move(views), parent);
     section->setParent(view);
     return view;

@@ -6,6 +6,7 @@
 // stays. Also tells the model when the program becomes active. GUI thread
 // only.
 
+#include <functional>
 #include <map>
 
 #include <QPointer>
@@ -24,7 +25,6 @@ class GitReads;
 class RepoRowView;
 class RepoSection;
 class SidebarEmpty;
-class SidebarFrame;
 class SystemActions;
 class FramePanels;
 struct WorktreeRowsContext;
@@ -35,10 +35,10 @@ public:
     RepoSectionView(const RepoAreas& areas, RepoSection& section, RepoSectionViews views, QWidget* parent = nullptr);
 
     // The section of a window's sidebar: its model lives with the view; the
-    // clipboard, the file manager, the palette and the add-folder flow are
-    // the window's. The operations other areas build are joined through
-    // section().setHooks() and `views`.
-    static RepoSectionView* standard(SidebarFrame& frame, const RepoAreas& areas, SystemActions& system,
+    // clipboard, the file manager, the palette and the add-folder flow
+    // (`addFolder`, the sidebar's) are the window's. The operations other
+    // areas build are joined through section().setHooks() and `views`.
+    static RepoSectionView* standard(std::function<void()> addFolder, const RepoAreas& areas, SystemActions& system,
                                      FramePanels& panels, QWidget* parent, RepoSectionViews views = {});
 
     // `views` with the standard worktree rows and Agents group over `rows`

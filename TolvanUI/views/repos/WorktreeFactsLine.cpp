@@ -5,13 +5,11 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "TolvanUI/models/repos/AgentSignals.h"
-#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
-#include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -38,7 +36,7 @@ Timestamp factsLineNow(const Clock& clock) {
 }
 
 QCoro::Task<> factsLineOffer(WeakAreas<GitAreas> git, GitWorktree worktree) {
-    if (git) co_await git->repos.databases().offerEnvConnection(std::move(worktree));
+    if (git) co_await git->repos.offerEnvConnection(std::move(worktree));
 }
 
 }  // namespace
@@ -61,7 +59,7 @@ WorktreeFactsLine::WorktreeFactsLine(const GitAreas& git, Workspace& workspace, 
     for (auto signal : {&GitReads::worktreesChanged, &GitReads::activeWorktreeChanged, &GitReads::refsChanged})
         connect(&git.git, signal, this, &WorktreeFactsLine::refresh);
     connect(&git.projects, &ProjectScope::scopeChanged, this, &WorktreeFactsLine::refresh);
-    connect(&git.repos.agents(), &AgentSignals::agentSeenChanged, this, &WorktreeFactsLine::refresh);
+    connect(&git.repos, &GitRepoAreas::agentSeenChanged, this, &WorktreeFactsLine::refresh);
     // The review's viewed files live with the workspace's cards.
     connect(&workspace, &Workspace::cardsChanged, this, &WorktreeFactsLine::refresh);
     refresh();
@@ -74,14 +72,14 @@ void WorktreeFactsLine::refresh() {
     const auto worktree = git_ ? git_->git.worktree(checkout_) : std::nullopt;
     if (worktree && !worktree->isMain) {
         const WorktreeLookups lookups =
-            WorktreeLookups::of(git_->repos.databases(), git_->projects, git_->git,
+            WorktreeLookups::of(git_->repos, git_->projects, git_->git,
                                 RepoSectionWindow::agentCalls(git_->repos, git_->steps, workspace_), *worktree);
         const Timestamp now = factsLineNow(git_->clock);
         groups_ = WorktreeFacts::runs(*worktree, lookups, now);
         if (!groups_.empty()) {
             const bool active = git_->git.activeCheckout(worktree->repo) == worktree->id;
             help_ = WorktreeFacts::helpLines(*worktree, lookups, std::nullopt, active, now).join(QLatin1Char('\n'));
-            offer = git_->repos.databases().canOfferEnvConnection(*worktree);
+            offer = git_->repos.canOfferEnvConnection(*worktree);
             if (offer)
                 add_->setToolTip(
                     QStringLiteral("A connection from %1's .env: the sheet opens filled, the password with it.")

@@ -8,8 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "TolvanUI/models/repos/GitRepos.h"
-#include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/repos/WorktreeFacts.h"
 #include "TolvanUI/models/repos/WorktreeMenu.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -18,8 +16,9 @@
 #include "TolvanUI/models/scope/CardOrigin.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/scope/questions/GitQuestionBoard.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PlainToolTip.h"
 #include "TolvanUI/views/git/GitActionsMenuView.h"
@@ -76,11 +75,11 @@ WorktreeRowView::WorktreeRowView(const WorktreeRowsContext& context, GitWorktree
                                            : std::vector<AgentDetailPart>{},
                                   changed);
     setFixedHeight(look_.height());
-    setToolTip(plainToolTip(WorktreeFacts::helpLines(worktree_,
-                                                     WorktreeLookups::of(areas.git.repos.databases(), areas.scope,
-                                                                         areas.git.git, context_.calls, worktree_),
-                                                     status, active, now)
-                                .join(QLatin1Char('\n'))));
+    setToolTip(plainToolTip(
+        WorktreeFacts::helpLines(
+            worktree_, WorktreeLookups::of(areas.git.repos, areas.scope, areas.git.git, context_.calls, worktree_),
+            status, active, now)
+            .join(QLatin1Char('\n'))));
     setAccessibleName(look_.title);
 
     chip_ = new ProductionChip(areas.git.repos, worktree_, this);
@@ -238,7 +237,7 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
     facts.active = look_.active;
     facts.gitWritesAllowed = areas.git.allowsGitWrites();
     facts.ownBox = areas.git.projects.ownBox();
-    facts.canAddConnection = areas.git.repos.databases().canOfferEnvConnection(worktree_);
+    facts.canAddConnection = areas.git.repos.canOfferEnvConnection(worktree_);
     facts.reviewBase = WorktreeLookups::reviewBaseOf(areas.git.git, worktree_);
     const WeakAreas<RepoAreas> weak(areas);
     for (const WorktreeMenuEntry& entry : WorktreeMenu::entries(worktree_, facts)) {
@@ -269,7 +268,7 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
                     break;
                 case Item::AddConnection:
                     TaskHandle<>::start([weak, w](CancelToken) -> QCoro::Task<> {
-                        if (weak) co_await weak->git.repos.databases().offerEnvConnection(w);
+                        if (weak) co_await weak->git.repos.offerEnvConnection(w);
                     });
                     break;
                 case Item::CopyPath: system->copyText(QString::fromStdString(w.path)); break;

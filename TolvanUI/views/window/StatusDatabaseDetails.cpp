@@ -4,9 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/repos/GitRepos.h"
-#include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -49,9 +48,9 @@ StatusDatabaseDetails::StatusDatabaseDetails(const ShellAreas& areas, GitWorktre
         head->addWidget(detailsText(line, 11, QFont::Normal, PaletteRole::Secondary, this));
     column->addLayout(head);
 
-    const WorktreeDatabases& databases = areas.gitRepos.databases();
-    const std::optional<DBConnection> saved = databases.worktreeConnection(worktree_);
-    const auto actions = StatusDatabaseLook::actions(saved.has_value(), databases.canOfferEnvConnection(worktree_));
+    const GitRepoAreas& repos = areas.gitRepos;
+    const std::optional<DBConnection> saved = repos.worktreeConnection(worktree_);
+    const auto actions = StatusDatabaseLook::actions(saved.has_value(), repos.canOfferEnvConnection(worktree_));
     if (actions.empty()) return;
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -62,12 +61,12 @@ StatusDatabaseDetails::StatusDatabaseDetails(const ShellAreas& areas, GitWorktre
         connect(button, &PartButton::clicked, this, [this, action, saved] {
             if (!gitRepos_) return;
             switch (action) {
-                case DatabaseAction::OpenInTables: gitRepos_->databases().showConnectionInSidebar(saved->id); break;
-                case DatabaseAction::EditConnection: gitRepos_->databases().editWorktreeConnection(worktree_); break;
+                case DatabaseAction::OpenInTables: gitRepos_->showConnectionInSidebar(saved->id); break;
+                case DatabaseAction::EditConnection: gitRepos_->editWorktreeConnection(worktree_); break;
                 case DatabaseAction::AddConnection: {
                     // Runs on after the popover closes; the model guards itself.
                     auto body = [gitRepos = gitRepos_, worktree = worktree_](CancelToken) -> QCoro::Task<> {
-                        if (gitRepos) co_await gitRepos->databases().offerEnvConnection(worktree);
+                        if (gitRepos) co_await gitRepos->offerEnvConnection(worktree);
                     };
                     TaskHandle<>::start(std::move(body));
                     break;

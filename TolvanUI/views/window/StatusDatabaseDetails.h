@@ -14,7 +14,7 @@ class QLabel;
 
 namespace tolvan::ui {
 
-class GitRepos;
+class GitRepoAreas;
 class PartButton;
 
 class StatusDatabaseDetails : public QWidget {
@@ -28,7 +28,7 @@ public:
     QList<PartButton*> buttons() const;
 
 private:
-    QPointer<GitRepos> gitRepos_;  // gone with the window
+    QPointer<GitRepoAreas> gitRepos_;  // gone with the window
     GitWorktree worktree_;
 };
 

@@ -14,6 +14,7 @@
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui::testing {
 
@@ -47,8 +48,9 @@ public:
     QCoro::Task<> goToCheckedOutWorktree(std::string branch, std::string repoId) override {
         return record("goToCheckedOutWorktree " + branch + " " + repoId);
     }
-    QCoro::Task<> answerSwitch(PendingSwitch presented, GitDirtySwitch) override {
-        return record("answerSwitch " + presented.id());
+    QCoro::Task<> answerSwitch(PendingSwitch presented, GitDirtySwitch dirty) override {
+        const char* word = dirty == GitDirtySwitch::Stash ? " stash" : dirty == GitDirtySwitch::Carry ? " carry" : "";
+        return record("answerSwitch " + presented.id() + word);
     }
     QCoro::Task<> switchAnyway(PendingLeave presented) override { return record("switchAnyway " + presented.id()); }
     void makeBranchFirst(const PendingLeave& presented) override {
@@ -62,7 +64,7 @@ public:
         return [this](PendingDiscard discard) { calls.push_back("rollback " + discard.checkout); };
     }
     QCoro::Task<> confirmDiscard(PendingDiscard presented) override {
-        return record("confirmDiscard " + presented.checkout);
+        return record("confirmDiscard " + presented.id());
     }
     QCoro::Task<> takeConflictSide(std::string checkout, std::string path, GitConflictSide side) override {
         return record("takeConflictSide " + checkout + " " + path +

@@ -12,6 +12,7 @@
 
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 
@@ -19,7 +20,6 @@ class BranchActions;
 class CardLookup;
 class ConflictMerges;
 class GitActions;
-class GitQuestions;
 class GitState;
 class GitStepRunner;
 class PickActions;

@@ -8,15 +8,17 @@
 namespace tolvan::ui {
 namespace {
 
-template <class Owner, class T>
-void gitQuestionsSet(Owner* owner, std::optional<T>& field, std::optional<T> value, void (Owner::*changed)()) {
+template <class T>
+void gitQuestionsSet(GitQuestionBoard* owner, std::optional<T>& field, std::optional<T> value,
+                     void (GitQuestionBoard::*changed)()) {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     field = std::move(value);
     (owner->*changed)();
 }
 
-template <class Owner, class T>
-void gitQuestionsClear(Owner* owner, std::optional<T>& field, const std::string& id, void (Owner::*changed)()) {
+template <class T>
+void gitQuestionsClear(GitQuestionBoard* owner, std::optional<T>& field, const std::string& id,
+                       void (GitQuestionBoard::*changed)()) {
     if (!field || field->id() != id) return;
     field.reset();
     (owner->*changed)();

@@ -1,92 +1,59 @@
 #pragma once
-// The Git questions and sheets pending in one window, at most one of each
-// kind: an action that needs a decision leaves its record here and returns;
-// the dialog that shows it calls the answer with the record it presented.
-// Setting a record (also an equal one) notifies, so a new question always
-// replaces the dialog showing; clearing by id leaves a newer record alone.
-// GUI thread only.
+// The Git questions and sheets pending in one window, kept as records: the
+// board a window's Git steps leave their questions on (GitQuestionBoard
+// says how setting and clearing behave). GUI thread only.
 
-#include <optional>
-#include <string>
-
-#include <QObject>
-
-#include "TolvanUI/models/scope/questions/ConflictMerge.h"
-#include "TolvanUI/models/scope/questions/ConflictPick.h"
-#include "TolvanUI/models/scope/questions/CopyIgnoredDraft.h"
-#include "TolvanUI/models/scope/questions/NewBranchDraft.h"
-#include "TolvanUI/models/scope/questions/PendingDiscard.h"
-#include "TolvanUI/models/scope/questions/PendingLeave.h"
-#include "TolvanUI/models/scope/questions/PendingPick.h"
-#include "TolvanUI/models/scope/questions/PendingRemoval.h"
-#include "TolvanUI/models/scope/questions/PendingSwitch.h"
-#include "TolvanUI/models/scope/questions/StashDraft.h"
-#include "TolvanUI/models/scope/questions/TrustQuestion.h"
+#include "TolvanUI/models/scope/questions/GitQuestionBoard.h"
 
 namespace tolvan::ui {
 
-class GitQuestions : public QObject {
-    Q_OBJECT
+class GitQuestions final : public GitQuestionBoard {
 public:
-    explicit GitQuestions(QObject* parent = nullptr) : QObject(parent) {}
+    explicit GitQuestions(QObject* parent = nullptr) : GitQuestionBoard(parent) {}
 
-    const std::optional<TrustQuestion>& trustQuestion() const { return trustQuestion_; }
-    void setTrustQuestion(std::optional<TrustQuestion> value);
-    // Clears the record only while it is the one with `presentedId`.
-    void clearTrustQuestion(const std::string& presentedId);
+    const std::optional<TrustQuestion>& trustQuestion() const override { return trustQuestion_; }
+    void setTrustQuestion(std::optional<TrustQuestion> value) override;
+    void clearTrustQuestion(const std::string& presentedId) override;
 
-    const std::optional<NewBranchDraft>& newBranchDraft() const { return newBranchDraft_; }
-    void setNewBranchDraft(std::optional<NewBranchDraft> value);
-    void clearNewBranchDraft(const std::string& presentedId);
+    const std::optional<NewBranchDraft>& newBranchDraft() const override { return newBranchDraft_; }
+    void setNewBranchDraft(std::optional<NewBranchDraft> value) override;
+    void clearNewBranchDraft(const std::string& presentedId) override;
 
-    const std::optional<ConflictPick>& conflictPick() const { return conflictPick_; }
-    void setConflictPick(std::optional<ConflictPick> value);
-    void clearConflictPick(const std::string& presentedId);
+    const std::optional<ConflictPick>& conflictPick() const override { return conflictPick_; }
+    void setConflictPick(std::optional<ConflictPick> value) override;
+    void clearConflictPick(const std::string& presentedId) override;
 
-    const std::optional<ConflictMerge>& conflictMerge() const { return conflictMerge_; }
-    void setConflictMerge(std::optional<ConflictMerge> value);
-    void clearConflictMerge(const std::string& presentedId);
+    const std::optional<ConflictMerge>& conflictMerge() const override { return conflictMerge_; }
+    void setConflictMerge(std::optional<ConflictMerge> value) override;
+    void clearConflictMerge(const std::string& presentedId) override;
 
-    const std::optional<PendingDiscard>& pendingDiscard() const { return pendingDiscard_; }
-    void setPendingDiscard(std::optional<PendingDiscard> value);
-    void clearPendingDiscard(const std::string& presentedId);
+    const std::optional<PendingDiscard>& pendingDiscard() const override { return pendingDiscard_; }
+    void setPendingDiscard(std::optional<PendingDiscard> value) override;
+    void clearPendingDiscard(const std::string& presentedId) override;
 
-    const std::optional<PendingLeave>& pendingLeave() const { return pendingLeave_; }
-    void setPendingLeave(std::optional<PendingLeave> value);
-    void clearPendingLeave(const std::string& presentedId);
+    const std::optional<PendingLeave>& pendingLeave() const override { return pendingLeave_; }
+    void setPendingLeave(std::optional<PendingLeave> value) override;
+    void clearPendingLeave(const std::string& presentedId) override;
 
-    const std::optional<PendingSwitch>& pendingSwitch() const { return pendingSwitch_; }
-    void setPendingSwitch(std::optional<PendingSwitch> value);
-    void clearPendingSwitch(const std::string& presentedId);
+    const std::optional<PendingSwitch>& pendingSwitch() const override { return pendingSwitch_; }
+    void setPendingSwitch(std::optional<PendingSwitch> value) override;
+    void clearPendingSwitch(const std::string& presentedId) override;
 
-    const std::optional<PendingPick>& pendingPick() const { return pendingPick_; }
-    void setPendingPick(std::optional<PendingPick> value);
-    void clearPendingPick(const std::string& presentedId);
+    const std::optional<PendingPick>& pendingPick() const override { return pendingPick_; }
+    void setPendingPick(std::optional<PendingPick> value) override;
+    void clearPendingPick(const std::string& presentedId) override;
 
-    const std::optional<StashDraft>& stashDraft() const { return stashDraft_; }
-    void setStashDraft(std::optional<StashDraft> value);
-    void clearStashDraft(const std::string& presentedId);
+    const std::optional<StashDraft>& stashDraft() const override { return stashDraft_; }
+    void setStashDraft(std::optional<StashDraft> value) override;
+    void clearStashDraft(const std::string& presentedId) override;
 
-    const std::optional<CopyIgnoredDraft>& copyIgnored() const { return copyIgnored_; }
-    void setCopyIgnored(std::optional<CopyIgnoredDraft> value);
-    void clearCopyIgnored(const std::string& presentedId);
+    const std::optional<CopyIgnoredDraft>& copyIgnored() const override { return copyIgnored_; }
+    void setCopyIgnored(std::optional<CopyIgnoredDraft> value) override;
+    void clearCopyIgnored(const std::string& presentedId) override;
 
-    const std::optional<PendingRemoval>& pendingRemoval() const { return pendingRemoval_; }
-    void setPendingRemoval(std::optional<PendingRemoval> value);
-    void clearPendingRemoval(const std::string& presentedId);
-
-Q_SIGNALS:
-    void trustQuestionChanged();
-    void newBranchDraftChanged();
-    void conflictPickChanged();
-    void conflictMergeChanged();
-    void pendingDiscardChanged();
-    void pendingLeaveChanged();
-    void pendingSwitchChanged();
-    void pendingPickChanged();
-    void stashDraftChanged();
-    void copyIgnoredChanged();
-    void pendingRemovalChanged();
+    const std::optional<PendingRemoval>& pendingRemoval() const override { return pendingRemoval_; }
+    void setPendingRemoval(std::optional<PendingRemoval> value) override;
+    void clearPendingRemoval(const std::string& presentedId) override;
 
 private:
     std::optional<TrustQuestion> trustQuestion_;

@@ -1,18 +1,14 @@
 #include "TolvanUI/views/git/GitActionsMenuView.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 
-#include "TolvanCore/gitactions/GitActionResult.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/GitTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -31,11 +27,13 @@ QAction* gitMenuAction(const QMenu& menu, const QString& text) {
     return nullptr;
 }
 
+// The own box's checkout "shop" on main, one commit behind origin/main with
+// one changed file, never fetched, holding one stash.
 struct GitMenuRig {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model = h.makeWindow();
+    GitTestAreas git;
     QWidget owner;
     QMenu* menu = new QMenu(&owner);
+    GitStash stash;
 
     GitMenuRig() {
         GitStatus status;
@@ -46,19 +44,21 @@ struct GitMenuRig {
         entry.path = "a.c";
         entry.unstaged = GitFileChange::Status::Modified;
         status.entries = {entry};
-        model->git().setRepoStatus("shop", status);
-        h.client->answer("remotes", GitRemoteInfo{{"origin"}, std::nullopt});
-        h.run(model->git().loadRemotes("shop", true));
-        GitStash stash;
+        git.git.setStatus("shop", status);
+        git.git.setRemotes("shop", GitRemoteInfo{{"origin"}, std::nullopt});
         stash.index = 0;
         stash.subject = "On main: wip login";
         stash.hash = "0123456789abcdef0123456789abcdef01234567";
-        h.client->answerAlways("stashes", std::vector<GitStash>{stash});
     }
+    // Opens the menu; the stashes it asks for arrive.
     void fill(GitActionsMenuView::StashMenu stashMenu = {}) {
-        GitActionsMenuView::fill(*menu, WindowAreas::git(*model), "shop", &owner, std::move(stashMenu));
-        h.drain();
+        GitActionsMenuView::fill(*menu, git.areas(), "shop", &owner, std::move(stashMenu));
         QCoreApplication::processEvents();
+        git.git.setStashes("shop", {stash});
+        QCoreApplication::processEvents();
+    }
+    std::size_t asked(const std::string& call) const {
+        return static_cast<std::size_t>(std::count(git.git.calls.begin(), git.git.calls.end(), call));
     }
 };
 
@@ -71,7 +71,7 @@ TEST(GitActionsMenuView, TheMenuListsTheCheckoutsActionsAndItsStashes) {
         menu.addAction(QString::fromStdString("Apply " + stash.message()));
     });
     // Opening loaded the stashes, and the submenu followed.
-    EXPECT_EQ(rig.h.client->callCount("stashes"), 1u);
+    EXPECT_EQ(rig.asked("loadStashes shop"), 1u);
     EXPECT_EQ(gitMenuTitles(*rig.menu),
               (QStringList{"Commit\u2026 (1)", "---", "Pull (1)", "Pull with Rebase", "Push", "Fetch",
                            "Never fetched [off]", "---", "New Branch\u2026", "Stash Changes\u2026", "Stashes (1)"}));
@@ -85,27 +85,20 @@ TEST(GitActionsMenuView, TheMenuListsTheCheckoutsActionsAndItsStashes) {
     EXPECT_GE(stashMenus, 1);
 }
 
+// The draft's name and the pull's call to the box are the steps' own, tested with them.
 TEST(GitActionsMenuView, ChoosingAnEntryActsOnTheWindow) {
     GitMenuRig rig;
     rig.fill();
     gitMenuAction(*rig.menu, QStringLiteral("New Branch\u2026"))->trigger();
     QCoreApplication::processEvents();
-    rig.h.drain();
-    ASSERT_TRUE(rig.model->gitSteps().questions().newBranchDraft());
-    EXPECT_EQ(rig.model->gitSteps().questions().newBranchDraft()->checkout, "shop");
+    ASSERT_TRUE(rig.git.steps.questions().newBranchDraft());
+    EXPECT_EQ(rig.git.steps.questions().newBranchDraft()->checkout, "shop");
 
     gitMenuAction(*rig.menu, QStringLiteral("Stash Changes\u2026"))->trigger();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(rig.model->gitSteps().questions().stashDraft());
-    EXPECT_EQ(rig.model->gitSteps().questions().stashDraft()->name, "wip on main");
-
-    rig.h.client->answer("pull", GitActionResult{});
-    rig.h.client->answer("remotes", GitRemoteInfo{{"origin"}, std::nullopt});
     gitMenuAction(*rig.menu, QStringLiteral("Pull (1)"))->trigger();
     QCoreApplication::processEvents();
-    rig.h.drain();
-    ASSERT_EQ(rig.h.client->callCount("pull"), 1u);
-    EXPECT_EQ(rig.h.client->calls("pull").front().args, nlohmann::json::array({"shop", "ffOnly"}));
+    EXPECT_EQ(rig.git.steps.calls, (std::vector<std::string>{"stashDraft shop", "pull shop ffOnly"}));
 }
 
 // The status bar's branch menu, opened, in both looks.

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/questions/GitAlert.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/views/git/NewBranchSheet.h"
@@ -174,15 +173,15 @@ TEST(GitDialogs, AnswersGetThePresentedRecord) {
     }
 }
 
-TEST(GitDialogs, ModelAnswersReachTheBox) {
+// Each answer is the steps' verb on the record the dialog presented; what
+// the verb sends to the box is tested with the steps.
+TEST(GitDialogs, ModelAnswersReachTheSteps) {
     struct Case {
         const char* name;
         Dialog dialog;
         const char* button;
         std::function<void(GitQuestions&)> ask;
-        std::string op;
-        nlohmann::json argument;  // the call's argument `index` must equal it
-        std::size_t index;
+        std::string call;
     };
     GitConflict conflict;
     conflict.path = "img/logo.png";
@@ -196,24 +195,24 @@ TEST(GitDialogs, ModelAnswersReachTheBox) {
          [](GitQuestions& q) {
              q.setPendingSwitch(PendingSwitch{"shop", "cart", 2});
          },
-         "switchBranch", "stash", 2},
+         "answerSwitch shop cart stash"},
         {"take them along", Dialog::Switch, GitDialogTexts::kTakeAlong,
          [](GitQuestions& q) {
              q.setPendingSwitch(PendingSwitch{"shop", "cart", 2});
          },
-         "switchBranch", "carry", 2},
+         "answerSwitch shop cart carry"},
         {"switch anyway", Dialog::Leave, GitDialogTexts::kSwitchAnyway,
          [](GitQuestions& q) {
              q.setPendingLeave(PendingLeave{"shop", "main", 3, "0a1b2c3d"});
          },
-         "switchBranch", true, 3},
+         "switchAnyway shop main leave"},
         {"rollback", Dialog::Rollback, GitDialogTexts::kRollback,
-         [discard](GitQuestions& q) { q.setPendingDiscard(discard); }, "stage", nlohmann::json(discard.request), 1},
+         [discard](GitQuestions& q) { q.setPendingDiscard(discard); }, "confirmDiscard " + discard.id()},
         {"theirs", Dialog::ConflictPick, GitDialogTexts::kTheirs,
          [conflict](GitQuestions& q) {
              q.setConflictPick(ConflictPick{"shop", conflict});
          },
-         "resolveConflict", "theirs", 2},
+         "takeConflictSide shop img/logo.png theirs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,11 +220,7 @@ TEST(GitDialogs, ModelAnswersReachTheBox) {
         c.ask(v.questions());
         v.settle();
         ASSERT_TRUE(v.press(c.dialog, c.button));
-        v.h.tick();
-        const auto calls = v.h.client->calls(c.op);
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].args.at(0), "shop");
-        EXPECT_EQ(calls[0].args.at(c.index), c.argument);
+        EXPECT_EQ(v.git.steps.calls, std::vector<std::string>{c.call});
         // The answer does not bring its question back.
         EXPECT_EQ(v.dialogs->shown(c.dialog), nullptr);
     }
@@ -281,8 +276,10 @@ TEST(GitDialogs, MakeABranchFirstHandsOverToTheNewBranchSheet) {
         EXPECT_EQ(GitAlertBox::button(v.alert(Dialog::Leave), GitDialogTexts::kSwitchAnyway) != nullptr, ownBox);
         ASSERT_TRUE(v.press(Dialog::Leave, GitDialogTexts::kBranchFirst));
         EXPECT_FALSE(v.questions().pendingLeave());
-        ASSERT_TRUE(v.questions().newBranchDraft());
-        EXPECT_EQ(v.questions().newBranchDraft()->checkout, "shop");
+        EXPECT_EQ(v.git.steps.calls, std::vector<std::string>{"makeBranchFirst shop main leave"});
+        // The steps leave the sheet's draft on the checkout's HEAD (tested with them).
+        v.questions().setNewBranchDraft(NewBranchDraft{"shop", std::nullopt, false});
+        v.settle();
         auto* sheet = qobject_cast<NewBranchSheet*>(v.dialogs->shown(Dialog::NewBranch));
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isVisible());
@@ -311,12 +308,12 @@ TEST(GitDialogs, TrustEntriesShowEscapedInMonospaceWithoutBidiOverrides) {
 }
 
 TEST(GitDialogs, QuestionsAskedBeforeTheHostShowAtOnce) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    model->gitSteps().questions().setPendingPick(gitDialogsPick("abcdef1234"));
+    GitTestAreas git;
+    const std::unique_ptr<Prefs> prefs = Prefs::inMemory();
+    git.steps.questions().setPendingPick(gitDialogsPick("abcdef1234"));
     QWidget window;
     window.show();
-    auto* dialogs = new GitDialogs(WindowAreas::git(*model), window, *h.prefs, {});
+    auto* dialogs = new GitDialogs(git.areas(), window, *prefs, {});
     EXPECT_NE(dialogs->shown(Dialog::Pick), nullptr);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the Git dialog view tests share: a window over one scripted box with
-// the Git dialogs host mounted, recording every answer the dialogs hand
-// over, and synthetic presses of alert buttons. GUI thread only.
+// What the Git dialog view tests share: a window's Git areas of fakes (the
+// repository "shop" on the own box or another's) with the Git dialogs host
+// mounted, recording every answer the dialogs hand over, and synthetic
+// presses of alert buttons. GUI thread only.
 
 #include <memory>
 #include <optional>
@@ -14,23 +15,20 @@
 #include <QTest>
 #include <QWidget>
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/git/GitSheets.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/GitTestAreas.h"
 
 namespace tolvan::ui::testing {
 
 struct GitDialogsView {
     explicit GitDialogsView(bool ownBox = true) {
-        model = h.makeWindow();
-        model->projectList().setOwnBox(ownBox);
-        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop", std::nullopt}});
+        git.projects.own = ownBox;
+        const GitRepo shop{"shop", "Shop", "/home/you/shop", std::nullopt};
+        git.projects.projectRepos = git.projects.boxRepos = git.git.repos = {shop};
         window = std::make_unique<QWidget>();
         window->resize(900, 600);
         window->show();
@@ -53,14 +51,14 @@ struct GitDialogsView {
         a.makeWorktree = [this](std::string repo, std::string branch, bool fresh, std::optional<std::string> from) {
             worktrees.emplace_back(repo, branch, fresh, from);
         };
-        dialogs = new GitDialogs(WindowAreas::git(*model), *window, *h.prefs, std::move(a));
+        dialogs = new GitDialogs(git.areas(), *window, *prefs, std::move(a));
     }
 
-    GitQuestions& questions() const { return model->gitSteps().questions(); }
+    GitQuestions& questions() const { return git.steps.questions(); }
     QMessageBox* alert(GitDialogs::Dialog which) const { return qobject_cast<QMessageBox*>(dialogs->shown(which)); }
     void settle() {
         for (int i = 0; i < 4; ++i) QApplication::processEvents();
-        h.drain();
+        ManualClock::drain();
     }
     // Clicks the button `id` of the alert showing in `which`.
     bool press(GitDialogs::Dialog which, const char* id) {
@@ -74,18 +72,19 @@ struct GitDialogsView {
         return picks.size() + removals.size() + trusts.size() + applies.size() + cancels.size() + opens.size() +
                stashes.size() + copies.size() + worktrees.size();
     }
-    // Calls that change something in the box (reads left out).
+    // The steps asked for that change something in the box: a switch, a
+    // rollback, a conflict's side, a new branch.
     std::vector<std::string> writes() const {
         std::vector<std::string> out;
-        for (const auto& call : h.client->calls())
-            if (call.op == "switchBranch" || call.op == "stage" || call.op == "resolveConflict" ||
-                call.op == "createBranch")
-                out.push_back(call.op);
+        for (const std::string& call : git.steps.calls)
+            for (const char* verb :
+                 {"answerSwitch ", "switchAnyway ", "confirmDiscard ", "takeConflictSide ", "newBranch "})
+                if (call.starts_with(verb)) out.push_back(call);
         return out;
     }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    GitTestAreas git;
+    std::unique_ptr<Prefs> prefs = Prefs::inMemory();
     std::unique_ptr<QWidget> window;
     GitDialogs* dialogs = nullptr;  // owned by the window
     std::function<void(const ConflictMerge&, bool)> cancelDecides;

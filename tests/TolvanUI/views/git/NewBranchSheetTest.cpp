@@ -44,20 +44,17 @@ TEST(NewBranchSheet, CreateSendsTheTrimmedNameForEveryPlace) {
         EXPECT_EQ(sheet->place(), c.place);
         QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
         v.settle();
-        v.h.tick();
         EXPECT_FALSE(v.questions().newBranchDraft());
         EXPECT_EQ(v.dialogs->shown(GitDialogs::Dialog::NewBranch), nullptr);
-        const auto made = v.h.client->calls("createBranch");
+        // The steps' newBranch (what it sends is tested with the steps), or a new worktree.
         if (c.place == Place::Worktree) {
-            EXPECT_TRUE(made.empty());
+            EXPECT_TRUE(v.writes().empty());
             ASSERT_EQ(v.worktrees.size(), 1u);
             EXPECT_EQ(v.worktrees[0], std::make_tuple(std::string("shop"), std::string("feature/cart"), true, c.sent));
         } else {
-            ASSERT_EQ(made.size(), 1u);
-            EXPECT_EQ(made[0].args.at(1).at("name"), "feature/cart");
-            EXPECT_EQ(made[0].args.at(1).value("switchTo", false), c.place == Place::Here);
-            if (c.sent) EXPECT_EQ(made[0].args.at(1).at("from"), *c.sent);
-            else EXPECT_TRUE(!made[0].args.at(1).contains("from") || made[0].args.at(1).at("from").is_null());
+            const std::string made = "newBranch shop feature/cart" + (c.sent ? " from " + *c.sent : std::string()) +
+                                     (c.place == Place::Here ? " switch" : "");
+            EXPECT_EQ(v.writes(), std::vector<std::string>{made});
         }
     }
 }
@@ -84,7 +81,7 @@ TEST(NewBranchSheet, OpensFromTheDraftAndOffersANewWorktreeOnlyOnTheOwnBox) {
         tree.id = "shop--cart";
         tree.name = "cart";
         tree.path = "/home/you/cart";
-        v.model->git().setWorktrees("shop", {tree});
+        v.git.git.setWorktrees("shop", {tree});
         NewBranchSheet* sheet = newBranchSheetShown(v, NewBranchDraft{"shop--cart", std::string("main"), true});
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->shownTitle(), QStringLiteral("New Branch in cart"));

@@ -4,7 +4,6 @@
 
 #include <QMenu>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"
 
@@ -23,7 +22,7 @@ TEST(StashActionsMenu, ApplyRunsOnTheListedStashAndDropOnlyAsks) {
     const GitStash stash{2, "On main: wip", "2026-12-19T10:00:00Z", std::string("abc123")};
     QMenu menu;
     StashActionsMenu::fill(
-        menu, WindowAreas::git(*v.model), "shop", stash,
+        menu, v.git.areas(), "shop", stash,
         [&runs](std::string checkout, GitStash s, GitStashAction action) {
             EXPECT_EQ(checkout, "shop");
             runs.emplace_back(std::move(s), action);
@@ -50,8 +49,7 @@ TEST(StashActionsMenu, ApplyRunsOnTheListedStashAndDropOnlyAsks) {
 TEST(StashActionsMenu, AStashWithoutAHashCanOnlyBeApplied) {
     GitDialogsView v;
     QMenu menu;
-    StashActionsMenu::fill(menu, WindowAreas::git(*v.model), "shop", GitStash{0, "On main: wip", "", std::nullopt}, {},
-                           &menu);
+    StashActionsMenu::fill(menu, v.git.areas(), "shop", GitStash{0, "On main: wip", "", std::nullopt}, {}, &menu);
     EXPECT_FALSE(stashActionsMenuItem(menu, StashActions::kShow)->isEnabled());
     EXPECT_TRUE(stashActionsMenuItem(menu, StashActions::kApply)->isEnabled());
     EXPECT_FALSE(stashActionsMenuItem(menu, StashActions::kPop)->isEnabled());
@@ -59,8 +57,7 @@ TEST(StashActionsMenu, AStashWithoutAHashCanOnlyBeApplied) {
 
     GitDialogsView remote(false);
     QMenu other;
-    StashActionsMenu::fill(other, WindowAreas::git(*remote.model), "shop", GitStash{0, "x", "", std::string("abc")}, {},
-                           &other);
+    StashActionsMenu::fill(other, remote.git.areas(), "shop", GitStash{0, "x", "", std::string("abc")}, {}, &other);
     EXPECT_EQ(stashActionsMenuItem(other, StashActions::kDrop), nullptr);
     EXPECT_FALSE(other.actions().back()->isSeparator());
 }

@@ -11,9 +11,6 @@
 #include <QTimer>
 
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
@@ -21,7 +18,7 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/repos/RepoRowView.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/RepoTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -47,19 +44,20 @@ GitStatusEntry repoViewEntry(std::string path, bool staged, bool untracked) {
     return e;
 }
 
+// The own box's project with the repositories shop (its main checkout on
+// "feature", four branches, changes and two stashes) and api (folded).
 struct RepoView {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    RepoTestAreas areas;
     RepoSection* section = nullptr;
     std::unique_ptr<RepoSectionView> view;
     std::map<std::string, std::vector<std::string>> stars{{"shop", {"main", "release"}}};
 
     RepoView() {
-        model = h.makeWindow();
-        model->projectList().setOwnBox(true);
-        model->projectList().setAllRepos(
-            {GitRepo{"shop", "Shop", "/home/you/shop"}, GitRepo{"api", "Api", "/home/you/api"}});
-        model->sidebar().setFold("api", false, SidebarFolds::List::Git);
+        FakeGitReads& git = areas.git.git;
+        const std::vector<GitRepo> repos{GitRepo{"shop", "Shop", "/home/you/shop"},
+                                         GitRepo{"api", "Api", "/home/you/api"}};
+        areas.git.projects.projectRepos = areas.git.projects.boxRepos = git.repos = repos;
+        areas.sidebar.setFold("api", false, SidebarFolds::List::Git);
         GitWorktree main;
         main.id = "shop";
         main.repo = "shop";
@@ -67,20 +65,17 @@ struct RepoView {
         main.path = "/home/you/shop";
         main.branch = "feature";
         main.isMain = true;
-        h.client->answerAlways("worktrees", std::vector<GitWorktree>{main});
-        h.client->answerAlways("refs",
-                               std::vector<GitRef>{repoViewBranch("main"), repoViewBranch("release", false, 1, 0),
-                                                   repoViewBranch("feature", true, 2, 1), repoViewBranch("docs")});
+        git.setWorktrees("shop", {main});
+        git.setRefs("shop", {repoViewBranch("main"), repoViewBranch("release", false, 1, 0),
+                             repoViewBranch("feature", true, 2, 1), repoViewBranch("docs")});
         GitStatus status;
         status.branch = "feature";
         status.entries = {repoViewEntry("a.txt", false, false), repoViewEntry("b.txt", false, false),
                           repoViewEntry("new.txt", false, true), repoViewEntry("c.txt", true, false)};
-        h.client->answerAlways("status", status);
-        h.client->answerAlways(
-            "stashes", std::vector<GitStash>{GitStash{0, "On feature: try the cache", "2026-12-18T09:00:00Z", "abc"},
-                                             GitStash{1, "WIP on main: 1234567 fix", "2026-11-01T09:00:00Z", "def"}});
-        auto* made = new RepoSection({model->git(), model->gitSteps(), model->projectList(), model->sidebar(),
-                                      model->reporter(), model->cardLookup(), model->clock(), model->prefs()});
+        git.setStatus("shop", status);
+        git.setStashes("shop", {GitStash{0, "On feature: try the cache", "2026-12-18T09:00:00Z", "abc"},
+                                GitStash{1, "WIP on main: 1234567 fix", "2026-11-01T09:00:00Z", "def"}});
+        auto* made = new RepoSection(areas.section());
         RepoSectionHooks hooks;
         hooks.starredBranches = [this](const std::string& repo) {
             const auto it = stars.find(repo);
@@ -88,7 +83,7 @@ struct RepoView {
         };
         made->setHooks(std::move(hooks));
         section = made;
-        view = std::make_unique<RepoSectionView>(WindowAreas::repos(*model), *made, RepoSectionViews{});
+        view = std::make_unique<RepoSectionView>(areas.areas(), *made, RepoSectionViews{});
         made->setParent(view.get());
         view->resize(300, 460);
         view->show();
@@ -96,8 +91,8 @@ struct RepoView {
     }
     void settle() {
         for (int i = 0; i < 6; ++i) {
-            h.drain();
-            h.clock.advance(std::chrono::milliseconds(1));
+            ManualClock::drain();
+            areas.git.clock.advance(std::chrono::milliseconds(1));
             QApplication::processEvents();
         }
         section->refresh();
@@ -115,7 +110,7 @@ TEST(RepoSectionView, AClickOnTheHeaderFoldsTheRepository) {
     ASSERT_NE(v.row("b:shopmain"), nullptr);
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, 11));
     v.settle();
-    EXPECT_FALSE(v.model->sidebar().folds().isOpen("shop", SidebarFolds::List::Git, true));
+    EXPECT_FALSE(v.areas.sidebar.folds().isOpen("shop", SidebarFolds::List::Git, true));
     EXPECT_EQ(v.row("b:shopmain"), nullptr);
     EXPECT_EQ(v.row("r:shop"), header);  // the header's view stays
 }

@@ -4,35 +4,30 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 
-#include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/repos/AgentQueueFixture.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/RepoTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 // Repository "shop" with its main checkout and one worktree whose .env names
-// a database no saved connection points at.
+// a database no saved connection points at, which the repositories offer to
+// add (or not).
 struct FactsWindow {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model = h.makeWindow(std::nullopt);
+    RepoTestAreas areas;
     GitWorktree fix = queueWorktree("fix-cart", std::string("fix/cart"), false);
-    explicit FactsWindow(bool ownBox) {
-        model->projectList().setOwnBox(ownBox);
-        GitRepo repo;
-        repo.id = "shop";
-        repo.name = "shop";
-        model->projectList().setAllRepos({repo});
+    explicit FactsWindow(bool offered) {
         fix.base = "main";
         fix.db = queueDB("db.internal", 5432, "shop_fix");
-        model->git().setWorktrees("shop", {queueMain(), fix});
+        areas.git.git.setWorktrees("shop", {queueMain(), fix});
+        if (offered) areas.git.repos.offers = {fix.id};
     }
+    GitAreas git() { return areas.git.areas(); }
+    Workspace& workspace() { return areas.cards.workspace(); }
 };
 
 TEST(WorktreeFactsLine, ShowsOnlyForAWorktreeWithFacts) {
@@ -48,7 +43,7 @@ TEST(WorktreeFactsLine, ShowsOnlyForAWorktreeWithFacts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FactsWindow w(true);
-        WorktreeFactsLine line(WindowAreas::git(*w.model), w.model->workspace(), c.checkout);
+        WorktreeFactsLine line(w.git(), w.workspace(), c.checkout);
         EXPECT_EQ(!line.groups().empty(), c.shows);
         EXPECT_EQ(line.sizeHint().height() > 0, c.shows);
         if (c.shows) {
@@ -59,23 +54,28 @@ TEST(WorktreeFactsLine, ShowsOnlyForAWorktreeWithFacts) {
     }
 }
 
-// Only this computer's box may save the .env database as a connection.
-TEST(WorktreeFactsLine, OffersToAddTheDatabaseOnlyOnTheOwnBox) {
+// The button shows when the repositories offer the .env database (only this
+// computer's box does, as WorktreeDatabases' test checks), and adds it.
+TEST(WorktreeFactsLine, OffersToAddTheDatabaseOnlyWhenTheRepositoriesDo) {
     for (const bool own : {true, false}) {
-        SCOPED_TRACE(own ? "own box" : "another device's box");
+        SCOPED_TRACE(own ? "offered" : "not offered");
         FactsWindow w(own);
-        WorktreeFactsLine line(WindowAreas::git(*w.model), w.model->workspace(), "shop--fix-cart");
+        WorktreeFactsLine line(w.git(), w.workspace(), "shop--fix-cart");
         ASSERT_NE(line.addConnectionButton(), nullptr);
         EXPECT_EQ(!line.addConnectionButton()->isHidden(), own);
+        if (!own) continue;
+        QTest::mouseClick(line.addConnectionButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.areas.git.repos.calls, std::vector<std::string>{"offerEnvConnection shop--fix-cart"});
     }
 }
 
 // The line follows the window: a worktree list without the worktree empties it.
 TEST(WorktreeFactsLine, FollowsTheWindowsWorktrees) {
     FactsWindow w(true);
-    WorktreeFactsLine line(WindowAreas::git(*w.model), w.model->workspace(), "shop--fix-cart");
+    WorktreeFactsLine line(w.git(), w.workspace(), "shop--fix-cart");
     ASSERT_FALSE(line.groups().empty());
-    w.model->git().setWorktrees("shop", {queueMain()});
+    w.areas.git.git.setWorktrees("shop", {queueMain()});
     QCoreApplication::processEvents();
     EXPECT_TRUE(line.groups().empty());
 }
@@ -86,7 +86,7 @@ TEST(WorktreeFactsLineScreenshots, AWorktreeWithItsDatabase) {
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         QApplication::setPalette(ThemeController::palette(look));
         FactsWindow w(true);
-        WorktreeFactsLine line(WindowAreas::git(*w.model), w.model->workspace(), "shop--fix-cart");
+        WorktreeFactsLine line(w.git(), w.workspace(), "shop--fix-cart");
         line.resize(720, line.sizeHint().height());
         line.show();
         QApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "TolvanUI/views/repos/WorktreeRowView.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,9 +9,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include "TolvanUI/models/app/WindowAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
@@ -20,16 +19,16 @@
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/repos/AgentQueueFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/RepoTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 using State = AgentSignal::State;
 
-Timestamp listNow(const AppModel& model) {
+Timestamp listNow(const Clock& clock) {
     using namespace std::chrono;
-    return Timestamp::fromMillis(duration_cast<milliseconds>(model.clock().wallNow().time_since_epoch()).count());
+    return Timestamp::fromMillis(duration_cast<milliseconds>(clock.wallNow().time_since_epoch()).count());
 }
 
 // A window on its own box with the repository shop: its main checkout, a
@@ -38,12 +37,10 @@ Timestamp listNow(const AppModel& model) {
 // with its standard worktree rows and Agents group.
 struct WorktreeScreen {
     WorktreeScreen() {
-        model = h.makeWindow();
-        model->projectList().setOwnBox(true);
-        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/work/shop"}});
-        model->projectList().setAllConnections(
-            {queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production)});
-        const Timestamp now = listNow(*model);
+        const DBConnection prod =
+            queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production);
+        areas.git.projects.projectConnections = areas.git.projects.boxConnections = {prod};
+        const Timestamp now = listNow(areas.git.clock);
         auto ago = [&](std::int64_t s) { return Timestamp::fromMillis(now.millisSinceEpoch - s * 1000); };
         GitWorktree feature = queueWorktree("feature-login", std::string("feature/login"), false);
         feature.db = queueDB("db.example.com", 5432, "shop", "prod");
@@ -54,13 +51,12 @@ struct WorktreeScreen {
         writing.lastChange = ago(60);
         GitWorktree quiet = queueWorktree("agent-10", std::string("agent/ten"));
         quiet.lastChange = ago(7200);
-        model->git().setWorktrees("shop", {queueMain(), feature, done, writing, quiet});
-        h.client->answerAlways("worktrees", model->git().repoWorktrees("shop"));
-        h.client->answerAlways("refs", std::vector<GitRef>{});
-        h.client->answerAlways("stashes", std::vector<GitStash>{});
+        // The saved connection the feature worktree's .env names.
+        areas.git.repos.connections[feature.id] = prod;
+        areas.git.git.setWorktrees("shop", {queueMain(), feature, done, writing, quiet});
         GitStatus three;
         three.entries.resize(3);
-        model->git().setRepoStatus("shop--feature-login", three);
+        areas.git.git.setStatus("shop--feature-login", three);
 
         calls.hasUnseenSignal = [this](const GitWorktree& w) {
             return w.signal && w.signal->state != State::Working && !seen.count(w.id);
@@ -89,8 +85,7 @@ struct WorktreeScreen {
         };
     }
     void show(int width = 300) {
-        section = new RepoSection({model->git(), model->gitSteps(), model->projectList(), model->sidebar(),
-                                   model->reporter(), model->cardLookup(), model->clock(), model->prefs()});
+        section = new RepoSection(areas.section());
         RepoSectionHooks hooks;
         SystemActions* actions = &system;
         hooks.copyText = [actions](const QString& text) { actions->copyText(text); };
@@ -98,8 +93,8 @@ struct WorktreeScreen {
         hooks.reviewWorktree = calls.reviewWorktree;
         section->setHooks(std::move(hooks));
         view = std::make_unique<RepoSectionView>(
-            WindowAreas::repos(*model), *section,
-            RepoSectionView::withWorktreeRows({}, WorktreeRowsContext{WindowAreas::repos(*model), system, calls}));
+            areas.areas(), *section,
+            RepoSectionView::withWorktreeRows({}, WorktreeRowsContext{areas.areas(), system, calls}));
         section->setParent(view.get());
         view->resize(width, 600);
         view->show();
@@ -107,7 +102,7 @@ struct WorktreeScreen {
     }
     void settle() {
         for (int i = 0; i < 6; ++i) {
-            h.drain();
+            ManualClock::drain();
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -136,8 +131,13 @@ struct WorktreeScreen {
         return nullptr;
     }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    // How often the worktrees of shop were asked for.
+    std::size_t worktreeLoads() const {
+        const auto& asked = areas.git.git.calls;
+        return static_cast<std::size_t>(std::count(asked.begin(), asked.end(), "loadWorktrees shop"));
+    }
+
+    RepoTestAreas areas;
     RecordingSystemActions system;
     AgentSignalCalls calls;
     RepoSection* section = nullptr;
@@ -174,7 +174,7 @@ TEST(WorktreeRowView, PlainRowsReviewOnClickAndOfferWorkHereOnHover) {
     EXPECT_FALSE(feature->chip()->isVisible());
     QTest::mouseClick(feature->workHereButton(), Qt::LeftButton);
     s.settle();
-    EXPECT_EQ(s.model->git().activeCheckout("shop"), "shop--feature-login");
+    EXPECT_EQ(s.areas.git.git.activeCheckout("shop"), "shop--feature-login");
     EXPECT_EQ(s.row("shop--feature-login")->look().symbol, WorktreeRowLook::Symbol::Active);
 }
 
@@ -198,8 +198,8 @@ TEST(WorktreeRowView, ContextMenuEntriesAct) {
     s.menuItem(menu, QStringLiteral("Show in File Manager"))->trigger();
     EXPECT_EQ(s.system.revealed.size(), 1u);
     s.menuItem(menu, QStringLiteral("Remove Worktree\u2026"))->trigger();
-    ASSERT_TRUE(s.model->gitSteps().questions().pendingRemoval());
-    EXPECT_FALSE(s.model->gitSteps().questions().pendingRemoval()->forced);
+    ASSERT_TRUE(s.areas.git.steps.questions().pendingRemoval());
+    EXPECT_FALSE(s.areas.git.steps.questions().pendingRemoval()->forced);
     menu->close();
 
     QMenu* mainMenu = s.row("shop")->showMenu(QPoint(10, 10));
@@ -214,11 +214,10 @@ TEST(WorktreeRowView, ContextMenuEntriesAct) {
 // its menu offers only what can still be done: copy its path, remove it.
 TEST(WorktreeRowView, AMissingWorktreeSaysSoAndOffersOnlyItsRemoval) {
     WorktreeScreen s;
-    std::vector<GitWorktree> list = s.model->git().repoWorktrees("shop");
+    std::vector<GitWorktree> list = s.areas.git.git.repoWorktrees("shop");
     for (GitWorktree& w : list)
         if (w.id == "shop--feature-login") w.missing = true;
-    s.model->git().setWorktrees("shop", list);
-    s.h.client->answerAlways("worktrees", list);
+    s.areas.git.git.setWorktrees("shop", list);
     s.show();
     WorktreeRowView* gone = s.row("shop--feature-login");
     ASSERT_NE(gone, nullptr);
@@ -238,7 +237,7 @@ TEST(WorktreeRowView, AMissingWorktreeSaysSoAndOffersOnlyItsRemoval) {
     for (QAction* a : menu->actions()) titles.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(titles, (std::vector<QString>{"Copy Path", "-", "Remove Worktree\u2026"}));
     s.menuItem(menu, QStringLiteral("Remove Worktree\u2026"))->trigger();
-    ASSERT_TRUE(s.model->gitSteps().questions().pendingRemoval());
+    ASSERT_TRUE(s.areas.git.steps.questions().pendingRemoval());
     menu->close();
 }
 
@@ -278,9 +277,9 @@ TEST(WorktreeRowView, ANewSignalOpensAClosedGroupOnceAndOpenGroupsPoll) {
     ASSERT_FALSE(group->isOpen());
     EXPECT_FALSE(group->pollRunning());
 
-    auto list = s.model->git().repoWorktrees("shop");
-    list[3].signal = AgentSignal{State::Waiting, std::nullopt, listNow(*s.model)};
-    s.model->git().setWorktrees("shop", list);
+    auto list = s.areas.git.git.repoWorktrees("shop");
+    list[3].signal = AgentSignal{State::Waiting, std::nullopt, listNow(s.areas.git.clock)};
+    s.areas.git.git.setWorktrees("shop", list);
     s.settle();
     EXPECT_TRUE(group->isOpen());
     EXPECT_TRUE(group->pollRunning());
@@ -290,22 +289,21 @@ TEST(WorktreeRowView, ANewSignalOpensAClosedGroupOnceAndOpenGroupsPoll) {
     s.settle();
     EXPECT_FALSE(group->isOpen());
     EXPECT_FALSE(group->pollRunning());
-    list[3].lastChange = listNow(*s.model);
-    s.model->git().setWorktrees("shop", list);
+    list[3].lastChange = listNow(s.areas.git.clock);
+    s.areas.git.git.setWorktrees("shop", list);
     s.settle();
     EXPECT_FALSE(group->isOpen());
 
     // Open: 30 s later the worktrees are asked for once.
-    s.h.client->answerAlways("worktrees", list);
     QTest::mouseClick(group, Qt::LeftButton, {}, group->headerRect().center());
     s.settle();
-    s.h.client->clearCalls();
-    s.h.clock.advance(std::chrono::seconds(29));
+    const std::size_t before = s.worktreeLoads();
+    s.areas.git.clock.advance(std::chrono::seconds(29));
     s.settle();
-    EXPECT_EQ(s.h.client->callCount("worktrees"), 0u);
-    s.h.clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(s.worktreeLoads(), before);
+    s.areas.git.clock.advance(std::chrono::seconds(1));
     s.settle();
-    EXPECT_EQ(s.h.client->callCount("worktrees"), 1u);
+    EXPECT_EQ(s.worktreeLoads(), before + 1);
 }
 
 // The section's worktrees with a production database, the agents' group open with
