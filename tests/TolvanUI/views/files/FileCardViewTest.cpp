@@ -18,13 +18,11 @@
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
-#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
-#include "TolvanUI/models/scope/CardContext.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -41,8 +39,8 @@
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/files/FileCardFixture.h"
+#include "tests/TolvanUI/support/FakeCardContext.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
@@ -50,10 +48,29 @@ namespace {
 
 using tolvan::testing::FakeFailure;
 
-// A file card opened by the window's opener and shown in its view.
+// A card context on the scripted box of the project "shop", whose openers
+// open real file cards, each reading its file at once as the window's
+// opener has it read.
+struct FileWindow {
+    explicit FileWindow(BoxHarness& h) : context(h) {
+        h.seedShop();
+        context.parts.open();
+        context.parts.cardLookup().openRealFileCards();
+    }
+    std::shared_ptr<WorkspaceCard> openFile(const std::string& path) {
+        return context.parts.cardLookup().openers().openFile("r", path, std::nullopt);
+    }
+    ProjectList& projectList() { return context.parts.projectList(); }
+    Workspace& workspace() { return context.parts.workspace(); }
+    Banners& banners() { return context.parts.banners(); }
+
+    FakeCardContext context;
+};
+
+// A file card opened by the card context's opener and shown in its view.
 struct FileViewRig {
-    WindowHarness h;
-    std::unique_ptr<AppModel> app;
+    BoxHarness h;
+    FileWindow app{h};
     std::shared_ptr<WorkspaceCard> card;
     std::unique_ptr<FileCardView> view;
 
@@ -61,15 +78,12 @@ struct FileViewRig {
 
     explicit FileViewRig(const std::string& text, const std::string& path = "src/app.ts", bool ownBox = true,
                          bool readers = false) {
-        h.seedShop();
-        app = h.makeWindow();
-        h.open(*app);
         // A window on its own box may edit every root.
-        app->projectList().setOwnBox(ownBox);
+        app.projectList().setOwnBox(ownBox);
         h.client->answer("readFile", fileCardVersion(text, "e1", path));
-        card = app->openers().openFile("r", path, std::nullopt);
+        card = app.openFile(path);
         h.drain();
-        view = std::make_unique<FileCardView>(CardContext::of(*app), model(), *h.prefs, nullptr,
+        view = std::make_unique<FileCardView>(app.context.context(), model(), *h.prefs, nullptr,
                                               readers ? &system : nullptr);
         view->resize(900, 480);
         view->show();
@@ -96,13 +110,11 @@ struct FileViewRig {
 TEST(FileCardView, AnOpenedDefinitionSelectsItsNameWhenTheViewComesBeforeOrAfter) {
     for (const bool viewFirst : {true, false}) {
         SCOPED_TRACE(viewFirst ? "view first" : "reveal first");
-        WindowHarness h;
-        h.seedShop();
-        auto app = h.makeWindow();
-        h.open(*app);
+        BoxHarness h;
+        FileWindow app(h);
         h.client->answer("readFile",
                          fileCardVersion("import os\n\ndef parse(text):\n    return text\n", "e1", "lib/p.py"));
-        const auto card = app->openers().openFile("r", "lib/p.py", std::nullopt);
+        const auto card = app.openFile("lib/p.py");
         h.drain();
         auto& file = static_cast<FileCardModel&>(card->model());
         ASSERT_TRUE(file.content());
@@ -114,7 +126,7 @@ TEST(FileCardView, AnOpenedDefinitionSelectsItsNameWhenTheViewComesBeforeOrAfter
         hit.column = 4;
         std::unique_ptr<FileCardView> view;
         auto build = [&] {
-            view = std::make_unique<FileCardView>(CardContext::of(*app), file, *h.prefs, nullptr, nullptr);
+            view = std::make_unique<FileCardView>(app.context.context(), file, *h.prefs, nullptr, nullptr);
             view->resize(600, 300);
             view->show();
             h.drain();
@@ -135,10 +147,10 @@ TEST(FileCardView, APackInstalledWhileTheCardIsOpenEndsTheMissingLanguage) {
     FileViewRig rig("def f():\n    pass\n", "src/app.py");
     SymbolStatus lacking;
     lacking.missing = {{"py", 1}};
-    rig.app->files().setSymbolStatus("r", lacking);
+    rig.app.context.files.store("r", lacking);
     ASSERT_TRUE(rig.view->linker()->source());
     EXPECT_TRUE(rig.view->linker()->source()->missing.has_value());
-    rig.app->files().setSymbolStatus("r", SymbolStatus{});
+    rig.app.context.files.store("r", SymbolStatus{});
     ASSERT_TRUE(rig.view->linker()->source());
     EXPECT_FALSE(rig.view->linker()->source()->missing.has_value());
 }
@@ -170,7 +182,7 @@ TEST(FileCardView, TheDiskBarsTextsFollowTheDarkLook) {
     FileViewRig rig("a\nb\n", "src/a.txt");
     QApplication::setPalette(ThemeController::palette(Appearance::Dark));
     auto back = qScopeGuard([] { QApplication::setPalette(ThemeController::palette(Appearance::Light)); });
-    FileCardView view(CardContext::of(*rig.app), rig.model(), *rig.h.prefs);
+    FileCardView view(rig.app.context.context(), rig.model(), *rig.h.prefs);
     EXPECT_GT(view.diskBarText()->palette().color(QPalette::WindowText).lightness(), 160);
     EXPECT_TRUE(Palette::isDark(view.diskBar()));
 }
@@ -185,8 +197,8 @@ TEST(FileCardView, AMarkdownFileReadsAsADocumentWhoseLinksOpenFilesOfTheRoot) {
 
     rig.view->openLink(QUrl(QStringLiteral("../README.md")));
     rig.h.drain();
-    const auto& cards = rig.app->workspace().cards();
-    ASSERT_EQ(cards.size(), 4u);  // the shop's two notes, this card and the new one
+    const auto& cards = rig.app.workspace().cards();
+    ASSERT_EQ(cards.size(), 2u);  // this card and the new one
     const auto* opened = dynamic_cast<const FileCardModel*>(&cards.back()->model());
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->path(), "README.md");
@@ -195,7 +207,7 @@ TEST(FileCardView, AMarkdownFileReadsAsADocumentWhoseLinksOpenFilesOfTheRoot) {
     rig.view->openLink(QUrl(QStringLiteral("https://example.com/docs")));
     rig.view->openLink(QUrl(QStringLiteral("../../outside.md")));
     rig.h.drain();
-    EXPECT_EQ(rig.app->workspace().cards().size(), 4u);
+    EXPECT_EQ(rig.app.workspace().cards().size(), 2u);
     EXPECT_EQ(rig.system.opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/docs"))}));
 
     rig.model().editing().setText(QStringLiteral("# Guide, changed\n"));
@@ -273,7 +285,7 @@ TEST(FileCardView, TypingBackToTheSavedTextMakesTheCardCleanAgain) {
 TEST(FileCardView, ASecondViewOfTheCardTakesTheTextOverFromTheFirst) {
     FileViewRig rig("one\n");
     rig.type("a", QTextCursor::End);
-    auto second = std::make_unique<FileCardView>(CardContext::of(*rig.app), rig.model(), *rig.h.prefs);
+    auto second = std::make_unique<FileCardView>(rig.app.context.context(), rig.model(), *rig.h.prefs);
     EXPECT_EQ(second->editor()->text(), "one\na");
     second->editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(second->editor(), "b");
@@ -304,7 +316,7 @@ TEST(FileCardView, ALongFileIsWholeForTheCardWhileItsEditorFillsIn) {
     };
     for (const Case c : {Case{"saved at once", false}, Case{"typed into and saved at once", true}}) {
         SCOPED_TRACE(c.name);
-        auto view = std::make_unique<FileCardView>(CardContext::of(*rig.app), rig.model(), *rig.h.prefs);
+        auto view = std::make_unique<FileCardView>(rig.app.context.context(), rig.model(), *rig.h.prefs);
         view->resize(900, 480);
         view->show();
         CodeEditor* editor = view->editor();
@@ -494,18 +506,16 @@ TEST(FileCardView, BinaryAndTooLargeFilesShowTheirPlaceholder) {
     } cases[] = {{false, "Binary file, not shown."}, {true, "Over 2 MB, not opened here."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        WindowHarness h;
-        h.seedShop();
-        auto app = h.makeWindow();
-        h.open(*app);
+        BoxHarness h;
+        FileWindow app(h);
         FileContent file = fileCardVersion("", "e1", "data.bin");
         file.text.reset();
         file.binary = !c.tooLarge;
         file.tooLarge = c.tooLarge;
         h.client->answer("readFile", file);
-        auto card = app->openers().openFile("r", "data.bin", std::nullopt);
+        auto card = app.openFile("data.bin");
         h.drain();
-        FileCardView view(CardContext::of(*app), static_cast<FileCardModel&>(card->model()), *h.prefs);
+        FileCardView view(app.context.context(), static_cast<FileCardModel&>(card->model()), *h.prefs);
         view.show();
         h.drain();
         EXPECT_NE(view.shownContent(), view.editor());
@@ -519,27 +529,24 @@ TEST(FileCardView, BinaryAndTooLargeFilesShowTheirPlaceholder) {
 // A file without text (a picture or a binary) opened in a card of root "r",
 // whose folder on this computer is `folder`; `raw` answers the byte read.
 struct FileBytesRig {
-    WindowHarness h;
-    std::unique_ptr<AppModel> app;
+    BoxHarness h;
+    FileWindow app{h};
     std::shared_ptr<WorkspaceCard> card;
     RecordingSystemActions system;
     std::unique_ptr<FileCardView> view;
 
     FileBytesRig(const std::string& path, const std::string& folder, const QByteArray& raw = {}) {
-        h.seedShop();
-        app = h.makeWindow();
-        h.open(*app);
-        app->projectList().setOwnBox(true);
-        app->projectList().setAllRoots({FileRoot{"r", "r", folder, false}});
+        app.projectList().setOwnBox(true);
+        app.projectList().setAllRoots({FileRoot{"r", "r", folder, false}});
         FileContent file = fileCardVersion("", "e1", path);
         file.text.reset();
         file.binary = true;
         file.size = raw.size();
         h.client->answer("readFile", file);
         h.client->answer("rawFile", raw.toStdString());
-        card = app->openers().openFile("r", path, std::nullopt);
+        card = app.openFile(path);
         h.drain();
-        view = std::make_unique<FileCardView>(CardContext::of(*app), static_cast<FileCardModel&>(card->model()),
+        view = std::make_unique<FileCardView>(app.context.context(), static_cast<FileCardModel&>(card->model()),
                                               *h.prefs, nullptr, &system);
         view->resize(900, 480);
         view->show();
@@ -588,7 +595,7 @@ TEST(FileCardView, CopyPathAtTheEndOfTheStatusLineCopiesTheCardsPath) {
     EXPECT_TRUE(copy->toolTip().startsWith(QStringLiteral("Copy the file's path (")));
     QTest::mouseClick(copy, Qt::LeftButton);
     rig.h.prefs->setString(QStringLiteral("copy.path"), QStringLiteral("full"));
-    rig.app->projectList().setAllRoots({FileRoot{"r", "r", "/home/you/shop", false}});
+    rig.app.projectList().setAllRoots({FileRoot{"r", "r", "/home/you/shop", false}});
     QTest::mouseClick(copy, Qt::LeftButton);
     EXPECT_EQ(rig.system.copied,
               (std::vector<QString>{QStringLiteral("src/app.ts"), QStringLiteral("/home/you/shop/src/app.ts")}));
@@ -632,8 +639,8 @@ TEST(FileCardView, OpenInEditorWithNothingToOpenTheFileSaysSoInTheWindow) {
     FileBytesRig rig("logo.psd", root.string());
     rig.system.opensFiles = false;
     QTest::mouseClick(rig.view->openInEditorButton(), Qt::LeftButton);
-    ASSERT_TRUE(rig.app->banners().errorBanner().has_value());
-    EXPECT_EQ(rig.app->banners().errorBanner()->sentence,
+    ASSERT_TRUE(rig.app.banners().errorBanner().has_value());
+    EXPECT_EQ(rig.app.banners().errorBanner()->sentence,
               "Could not open logo.psd: no program on this computer is set to open it.");
 }
 
