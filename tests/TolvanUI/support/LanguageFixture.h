@@ -3,8 +3,8 @@
 // conversion to LanguageSupport (or `touch()`) pushes what changed since the
 // last push into it, as the box's answers would. The actions the views take
 // go to the fake box and are read back from it. LanguageFixture holds the
-// language areas alone; WindowLanguageFixture, for a view that takes the
-// window's shell areas, a whole window model.
+// language areas alone; LanguageShellFixture adds the shell areas a view of
+// the window's frame takes; WindowLanguageFixture, a whole window model.
 
 #include <map>
 #include <memory>
@@ -65,6 +65,8 @@ protected:
     // For a fixture whose parts are another's: it binds them before use.
     explicit LanguageFixture(Unbound);
     void bind(ProjectList& list, FilesState& files, LanguageSupport& languages);
+    // The fixture's own language areas (not for an unbound one).
+    LanguageAreas& areas() { return *own_; }
 
 private:
     std::unique_ptr<LanguageAreas> own_;

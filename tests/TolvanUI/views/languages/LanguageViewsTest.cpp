@@ -7,7 +7,6 @@
 #include <QEnterEvent>
 #include <QTest>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -17,7 +16,7 @@
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/theme/BarButton.h"
-#include "tests/TolvanUI/support/WindowLanguageFixture.h"
+#include "tests/TolvanUI/support/LanguageShellFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -172,14 +171,14 @@ namespace tolvan::ui::testing {
 namespace {
 
 TEST(RootIndexSummaryView, ARootWhoseStatusReadFailedShowsUnknownWithTheError) {
-    WindowLanguageFixture f;
+    LanguageShellFixture f;
     f.rootList = {LanguageFixture::root("api")};
     SymbolStatus busy;
     busy.phase = SymbolPhase::Indexing;
     busy.indexed = 10;
     f.statuses["api"] = busy;
     f.touch();
-    IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
+    IndexStatusDetails details(f.shell(), &f.support());
     details.show();
     ASSERT_EQ(details.summaries().size(), 1u);
     EXPECT_FALSE(details.activityText().isEmpty());

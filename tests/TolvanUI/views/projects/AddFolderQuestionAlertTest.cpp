@@ -10,7 +10,8 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
@@ -37,16 +38,16 @@ TEST(AddFolderQuestionAlert, OnlyTheAskingWindowShowsItAndTheAnswerRegistersTheC
         tolvan::testing::TempDir dir;
         fs::create_directories(dir / "shop" / ".git");
         fs::create_directories(dir / "shop" / "api");
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
-        auto model = h.makeWindow();
-        h.open(*model);
+        ProjectAreas areas(h);
+        h.run(areas.projectList().loadProjects());
         QWidget window;
         QWidget settings;
-        AddFolderQuestionAlert alert(model->folderAdding(), AddOrigin::Window, &window);
-        AddFolderQuestionAlert other(model->folderAdding(), AddOrigin::Settings, &settings);
+        AddFolderQuestionAlert alert(areas.folderAdding(), AddOrigin::Window, &window);
+        AddFolderQuestionAlert other(areas.folderAdding(), AddOrigin::Settings, &settings);
         window.show();
-        h.run(model->folderAdding().addFolder((dir / "shop" / "api").string(), std::nullopt, AddOrigin::Window));
+        h.run(areas.folderAdding().addFolder((dir / "shop" / "api").string(), std::nullopt, AddOrigin::Window));
         h.drain();
         ASSERT_NE(alert.dialog(), nullptr);
         EXPECT_EQ(other.dialog(), nullptr);
@@ -55,7 +56,7 @@ TEST(AddFolderQuestionAlert, OnlyTheAskingWindowShowsItAndTheAnswerRegistersTheC
         h.client->clearCalls();
         clickAlertButton(*alert.dialog(), QString::fromUtf8(c.button));
         h.drain();
-        EXPECT_FALSE(model->folderAdding().addQuestion().has_value());
+        EXPECT_FALSE(areas.folderAdding().addQuestion().has_value());
         EXPECT_EQ(h.client->callCount("saveRepo") + h.client->callCount("saveFileRoot"), c.savedOp ? 1u : 0u);
         if (c.savedOp) {
             EXPECT_EQ(h.client->callCount(c.savedOp), 1u);
