@@ -7,7 +7,7 @@
 #include "TolvanCore/devices/DeviceVia.h"
 #include "TolvanCore/devices/HostAddress.h"
 #include "TolvanCore/devices/PairedDevice.h"
-#include "TolvanUI/models/server/DisplayText.h"
+#include "TolvanUI/models/runtime/DisplayText.h"
 
 namespace tolvan::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/DeviceHost.h"
-#include "TolvanUI/models/server/DisplayText.h"
+#include "TolvanUI/models/runtime/DisplayText.h"
 #include "TolvanUI/models/server/LocalServer.h"
 
 namespace tolvan::ui {

@@ -47,6 +47,13 @@ std::optional<BoxSetup> PairingController::setup() const {
     return server_.setupLink(*current);
 }
 
+PairingController::OffPage PairingController::offPage() const {
+    OffPage page{PairingScreen::remoteAccessOffText(server_.port())};
+    if (server_.state().failure) page.failure = server_.state().failure->text();
+    page.failureShown = server_.state().isFailed() && server_.state().failure;
+    return page;
+}
+
 bool PairingController::isStarting() const {
     return PairingScreen::isStarting(server_.remoteAccess(), server_.state().kind, server_.identity().has_value(),
                                      pairing().has_value());

@@ -45,6 +45,14 @@ public:
     std::vector<PairingButton> buttons() const;
     // The setup link as text; empty without a setup.
     QString link() const;
+    // What the page for remote access being off shows: its text, and the
+    // server's failure, which shows only while the server has failed.
+    struct OffPage {
+        QString text;
+        std::optional<QString> failure;
+        bool failureShown = false;
+    };
+    OffPage offPage() const;
 
     // The window came on screen: a code at once when remote access is on.
     void appeared();

@@ -9,7 +9,7 @@
 #include "TolvanCore/devices/DeviceVia.h"
 #include "TolvanCore/devices/HostAddress.h"
 #include "TolvanCore/devices/ServerPin.h"
-#include "TolvanUI/models/server/DisplayText.h"
+#include "TolvanUI/models/runtime/DisplayText.h"
 
 namespace tolvan::ui {
 namespace {

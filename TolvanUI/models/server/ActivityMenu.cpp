@@ -5,7 +5,7 @@
 
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/workspace/AgentQuery.h"
-#include "TolvanUI/models/server/DisplayText.h"
+#include "TolvanUI/models/runtime/DisplayText.h"
 
 namespace tolvan::ui {
 namespace {

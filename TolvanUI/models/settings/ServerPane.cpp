@@ -3,8 +3,8 @@
 #include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/workspace/AgentQuery.h"
+#include "TolvanUI/models/runtime/DisplayText.h"
 #include "TolvanUI/models/server/ActivityMenu.h"
-#include "TolvanUI/models/server/DisplayText.h"
 #include "TolvanUI/models/server/LocalServer.h"
 
 namespace tolvan::ui {

@@ -18,8 +18,7 @@
 #include "TolvanCore/devices/PairingCode.h"
 #include "TolvanUI/models/devices/DeviceRowData.h"
 #include "TolvanUI/models/devices/PairingController.h"
-#include "TolvanUI/models/server/DisplayText.h"
-#include "TolvanUI/models/server/LocalServer.h"
+#include "TolvanUI/models/runtime/DisplayText.h"
 #include "TolvanUI/views/devices/QRCodeView.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/theme/SymbolPainter.h"
@@ -279,10 +278,10 @@ void PairingWindow::refresh() {
                                  QStringLiteral(" is paired"));
         }
     }
-    const LocalServer& server = controller_->server();
-    offText_->setText(PairingScreen::remoteAccessOffText(server.port()));
-    offFailure_->setVisible(server.state().isFailed() && server.state().failure);
-    if (server.state().failure) offFailure_->setText(server.state().failure->text());
+    const PairingController::OffPage off = controller_->offPage();
+    offText_->setText(off.text);
+    offFailure_->setVisible(off.failureShown);
+    if (off.failure) offFailure_->setText(*off.failure);
 
     HostPalette::applyTones(this);
     refreshButtons();

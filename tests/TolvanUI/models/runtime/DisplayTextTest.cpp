@@ -1,4 +1,4 @@
-#include "TolvanUI/models/server/DisplayText.h"
+#include "TolvanUI/models/runtime/DisplayText.h"
 
 #include <gtest/gtest.h>
 
