@@ -4,7 +4,6 @@
 
 #include <QTest>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/views/connections/ExportConnectionsDialog.h"
@@ -18,8 +17,8 @@ namespace {
 
 TEST(ConnectionFilesPresenter, OpensTheSheetsTheCommandsAskForAndClearsThemOnClosing) {
     ConnectionViewsHarness v;
-    auto* files = new ConnectionFiles(v.model->scope(), v.model->reporter(), v.actions, v.model.get());
-    ConnectionFilesPresenter presenter(*files, WindowAreas::connections(*v.model), v.actions, &v.host);
+    auto* files = new ConnectionFiles(v.areas.scope(), v.areas.reporter(), v.actions, &v.host);
+    ConnectionFilesPresenter presenter(*files, v.connections(), v.actions, &v.host);
 
     EXPECT_TRUE(files->runCommand(QString::fromLatin1(ConnectionFiles::kExportCommand)));
     v.settle();

@@ -1,10 +1,9 @@
 #pragma once
-// A window model on the scripted box whose project "shop" holds the
-// connections alpha (local) and zeta (production), a host widget shown
-// offscreen for the sheets, and screenshots of a sheet in both looks.
-// GUI thread only.
-
-#include <memory>
+// The project areas on the scripted box, without a window model, whose
+// project "shop" holds the connections alpha (local) and zeta (production),
+// the connection areas the sheets take made of them as the window makes
+// them, a host widget shown offscreen for the sheets, and screenshots of a
+// sheet in both looks. GUI thread only.
 
 #include <QApplication>
 #include <QDir>
@@ -12,10 +11,11 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/scope/ConnectionAreas.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 
@@ -33,23 +33,29 @@ inline DBConnection connectionViewsConnection(const std::string& id, const std::
 }
 
 struct ConnectionViewsHarness {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    ProjectAreas areas{h};
     RecordingSystemActions actions;
     QWidget host;
 
     explicit ConnectionViewsHarness(bool ownBox = true) {
         h.seedShop();
         h.box->projects[0].connections = {"alpha", "zeta"};
-        model = h.makeWindow();
-        model->projectList().setOwnBox(ownBox);
-        h.open(*model);
-        model->projectList().setAllConnections(
+        areas.projectList().setOwnBox(ownBox);
+        h.run(areas.projectList().loadProjects());
+        areas.projectList().setAllConnections(
             {connectionViewsConnection("alpha", "Shop local", DBEnvironment::Local),
              connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production)});
         host.resize(900, 700);
         host.show();
         settle();
+    }
+    ConnectionAreas connections() {
+        return {.scope = areas.scope(),
+                .projects = areas.projectList(),
+                .schemas = areas.connectionSchemas(),
+                .reporter = areas.reporter(),
+                .calls = areas.calls()};
     }
     void settle() {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionLabel.h"
@@ -30,7 +29,7 @@ void exportDialogPick(ExportConnectionsDialog& dialog, int segment) {
 TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
     ConnectionViewsHarness v;
     tolvan::testing::TempDir dir;
-    auto* dialog = new ExportConnectionsDialog(WindowAreas::connections(*v.model), v.actions, &v.host);
+    auto* dialog = new ExportConnectionsDialog(v.connections(), v.actions, &v.host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ExportConnectionsDialog> alive(dialog);
     QSignalSpy accepted(dialog, &QDialog::accepted);
@@ -107,7 +106,7 @@ TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
 // segment is caught half way through its glide.
 TEST(ExportConnectionsDialog, Screenshots) {
     ConnectionViewsHarness v;
-    ExportConnectionsDialog dialog(WindowAreas::connections(*v.model), v.actions, &v.host);
+    ExportConnectionsDialog dialog(v.connections(), v.actions, &v.host);
     dialog.open();
     v.settle();
     v.shoot(dialog, QStringLiteral("export-leave-out"));
@@ -131,7 +130,7 @@ TEST(ExportConnectionsDialog, Screenshots) {
 
 TEST(ExportConnectionsDialog, OffersOnlyLeaveOutOffTheOwnBox) {
     ConnectionViewsHarness v(false);
-    ExportConnectionsDialog dialog(WindowAreas::connections(*v.model), v.actions, &v.host);
+    ExportConnectionsDialog dialog(v.connections(), v.actions, &v.host);
     dialog.open();
     v.settle();
     exportDialogPick(dialog, 0);

@@ -8,7 +8,6 @@
 
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -26,7 +25,7 @@ TEST(ImportConnectionsDialog, ShowsTheFileTakesThePassphraseAndImports) {
                                {connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production),
                                 connectionViewsConnection("stage", "Shop staging", DBEnvironment::Staging)},
                                std::nullopt, EncryptedSecrets{"pbkdf2-sha256", 600000, "c2FsdA==", "c2VhbGVk"});
-    auto* dialog = new ImportConnectionsDialog(WindowAreas::connections(*v.model), bundle, &v.host);
+    auto* dialog = new ImportConnectionsDialog(v.connections(), bundle, &v.host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ImportConnectionsDialog> alive(dialog);
     dialog->open();
@@ -66,7 +65,7 @@ TEST(ImportConnectionsDialog, ShowsTheFileTakesThePassphraseAndImports) {
     const auto request = calls[1].args.at(0).get<ImportConnectionsRequest>();
     EXPECT_EQ(request.passphrase, std::optional<std::string>("right one"));
     EXPECT_TRUE(request.overwrite);
-    EXPECT_EQ(v.model->banners().banner(), QStringLiteral("Imported 2, 2 passwords."));
+    EXPECT_EQ(v.areas.banners().banner(), QStringLiteral("Imported 2, 2 passwords."));
     EXPECT_EQ(v.h.box->projects[0].connections, (std::vector<std::string>{"alpha", "zeta", "stage"}));
 }
 
@@ -75,7 +74,7 @@ TEST(ImportConnectionsDialog, AFileOfNewConnectionsWithoutPasswordsAsksNothing) 
     const ConnectionBundle bundle =
         ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::None,
                                {connectionViewsConnection("new", "New one", DBEnvironment::Local)});
-    ImportConnectionsDialog dialog(WindowAreas::connections(*v.model), bundle, &v.host);
+    ImportConnectionsDialog dialog(v.connections(), bundle, &v.host);
     dialog.open();
     v.settle();
     EXPECT_EQ(dialog.passphraseField(), nullptr);

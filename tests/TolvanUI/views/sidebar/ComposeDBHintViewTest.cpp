@@ -6,20 +6,20 @@
 #include <QLabel>
 
 #include "TolvanUI/views/design/PartButton.h"
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 TEST(ComposeDBHintView, WithoutAStatusItProbesOnceThenShowsTheMatchAndStartsIt) {
-    ComposeTestWindow w;
+    ComposeTestAreas w;
     w.h.client->respondAlways("composeStacks", [](const tolvan::testing::FakeCall& call) {
         const std::string root = call.args[0].get<std::string>();
         if (root != "api") return composeTestStatus(root, {}, false, {});
         return composeTestStatus(root,
                                  {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)});
     });
-    ComposeDBHintView hint(w.model->compose(), w.model->scope(), "pg",
+    ComposeDBHintView hint(w.compose(), w.areas.scope(), "pg",
                            APIError("db_unavailable", "The database did not answer."));
     hint.resize(400, 40);
     hint.show();
