@@ -10,7 +10,7 @@
 #include "TolvanUI/models/changes/FileList.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/steps/OperationBarState.h"
+#include "TolvanUI/models/diff/OperationBarState.h"
 #include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/changes/FileListView.h"

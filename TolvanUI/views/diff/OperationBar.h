@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/git/steps/OperationBarState.h"
+#include "TolvanUI/models/diff/OperationBarState.h"
 #include "TolvanUI/views/diff/DiffCardViewWindow.h"
 
 class QHBoxLayout;

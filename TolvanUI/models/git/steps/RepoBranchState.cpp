@@ -5,8 +5,8 @@
 #include <QPointer>
 
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
-#include "TolvanUI/models/git/steps/OperationBarState.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/GitOperationText.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
 
@@ -64,11 +64,11 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
     }
     if (status && status->operation) {
         s.shows = Shows::Operation;
-        s.text = OperationBarState::title(*status->operation);
+        s.text = GitOperationText::title(*status->operation);
         const std::size_t conflicted = status->conflicted().size();
         if (conflicted >= 1) s.text += QStringLiteral(" \u00b7 %1 !").arg(conflicted);
         s.toolTip = QStringLiteral("The %1 stopped. Resolve, then continue or abort in the changes card.")
-                        .arg(OperationBarState::word(*status->operation));
+                        .arg(GitOperationText::word(*status->operation));
         return s;
     }
     if (in.remotes && in.remotes->remotes.empty()) {

@@ -1,18 +1,10 @@
-#include "TolvanUI/models/git/steps/OperationBarState.h"
+#include "TolvanUI/models/diff/OperationBarState.h"
 
 #include <algorithm>
 
+#include "TolvanUI/models/runtime/GitOperationText.h"
+
 namespace tolvan::ui {
-
-QString OperationBarState::word(GitOperation operation) {
-    return QString::fromLatin1(commandWord(operation).data(), static_cast<qsizetype>(commandWord(operation).size()));
-}
-
-QString OperationBarState::title(GitOperation operation) {
-    QString text = word(operation);
-    if (!text.isEmpty()) text[0] = text[0].toUpper();
-    return text;
-}
 
 QString OperationBarState::linkTitle(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -25,7 +17,7 @@ QString OperationBarState::linkToolTip(const std::string& path) {
 
 OperationBarState OperationBarState::of(const Inputs& in) {
     OperationBarState s;
-    const QString title = OperationBarState::title(in.operation);
+    const QString title = GitOperationText::title(in.operation);
     const int count = static_cast<int>(in.files.size());
     if (in.files.empty()) {
         s.stateText = title + QStringLiteral(" stopped \u00b7 All resolved, continue when ready");
@@ -40,7 +32,7 @@ OperationBarState OperationBarState::of(const Inputs& in) {
     s.continueTitle =
         in.operation == GitOperation::Merge ? QStringLiteral("Commit the Merge") : QStringLiteral("Continue");
     s.continueEnabled = in.files.empty();
-    s.abortToolTip = QStringLiteral("Go back to where it was before the %1.").arg(word(in.operation));
+    s.abortToolTip = QStringLiteral("Go back to where it was before the %1.").arg(GitOperationText::word(in.operation));
     return s;
 }
 

@@ -1,6 +1,8 @@
-#include "TolvanUI/models/git/steps/OperationBarState.h"
+#include "TolvanUI/models/diff/OperationBarState.h"
 
 #include <gtest/gtest.h>
+
+#include "TolvanUI/models/runtime/GitOperationText.h"
 
 namespace tolvan::ui {
 namespace {
@@ -28,7 +30,7 @@ TEST(OperationBarState, EachOperationOffersItsWaysOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         const OperationBarState s = OperationBarState::of({c.operation, {}, std::nullopt});
-        EXPECT_EQ(OperationBarState::title(c.operation), c.title);
+        EXPECT_EQ(GitOperationText::title(c.operation), c.title);
         EXPECT_EQ(s.stateText, c.title + QStringLiteral(" stopped \u00b7 All resolved, continue when ready"));
         EXPECT_EQ(s.skip, c.skip);
         EXPECT_EQ(s.continueTitle, c.continueTitle);

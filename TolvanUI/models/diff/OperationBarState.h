@@ -37,10 +37,6 @@ struct OperationBarState {
     std::optional<QString> busy;
 
     static OperationBarState of(const Inputs& in);
-    // "Merge", "Rebase", "Cherry-pick", "Revert".
-    static QString title(GitOperation operation);
-    // The same in lower case.
-    static QString word(GitOperation operation);
     // A link shows the file's name; its tip and action use the whole path.
     static QString linkTitle(const std::string& path);
     static QString linkToolTip(const std::string& path);
