@@ -18,8 +18,8 @@
 
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "bench/support/BenchSummary.h"

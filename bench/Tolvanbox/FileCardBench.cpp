@@ -28,11 +28,11 @@
 
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/ClientExecutor.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"

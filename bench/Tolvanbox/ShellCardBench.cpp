@@ -25,10 +25,10 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shellcard/ShellCardView.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"

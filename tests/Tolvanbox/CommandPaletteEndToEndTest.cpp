@@ -12,10 +12,10 @@
 #include <QTest>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"

@@ -15,11 +15,11 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/find/FindResultList.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"

@@ -8,12 +8,12 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/log/CommitDetailView.h"
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"

@@ -9,12 +9,12 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "Tolvanbox/DesktopBox.h"

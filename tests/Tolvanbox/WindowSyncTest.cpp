@@ -8,6 +8,7 @@
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
@@ -15,7 +16,6 @@
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "Tolvanbox/DesktopBox.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/support/TempDir.h"

@@ -3,12 +3,12 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::LogCardWiring {
 

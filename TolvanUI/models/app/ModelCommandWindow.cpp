@@ -2,6 +2,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardKinds.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
@@ -17,7 +18,6 @@
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

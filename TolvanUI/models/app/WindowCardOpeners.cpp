@@ -11,6 +11,7 @@
 #include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
@@ -25,7 +26,6 @@
 #include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,7 +1,7 @@
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

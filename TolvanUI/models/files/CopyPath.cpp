@@ -7,11 +7,11 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/CopyPathStyle.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::CopyPath {
 namespace {

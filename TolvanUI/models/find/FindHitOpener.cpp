@@ -1,12 +1,12 @@
 #include "TolvanUI/models/find/FindHitOpener.h"
 
 #include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

@@ -9,6 +9,7 @@
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/history/DistinctValues.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/CardLookup.h"
@@ -16,7 +17,6 @@
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

@@ -1,5 +1,6 @@
 #include "TolvanUI/models/keys/AppCommands.h"
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/keys/CommandDispatcher.h"
 #include "TolvanUI/models/keys/CommandWindow.h"
 #include "TolvanUI/models/scope/CardLookup.h"
@@ -7,7 +8,6 @@
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

@@ -10,6 +10,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/RecentItem.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileTree.h"
@@ -21,7 +22,6 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/CaretCard.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

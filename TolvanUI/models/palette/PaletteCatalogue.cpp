@@ -5,6 +5,7 @@
 #include "TolvanCore/workspace/KeymapPreset.h"
 #include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/palette/FilePaletteItems.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
@@ -22,7 +23,6 @@
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

@@ -9,6 +9,7 @@
 #include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/cards/CardPreferences.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"
@@ -17,7 +18,6 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,5 +1,6 @@
 #include "TolvanUI/models/repos/RepoRowActions.h"
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/projects/ProjectList.h"
@@ -13,7 +14,6 @@
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

@@ -5,6 +5,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitparsers/BranchList.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -18,7 +19,6 @@
 #include "TolvanUI/models/runtime/WindowPermissions.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

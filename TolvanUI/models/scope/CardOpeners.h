@@ -17,7 +17,7 @@
 
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/query/QueryResult.h"
-#include "TolvanUI/models/scope/CardOrigin.h"
+#include "TolvanUI/models/cards/CardOrigin.h"
 
 namespace tolvan {
 struct DBTable;

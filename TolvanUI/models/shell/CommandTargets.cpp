@@ -3,6 +3,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
@@ -10,7 +11,6 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

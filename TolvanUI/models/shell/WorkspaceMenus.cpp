@@ -4,6 +4,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -13,7 +14,6 @@
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

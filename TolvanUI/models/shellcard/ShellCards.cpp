@@ -13,6 +13,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/tasks/ShellEcosystems.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -24,7 +25,6 @@
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

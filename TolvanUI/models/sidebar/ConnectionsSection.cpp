@@ -1,13 +1,13 @@
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/ConnectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

@@ -7,6 +7,7 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/files/SearchScopes.h"
@@ -17,7 +18,6 @@
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

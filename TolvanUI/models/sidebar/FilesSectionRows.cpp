@@ -7,8 +7,8 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/SearchSkip.h"
+#include "TolvanUI/models/cards/CardSymbols.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
-#include "TolvanUI/models/window/CardSymbols.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,5 +1,6 @@
 #include "TolvanUI/models/sidebar/SavedWorkspacesSection.h"
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -9,7 +10,6 @@
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

@@ -6,6 +6,7 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/query/ResultState.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
@@ -16,7 +17,6 @@
 #include "TolvanUI/models/smoke/SmokeSteps.h"
 #include "TolvanUI/models/smoke/SmokeWalk.h"
 #include "TolvanUI/models/window/WindowPanels.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

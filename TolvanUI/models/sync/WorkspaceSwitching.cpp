@@ -11,6 +11,7 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/recent/RecentItems.h"
@@ -21,7 +22,6 @@
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

@@ -7,6 +7,7 @@
 #include "TolvanCore/base/ErrorWording.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
@@ -18,7 +19,6 @@
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

@@ -6,9 +6,9 @@
 
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

@@ -9,9 +9,9 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

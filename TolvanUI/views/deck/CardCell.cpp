@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardCellRules.h"
 #include "TolvanUI/models/deck/StackLayout.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/CellResizeHandle.h"
 

@@ -11,8 +11,8 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/StackLayout.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/StackToolTips.h"
 #include "TolvanUI/views/deck/WheelRouter.h"

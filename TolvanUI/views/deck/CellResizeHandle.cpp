@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 
 namespace tolvan::ui {
 

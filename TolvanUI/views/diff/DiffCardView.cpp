@@ -7,12 +7,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/changes/FileList.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/diff/OperationBarState.h"
 #include "TolvanUI/models/scope/GitLink.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/HeaderRule.h"

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -14,7 +15,6 @@
 #include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/repos/WorktreeFactsLine.h"
 
 namespace tolvan::ui {

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "TolvanUI/models/cards/FileHeaderActions.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
 #include "TolvanUI/models/files/FileBodyActions.h"
 #include "TolvanUI/models/files/FileCardLink.h"
@@ -30,7 +31,6 @@
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"

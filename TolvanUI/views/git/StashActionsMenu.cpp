@@ -3,8 +3,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "TolvanUI/models/cards/CardOrigin.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
-#include "TolvanUI/models/scope/CardOrigin.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogFilters.h"
 #include "TolvanUI/models/log/LogGraphGeometry.h"
@@ -25,7 +26,6 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/CardContext.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/FieldText.h"
 #include "TolvanUI/views/design/HeaderRule.h"

@@ -6,9 +6,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/note/NoteCardModel.h"
 #include "TolvanUI/models/note/NoteEditText.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/theme/Palette.h"
 

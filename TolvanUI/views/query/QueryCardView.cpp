@@ -13,6 +13,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
 #include "TolvanUI/models/query/QueryExplain.h"
@@ -28,7 +29,6 @@
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/design/CommandKeys.h"
 #include "TolvanUI/views/design/PartButton.h"

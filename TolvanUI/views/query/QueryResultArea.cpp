@@ -12,6 +12,7 @@
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/cards/CardOrigin.h"
 #include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/PreviewApply.h"
@@ -23,7 +24,6 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/scope/CardOrigin.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CardRule.h"

@@ -8,12 +8,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "TolvanUI/models/cards/CardOrigin.h"
 #include "TolvanUI/models/repos/WorktreeFacts.h"
 #include "TolvanUI/models/repos/WorktreeMenu.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/scope/CardOrigin.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/GitRepoAreas.h"

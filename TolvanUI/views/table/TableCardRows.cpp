@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/cards/CardOrigin.h"
 #include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -12,7 +13,6 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/scope/CardOrigin.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/table/TableCardActions.h"

@@ -9,13 +9,13 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"

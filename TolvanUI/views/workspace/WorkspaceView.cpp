@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/cards/CardPreferences.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/CardCell.h"

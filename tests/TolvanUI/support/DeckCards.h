@@ -10,9 +10,9 @@
 
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/workspace/CaretCard.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::testing {
 

@@ -12,9 +12,9 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/GitReads.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::testing {
 

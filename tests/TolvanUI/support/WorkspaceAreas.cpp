@@ -1,5 +1,6 @@
 #include "tests/TolvanUI/support/WorkspaceAreas.h"
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -8,7 +9,6 @@
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::testing {
 

@@ -8,6 +8,7 @@
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogPicks.h"
@@ -18,7 +19,6 @@
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

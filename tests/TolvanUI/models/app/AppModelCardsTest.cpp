@@ -7,6 +7,7 @@
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/keys/AppCommands.h"
@@ -15,7 +16,6 @@
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

@@ -9,13 +9,13 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui {

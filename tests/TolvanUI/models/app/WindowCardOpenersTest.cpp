@@ -15,6 +15,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
@@ -27,7 +28,6 @@
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/git/state/FakeGitCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

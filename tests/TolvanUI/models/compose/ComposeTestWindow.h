@@ -15,11 +15,11 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/compose/ComposeShellCards.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

@@ -2,12 +2,12 @@
 
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/GitParts.h"
 

@@ -12,12 +12,12 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCardLookup.h"
 #include "tests/TolvanUI/support/ProjectAreas.h"
 

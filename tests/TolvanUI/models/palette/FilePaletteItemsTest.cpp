@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/find/FileSearch.h"
@@ -16,7 +17,6 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/files/FileCardFixture.h"
 #include "tests/TolvanUI/models/files/FileTreeTestAreas.h"
 #include "tests/TolvanUI/support/WorkspaceAreas.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBSchema.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/files/FileTree.h"
@@ -23,7 +24,6 @@
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui {

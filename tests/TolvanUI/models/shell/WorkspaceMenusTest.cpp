@@ -4,6 +4,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Keymap.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
@@ -12,7 +13,6 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/sidebar/ConnectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestAreas.h"
 
 namespace tolvan::ui::testing {

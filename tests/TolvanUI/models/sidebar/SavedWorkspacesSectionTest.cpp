@@ -4,11 +4,11 @@
 
 #include <QSignalSpy>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {

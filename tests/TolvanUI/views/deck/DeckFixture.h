@@ -13,8 +13,8 @@
 
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/scope/ActiveCardHost.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CardStack.h"

@@ -16,9 +16,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/log/LogListModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/log/CommitDetailView.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"

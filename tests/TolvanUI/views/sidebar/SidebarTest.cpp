@@ -18,6 +18,7 @@
 
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
@@ -25,7 +26,6 @@
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"

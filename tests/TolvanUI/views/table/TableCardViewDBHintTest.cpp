@@ -6,11 +6,11 @@
 #include <QLabel>
 
 #include "TolvanCore/db/DBTable.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "tests/TolvanUI/models/compose/ComposeTestWindow.h"

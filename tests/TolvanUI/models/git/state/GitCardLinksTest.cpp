@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitRef.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/git/state/FakeGitCard.h"
 #include "tests/TolvanUI/support/GitParts.h"
 

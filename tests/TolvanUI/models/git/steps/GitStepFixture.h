@@ -12,8 +12,8 @@
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/BoxHarness.h"
 
 namespace tolvan::ui::testing {

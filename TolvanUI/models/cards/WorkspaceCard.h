@@ -13,7 +13,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/scope/CardOrigin.h"
+#include "TolvanUI/models/cards/CardOrigin.h"
 
 namespace tolvan::ui {
 

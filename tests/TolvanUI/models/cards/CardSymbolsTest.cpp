@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/CardSymbols.h"
+#include "TolvanUI/models/cards/CardSymbols.h"
 
 #include <gtest/gtest.h>
 

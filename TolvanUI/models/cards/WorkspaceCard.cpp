@@ -1,11 +1,11 @@
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 
 #include <algorithm>
 
 #include <QStringList>
 
 #include "TolvanUI/models/cards/CardKinds.h"
-#include "TolvanUI/models/window/CardSymbols.h"
+#include "TolvanUI/models/cards/CardSymbols.h"
 
 namespace tolvan::ui {
 
