@@ -6,15 +6,18 @@
 #include <QLabel>
 #include <QTest>
 
+#include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/query/QueryConnection.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/sidebar/ComposeDBHintView.h"
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "tests/TolvanUI/models/compose/ComposeCardContext.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
 namespace tolvan::ui::testing {
@@ -33,7 +36,8 @@ TEST(QueryCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ComposeTestWindow w;
+        BoxHarness h;
+        ComposeCardContext w(h);
         w.h.client->respondAlways("composeStacks", [](const tolvan::testing::FakeCall& call) {
             const std::string root = call.args[0].get<std::string>();
             return composeTestStatus(
@@ -41,13 +45,23 @@ TEST(QueryCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
                                                                      {composeTestPort(5432, 5432, "0.0.0.0")}, 1)}
                                     : std::vector<ComposeServiceStatus>{});
         });
-        auto card = std::make_shared<WorkspaceCard>(Uuid::random(), w.model->openers().wireQueryCard("pg", "select 1"),
-                                                    std::nullopt, Timestamp{}, false, std::nullopt);
-        w.model->workspace().insert(card);
-        w.model->workspace().setActiveId(card->id());
+        // Wired as the window's openers wire a query card.
+        auto model = std::make_unique<QueryCardModel>(w.parts().calls(), h.clock, "pg", "select 1");
+        model->connection().setAccessOf(w.schemas.accessOf());
+        model->connection().setDialectOf(w.schemas.dialectOf());
+        model->connection().setKindOf(w.schemas.kindOf());
+        model->connection().setSchemaOf(w.schemas.schemaOf());
+        model->setOnRan(
+            [openers = &w.parts().cardLookup().openers()](const std::string& connection, const std::string& ran) {
+                openers->queryRan(connection, ran);
+            });
+        auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, Timestamp{}, false,
+                                                    std::nullopt);
+        w.parts().workspace().insert(card);
+        w.parts().workspace().setActiveId(card->id());
         RecordingSystemActions system;
         QueryCardView view(
-            CardContext::of(*w.model), *card, static_cast<QueryCardModel&>(card->model()),
+            w.context(), *card, static_cast<QueryCardModel&>(card->model()),
             QueryCardView::Services{*w.h.prefs, system, w.h.clock, [](const QWidget*) { return false; }});
         view.resize(900, 480);
         view.show();

@@ -9,27 +9,54 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TolvanUI/models/app/WindowAreas.h"
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/workspace/Project.h"
+#include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
+#include "tests/TolvanUI/support/SidebarViewAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
+// The sidebar's areas on the own box whose project "shop" holds the folder
+// roots web and api (in that order) and the connections pg (localhost:5432)
+// and remote (db.example.com:5432), web's stack loaded, and the section
+// shown over them.
 struct ComposeScreen {
     ComposeScreen() {
-        w.hold(composeTestStatus("web",
-                                 {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
-                                  composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)}));
-        view = std::make_unique<ComposeSectionView>(WindowAreas::sidebar(*w.model));
+        h.seedShop();
+        h.box->projects[0].folders = {"web", "api"};
+        h.box->projects[0].connections = {"pg", "remote"};
+        w.areas.projectList().setOwnBox(true);
+        w.areas.open();
+        w.areas.projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false},
+                                           FileRoot{"api", "API", "/work/api", false},
+                                           FileRoot{"other", "Other", "/work/other", false}});
+        w.areas.projectList().setAllConnections(
+            {composeTestConnection("pg", "localhost"), composeTestConnection("remote", "db.example.com")});
+        w.compose.setShellCards(&shells);
+        h.client->clearCalls();
+        hold(composeTestStatus("web",
+                               {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
+                                composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)}));
+        view = std::make_unique<ComposeSectionView>(w.sidebarAreas());
         view->resize(260, 120);
         view->show();
         settle();
     }
+    ~ComposeScreen() {
+        view.reset();
+        w.compose.setShellCards(nullptr);
+    }
+    // Loads `status` for its root as the box's answer.
+    void hold(const ComposeStatus& status) {
+        h.client->answer("composeStacks", status);
+        h.run(w.compose.load(status.root));
+    }
     void settle() {
         for (int i = 0; i < 20; ++i) {
             QApplication::processEvents();
-            w.h.clock.advance(std::chrono::milliseconds(2));
-            w.h.drain();
+            h.clock.advance(std::chrono::milliseconds(2));
+            h.drain();
         }
     }
     int rowOf(const char* service) const {
@@ -44,7 +71,9 @@ struct ComposeScreen {
             if (action->text() == title) return action;
         return nullptr;
     }
-    ComposeTestWindow w;
+    BoxHarness h;
+    SidebarViewAreas w{h};
+    RecordingShellCards shells{w.areas.cardFactory(), w.areas.workspace()};
     std::unique_ptr<ComposeSectionView> view;
 };
 
@@ -58,32 +87,32 @@ TEST(ComposeSectionView, PaintsItsStackAndAHeaderClickFoldsIt) {
     EXPECT_EQ(s.view->shownRows()[0].summary, QStringLiteral("1 of 2 up"));
     EXPECT_FALSE(s.view->grab().isNull());
 
-    s.w.h.client->clearCalls();
-    s.w.h.client->answer("composeStacks", *s.w.compose().status("web"));
+    s.h.client->clearCalls();
+    s.h.client->answer("composeStacks", *s.w.compose.status("web"));
     QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->reloadRect(0).center());
     s.settle();
-    EXPECT_EQ(s.w.h.client->callCount("composeStacks"), 1u);
+    EXPECT_EQ(s.h.client->callCount("composeStacks"), 1u);
     EXPECT_EQ(s.view->shownRows().size(), 1u);  // the reload does not unfold
 }
 
 TEST(ComposeSectionView, AClickOnAServiceOpensItsMenuAndItsItemsAct) {
     ComposeScreen s;
-    s.w.h.client->answerAlways("composeAction",
-                               composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
+    s.h.client->answerAlways("composeAction",
+                             composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
     QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->rowRect(s.rowOf("db")).center());
     ASSERT_NE(s.view->openMenu(), nullptr);
     ASSERT_NE(s.item(QStringLiteral("Start")), nullptr);
     EXPECT_EQ(s.item(QStringLiteral("Stop\u2026")), nullptr);
     s.item(QStringLiteral("Start"))->trigger();
     s.settle();
-    ASSERT_EQ(s.w.h.client->callCount("composeAction"), 1u);
-    EXPECT_EQ(s.w.h.client->calls("composeAction")[0].args[0]["verb"], "start");
+    ASSERT_EQ(s.h.client->callCount("composeAction"), 1u);
+    EXPECT_EQ(s.h.client->calls("composeAction")[0].args[0]["verb"], "start");
 }
 
 TEST(ComposeSectionView, StopAsksAndOnlyTheStopButtonSendsIt) {
     ComposeScreen s;
-    s.w.h.client->answerAlways("composeAction",
-                               composeTestStatus("web", {composeTestService("app", ComposeState::Exited)}));
+    s.h.client->answerAlways("composeAction",
+                             composeTestStatus("web", {composeTestService("app", ComposeState::Exited)}));
     const QPoint app = s.view->rowRect(s.rowOf("app")).center();
     QContextMenuEvent menu(QContextMenuEvent::Mouse, app, s.view->mapToGlobal(app));
     QApplication::sendEvent(s.view.get(), &menu);
@@ -94,7 +123,7 @@ TEST(ComposeSectionView, StopAsksAndOnlyTheStopButtonSendsIt) {
     EXPECT_EQ(s.view->stopAlert()->text(), QStringLiteral("Stop app?"));
     s.view->stopAlert()->button(QMessageBox::Cancel)->click();
     s.settle();
-    EXPECT_EQ(s.w.h.client->callCount("composeAction"), 0u);
+    EXPECT_EQ(s.h.client->callCount("composeAction"), 0u);
 
     QApplication::sendEvent(s.view.get(), &menu);
     s.item(QStringLiteral("Stop\u2026"))->trigger();
@@ -103,8 +132,8 @@ TEST(ComposeSectionView, StopAsksAndOnlyTheStopButtonSendsIt) {
     for (QAbstractButton* b : s.view->stopAlert()->buttons())
         if (b->text() == QStringLiteral("Stop")) b->click();
     s.settle();
-    ASSERT_EQ(s.w.h.client->callCount("composeAction"), 1u);
-    EXPECT_EQ(s.w.h.client->calls("composeAction")[0].args[0]["verb"], "stop");
+    ASSERT_EQ(s.h.client->callCount("composeAction"), 1u);
+    EXPECT_EQ(s.h.client->calls("composeAction")[0].args[0]["verb"], "stop");
 }
 
 }  // namespace

@@ -5,15 +5,18 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "TolvanCore/browse/BrowsePosition.h"
+#include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/sidebar/ComposeDBHintView.h"
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "tests/TolvanUI/models/compose/ComposeCardContext.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
 namespace tolvan::ui::testing {
@@ -22,7 +25,8 @@ namespace {
 // A table that cannot be read because its database is away names the
 // compose service that publishes the connection's port under the error.
 TEST(TableCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
-    ComposeTestWindow w;
+    BoxHarness h;
+    ComposeCardContext w(h);
     w.h.client->respondAlways("composeStacks", [](const tolvan::testing::FakeCall& call) {
         const std::string root = call.args[0].get<std::string>();
         return composeTestStatus(
@@ -35,10 +39,19 @@ TEST(TableCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
     orders.schema = "public";
     orders.name = "orders";
     orders.columns = {{"id", "int4", false, std::nullopt, 1}};
-    const auto card = w.model->openers().openTableCard("pg", orders, {}, std::nullopt);
+    // Opened as the window's openers open one: last in the workspace, its
+    // first page loading.
+    auto model = std::make_unique<TableCardModel>(w.parts().calls(), h.clock, "pg", orders, std::vector<Filter>{});
+    model->setAccessOf(w.schemas.accessOf());
+    model->setDialectOf(w.schemas.dialectOf());
+    TableCardModel& loading = *model;
+    const auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, Timestamp{},
+                                                      false, std::nullopt);
+    w.parts().workspace().insert(card);
+    auto first = loading.loads().load(BrowsePosition::first());
     w.h.drain();
     RecordingSystemActions system;
-    TableCardView view(CardContext::of(*w.model), *card, static_cast<TableCardModel&>(card->model()),
+    TableCardView view(w.context(), *card, static_cast<TableCardModel&>(card->model()),
                        TableCardView::Services{*w.h.prefs, system, w.h.clock});
     view.resize(900, 420);
     view.show();
