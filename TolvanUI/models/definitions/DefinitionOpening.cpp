@@ -1,13 +1,12 @@
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 
-#include <unordered_map>
-
 #include <QPointer>
 #include <QString>
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/workspace/Place.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/editor/RevealSelection.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -21,11 +20,6 @@ namespace tolvan::ui::DefinitionOpening {
 namespace {
 
 // Keyed by the caret's identity; only ever touched on the GUI thread.
-std::unordered_map<const EditorCaret*, std::int64_t>& definitionOpeningSelections() {
-    static std::unordered_map<const EditorCaret*, std::int64_t> table;
-    return table;
-}
-
 std::u16string_view definitionOpeningUnits(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
@@ -63,15 +57,6 @@ QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, CardLooku
 
 std::string originLabel(const SymbolHit& hit) { return hit.container ? *hit.container + "::" + hit.name : hit.name; }
 
-std::optional<std::int64_t> takeSelection(const EditorCaret* caret) {
-    auto& table = definitionOpeningSelections();
-    const auto found = table.find(caret);
-    if (found == table.end()) return std::nullopt;
-    const auto length = found->second;
-    table.erase(found);
-    return length;
-}
-
 void reveal(FileCardModel& card, const SymbolHit& hit) {
     const QString text = card.text();
     const auto units = definitionOpeningUnits(text);
@@ -79,9 +64,7 @@ void reveal(FileCardModel& card, const SymbolHit& hit) {
     const QString name = QString::fromStdString(hit.name);
     qsizetype length = name.size();
     if (offset + length > text.size() || QStringView(text).mid(offset, length) != name) length = 0;
-    auto& table = definitionOpeningSelections();
-    if (length > 0) table[&card.caret()] = length;
-    else table.erase(&card.caret());
+    RevealSelection::set(&card.caret(), length);
     card.caret().reveal(offset, text);
 }
 

@@ -6,9 +6,6 @@
 // go to definition, the palette's symbols, find in files and Git's
 // definition links. GUI thread only.
 
-#include <cstdint>
-#include <optional>
-
 #include <QCoroTask>
 
 #include "TolvanCore/symbols/SymbolHit.h"
@@ -17,7 +14,6 @@ namespace tolvan::ui {
 
 class CardLookup;
 class CardModel;
-class EditorCaret;
 class FileCardModel;
 
 namespace DefinitionOpening {
@@ -28,10 +24,8 @@ inline constexpr int kLoadWaits = 200;
 
 void openDefinition(CardLookup& cards, const SymbolHit& hit, const CardModel* from);
 // Moves the card's caret to the answer; the name is selected on the
-// editor's next reveal when the text there is the name.
+// editor's next reveal (RevealSelection) when the text there is the name.
 void reveal(FileCardModel& card, const SymbolHit& hit);
-// The length to select after this caret's next reveal, taken once.
-std::optional<std::int64_t> takeSelection(const EditorCaret* caret);
 // The label of an answer on the card it opens: container::name or name.
 std::string originLabel(const SymbolHit& hit);
 

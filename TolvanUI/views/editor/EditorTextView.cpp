@@ -13,11 +13,11 @@
 #include <QTextLayout>
 #include <QTimer>
 
-#include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/editor/CommentToggle.h"
 #include "TolvanUI/models/editor/EditorPlacement.h"
 #include "TolvanUI/models/editor/GoToLine.h"
 #include "TolvanUI/models/editor/MinimalReplacement.h"
+#include "TolvanUI/models/editor/RevealSelection.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
@@ -375,7 +375,7 @@ void EditorTextView::applyPendingMove() {
     setFocus(Qt::OtherFocusReason);
     setCaretOffset(link_.caret->offset(), true);
     // An opened definition selects its name and shows it in the upper third.
-    const auto length = DefinitionOpening::takeSelection(link_.caret);
+    const auto length = RevealSelection::take(link_.caret);
     if (length && *length > 0) {
         const qsizetype start = std::clamp<qsizetype>(link_.caret->offset(), 0, text().size());
         QTextCursor selection(document());

@@ -5,6 +5,7 @@
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/editor/RevealSelection.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
@@ -98,7 +99,7 @@ TEST(DefinitionOpeningTest, AnAnswerInAFileNotOpenOpensAfterItsOriginAndSelectsT
         FileCardModel* file = w.fileOf("lib/parse.py");
         ASSERT_TRUE(file && file->content());
         EXPECT_EQ(file->caret().line(), 9);
-        const auto selection = DefinitionOpening::takeSelection(&file->caret());
+        const auto selection = RevealSelection::take(&file->caret());
         EXPECT_EQ(selection.value_or(0), c.selected);
     }
 }
@@ -116,7 +117,7 @@ TEST(DefinitionOpeningTest, AJumpInTheFocusedFileIsRecordedForBackAndForward) {
     DefinitionOpening::openDefinition(w.lookup, definitionOpeningHit(10, 4), nullptr);
     w.settle();
     EXPECT_EQ(file->caret().line(), 9);
-    EXPECT_EQ(DefinitionOpening::takeSelection(&file->caret()), 5);
+    EXPECT_EQ(RevealSelection::take(&file->caret()), 5);
     EXPECT_FALSE(card->origin());  // no card it came from, no origin
     // The spot the caret left, then the one it went to.
     const auto& places = w.lookup.workspace().places().history().places();
