@@ -24,8 +24,9 @@ PairingController::PairingController(LocalServer& server, SystemActions& actions
                                      std::function<QString()> clipboardText, QObject* parent)
     : QObject(parent), server_(server), actions_(actions), clock_(clock), clipboardText_(std::move(clipboardText)) {
     hadIdentity_ = server_.identity().has_value();
-    for (auto signal : {&LocalServer::pairingsChanged, &LocalServer::remoteAccessChanged, &LocalServer::stateChanged,
-                        &LocalServer::identityChanged, &LocalServer::taskChanged})
+    for (auto signal : std::initializer_list<void (LocalServer::*)()>{
+             &LocalServer::pairingsChanged, &LocalServer::remoteAccessChanged, &LocalServer::stateChanged,
+             &LocalServer::identityChanged, &LocalServer::taskChanged})
         connect(&server_, signal, this, &PairingController::serverChanged);
 }
 

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "TolvanCore/devices/Pairing.h"
-#include "TolvanUI/models/server/ServerState.h"
+#include "TolvanUI/models/scope/ServerState.h"
 
 namespace tolvan {
 struct BoxSetup;

@@ -41,7 +41,7 @@ void prependBounded(std::vector<Entry>& list, const Entry& entry, std::size_t li
 
 LocalServer::LocalServer(ServerHost& server, DeviceHost& box, Prefs& prefs, Clock& clock, std::uint16_t port,
                          QObject* parent)
-    : QObject(parent), server_(server), box_(box), prefs_(prefs), clock_(clock), port_(port) {
+    : ServerControls(parent), server_(server), box_(box), prefs_(prefs), clock_(clock), port_(port) {
     remoteAccess_ = prefs_.boolValue(QString::fromLatin1(kRemoteAccessKey), false);
     subscribe();
 }
@@ -99,13 +99,15 @@ std::optional<std::string> LocalServer::agentSocketPath() const {
 }
 
 void LocalServer::setState(ServerState state) {
-    setIfChanged(this, state_, std::move(state), &LocalServer::stateChanged);
+    setIfChanged<ServerControls>(this, state_, std::move(state), &ServerControls::stateChanged);
 }
 
-void LocalServer::setTask(TaskHandle<> task) { setIfChanged(this, task_, std::move(task), &LocalServer::taskChanged); }
+void LocalServer::setTask(TaskHandle<> task) {
+    setIfChanged<ServerControls>(this, task_, std::move(task), &ServerControls::taskChanged);
+}
 
 void LocalServer::setRemoteAccess(bool on) {
-    setIfChanged(this, remoteAccess_, on, &LocalServer::remoteAccessChanged);
+    setIfChanged<ServerControls>(this, remoteAccess_, on, &ServerControls::remoteAccessChanged);
     prefs_.setBool(QString::fromLatin1(kRemoteAccessKey), on);
     if (!task_.isValid()) return;  // the setting applies at the next start
     const TaskHandle<> old = task_;

@@ -27,7 +27,8 @@
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ServerHost.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/server/ServerState.h"
+#include "TolvanUI/models/scope/ServerControls.h"
+#include "TolvanUI/models/scope/ServerState.h"
 
 namespace tolvan::ui {
 
@@ -36,13 +37,12 @@ class DeviceHost;
 class Prefs;
 class ServerRunThread;
 
-class LocalServer : public QObject {
+class LocalServer : public ServerControls {
     Q_OBJECT
 public:
     static constexpr std::uint16_t kDefaultPort = 6868;
     static constexpr std::size_t kActivityLimit = 50;
     static constexpr const char* kRemoteAccessKey = "server.remoteAccess";
-    static constexpr const char* kStartOnLaunchKey = "server.startOnLaunch";
 
     // Reads the remote-access setting, then loads the devices and the two
     // logs and subscribes to their changes. Starts nothing.
@@ -51,16 +51,16 @@ public:
     // Stops a run and waits for it briefly.
     ~LocalServer() override;
 
-    std::uint16_t port() const { return port_; }
-    bool remoteAccess() const { return remoteAccess_; }
+    std::uint16_t port() const override { return port_; }
+    bool remoteAccess() const override { return remoteAccess_; }
     // Stores the setting, and restarts a present run under it, also for an
     // unchanged value.
-    void setRemoteAccess(bool on);
-    const ServerState& state() const { return state_; }
+    void setRemoteAccess(bool on) override;
+    const ServerState& state() const override { return state_; }
     // A run is starting or running (or ending).
-    bool hasTask() const { return task_.isValid(); }
+    bool hasTask() const override { return task_.isValid(); }
     // The pin of the TLS identity the last start with remote access loaded.
-    const std::optional<std::string>& identity() const { return identity_; }
+    const std::optional<std::string>& identity() const override { return identity_; }
     bool ipv6Refused() const { return ipv6Refused_; }
     // Where the current or last run listened.
     const std::optional<ServerRunSettings>& lastRun() const { return lastRun_; }
@@ -68,18 +68,18 @@ public:
     std::optional<std::string> agentSocketPath() const;
 
     // Starts a run unless one is present.
-    void start();
+    void start() override;
     // Ends the present run; a restart queued by a remote-access change is
     // dropped with it.
-    void stop();
+    void stop() override;
     // The start and stop command: stop with a run, start without.
     void toggle();
     // At quit: stop, wait for the run at most two seconds, remove the agent
     // socket file.
     void shutdown();
 
-    const std::vector<RemoteGitWrite>& remoteWrites() const { return remoteWrites_; }
-    const std::vector<AgentQuery>& agentQueries() const { return agentQueries_; }
+    const std::vector<RemoteGitWrite>& remoteWrites() const override { return remoteWrites_; }
+    const std::vector<AgentQuery>& agentQueries() const override { return agentQueries_; }
     const DeviceList& devices() const { return devices_; }
     const std::map<std::string, Pairing>& pairings() const { return pairings_; }
     std::optional<Pairing> pairing(const std::string& id) const;
@@ -98,13 +98,7 @@ public:
     Timestamp wallNow() const;
 
 Q_SIGNALS:
-    void remoteAccessChanged();
-    void stateChanged();
-    void taskChanged();
-    void identityChanged();
     void ipv6RefusedChanged();
-    void remoteWritesChanged();
-    void agentQueriesChanged();
     void devicesChanged();
     void pairingsChanged();
 

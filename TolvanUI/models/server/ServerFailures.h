@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TolvanUI/models/runtime/ServerHost.h"
-#include "TolvanUI/models/server/ServerState.h"
+#include "TolvanUI/models/scope/ServerState.h"
 
 namespace tolvan::ui {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/server/ServerState.h"
+#include "TolvanUI/models/scope/ServerState.h"
 
 namespace tolvan::ui {
 

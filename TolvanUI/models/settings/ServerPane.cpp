@@ -4,8 +4,8 @@
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/workspace/AgentQuery.h"
 #include "TolvanUI/models/runtime/DisplayText.h"
+#include "TolvanUI/models/scope/ServerControls.h"
 #include "TolvanUI/models/server/ActivityMenu.h"
-#include "TolvanUI/models/server/LocalServer.h"
 
 namespace tolvan::ui {
 namespace {
@@ -61,7 +61,7 @@ std::vector<ServerPaneRow> ServerPane::queryRows(const std::vector<AgentQuery>& 
     return paneRows<AgentQuery>(queries, &querySummary);
 }
 
-void ServerPane::setServerOn(LocalServer& server, bool on) {
+void ServerPane::setServerOn(ServerControls& server, bool on) {
     if (on && !server.hasTask()) server.start();
     else if (!on && server.hasTask()) server.stop();
 }

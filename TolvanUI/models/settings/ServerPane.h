@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/server/ServerState.h"
+#include "TolvanUI/models/scope/ServerState.h"
 
 namespace tolvan {
 struct AgentQuery;
@@ -21,7 +21,7 @@ struct RemoteGitWrite;
 
 namespace tolvan::ui {
 
-class LocalServer;
+class ServerControls;
 
 // One entry of an activity section.
 struct ServerPaneRow {
@@ -67,7 +67,7 @@ struct ServerPane {
     // The switch is on while the server has a run. Turning it on starts one
     // when there is none; off ends the present one (also while it starts). A
     // choice that agrees with the present state does nothing.
-    static void setServerOn(LocalServer& server, bool on);
+    static void setServerOn(ServerControls& server, bool on);
 };
 
 }  // namespace tolvan::ui

@@ -8,7 +8,7 @@
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
-#include "TolvanUI/models/server/LocalServer.h"
+#include "TolvanUI/models/scope/ServerControls.h"
 #include "TolvanUI/models/settings/ServerPane.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
 #include "TolvanUI/views/design/PartSwitch.h"
@@ -29,7 +29,7 @@ QWidget* activityList(QVBoxLayout*& list) {
 
 }  // namespace
 
-ServerSettingsPane::ServerSettingsPane(LocalServer& server, Prefs& prefs, SystemActions& system, Actions actions,
+ServerSettingsPane::ServerSettingsPane(ServerControls& server, Prefs& prefs, SystemActions& system, Actions actions,
                                        QWidget* parent)
     : SettingsForm(parent), server_(server), prefs_(prefs), system_(system) {
     Section* computer = addSection(paneText(ServerPane::kThisComputerSection));
@@ -120,14 +120,14 @@ ServerSettingsPane::ServerSettingsPane(LocalServer& server, Prefs& prefs, System
 
     connect(serverSwitch_, &QAbstractButton::toggled, this, [this](bool on) { ServerPane::setServerOn(server_, on); });
     connect(startOnLaunch_, &QAbstractButton::toggled, this,
-            [this](bool on) { prefs_.setBool(QString::fromLatin1(LocalServer::kStartOnLaunchKey), on); });
+            [this](bool on) { prefs_.setBool(QString::fromLatin1(ServerControls::kStartOnLaunchKey), on); });
     connect(remoteAccess_, &QAbstractButton::toggled, this, [this](bool on) { server_.setRemoteAccess(on); });
     for (auto signal :
-         {&LocalServer::stateChanged, &LocalServer::taskChanged, &LocalServer::remoteAccessChanged,
-          &LocalServer::identityChanged, &LocalServer::remoteWritesChanged, &LocalServer::agentQueriesChanged})
+         {&ServerControls::stateChanged, &ServerControls::taskChanged, &ServerControls::remoteAccessChanged,
+          &ServerControls::identityChanged, &ServerControls::remoteWritesChanged, &ServerControls::agentQueriesChanged})
         connect(&server_, signal, this, &ServerSettingsPane::refresh, Qt::QueuedConnection);
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(LocalServer::kStartOnLaunchKey)) refresh();
+        if (key == QLatin1String(ServerControls::kStartOnLaunchKey)) refresh();
     });
     refresh();
 }
@@ -139,7 +139,7 @@ void ServerSettingsPane::refresh() {
     const auto advice = ServerPane::advice(server_.state());
     advice_->setText(advice.value_or(QString()));
     advice_->setVisible(advice.has_value());
-    startOnLaunch_->setChecked(prefs_.boolValue(QString::fromLatin1(LocalServer::kStartOnLaunchKey), true));
+    startOnLaunch_->setChecked(prefs_.boolValue(QString::fromLatin1(ServerControls::kStartOnLaunchKey), true));
     remoteAccess_->setChecked(server_.remoteAccess());
     const auto fingerprint = ServerPane::fingerprint(server_.remoteAccess(), server_.identity());
     fingerprintRow_->setVisible(fingerprint.has_value());

@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class LocalServer;
+class ServerControls;
 class PartSwitch;
 class Prefs;
 class SystemActions;
@@ -30,14 +30,14 @@ public:
         std::function<void()> openDevices;
     };
 
-    ServerSettingsPane(LocalServer& server, Prefs& prefs, SystemActions& system, Actions actions,
+    ServerSettingsPane(ServerControls& server, Prefs& prefs, SystemActions& system, Actions actions,
                        QWidget* parent = nullptr);
 
 private:
     void refresh();
     void fillActivity(QVBoxLayout* list, const std::vector<ServerPaneRow>& rows);
 
-    LocalServer& server_;
+    ServerControls& server_;
     Prefs& prefs_;
     SystemActions& system_;
     PartSwitch* serverSwitch_ = nullptr;

@@ -17,14 +17,14 @@ class QWidget;
 namespace tolvan::ui {
 
 class ToolLink;
-class LocalServer;
+class ServerControls;
 class Prefs;
 class SystemActions;
 class ThemeController;
 class Updater;
 
 struct SettingsPanes {
-    LocalServer* server = nullptr;
+    ServerControls* server = nullptr;
     Prefs* prefs = nullptr;
     SystemActions* system = nullptr;
     ToolLink* tool = nullptr;
