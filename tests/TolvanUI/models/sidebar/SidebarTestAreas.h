@@ -1,10 +1,9 @@
 #pragma once
-// The sidebar's areas without a window model, over the box of
-// SidebarTestWindow: project "shop" holds the connections a and b (local
-// Postgres, each with a public schema of "users" and "teams") and the box
-// answers every schema load; the workspace areas opened, the connections
-// loaded, and the sidebar state the sections keep their folds in. GUI
-// thread only.
+// The sidebar's areas without a window model, on a box whose project
+// "shop" holds the connections a and b (local Postgres, each with a public
+// schema of "users" and "teams") and which answers every schema load; the
+// workspace areas opened, the connections loaded, and the sidebar state the
+// sections keep their folds in. GUI thread only.
 
 #include <string>
 #include <vector>

@@ -13,7 +13,6 @@
 
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/languages/FilesState.h"
@@ -27,15 +26,34 @@
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
-#include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
+#include "tests/TolvanUI/models/files/FileTreeDisk.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
+#include "tests/TolvanUI/support/SidebarViewAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
+// The sidebar's areas over the file tree's scripted disk, without a window
+// model: project "shop" opened and its roots loaded.
+struct FilesSidebarAreas : FileTreeDisk {
+    FilesSidebarAreas() {
+        script(h);
+        s.areas.open();
+        h.run(s.loadFileRoots());
+        h.client->clearCalls();
+    }
+    FileTree& tree() { return s.tree; }
+    Workspace& workspace() { return s.areas.workspace(); }
+    // Each listing asked for, as "<root>:<dir>", in order.
+    std::vector<std::string> reads() const { return readsOf(h); }
+
+    BoxHarness h;
+    SidebarViewAreas s{h};
+};
+
 struct FilesSidebarView {
-    FilesSidebarView() : sidebar(WindowAreas::sidebar(*w.model), actions, nullptr, SidebarTab::Files) {
+    FilesSidebarView() : sidebar(w.s.sidebarAreas(), actions, nullptr, SidebarTab::Files) {
         sidebar.resize(280, 420);
         sidebar.show();
         settle();
@@ -62,7 +80,7 @@ struct FilesSidebarView {
         settle();
     }
 
-    FileTreeTestWindow w;
+    FilesSidebarAreas w;
     RecordingSystemActions actions;
     Sidebar sidebar;
 };
@@ -78,10 +96,10 @@ TEST(FilesSectionView, AClickOpensAFolderAndAnotherOpensTheFileInACard) {
     ASSERT_GE(v.rowOf(SidebarRow::Kind::File, "api", "src/main.go"), 0);
     EXPECT_EQ(v.w.reads().back(), "api:src");
 
-    const std::size_t before = v.w.model->workspace().cards().size();
+    const std::size_t before = v.w.workspace().cards().size();
     v.click(SidebarRow::Kind::File, "api", "src/main.go");
-    ASSERT_EQ(v.w.model->workspace().cards().size(), before + 1);
-    const auto& card = v.w.model->workspace().cards().back();
+    ASSERT_EQ(v.w.workspace().cards().size(), before + 1);
+    const auto& card = v.w.workspace().cards().back();
     EXPECT_EQ(card->model().kind(), CardKind::File);
     const CardBody body = card->model().body();
     ASSERT_NE(body.as<CardBody::File>(), nullptr);
@@ -124,7 +142,7 @@ TEST(FilesSectionView, WithoutRootsTheNoticeAsksForAFolderBelowThePins) {
     FilesSidebarView v;
     v.w.tree().togglePin({"api", "README.md"});
     v.w.roots.clear();
-    v.w.h.run(v.w.model->folderAdding().loadFileRoots());
+    v.w.h.run(v.w.s.loadFileRoots());
     v.settle();
     EXPECT_TRUE(v.view().empty()->isVisible());
     EXPECT_TRUE(v.tree().isVisible());
@@ -142,11 +160,11 @@ TEST(FilesSectionView, ARootThatNeedsAPackOffersItAboveTheTree) {
     python.name = "Python";
     python.extensions = {"py"};
     python.size = 1'200'000;
-    v.w.model->files().setPacks({python});
+    v.w.s.files.setPacks({python});
     SymbolStatus status;
     status.suggested = {"python"};
     status.missing = {{"py", 3}};
-    v.w.model->files().setSymbolStatus("api", status);
+    v.w.s.files.setSymbolStatus("api", status);
     v.settle();
     ASSERT_TRUE(v.view().prompts()->isVisibleTo(&v.view()));
     const auto offers = v.view().prompts()->findChildren<PackInstallPrompt*>();

@@ -16,9 +16,12 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
@@ -34,16 +37,47 @@
 #include "TolvanUI/views/sidebar/SidebarTree.h"
 #include "TolvanUI/views/sidebar/TreeRowDelegate.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
+#include "tests/TolvanUI/models/sidebar/SidebarTestConnections.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/SidebarViewAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
+// The sidebar's areas without a window model, whose project "shop" holds
+// the connections a (local Postgres with a public schema of "users" and
+// "teams") and b (the same, local too), with the box answering every schema
+// load; opened and the connections loaded.
+struct SidebarBox {
+    explicit SidebarBox(std::vector<DBConnection> connections = {sidebarTestConnection("a"),
+                                                                 sidebarTestConnection("b")})
+        : stored(std::move(connections)) {
+        h.seedShop();
+        for (const DBConnection& c : stored) h.box->projects[0].connections.push_back(c.id);
+        h.client->respondAlways("connections", [this](const tolvan::testing::FakeCall&) { return stored; });
+        h.client->answerAlways("schema", sidebarTestSchema());
+        s.areas.open();
+        h.run(schemas().loadConnections());
+        h.drain();
+    }
+    ConnectionSchemas& schemas() { return s.areas.areas().connectionSchemas(); }
+    Workspace& workspace() { return s.areas.workspace(); }
+    // A failed load of `id`, remembered (and holding unforced loads back).
+    void failLoad(const std::string& id) {
+        h.client->fail("schema", APIError("connection_failed", "connection refused"));
+        h.run(schemas().ensureSchema(id, true));
+        s.areas.banners().dismissErrorBanner();
+    }
+
+    BoxHarness h;
+    std::vector<DBConnection> stored;
+    SidebarViewAreas s{h};
+};
+
 struct SidebarView {
     explicit SidebarView(std::vector<DBConnection> connections = {sidebarTestConnection("a"),
                                                                   sidebarTestConnection("b")})
-        : w(std::move(connections)), sidebar(WindowAreas::sidebar(*w.model), actions, nullptr, SidebarTab::Db) {
+        : w(std::move(connections)), sidebar(w.s.sidebarAreas(), actions, nullptr, SidebarTab::Db) {
         sidebar.resize(280, 360);
         sidebar.show();
         settle();
@@ -63,7 +97,7 @@ struct SidebarView {
     }
     QPoint centreOf(const QString& key) const { return tree().visualRect(tree().rows().index(rowOf(key))).center(); }
 
-    SidebarTestWindow w;
+    SidebarBox w;
     RecordingSystemActions actions;
     Sidebar sidebar;
 };
@@ -72,11 +106,11 @@ TEST(Sidebar, AClickOnATableOpensItsTableCardInTheWorkspace) {
     SidebarView v;
     QAbstractItemModelTester tester(&v.tree().rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_GE(v.rowOf(QStringLiteral("t:a.public.teams")), 0);
-    const std::size_t before = v.w.model->workspace().cards().size();
+    const std::size_t before = v.w.workspace().cards().size();
     QTest::mouseClick(v.tree().viewport(), Qt::LeftButton, {}, v.centreOf(QStringLiteral("t:a.public.teams")));
     v.settle();
-    ASSERT_EQ(v.w.model->workspace().cards().size(), before + 1);
-    const auto& card = v.w.model->workspace().cards().back();
+    ASSERT_EQ(v.w.workspace().cards().size(), before + 1);
+    const auto& card = v.w.workspace().cards().back();
     EXPECT_EQ(card->model().kind(), CardKind::Table);
     EXPECT_EQ(card->model().detail().id, "a");
 
@@ -89,14 +123,14 @@ TEST(Sidebar, AClickOnATableOpensItsTableCardInTheWorkspace) {
 
 TEST(Sidebar, ADoubleClickOnATableOpensOneTableCard) {
     SidebarView v;
-    const std::size_t before = v.w.model->workspace().cards().size();
+    const std::size_t before = v.w.workspace().cards().size();
     // What a widget is sent for a double click: press, release, double click, release.
     const QPoint at = v.centreOf(QStringLiteral("t:a.public.teams"));
     QTest::mouseClick(v.tree().viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(v.tree().viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(v.tree().viewport(), Qt::LeftButton, {}, at);
     v.settle();
-    EXPECT_EQ(v.w.model->workspace().cards().size(), before + 1);
+    EXPECT_EQ(v.w.workspace().cards().size(), before + 1);
 }
 
 TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
@@ -113,8 +147,8 @@ TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
 
     menu->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kEdit))->trigger();
     v.settle();
-    ASSERT_TRUE(v.w.model->git().editConnection());
-    EXPECT_EQ(v.w.model->git().editConnection()->id, "a");
+    ASSERT_TRUE(v.w.s.areas.git().editConnection());
+    EXPECT_EQ(v.w.s.areas.git().editConnection()->id, "a");
 
     ASSERT_TRUE(v.tree().showMenu(v.rowOf(QStringLiteral("c:a")), v.tree().mapToGlobal(QPoint(20, 10))));
     v.tree().openMenu()->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kRemove))->trigger();
@@ -145,11 +179,11 @@ TEST(Sidebar, WithoutConnectionsTheNoticeAddsOne) {
     EXPECT_EQ(empty->button()->toolTip(),
               QStringLiteral("Paste a .env or a database URL, or fill in the host and the login."));
     empty->button()->click();
-    EXPECT_TRUE(v.w.model->workspace().asksForConnection());
+    EXPECT_TRUE(v.w.workspace().asksForConnection());
 }
 
 TEST(Sidebar, ALongSavedWorkspacesListScrollsWithTheTabsAndTheSectionInsteadOfSqueezingThem) {
-    SidebarTestWindow w({sidebarTestConnection("a"), sidebarTestConnection("b"), sidebarTestConnection("c")});
+    SidebarBox w({sidebarTestConnection("a"), sidebarTestConnection("b"), sidebarTestConnection("c")});
     RecordingSystemActions actions;
     Sidebar::Setup setup;
     // Stands in for a saved workspaces section of some thirty rows.
@@ -158,8 +192,8 @@ TEST(Sidebar, ALongSavedWorkspacesListScrollsWithTheTabsAndTheSectionInsteadOfSq
         list->setMinimumHeight(700);
         return list;
     };
-    w.model->preferences().setSidebarTab(SidebarTab::Db);
-    Sidebar sidebar(WindowAreas::sidebar(*w.model), actions, setup);
+    w.s.preferences.setSidebarTab(SidebarTab::Db);
+    Sidebar sidebar(w.s.sidebarAreas(), actions, setup);
     sidebar.resize(280, 400);
     sidebar.show();
     for (int i = 0; i < 3; ++i) {
@@ -188,7 +222,7 @@ TEST(Sidebar, ScreenshotsOfAnOpenAndAFailedConnection) {
     prod.access = DBAccess::Preview;
     SidebarView v({sidebarTestConnection("a"), prod});
     v.w.failLoad("b");
-    v.w.model->sidebar().setFold("b", true, SidebarFolds::List::Db);
+    v.w.s.sidebar.setFold("b", true, SidebarFolds::List::Db);
     v.settle();
     ASSERT_GE(v.rowOf(QStringLiteral("f:b")), 0);
     const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
