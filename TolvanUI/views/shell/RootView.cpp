@@ -72,7 +72,7 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
     auto* workspaceRows = new QVBoxLayout(workspaceColumn_);
     workspaceRows->setContentsMargins(0, 0, 0, 0);
     workspaceRows->setSpacing(0);
-    workspaceRows->addWidget(new SyncConflictBar(WindowAreas::workspace(model), workspaceColumn_));
+    workspaceRows->addWidget(new SyncConflictBar(model.sync(), workspaceColumn_));
     workspaceView_ = columnPlaceholder(QStringLiteral("workspaceView"));
     workspaceRows->addWidget(workspaceView_, 1);
 

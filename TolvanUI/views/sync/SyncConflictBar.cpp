@@ -19,7 +19,7 @@ constexpr QRgb kSyncBarAmber = qRgb(0xE0, 0x9A, 0x1A);
 
 }  // namespace
 
-SyncConflictBar::SyncConflictBar(const WorkspaceAreas& areas, QWidget* parent) : QWidget(parent), areas_(areas) {
+SyncConflictBar::SyncConflictBar(WorkspaceSync& sync, QWidget* parent) : QWidget(parent), sync_(&sync) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
@@ -34,8 +34,8 @@ SyncConflictBar::SyncConflictBar(const WorkspaceAreas& areas, QWidget* parent) :
     row->addWidget(text_, 1);
     row->addLayout(buttons_);
     setMinimumHeight(28);
-    connect(&areas_.sync, &WorkspaceSync::syncConflictChanged, this, &SyncConflictBar::scheduleRefresh);
-    connect(&areas_.sync, &WorkspaceSync::workspaceReadErrorChanged, this, &SyncConflictBar::scheduleRefresh);
+    connect(sync_, &WorkspaceSync::syncConflictChanged, this, &SyncConflictBar::scheduleRefresh);
+    connect(sync_, &WorkspaceSync::workspaceReadErrorChanged, this, &SyncConflictBar::scheduleRefresh);
     refresh();
 }
 
@@ -53,7 +53,7 @@ void SyncConflictBar::scheduleRefresh() {
 }
 
 void SyncConflictBar::refresh() {
-    const SyncBar bar = SyncBar::of(areas_.sync.syncConflict(), areas_.sync.workspaceReadError());
+    const SyncBar bar = SyncBar::of(sync_->syncConflict(), sync_->workspaceReadError());
     setVisible(bar.row != SyncBar::Row::None);
     text_->setText(bar.text);
     text_->setMaximumHeight(bar.row == SyncBar::Row::Unreadable ? fontMetrics().lineSpacing() * 2 + 4
@@ -63,26 +63,25 @@ void SyncConflictBar::refresh() {
         delete item->widget();
         delete item;
     }
-    const WeakAreas<WorkspaceAreas> weak(areas_);
     for (const SyncBar::Button& choice : bar.buttons) {
         auto* button = new QPushButton(QString(choice.title).replace(QLatin1Char('&'), QLatin1String("&&")), this);
         button->setToolTip(choice.toolTip.toHtmlEscaped());
         button->setAutoDefault(false);
         const SyncBar::Action action = choice.action;
-        connect(button, &QPushButton::clicked, this, [this, weak, action] {
-            if (!weak) return;
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (!sync_) return;
             // The tasks run on their own; each guards itself with the hold and the epoch.
             switch (action) {
                 case SyncBar::Action::Reload: {
-                    auto task = weak->sync.loop().reloadRemoteWorkspace();
+                    auto task = sync_->loop().reloadRemoteWorkspace();
                     break;
                 }
                 case SyncBar::Action::Overwrite: {
-                    auto task = weak->sync.loop().overwriteRemoteWorkspace();
+                    auto task = sync_->loop().overwriteRemoteWorkspace();
                     break;
                 }
                 case SyncBar::Action::Retry: {
-                    auto task = weak->sync.loop().retryWorkspaceRead();
+                    auto task = sync_->loop().retryWorkspaceRead();
                     break;
                 }
                 case SyncBar::Action::StartEmpty: askStartEmpty(); break;
@@ -94,7 +93,7 @@ void SyncConflictBar::refresh() {
 
 void SyncConflictBar::askStartEmpty() {
     if (confirmation_) confirmation_->close();
-    const SyncBar::Confirmation texts = SyncBar::startEmptyConfirmation(areas_.sync.title());
+    const SyncBar::Confirmation texts = SyncBar::startEmptyConfirmation(sync_->title());
     auto* box = new QMessageBox(QMessageBox::Warning, texts.title, texts.message, QMessageBox::NoButton, window());
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -104,9 +103,8 @@ void SyncConflictBar::askStartEmpty() {
     // Replacing is never what Return or Escape does.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    const WeakAreas<WorkspaceAreas> weak(areas_);
-    connect(box, &QMessageBox::finished, this, [box, confirm, weak] {
-        if (box->clickedButton() == confirm && weak) auto task = weak->sync.loop().startEmptyWorkspace();
+    connect(box, &QMessageBox::finished, this, [this, box, confirm] {
+        if (box->clickedButton() == confirm && sync_) auto task = sync_->loop().startEmptyWorkspace();
     });
     confirmation_ = box;
     box->open();

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -209,6 +210,15 @@ TEST(AppModelCommands, WithoutAConnectionANewSQLCardAsksForOne) {
     EXPECT_EQ(openIds(*shop.model), before);
     EXPECT_EQ(shop.model->banners().banner(), QString::fromLatin1(AppCommands::kNoConnectionText));
     EXPECT_TRUE(shop.workspace().asksForConnection());
+}
+
+// The window's find in files panel answers its find's request to open.
+TEST(AppModelCommands, FindInFilesAsksTheWindowsFindToOpen) {
+    OpenShop shop;
+    int asked = 0;
+    QObject::connect(&shop.model->find(), &FindInFiles::openRequested, [&asked] { ++asked; });
+    EXPECT_TRUE(shop.model->commands().runCommand(QStringLiteral("go.findInFiles")));
+    EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ConnectionAreas.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
@@ -26,8 +26,8 @@
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui::testing {
@@ -44,10 +44,12 @@ struct SheetView {
             stored.push_back(call.args.at(0).at("connection").get<DBConnection>());
             return stored.back();
         });
-        model = h.makeWindow();
+        model = std::make_unique<ProjectAreas>(h);
         model->projectList().setOwnBox(ownBox);
         h.run(model->projectList().loadProjects());
-        sheet = std::make_unique<ConnectionSheet>(WindowAreas::connections(*model), &actions, std::move(inputs));
+        const ConnectionAreas areas{model->scope(), model->projectList(), model->connectionSchemas(), model->reporter(),
+                                    model->calls()};
+        sheet = std::make_unique<ConnectionSheet>(areas, &actions, std::move(inputs));
         sheet->show();
         settle();
     }
@@ -74,9 +76,9 @@ struct SheetView {
         });
     }
 
-    WindowHarness h;
+    BoxHarness h;
     std::vector<DBConnection> stored;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ProjectAreas> model;
     RecordingSystemActions actions;
     std::unique_ptr<ConnectionSheet> sheet;
 };

@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/definitions/DefinitionChoice.h"
 #include "TolvanUI/views/definitions/DefinitionPicker.h"
 #include "TolvanUI/views/definitions/DefinitionPickerPanel.h"
@@ -17,7 +16,7 @@
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -36,13 +35,12 @@ SymbolHit definitionLinkerHit(const std::string& path, std::int64_t line, std::o
 
 struct LinkedEditor {
     LinkedEditor() {
-        model = harness.makeWindow(std::nullopt);
         view.resize(600, 300);
         view.applyText(QStringLiteral("import json\nresult = parse(json.loads(data))\n"));
         view.show();
         QApplication::processEvents();
         linker = std::make_unique<DefinitionLinker>(std::make_unique<EditorDefinitionHost>(view));
-        DefinitionSource source{model->calls(), "web", std::string("app/main.py"), {}, {}, std::nullopt, true};
+        DefinitionSource source{harness.calls(), "web", std::string("app/main.py"), {}, {}, std::nullopt, true};
         source.open = [this](const SymbolHit& hit) { opened.push_back(hit); };
         linker->setSource(source);
     }
@@ -61,8 +59,7 @@ struct LinkedEditor {
         QApplication::processEvents();
     }
 
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
     EditorTextView view;
     std::unique_ptr<DefinitionLinker> linker;
     std::vector<SymbolHit> opened;

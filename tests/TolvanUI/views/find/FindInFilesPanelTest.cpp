@@ -16,15 +16,16 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/find/FindInFiles.h"
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/find/FindResultList.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/FakeCardLookup.h"
+#include "tests/TolvanUI/support/ProjectAreas.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/theme/LookSwitch.h"
 
 namespace tolvan::ui::testing {
@@ -36,11 +37,12 @@ TextLineHit panelLine(std::int64_t line, std::string text, std::int64_t start, s
     return TextLineHit{line, start, length, std::move(text), {TextMark{start, length}}};
 }
 
-// A window model over two roots, its panels and the panel in a host window.
+// The project areas of no project over two roots, the find, a card lookup
+// whose file cards are real ones, the window's panels and the panel in a
+// host window.
 struct PanelWindow {
     PanelWindow() {
-        model = harness.makeWindow(std::nullopt);
-        model->projectList().setAllRoots(
+        areas.projectList().setAllRoots(
             {FileRoot{"api", "API", "/home/you/api", false}, FileRoot{"web", "Web app", "/home/you/web", false}});
         harness.client->respondAlways("searchText", [this](const FakeCall& call) {
             const auto found = answers.find(call.args.at(0).get<std::string>());
@@ -49,10 +51,11 @@ struct PanelWindow {
             result.searched = 4;
             return result;
         });
+        cards.openRealFileCards();
         host.resize(900, 640);
-        const FindInFilesPanel::Areas areas{*model,         model->find(),      model->scope(), model->folderAdding(),
-                                            model->calls(), model->cardLookup()};
-        panel = new FindInFilesPanel(areas, panels, system, &host);
+        const FindInFilesPanel::Areas panelAreas{window,        find, areas.scope(), areas.folderAdding(),
+                                                 areas.calls(), cards};
+        panel = new FindInFilesPanel(panelAreas, panels, system, &host);
         QObject::connect(&panels, &WindowPanels::panelsChanged, panel,
                          [this] { panel->setVisible(panels.findOpen()); });
         panel->hide();
@@ -76,9 +79,16 @@ struct PanelWindow {
     }
     void key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(panel->searchField(), key, mods); }
     std::size_t asked() const { return harness.client->callCount("searchText"); }
+    // The file the panel asked to open last, as its card shows it.
+    const CardBody::File* openedFile() const {
+        return cards.fakeOpeners.opened.empty() ? nullptr : cards.fakeOpeners.opened.back().body.as<CardBody::File>();
+    }
 
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
+    ProjectAreas areas{harness, std::nullopt};
+    FakeCardLookup cards{areas.calls(), harness.clock};
+    FindInFiles find{harness.clock};
+    QObject window;  // stands for the window model, which the panel holds weakly
     WindowPanels panels;
     RecordingSystemActions system;
     QWidget host;
@@ -111,7 +121,7 @@ TEST(FindInFilesPanel, TypingSearchesAfterTheWaitAndTheArrowsWalkTheHits) {
     // A change of a switch searches again and goes back to the first hit.
     w.panel->toggle(1)->click();
     EXPECT_EQ(w.panel->selection(), 0);
-    EXPECT_TRUE(w.model->find().query().wholeWord);
+    EXPECT_TRUE(w.find.query().wholeWord);
     w.settle();
     EXPECT_EQ(w.asked(), 4u);
     EXPECT_EQ(w.panel->toggle(1)->accessibleName(), "Whole Words");
@@ -161,10 +171,8 @@ TEST(FindInFilesPanel, EnterOpensTheSelectedLineInAFileCardAndClosesThePanel) {
     w.key(Qt::Key_Return);
     w.settle(0);
     EXPECT_FALSE(w.panels.findOpen());
-    const auto card = w.model->workspace().activeCard();
-    ASSERT_TRUE(card);
-    const CardBody body = card->model().body();
-    const auto* file = body.as<CardBody::File>();
+    ASSERT_EQ(w.cards.fakeOpeners.opened.size(), 1u);
+    const auto* file = w.openedFile();
     ASSERT_TRUE(file);
     EXPECT_EQ(file->root, "api");
     EXPECT_EQ(file->path, "lib/util.go");
@@ -179,7 +187,8 @@ TEST(FindInFilesPanel, WithNoHitsEnterDoesNothingAndEscapeCloses) {
     w.key(Qt::Key_Return);
     QTest::keyClick(w.panel->maskField(), Qt::Key_Return);
     EXPECT_TRUE(w.panels.findOpen());
-    EXPECT_TRUE(w.model->workspace().cards().empty());
+    EXPECT_TRUE(w.cards.fakeOpeners.opened.empty());
+    EXPECT_TRUE(w.cards.workspace().cards().empty());
     w.key(Qt::Key_Escape);
     EXPECT_FALSE(w.panels.findOpen());
 }
@@ -196,9 +205,9 @@ TEST(FindInFilesPanel, ClickingALineOpensItAndCopyPathNamesTheLine) {
     EXPECT_TRUE(w.panels.findOpen());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->indexOfHit(1)).center());
     EXPECT_FALSE(w.panels.findOpen());
-    const auto card = w.model->workspace().activeCard();
-    ASSERT_TRUE(card);
-    EXPECT_EQ(card->model().body().as<CardBody::File>()->path, "src/app/main.ts");
+    ASSERT_EQ(w.cards.fakeOpeners.opened.size(), 1u);
+    ASSERT_TRUE(w.openedFile());
+    EXPECT_EQ(w.openedFile()->path, "src/app/main.ts");
 }
 
 TEST(FindInFilesPanel, TheMoreRowOfACutFileOpensItAfterItsLastListedLineToFindTheRest) {
@@ -217,10 +226,11 @@ TEST(FindInFilesPanel, TheMoreRowOfACutFileOpensItAfterItsLastListedLineToFindTh
     EXPECT_EQ(more.data().toString(), QStringLiteral("2 more lines not listed. Open the file and find them"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(more).center());
     EXPECT_FALSE(w.panels.findOpen());
-    const auto card = w.model->workspace().activeCard();
-    ASSERT_TRUE(card);
-    EXPECT_EQ(card->model().body().as<CardBody::File>()->path, "lib/util.go");
-    auto* file = dynamic_cast<FileCardModel*>(&card->model());
+    ASSERT_EQ(w.cards.fakeOpeners.opened.size(), 1u);
+    ASSERT_TRUE(w.openedFile());
+    EXPECT_EQ(w.openedFile()->path, "lib/util.go");
+    ASSERT_EQ(w.cards.workspace().cards().size(), 1u);
+    auto* file = dynamic_cast<FileCardModel*>(&w.cards.workspace().cards().front()->model());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->caret().takeFind(), QStringLiteral("foo"));
 }
@@ -243,7 +253,7 @@ TEST(FindInFilesPanel, TheCommandSeedsTheTextFromAOneLineSelection) {
         TextQuery query;
         query.text = "kept";
         query.regex = c.regex;
-        w.model->find().setQuery(query);
+        w.find.setQuery(query);
         auto* editor = new QPlainTextEdit(&w.host);
         editor->setPlainText(c.text);
         editor->selectAll();
@@ -252,15 +262,16 @@ TEST(FindInFilesPanel, TheCommandSeedsTheTextFromAOneLineSelection) {
         editor->setFocus();
         QApplication::processEvents();
         w.panels.setPaletteOpen(true);
-        w.model->commands().runCommand(QStringLiteral("go.findInFiles"));
+        // What the window's "go.findInFiles" asks of its find.
+        w.find.requestOpen();
         EXPECT_TRUE(w.panels.findOpen());
         EXPECT_FALSE(w.panels.paletteOpen());
-        EXPECT_EQ(w.model->find().query().text, c.seeded);
+        EXPECT_EQ(w.find.query().text, c.seeded);
         // Asked again while open, nothing changes.
         editor->setPlainText(QStringLiteral("other"));
         editor->selectAll();
-        w.model->commands().runCommand(QStringLiteral("go.findInFiles"));
-        EXPECT_EQ(w.model->find().query().text, c.seeded);
+        w.find.requestOpen();
+        EXPECT_EQ(w.find.query().text, c.seeded);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
@@ -16,14 +15,13 @@
 #include "TolvanUI/views/patch/PatchScrollView.h"
 #include "TolvanUI/views/patch/PatchTextView.h"
 #include "tests/TolvanUI/models/patch/PatchFixture.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 struct PatchLinkRig {
     PatchLinkRig() {
-        model = harness.makeWindow(std::nullopt);
         GitFileDiff file{"app/main.py"};
         file.hunks = {patchtest::hunk(1, 2, 1, 2, "-total = old_sum(xs)\n+total = new_sum(xs)\n print(total)\n")};
         file.newLines = 3;
@@ -33,7 +31,7 @@ struct PatchLinkRig {
         pane.show(docs[0]);
         pane.show();
         QApplication::processEvents();
-        DefinitionSource source{model->calls(), "repo", std::string("app/main.py"), {}, {}, std::nullopt, true};
+        DefinitionSource source{harness.calls(), "repo", std::string("app/main.py"), {}, {}, std::nullopt, true};
         source.open = [](const SymbolHit&) {};
         pane.linker()->setSource(source);
     }
@@ -53,8 +51,7 @@ struct PatchLinkRig {
         QApplication::processEvents();
     }
 
-    WindowHarness harness;
-    std::unique_ptr<AppModel> model;
+    BoxHarness harness;
     PatchScrollView pane;
     PatchTextView& view = *pane.textView();
 };

@@ -11,11 +11,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -30,10 +29,10 @@ QPushButton* barButton(const QWidget& bar, const QString& title) {
 struct BarHost {
     QWidget host;
     SyncConflictBar* bar;
-    explicit BarHost(AppModel& model) {
+    explicit BarHost(WorkspaceSync& sync) {
         auto* column = new QVBoxLayout(&host);
         column->setContentsMargins(0, 0, 0, 0);
-        bar = new SyncConflictBar(WindowAreas::workspace(model), &host);
+        bar = new SyncConflictBar(sync, &host);
         column->addWidget(bar);
         column->addStretch(1);
         host.resize(720, 60);
@@ -58,17 +57,17 @@ struct BarHost {
 };
 
 TEST(SyncConflictBar, ShowsTheConflictRowAndOverwriteEndsIt) {
-    WindowHarness h;
+    BoxHarness h;
     h.seedShop();
-    auto model = h.makeWindow();
-    h.open(*model);
-    BarHost view(*model);
+    WorkspaceAreas model(h);
+    model.open();
+    BarHost view(model.sync());
     SyncConflictBar& bar = *view.bar;
     h.drain();
     EXPECT_FALSE(bar.isVisible());
 
     h.box->put(h.box->at(h.work));
-    model->workspace().setNote("mine");
+    model.workspace().setNote("mine");
     h.tick();
     h.drain();
     ASSERT_TRUE(bar.isVisible());
@@ -78,7 +77,7 @@ TEST(SyncConflictBar, ShowsTheConflictRowAndOverwriteEndsIt) {
     ASSERT_NE(overwrite, nullptr);
     QTest::mouseClick(overwrite, Qt::LeftButton);
     h.drain();
-    EXPECT_FALSE(model->sync().syncConflict());
+    EXPECT_FALSE(model.sync().syncConflict());
     EXPECT_FALSE(bar.isVisible());
     EXPECT_EQ(h.box->at(h.work).note, "mine");
 }
@@ -86,13 +85,13 @@ TEST(SyncConflictBar, ShowsTheConflictRowAndOverwriteEndsIt) {
 TEST(SyncConflictBar, StartEmptyAsksFirstAndCancelChangesNothing) {
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "Start Empty" : "Cancel");
-        WindowHarness h;
+        BoxHarness h;
         h.seedShop();
-        auto model = h.makeWindow();
-        h.run(model->projectList().loadProjects());
+        WorkspaceAreas model(h);
+        h.run(model.projectList().loadProjects());
         h.client->fail("investigation", APIError("bad_response", "undecodable"));
-        h.run(model->sync().loadWorkspace());
-        BarHost view(*model);
+        h.run(model.sync().loadWorkspace());
+        BarHost view(model.sync());
         SyncConflictBar& bar = *view.bar;
         h.drain();
         ASSERT_TRUE(bar.isVisible());
@@ -109,7 +108,7 @@ TEST(SyncConflictBar, StartEmptyAsksFirstAndCancelChangesNothing) {
                 QTest::mouseClick(button, Qt::LeftButton);
         h.drain();
         EXPECT_EQ(h.box->workspaces.size(), before + (confirm ? 1 : 0));
-        EXPECT_EQ(model->sync().workspaceUnloaded(), !confirm);
+        EXPECT_EQ(model.sync().workspaceUnloaded(), !confirm);
         EXPECT_EQ(bar.isVisible(), !confirm);
     }
 }
