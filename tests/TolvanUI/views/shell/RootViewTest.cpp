@@ -34,6 +34,7 @@
 #include "TolvanUI/views/design/BrandMark.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/SidebarSplit.h"
+#include "TolvanUI/views/sidebar/ProjectPicker.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/window/AddCardMenu.h"
 #include "TolvanUI/views/window/FloatingPanelLayer.h"
@@ -413,6 +414,49 @@ TEST(RootView, StripButtonsActOnTheModels) {
     EXPECT_TRUE(f.model->workspace().focusMode());
     EXPECT_TRUE(buttons->focusButton()->isChecked());
     EXPECT_FALSE(buttons->stackButton()->isChecked());
+}
+
+// The strip holds the project picker in place of a plain title, before the
+// sidebar toggle and named for the window's project; the picker's Open in
+// New Window reaches the window's actions.
+TEST(RootView, TheStripsProjectPickerSitsBeforeTheSidebarToggle) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    model->projectList().setOwnBox(true);
+    WindowPanels panels;
+    testing::RecordingSystemActions system;
+    std::vector<std::string> opened;
+    // Declared after the model: the window and its views go first.
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
+    RootView::Services services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock),
+                                WindowActions{[&opened](const std::string& id) { opened.push_back(id); }, [] {}}};
+    auto* root = new RootView(*model, panels, std::move(services));
+    root->split()->setAnimated(false);
+    root->attach(window);
+    window.resize(1100, 700);
+    window.show();
+    h.open(*model);
+    QApplication::processEvents();
+
+    auto* picker = window.findChild<ProjectPicker*>();
+    ASSERT_NE(picker, nullptr);
+    StripFront* front = root->stripFront();
+    EXPECT_EQ(front->projectPicker(), picker);
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("projectTitle")), nullptr);
+    EXPECT_LT(picker->geometry().right(), front->sidebarToggle()->geometry().left());
+    EXPECT_EQ(picker->accessibleName(), "Shop");
+
+    QMenu* menu = picker->pickerMenu();
+    menu->popup(picker->mapToGlobal(QPoint(0, picker->height() + 2)));
+    QApplication::processEvents();
+    QAction* open = menu->findChild<QAction*>(QStringLiteral("picker.open:blog"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    menu->hide();
+    h.drain();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<std::string>{"blog"});
 }
 
 TEST(RootView, FullScreenStateFollowsTheWindow) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,56 +15,53 @@
 #include <QTest>
 
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/shell/AppMenus.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
-#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
-#include "TolvanUI/views/shell/ProjectWindow.h"
-#include "TolvanUI/views/shell/RootView.h"
-#include "TolvanUI/views/shell/SidebarSplit.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "TolvanUI/views/window/StripFront.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 
 namespace tolvan::ui {
 namespace {
 
-using testing::WindowHarness;
+using testing::BoxHarness;
+using testing::SidebarParts;
 
-// A window on "shop" (projects Shop and "Blog & News", no connections) on
-// this computer's own box, whose root view fills a project window's strip.
+// The sidebar's areas on "shop" (projects Shop and "Blog & News", no
+// connections) on this computer's own box, and the picker at the start of
+// a row as wide as a project window's strip.
 struct PickerViewFixture {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
-    WindowPanels panels;
+    BoxHarness h;
+    std::unique_ptr<SidebarParts> model;
     testing::RecordingSystemActions system;
     int settingsOpened = 0;
     std::vector<std::string> opened;
-    // Declared after the model: the window and its views go first.
-    ProjectWindow window{[](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {}};
-    RootView* root = nullptr;
+    // Declared after the areas: the row and its picker go first.
+    QWidget strip;
+    ProjectPicker* button = nullptr;
 
     PickerViewFixture() {
         h.seedShop();
         h.box->projects[1].name = "Blog & News";
-        model = h.makeWindow();
+        model = std::make_unique<SidebarParts>(h);
         model->projectList().setOwnBox(true);
-        RootView::Services services{
-            *h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock),
-            WindowActions{[this](const std::string& id) { opened.push_back(id); }, [this] { ++settingsOpened; }}};
-        root = new RootView(*model, panels, std::move(services));
-        root->split()->setAnimated(false);
-        root->attach(window);
-        window.resize(1100, 700);
-        window.show();
-        h.open(*model);
+        auto* row = new QHBoxLayout(&strip);
+        row->setContentsMargins(8, 0, 8, 0);
+        button = new ProjectPicker(
+            model->areas(), *h.prefs, system,
+            WindowActions{[this](const std::string& id) { opened.push_back(id); }, [this] { ++settingsOpened; }},
+            &strip);
+        row->addWidget(button);
+        row->addStretch(1);
+        strip.resize(1100, 38);
+        strip.show();
+        model->open();
         QApplication::processEvents();
     }
-    ProjectPicker* picker() const { return window.findChild<ProjectPicker*>(); }
+    ProjectPicker* picker() const { return button; }
     // Opens the menu as the button does, without the nested event loop.
     QMenu* openMenu() const {
         QMenu* menu = picker()->pickerMenu();
@@ -83,14 +81,11 @@ struct PickerViewFixture {
     }
 };
 
-TEST(ProjectPicker, SitsBeforeTheSidebarToggleAndNamesTheProject) {
+// Where it sits in the window's strip is the root view's test.
+TEST(ProjectPicker, NamesTheProject) {
     PickerViewFixture f;
     ProjectPicker* picker = f.picker();
     ASSERT_NE(picker, nullptr);
-    StripFront* front = f.root->stripFront();
-    EXPECT_EQ(front->projectPicker(), picker);
-    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("projectTitle")), nullptr);
-    EXPECT_LT(picker->geometry().right(), front->sidebarToggle()->geometry().left());
     EXPECT_EQ(picker->height(), ProjectPicker::kHeight);
     EXPECT_EQ(picker->toolTip(),
               "The project this window shows, with its repos, folders, connections, workspace and saved workspaces.");
@@ -99,7 +94,7 @@ TEST(ProjectPicker, SitsBeforeTheSidebarToggleAndNamesTheProject) {
 
     // A longer name widens the button; the name is never cut short.
     const int narrow = picker->width();
-    f.h.run(f.model->switching().switchProject("blog"));
+    f.h.run(f.model->workspace().switching().switchProject("blog"));
     QApplication::processEvents();
     EXPECT_EQ(picker->accessibleName(), "Blog & News");
     EXPECT_GT(picker->width(), narrow);
@@ -141,7 +136,7 @@ TEST(ProjectPicker, TheMenuIsBuiltWhenItOpensWithTheProjectsAndTheirStates) {
     menu->hide();
 
     // Opened again after a switch, it follows the window's project.
-    f.h.run(f.model->switching().switchProject("blog"));
+    f.h.run(f.model->workspace().switching().switchProject("blog"));
     menu = f.openMenu();
     EXPECT_TRUE(menu->actions()[0]->icon().isNull());
     EXPECT_FALSE(menu->actions()[1]->icon().isNull());
@@ -230,11 +225,11 @@ TEST(ProjectPickerScreenshots, StripAndOpenMenu) {
     PickerViewFixture f;
     const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
     QDir().mkpath(folder);
-    QWidget* strip = f.window.strip();
+    QWidget* strip = &f.strip;
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
         QApplication::setPalette(ThemeController::palette(look));
-        f.window.setPalette(ThemeController::palette(look));
+        f.strip.setPalette(ThemeController::palette(look));
         QApplication::processEvents();
         const QRect left(0, 0, 420, strip->height());
         strip->grab(left).save(QStringLiteral("%1/project-picker-strip-%2.png").arg(folder, theme));

@@ -12,14 +12,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -31,10 +29,10 @@ struct SavedSectionScreen {
         old.project = "shop";
         oldId = h.box->put(std::move(old)).id;
         h.box->put(h.box->at(h.work));
-        model = h.makeWindow();
-        h.open(*model);
-        h.run(model->workspaceList().refresh());
-        view = std::make_unique<SavedWorkspacesSectionView>(WindowAreas::sidebar(*model));
+        model = std::make_unique<SidebarParts>(h);
+        model->open();
+        h.run(model->workspace().workspaceList().refresh());
+        view = std::make_unique<SavedWorkspacesSectionView>(model->areas());
         view->resize(260, 120);
         view->show();
         settle();
@@ -62,9 +60,9 @@ struct SavedSectionScreen {
         return nullptr;
     }
 
-    WindowHarness h;
+    BoxHarness h;
     Uuid oldId;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SidebarParts> model;
     std::unique_ptr<SavedWorkspacesSectionView> view;
 };
 
@@ -75,7 +73,7 @@ TEST(SavedWorkspacesSectionView, PaintsItsRowsAndAClickOpensOne) {
               SavedWorkspacesSectionView::kTop + 3 * SavedWorkspacesSectionView::kRowHeight + 4);
     QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->rowRect(s.rowOf(s.oldId)).center());
     s.settle();
-    EXPECT_EQ(s.model->sync().target(), std::optional(s.oldId));
+    EXPECT_EQ(s.model->workspace().sync().target(), std::optional(s.oldId));
 
     // The heading is the sidebar's shared fold header; a click in the empty
     // space after its title folds the section too.
@@ -118,7 +116,7 @@ TEST(SavedWorkspacesSectionView, RenameOpensAFocusedFieldThatReturnCommitsAndEsc
     QTest::keyClick(s.view->nameField(), Qt::Key_Escape);
     s.settle();
     EXPECT_FALSE(s.view->nameField()->isVisible());
-    EXPECT_EQ(s.model->workspaceList().naming(), std::nullopt);
+    EXPECT_EQ(s.model->workspace().workspaceList().naming(), std::nullopt);
     EXPECT_EQ(s.h.box->at(s.oldId).title, "Totals");
 }
 
@@ -149,7 +147,7 @@ TEST(SavedWorkspacesSectionView, TheNoteSheetWritesTheOpenWorkspacesNoteAsItIsTy
     s.settle();
     ASSERT_NE(s.view->noteSheet(), nullptr);
     QTest::keyClicks(s.view->noteSheet()->field(), QStringLiteral("Why"));
-    EXPECT_EQ(s.model->workspace().note(), QStringLiteral("Why"));
+    EXPECT_EQ(s.model->workspace().workspace().note(), QStringLiteral("Why"));
 }
 
 }  // namespace
