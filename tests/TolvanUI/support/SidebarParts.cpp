@@ -72,4 +72,24 @@ SidebarAreas SidebarParts::areas() const {
             .boxName = QStringLiteral("this computer")};
 }
 
+SettingsAreas SidebarParts::settings() const {
+    ProjectAreas& projects = workspace_.areas();
+    return {.connections = {.scope = projects.scope(),
+                            .projects = projects.projectList(),
+                            .schemas = projects.connectionSchemas(),
+                            .reporter = projects.reporter(),
+                            .calls = projects.calls()},
+            .scope = projects.scope(),
+            .projects = projects.projectList(),
+            .git = workspace_.git(),
+            .gitSteps = gitSteps,
+            .tree = *tree_,
+            .schemas = projects.connectionSchemas(),
+            .compose = *compose_,
+            .folderAdding = projects.folderAdding(),
+            .languages = *languages_,
+            .calls = projects.calls(),
+            .clock = h_.clock};
+}
+
 }  // namespace tolvan::ui::testing

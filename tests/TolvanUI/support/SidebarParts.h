@@ -3,14 +3,17 @@
 // and on them the sidebar's state, the window's preferences, the compose
 // stacks, the files and language support and the file tree, made as the
 // window makes them (roots missing from the list load through the folder
-// adding; the sidebar reads the stacks until a test hands it others).
-// areas() bundles them as the sidebar's views take them. GUI thread only.
+// adding; the sidebar reads the stacks until a test hands it others), and
+// fake Git steps. areas() bundles them as the sidebar's views take them,
+// settings() as the settings window's panes do. GUI thread only.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "TolvanUI/models/scope/SettingsAreas.h"
 #include "TolvanUI/models/scope/SidebarAreas.h"
+#include "tests/TolvanUI/support/FakeGitSteps.h"
 #include "tests/TolvanUI/support/WorkspaceAreas.h"
 
 namespace tolvan::ui {
@@ -45,6 +48,9 @@ public:
 
     SidebarFrameAreas frame() const;
     SidebarAreas areas() const;
+    SettingsAreas settings() const;
+
+    mutable FakeGitSteps gitSteps;
 
 private:
     BoxHarness& h_;

@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include "TolvanCore/files/DiskCleaned.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/settings/StorageSettings.h"
 #include "TolvanUI/models/settings/StorageTexts.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
@@ -21,7 +20,7 @@
 #include "TolvanUI/views/settings/NoWindowView.h"
 #include "TolvanUI/views/settings/SettingsForm.h"
 #include "TolvanUI/views/settings/StorageRootRows.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui::testing {
@@ -65,12 +64,12 @@ StorageReport storagePaneReport() {
 struct StoragePaneRig {
     StoragePaneRig() {
         h.box->projects = {Project::make("shop", "Shop", {"shop"}, {}, {}), Project::make("blog", "Blog", {}, {}, {})};
-        model = h.makeWindow();
-        h.open(*model);
+        model = std::make_unique<SidebarParts>(h);
+        model->open();
         h.client->clearCalls();
     }
     std::unique_ptr<StorageSettingsPane> show() {
-        auto pane = std::make_unique<StorageSettingsPane>(WindowAreas::settings(*model));
+        auto pane = std::make_unique<StorageSettingsPane>(model->settings());
         pane->resize(680, 900);
         pane->show();
         h.drain();
@@ -83,12 +82,13 @@ struct StoragePaneRig {
         return titles;
     }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    // The window's areas; resetting them closes the window.
+    std::unique_ptr<SidebarParts> model;
 };
 
 TEST(StorageSettingsPaneView, WithoutAWindowItSaysNoWindowAndAsksNothing) {
-    WindowHarness h;
+    BoxHarness h;
     StorageSettingsPane pane(std::nullopt);
     pane.show();
     h.drain();

@@ -10,9 +10,9 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -26,12 +26,12 @@
 #include "TolvanUI/views/theme/Palette.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-void sidebarTabsSettle(WindowHarness& h) {
+void sidebarTabsSettle(BoxHarness& h) {
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
         h.drain();
@@ -45,8 +45,8 @@ struct FullSidebar {
         h.seedShop();
         h.box->projects[0] = Project::make("shop", "Shop", {"r1"}, {"app"}, {});
         h.client->deferNext("gitChanges", 1000);
-        model = h.makeWindow();
-        h.open(*model);
+        model = std::make_unique<SidebarParts>(h);
+        model->open();
         model->projectList().setAllRepos({GitRepo{"r1", "r1", "/r1"}});
         model->projectList().setAllRoots({FileRoot{"app", "app", "/app", false}});
         model->sidebar().setCompose(&compose);
@@ -65,7 +65,7 @@ struct FullSidebar {
         setup.sections.compose = [](SidebarFrame&, QWidget* parent) -> QWidget* {
             return new QLabel(QStringLiteral("stacks here"), parent);
         };
-        sidebar = std::make_unique<Sidebar>(WindowAreas::sidebar(*model), actions, std::move(setup));
+        sidebar = std::make_unique<Sidebar>(model->areas(), actions, std::move(setup));
         sidebar->resize(280, 400);
         sidebar->show();
         sidebarTabsSettle(h);
@@ -76,9 +76,9 @@ struct FullSidebar {
         sidebarTabsSettle(h);
     }
 
-    WindowHarness h;
+    BoxHarness h;
     SidebarTestCompose compose;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SidebarParts> model;
     RecordingSystemActions actions;
     std::vector<SidebarFrame*> framesSeen;
     std::unique_ptr<Sidebar> sidebar;
@@ -127,7 +127,7 @@ TEST(SidebarTabBar, TheStackTabComesWithAComposeFileAndTheBarFollowsCounts) {
 
     GitStatus stopped;
     stopped.operation = GitOperation::Rebase;
-    v.model->git().setRepoStatus("r1", stopped);
+    v.model->workspace().git().setRepoStatus("r1", stopped);
     sidebarTabsSettle(v.h);
     EXPECT_EQ(v.sidebar->tabBar()->options()[0].count, 1);
     EXPECT_TRUE(v.sidebar->tabBar()->options()[0].help.startsWith(QStringLiteral("1 repo with")));
@@ -139,7 +139,7 @@ TEST(SidebarTabBar, TheWholeSidebarPollsAndASidebarOfOneTabShowsNoBar) {
     EXPECT_EQ(v.h.client->calls("status").size(), 1u);  // r1's status, loaded once
 
     RecordingSystemActions actions;
-    Sidebar only(WindowAreas::sidebar(*v.model), actions, nullptr, SidebarTab::Db);
+    Sidebar only(v.model->areas(), actions, nullptr, SidebarTab::Db);
     EXPECT_EQ(only.tabBar(), nullptr);
     EXPECT_EQ(only.workspacesSection(), nullptr);
     EXPECT_EQ(only.polling(), nullptr);

@@ -11,8 +11,8 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
@@ -20,19 +20,19 @@
 #include "TolvanUI/views/settings/project/ProjectPaneView.h"
 #include "TolvanUI/views/settings/project/SearchScopeSectionView.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 struct ProjectTabFixture {
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    std::unique_ptr<SidebarParts> model;
 
     explicit ProjectTabFixture(bool own = true) {
         Project shop = Project::make("shop", "Shop", {"web"}, {"docs"}, {}, true, true);
         h.box->projects = {shop, Project::make("blog", "Blog", {}, {"docs"}, {}, false, false, true)};
-        model = h.makeWindow();
+        model = std::make_unique<SidebarParts>(h);
         model->projectList().setOwnBox(own);
         h.run(model->projectList().loadProjects());
         model->projectList().setAllRepos({GitRepo{"web", "web", "/home/you/web"}});
@@ -61,12 +61,12 @@ TEST(ProjectSettingsPane, NoWindowOrNoListedProjectShowsNoWindow) {
     EXPECT_EQ(none.paneView(), nullptr);
     EXPECT_TRUE(shownLabels(none).contains(QStringLiteral("No Window")));
 
-    WindowHarness h;
-    auto model = h.makeWindow();  // its list is not loaded yet
-    ProjectSettingsPane empty(WindowAreas::settings(*model), *h.prefs, nullptr);
+    BoxHarness h;
+    SidebarParts model(h);  // its list is not loaded yet
+    ProjectSettingsPane empty(model.settings(), *h.prefs, nullptr);
     EXPECT_EQ(empty.paneView(), nullptr);
     h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
-    h.run(model->projectList().loadProjects());
+    h.run(model.projectList().loadProjects());
     ASSERT_NE(empty.paneView(), nullptr);  // the list arrived
     EXPECT_EQ(empty.paneView()->pane().id(), "shop");
 }
@@ -80,7 +80,7 @@ TEST(ProjectSettingsPane, AStoredProjectOfAnotherBoxFallsBackToTheWindowsProject
         SCOPED_TRACE(c.stored);
         ProjectTabFixture f;
         f.h.prefs->setString(QString::fromLatin1(ProjectSettingsPane::kProjectKey), QString::fromLatin1(c.stored));
-        ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(f.model->settings(), *f.h.prefs, nullptr);
         ASSERT_NE(tab.paneView(), nullptr);
         EXPECT_EQ(tab.paneView()->pane().id(), c.shown);
     }
@@ -90,7 +90,7 @@ TEST(ProjectSettingsPane, AStoredProjectOfAnotherBoxFallsBackToTheWindowsProject
 // just before is stored, not dropped.
 TEST(ProjectSettingsPane, ANameTypedJustBeforeThePaneGoesIsStored) {
     ProjectTabFixture f;
-    auto tab = std::make_unique<ProjectSettingsPane>(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
+    auto tab = std::make_unique<ProjectSettingsPane>(f.model->settings(), *f.h.prefs, nullptr);
     tab->show();
     QLineEdit* name = tab->paneView()->nameField();
     name->selectAll();
@@ -106,7 +106,7 @@ TEST(ProjectSettingsPane, OtherDevicesSwitchOnlyOnTheOwnBox) {
     for (const bool own : {true, false}) {
         SCOPED_TRACE(own);
         ProjectTabFixture f(own);
-        ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(f.model->settings(), *f.h.prefs, nullptr);
         tab.resize(640, 900);
         tab.show();
         ProjectPaneView* view = tab.paneView();
@@ -140,7 +140,7 @@ TEST(ProjectSettingsPane, OtherDevicesSwitchOnlyOnTheOwnBox) {
 TEST(ProjectSettingsPane, ABoxWithoutScopeRoutesSaysSoInsteadOfLoading) {
     ProjectTabFixture f;
     f.h.client->failAlways("searchScope", APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)));
-    ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(f.model->settings(), *f.h.prefs, nullptr);
     f.settle();
     ASSERT_EQ(tab.paneView()->scopeSections().size(), 2u);  // the repository, then the folder
     for (SearchScopeSectionView* section : tab.paneView()->scopeSections()) {
@@ -148,7 +148,7 @@ TEST(ProjectSettingsPane, ABoxWithoutScopeRoutesSaysSoInsteadOfLoading) {
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->text(), QString::fromLatin1(SearchScopeRows::kUnsupportedText));
     }
-    EXPECT_FALSE(f.model->banners().errorBanner().has_value());
+    EXPECT_FALSE(f.model->workspace().banners().errorBanner().has_value());
 }
 
 TEST(ProjectSettingsPane, TheAddFieldExcludesANormalisedPatternAndKeepsBlankText) {
@@ -156,7 +156,7 @@ TEST(ProjectSettingsPane, TheAddFieldExcludesANormalisedPatternAndKeepsBlankText
     SearchScopeInfo info;
     info.files = 10;
     f.h.client->answerAlways("searchScope", info);
-    ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(f.model->settings(), *f.h.prefs, nullptr);
     f.settle();
     SearchScopeSectionView* section = tab.paneView()->scopeSections().front();
     section->addField()->setText(QStringLiteral(" / "));
@@ -179,7 +179,7 @@ TEST(ProjectSettingsPane, ComposeOffersTheLoadedServicesAndAChoiceBecomesARow) {
     ComposeStatus status;
     status.services = {ComposeServiceStatus{"web"}, ComposeServiceStatus{"db"}};
     f.h.client->answerAlways("composeStacks", status);
-    ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(f.model->settings(), *f.h.prefs, nullptr);
     f.settle();
     EXPECT_EQ(f.h.client->callCount("composeStacks"), 2u);  // web, then docs
     ProjectPaneView* view = tab.paneView();
@@ -196,7 +196,7 @@ TEST(ProjectSettingsPane, EmptySectionsSayNoAndTheAddMenusOfferWhatOtherProjects
     ProjectTabFixture f;
     f.h.box->projects.front() = Project::make("shop", "Shop", {}, {}, {});
     f.h.run(f.model->projectList().loadProjects());
-    ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(f.model->settings(), *f.h.prefs, nullptr);
     ProjectPaneView* view = tab.paneView();
     const QString labels = shownLabels(*view);
     EXPECT_TRUE(labels.contains(QStringLiteral("No folders in this project.")));
@@ -239,7 +239,7 @@ TEST(ProjectSettingsPane, Screenshots) {
         shop.agentWorktrees = std::vector<std::string>{"../web-agents/*"};
         shop.setComposeDefault(std::string("app"), "make");
         f.h.run(f.model->projectList().loadProjects());
-        ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(f.model->settings(), *f.h.prefs, nullptr);
         tab.resize(700, 1500);
         tab.show();
         f.settle();
