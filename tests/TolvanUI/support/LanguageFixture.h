@@ -4,7 +4,7 @@
 // last push into it, as the box's answers would. The actions the views take
 // go to the fake box and are read back from it. LanguageFixture holds the
 // language areas alone; LanguageShellFixture adds the shell areas a view of
-// the window's frame takes; WindowLanguageFixture, a whole window model.
+// the window's frame takes.
 
 #include <map>
 #include <memory>

@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSheet.h"
 #include "TolvanUI/views/languages/IndexStatusDetails.h"
@@ -17,8 +15,7 @@
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
-#include "tests/TolvanUI/support/WindowLanguageFixture.h"
+#include "tests/TolvanUI/support/LanguageShellFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -125,10 +122,10 @@ TEST(LanguageSupportSheetView, TheSheetFollowsTheFlagAndDoneClearsIt) {
 }
 
 TEST(IndexStatusDetailsRows, SummariesPerReportedRootAndTheWayToTheSheet) {
-    WindowLanguageFixture f;
+    LanguageShellFixture f;
     languageSheetBox(f);
     f.support().setStatusDetailsOpen(true);
-    IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
+    IndexStatusDetails details(f.shell(), &f.support());
     details.show();
     EXPECT_EQ(details.activityText(), QStringLiteral("Indexing web \u00B7 1,200 / 4,800"));
     ASSERT_EQ(details.summaries().size(), 2u);  // docs has no status
@@ -145,8 +142,8 @@ TEST(IndexStatusDetailsRows, SummariesPerReportedRootAndTheWayToTheSheet) {
 }
 
 TEST(IndexStatusDetailsRows, NothingUnderWayShowsOnlyTheButton) {
-    WindowLanguageFixture f;
-    IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
+    LanguageShellFixture f;
+    IndexStatusDetails details(f.shell(), &f.support());
     details.show();
     EXPECT_TRUE(details.activityText().isEmpty());
     EXPECT_TRUE(details.summaries().empty());
@@ -160,7 +157,7 @@ TEST(LanguageViewsScreenshots, SheetRowsPromptAndIndexPopover) {
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         QApplication::setPalette(ThemeController::palette(look));
         const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        WindowLanguageFixture f;
+        LanguageShellFixture f;
         languageSheetBox(f);
         f.installingIds = {"zig"};
         {
@@ -180,7 +177,7 @@ TEST(LanguageViewsScreenshots, SheetRowsPromptAndIndexPopover) {
             sheet->close();
         }
         {
-            IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
+            IndexStatusDetails details(f.shell(), &f.support());
             details.show();
             QApplication::processEvents();
             EXPECT_TRUE(details.grab().save(QStringLiteral("%1/language-index-details-%2.png").arg(folder, theme)));
