@@ -20,10 +20,19 @@
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/find/FileSearch.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/runtime/SidebarTab.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/KeyCap.h"
@@ -33,13 +42,62 @@
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "TolvanUI/views/window/FloatingPanelLayer.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 
 namespace tolvan::ui {
 namespace {
 
+using testing::BoxHarness;
 using testing::cardId;
-using testing::WindowHarness;
+using testing::SidebarParts;
+
+// The window's areas the palette's entries read and act through, over the
+// sidebar's parts: the Git steps and repositories, the file search and the
+// SQL library, made as the window makes them.
+struct PaletteParts {
+    explicit PaletteParts(BoxHarness& h)
+        : window(h),
+          steps(projects().calls(), projects().banners(), projects().projectList(), workspace().cardLookup(),
+                workspace().git()),
+          repos(projects().calls(), *h.prefs, QStringLiteral("this computer"), projects().banners(),
+                projects().projectList(), workspace().cardLookup(), workspace().git(), steps,
+                {[this] { window.preferences().setSidebarTab(SidebarTab::Db); },
+                 [this](std::function<QCoro::Task<>()> open) {
+                     return workspace().cardFactory().openInSplit(std::move(open));
+                 }}),
+          fileSearch(
+              projects().scope(), [adding = &projects().folderAdding()] { return adding->loadFileRoots(); },
+              projects().calls(), h.clock),
+          library(projects().reporter(), workspace().cardLookup(), projects().connectionSchemas(), projects().calls(),
+                  h.clock) {}
+
+    testing::WorkspaceAreas& workspace() { return window.workspace(); }
+    testing::ProjectAreas& projects() { return window.workspace().areas(); }
+    PaletteCatalogue::Areas areas() {
+        return {.projects = projects().scope(),
+                .sidebar = window.sidebar(),
+                .git = workspace().git(),
+                .gitSteps = steps,
+                .gitRepos = repos,
+                .preferences = window.preferences(),
+                .cards = workspace().cardLookup(),
+                .cardFactory = workspace().cardFactory(),
+                .schemas = projects().connectionSchemas(),
+                .fileSearch = fileSearch,
+                .tree = window.fileTree(),
+                .recent = workspace().recent(),
+                .workspaceList = workspace().workspaceList(),
+                .sync = workspace().sync(),
+                .switching = workspace().switching(),
+                .library = library};
+    }
+
+    SidebarParts window;
+    GitSteps steps;
+    GitRepos repos;
+    FileSearch fileSearch;
+    SQLLibrary library;
+};
 
 // A window's worth of palette: the seeded shop workspace (two note cards),
 // an editor that has the focus, and the palette in the floating layer over
@@ -49,17 +107,17 @@ struct PaletteViewRig {
     explicit PaletteViewRig(std::vector<std::string> folders = {}) {
         h.seedShop();
         h.box->projects.front().folders = folders;
-        model = h.makeWindow();
-        h.open(*model);
+        model = std::make_unique<PaletteParts>(h);
+        model->window.open();
         std::vector<FileRoot> roots;
         for (const std::string& id : folders) roots.push_back(FileRoot{id, id, "/home/you/" + id, false});
-        if (!roots.empty()) model->projectList().setAllRoots(roots);
+        if (!roots.empty()) model->window.projectList().setAllRoots(roots);
         host.resize(900, 640);
         auto* column = new QVBoxLayout(&host);
         editor = new QLineEdit(&host);
         column->addWidget(editor);
         layer = new FloatingPanelLayer(panels, &host);
-        view = new CommandPaletteView(WindowAreas::palette(*model), model->languages(), panels);
+        view = new CommandPaletteView(model->areas(), model->window.languages(), panels);
         layer->setPanelWidget(FloatingPanel::Palette, view);
         host.show();
         editor->setFocus();
@@ -82,8 +140,8 @@ struct PaletteViewRig {
         return item ? item->title : QString();
     }
 
-    WindowHarness h;
-    std::unique_ptr<AppModel> model;
+    BoxHarness h;
+    std::unique_ptr<PaletteParts> model;
     WindowPanels panels;
     QWidget host;
     QLineEdit* editor = nullptr;
@@ -110,7 +168,7 @@ TEST(CommandPaletteViewTest, TypingFiltersTheRowsAndReturnRunsTheSelectedOne) {
     EXPECT_EQ(rig.selectedTitle(), QStringLiteral("Focus Mode"));
     QTest::keyClick(field, Qt::Key_Return);
     rig.h.drain();
-    EXPECT_TRUE(rig.model->workspace().focusMode());
+    EXPECT_TRUE(rig.model->workspace().workspace().focusMode());
     EXPECT_FALSE(rig.panels.paletteOpen());
     EXPECT_EQ(rig.view->palette(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.editor->hasFocus(); }));
@@ -224,7 +282,7 @@ TEST(CommandPaletteViewTest, EscapeClosesAndHandsTheFocusBack) {
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(rig.panels.paletteOpen());
     EXPECT_FALSE(rig.view->isVisible());
-    EXPECT_FALSE(rig.model->workspace().focusMode());  // nothing ran
+    EXPECT_FALSE(rig.model->workspace().workspace().focusMode());  // nothing ran
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.editor->hasFocus(); }));
     // The next opening starts empty.
     PanelSearchField* again = rig.open();
@@ -244,7 +302,7 @@ TEST(CommandPaletteViewTest, HeldKeysOnReturnPickTheRowsOtherActions) {
         QTest::keyClicks(field, QStringLiteral("focus mode"));
         QTest::keyClick(field, Qt::Key_Return, Qt::AltModifier);
         rig.h.drain();
-        EXPECT_TRUE(rig.model->workspace().focusMode());
+        EXPECT_TRUE(rig.model->workspace().workspace().focusMode());
         EXPECT_FALSE(rig.panels.paletteOpen());
     }
     {
@@ -257,7 +315,7 @@ TEST(CommandPaletteViewTest, HeldKeysOnReturnPickTheRowsOtherActions) {
         QTest::keyClick(field, Qt::Key_Down);
         QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
         rig.h.drain();
-        EXPECT_EQ(rig.model->workspace().splitId(), cardId(2));
+        EXPECT_EQ(rig.model->workspace().workspace().splitId(), cardId(2));
         EXPECT_FALSE(rig.panels.paletteOpen());
     }
 }
@@ -284,11 +342,11 @@ TEST(CommandPaletteViewTest, TheSymbolsScopeNotesUnindexedFilesAndOffersTheirPac
     python.id = "python";
     python.name = "Python";
     python.extensions = {"py"};
-    rig.model->files().setPacks({python});
+    rig.model->window.files().setPacks({python});
     SymbolStatus status;
     status.suggested = {"python"};
     status.missing = {{"py", 4}};
-    rig.model->files().setSymbolStatus("api", status);
+    rig.model->window.files().setSymbolStatus("api", status);
 
     PanelSearchField* field = rig.open(QStringLiteral("*"));
     ASSERT_NE(field, nullptr);
