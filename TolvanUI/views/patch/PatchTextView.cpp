@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QTextLayout>
 
-#include "TolvanUI/models/editor/EditorCommands.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
+#include "TolvanUI/models/runtime/EditorCommands.h"
 #include "TolvanUI/models/theme/PaletteColors.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/keys/KeyPress.h"

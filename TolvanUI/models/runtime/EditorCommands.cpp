@@ -1,4 +1,4 @@
-#include "TolvanUI/models/editor/EditorCommands.h"
+#include "TolvanUI/models/runtime/EditorCommands.h"
 
 #include <algorithm>
 #include <array>
