@@ -37,9 +37,6 @@ struct HistoryPalette {
     static QString subtitle(const HistoryEntry& entry, const DBConnection* connection, Clock::WallTime now);
     // Violet for an unknown connection, else by its environment.
     static PaletteTint tint(const DBConnection* connection);
-    // "now", "5 minutes ago", "yesterday", "last week", "3 months ago",
-    // "in 2 hours"; whole units, rounded down.
-    static QString relativePhrase(Clock::WallTime then, Clock::WallTime now);
 };
 
 }  // namespace tolvan::ui

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "TolvanCore/git/GitCommitDetail.h"
-#include "TolvanUI/models/history/HistoryPalette.h"
+#include "TolvanUI/models/runtime/RelativeTime.h"
 
 namespace tolvan::ui {
 
@@ -70,7 +70,7 @@ QString LogTexts::relativeDate(const std::string& date, Clock::WallTime now) {
     const QDateTime parsed = QDateTime::fromString(text, Qt::ISODate);
     if (!parsed.isValid()) return text;
     const Clock::WallTime then{std::chrono::milliseconds(parsed.toMSecsSinceEpoch())};
-    return HistoryPalette::relativePhrase(then, now);
+    return RelativeTime::phrase(then, now);
 }
 
 }  // namespace tolvan::ui

@@ -5,9 +5,9 @@
 #include <QHash>
 
 #include "TolvanCore/db/ConnectionMatch.h"
-#include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/repos/AgentDetail.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/RelativeTime.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 
 namespace tolvan::ui {
@@ -22,7 +22,7 @@ QString factsShortHead(const std::string& head) { return factsText(head.substr(0
 Clock::WallTime factsWallTime(Timestamp t) { return Clock::WallTime(std::chrono::milliseconds(t.millisSinceEpoch)); }
 
 QString factsRelative(Timestamp date, Timestamp now) {
-    return HistoryPalette::relativePhrase(factsWallTime(date), factsWallTime(now));
+    return RelativeTime::phrase(factsWallTime(date), factsWallTime(now));
 }
 
 QString factsComposeAddress(const WorktreeDB& db) {

@@ -10,7 +10,7 @@
 #include "TolvanCore/files/MemoryFreed.h"
 #include "TolvanCore/files/StorageReport.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/history/HistoryPalette.h"
+#include "TolvanUI/models/runtime/RelativeTime.h"
 
 namespace tolvan::ui {
 namespace {
@@ -106,7 +106,7 @@ std::optional<QString> StorageTexts::rootDetails(const IndexUsage& usage, Clock:
     if (usage.lastUsed) {
         const Clock::WallTime then{std::chrono::milliseconds(usage.lastUsed->millisSinceEpoch)};
         pieces << (pieces.isEmpty() ? QStringLiteral("Used ") : QStringLiteral("used ")) +
-                      HistoryPalette::relativePhrase(then, now);
+                      RelativeTime::phrase(then, now);
     }
     if (pieces.isEmpty()) return std::nullopt;
     return pieces.join(QStringLiteral(" · "));

@@ -9,7 +9,7 @@
 #include <QTextBoundaryFinder>
 
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanUI/models/history/HistoryPalette.h"
+#include "TolvanUI/models/runtime/RelativeTime.h"
 
 namespace tolvan::ui {
 namespace {
@@ -76,7 +76,7 @@ QString ShellCardTexts::editNote(const std::optional<ShellEdit>& edit, Clock::Wa
     if (!edit) return QString::fromUtf8(kNoEditNote);
     const Clock::WallTime at{std::chrono::milliseconds(edit->at.millisSinceEpoch)};
     return QStringLiteral("Changed on ") + QString::fromStdString(edit->device) + QLatin1Char(' ') +
-           HistoryPalette::relativePhrase(at, now) + QLatin1Char('.');
+           RelativeTime::phrase(at, now) + QLatin1Char('.');
 }
 
 QString ShellCardTexts::durationText(std::int64_t ms) {

@@ -5,8 +5,8 @@
 
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
-#include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/RelativeTime.h"
 #include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/ShellRuns.h"
@@ -62,8 +62,7 @@ QCoro::Task<> ShellPickerModel::load() {
         if (entry.root != root || entry.dir.value_or(std::string()) != here)
             pieces.append(shells->shellTargetLabel(entry.root, entry.dir));
         if (entry.service) pieces.append(QStringLiteral("in ") + QString::fromStdString(*entry.service));
-        pieces.append(
-            HistoryPalette::relativePhrase(Clock::WallTime(std::chrono::milliseconds(entry.at.millisSinceEpoch)), now));
+        pieces.append(RelativeTime::phrase(Clock::WallTime(std::chrono::milliseconds(entry.at.millisSinceEpoch)), now));
         items.push_back(Item{static_cast<int>(items.size()), QString::fromLatin1(kRecentGroup), entry.command,
                              pieces.join(QStringLiteral(" \u00b7 ")), entry.root, entry.dir, entry.service,
                              std::string()});

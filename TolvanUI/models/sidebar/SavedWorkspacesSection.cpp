@@ -1,10 +1,10 @@
 #include "TolvanUI/models/sidebar/SavedWorkspacesSection.h"
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/RelativeTime.h"
 #include "TolvanUI/models/sidebar/SidebarCount.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
@@ -118,7 +118,7 @@ std::vector<WorkspaceRowData> SavedWorkspacesSection::rows() const {
         else if (s.note) row.help = QString::fromStdString(*s.note);
         else {
             const Clock::WallTime updated{std::chrono::milliseconds(s.updatedAt.millisSinceEpoch)};
-            row.help = QStringLiteral("Updated ") + HistoryPalette::relativePhrase(updated, now) + QLatin1Char('.');
+            row.help = QStringLiteral("Updated ") + RelativeTime::phrase(updated, now) + QLatin1Char('.');
         }
         rows.push_back(std::move(row));
     }

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/history/HistoryPalette.h"
+#include "TolvanUI/models/runtime/RelativeTime.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
@@ -205,7 +205,7 @@ void HistoryPanel::rebuildRows() {
         }
         rowLayout->addWidget(historyPanelMuted(HistoryPanelState::durationText(entry), row));
         const Clock::WallTime started{std::chrono::milliseconds(entry.startedAt.millisSinceEpoch)};
-        QLabel* when = historyPanelMuted(HistoryPalette::relativePhrase(started, now), row);
+        QLabel* when = historyPanelMuted(RelativeTime::phrase(started, now), row);
         when->setFixedWidth(84);
         when->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rowLayout->addWidget(when);

@@ -58,7 +58,6 @@
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/query/QueryCardViewRig.h"
 
 namespace tolvan::ui {
