@@ -89,7 +89,7 @@ TEST(CardView, TheOriginChipFocusesItsCardUntilItCloses) {
     child.id = deckCardId(9);
     child.body = DeckHarness::noteBody("child");
     child.origin = Provenance{origin, "from one"};
-    d.ws().insert(d.model->cardFactory().makeWorkspaceCard(child), origin);
+    d.ws().insert(d.cardFactory().makeWorkspaceCard(child), origin);
     d.settle();
     CardView* card = stackView(d, deckCardId(9));
     ASSERT_NE(card, nullptr);
@@ -112,14 +112,14 @@ TEST(CardView, ACardOnAProductionConnectionShowsItsBandAndNarrowHeadersDropChips
     prod.id = "prod";
     prod.name = "orders-prod";
     prod.environment = DBEnvironment::Production;
-    d.model->projectList().setAllConnections({prod});
+    d.projectList().setAllConnections({prod});
     CardBody sql;
     sql.value = CardBody::Sql{"prod", "select * from orders"};
     Card card;
     card.id = deckCardId(7);
     card.body = sql;
     card.origin = Provenance{d.ws().cards()[0]->id(), "orders"};
-    d.ws().insert(d.model->cardFactory().makeWorkspaceCard(card));
+    d.ws().insert(d.cardFactory().makeWorkspaceCard(card));
     d.settle();
     CardView* view = stackView(d, deckCardId(7));
     ASSERT_NE(view, nullptr);
@@ -196,7 +196,7 @@ TEST(CardView, AModelChangeRepaintsTheWholeCardOnlyWhenTheFrameItselfChanges) {
     Card card;
     card.id = deckCardId(7);
     card.body = sql;
-    const auto entry = d.model->cardFactory().makeWorkspaceCard(card);
+    const auto entry = d.cardFactory().makeWorkspaceCard(card);
     d.ws().insert(entry);
     d.settle();
     CardView* view = stackView(d, deckCardId(7));
@@ -210,9 +210,9 @@ TEST(CardView, AModelChangeRepaintsTheWholeCardOnlyWhenTheFrameItselfChanges) {
 
     // The connection becomes production: the frame's band appears.
     painted->region = QRegion();
-    DBConnection pg = d.model->projectList().allConnections().front();
+    DBConnection pg = d.projectList().allConnections().front();
     pg.environment = DBEnvironment::Production;
-    d.model->projectList().setAllConnections({pg});
+    d.projectList().setAllConnections({pg});
     d.settle();
     EXPECT_TRUE(painted->region.contains(view->rect()));
 }
@@ -238,7 +238,7 @@ FileCardFacts headerFacts(const std::string& path, bool ignored) {
 // Opens a file card of `path` in the root "website", with an origin chip.
 std::shared_ptr<WorkspaceCard> addFileCard(DeckHarness& d, std::uint8_t n, const std::string& path, FileCardFacts facts,
                                            bool dirty = false) {
-    d.model->projectList().setAllRoots({FileRoot{"web", "website", "/home/you/website", false}});
+    d.projectList().setAllRoots({FileRoot{"web", "website", "/home/you/website", false}});
     CardBody body;
     body.value = CardBody::File{"web", path};
     auto model = std::make_unique<HeaderFileCard>(body);
@@ -336,7 +336,7 @@ TEST(CardView, AQueryCardShowsTheChipOfItsConnection) {
     prod.name = "orders";
     prod.environment = DBEnvironment::Production;
     prod.access = DBAccess::Direct;
-    d.model->projectList().setAllConnections({prod});
+    d.projectList().setAllConnections({prod});
     CardBody sql;
     sql.value = CardBody::Sql{"prod", "select 1"};
     d.add(23, sql);
@@ -372,7 +372,7 @@ TEST(CardView, AWorktreeCardShowsItsBranchChip) {
     w.name = "fix";
     w.path = "/home/you/shop-fix";
     w.branch = "fix/login";
-    d.model->git().setWorktrees("shop", {w});
+    d.git().setWorktrees("shop", {w});
     d.settle();
     CardView* view = d.view->stackView(deckCardId(22));
     ASSERT_NE(view, nullptr);
@@ -401,7 +401,7 @@ TEST(CardView, AWorktreeCardShowsItsBranchChip) {
 
 TEST(CardView, FileActionsFollowTheCardAndActOnIt) {
     DeckHarness d;
-    d.model->projectList().setOwnBox(true);
+    d.projectList().setOwnBox(true);
     auto entry = addFileCard(d, 24, "README.md", headerFacts("README.md", true), true);
     auto& file = static_cast<HeaderFileCard&>(entry->model());
     d.ws().setActive(deckCardId(24));
@@ -480,7 +480,7 @@ TEST(CardView, FileActionsFollowTheCardAndActOnIt) {
 
 TEST(CardView, AWindowThatMayNotEditTheRootOffersNoDiscardOrSave) {
     DeckHarness d;
-    d.model->projectList().setOwnBox(false);
+    d.projectList().setOwnBox(false);
     auto entry = addFileCard(d, 25, "src/app.ts", headerFacts("src/app.ts", false), true);
     CardView* view = d.view->stackView(deckCardId(25));
     ASSERT_NE(view, nullptr);

@@ -7,7 +7,6 @@
 
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/scope/EnvConnectionDraft.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
@@ -67,14 +66,13 @@ TEST(WorkspaceSheets, TheShortcutSheetShowsWhileAskedForAndClearsTheFlagOnClosin
     } cases[] = {
         {"Escape", [](DeckHarness&, ShortcutSheet& s) { QTest::keyClick(&s, Qt::Key_Escape); }},
         {"Done", [](DeckHarness&, ShortcutSheet& s) { QTest::mouseClick(s.doneButton(), Qt::LeftButton); }},
-        {"the flag cleared elsewhere",
-         [](DeckHarness& d, ShortcutSheet&) { d.model->preferences().setShortcutsOpen(false); }},
+        {"the flag cleared elsewhere", [](DeckHarness& d, ShortcutSheet&) { d.preferences().setShortcutsOpen(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeckHarness d;
         EXPECT_EQ(d.view->shortcutSheet(), nullptr);
-        d.model->preferences().setShortcutsOpen(true);
+        d.preferences().setShortcutsOpen(true);
         d.settle();
         ShortcutSheet* sheet = d.view->shortcutSheet();
         ASSERT_NE(sheet, nullptr);
@@ -85,10 +83,10 @@ TEST(WorkspaceSheets, TheShortcutSheetShowsWhileAskedForAndClearsTheFlagOnClosin
         EXPECT_EQ(keyShownFor(*sheet, QStringLiteral("Go to a Symbol (* in the Palette)")), QString());
         c.close(d, *sheet);
         settleSheets(d);
-        EXPECT_FALSE(d.model->preferences().shortcutsOpen());
+        EXPECT_FALSE(d.preferences().shortcutsOpen());
         EXPECT_EQ(d.view->shortcutSheet(), nullptr);
         // Asked again, it shows again.
-        d.model->preferences().setShortcutsOpen(true);
+        d.preferences().setShortcutsOpen(true);
         d.settle();
         ASSERT_NE(d.view->shortcutSheet(), nullptr);
         EXPECT_TRUE(d.view->shortcutSheet()->isVisible());
@@ -97,7 +95,9 @@ TEST(WorkspaceSheets, TheShortcutSheetShowsWhileAskedForAndClearsTheFlagOnClosin
 
 TEST(WorkspaceSheets, ANewSQLCardWithoutAConnectionAsksForOneAndCancelClearsTheAsk) {
     DeckHarness d;
-    d.model->commands().newSQLCard();
+    // What the window's New SQL Card does without a connection (its
+    // commands' test checks that it does).
+    d.ws().setAsksForConnection(true);
     d.settle();
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
@@ -115,7 +115,7 @@ TEST(WorkspaceSheets, TheConnectionSheetSavesWhatWasTypedAndTheNextSQLCardUsesIt
     const auto file = dir / "shop.db";
     std::ofstream(file, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(84, '\0');
     DeckHarness d;
-    d.model->projectList().setOwnBox(true);
+    d.projectList().setOwnBox(true);
     std::vector<DBConnection> stored;
     d.h.client->respondAlways("saveConnection", [&stored](const FakeCall& call) {
         stored.push_back(call.args.at(0).at("connection").get<DBConnection>());
@@ -147,10 +147,9 @@ TEST(WorkspaceSheets, TheConnectionSheetSavesWhatWasTypedAndTheNextSQLCardUsesIt
     EXPECT_FALSE(d.ws().asksForConnection());
     EXPECT_EQ(d.view->connectionSheet(), nullptr);
 
-    const auto count = d.ws().cards().size();
-    d.model->commands().newSQLCard();
-    ASSERT_EQ(d.ws().cards().size(), count + 1);
-    EXPECT_EQ(d.ws().activeCard()->model().detail().id, "shop-lite");
+    // The saved connection is the selected one, which the window's next New
+    // SQL Card runs on (its commands' test checks that it does).
+    EXPECT_EQ(d.projectList().selectedConnectionId(), std::optional<std::string>("shop-lite"));
 }
 
 TEST(WorkspaceSheets, ARefusedConnectionKeepsTheSheetOpenWithTheReason) {
@@ -177,20 +176,20 @@ TEST(WorkspaceSheets, ConnectionsLeftByTheGitViewsOpenInTheConnectionSheet) {
     DBConnection saved;
     saved.id = "dev";
     saved.name = "Shop Dev";
-    d.model->git().setEditConnection(saved);
+    d.git().setEditConnection(saved);
     d.settle();
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->state().title(), QStringLiteral("Edit Shop Dev"));
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     settleSheets(d);
-    EXPECT_FALSE(d.model->git().editConnection());
+    EXPECT_FALSE(d.git().editConnection());
 
     EnvConnectionDraft draft;
     draft.worktree.name = "api";
     draft.imported.connection.id = "dev-2";
     draft.imported.connection.kind = DBKind::mysql();
-    d.model->git().setEnvConnection(draft);
+    d.git().setEnvConnection(draft);
     d.settle();
     sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
@@ -198,19 +197,19 @@ TEST(WorkspaceSheets, ConnectionsLeftByTheGitViewsOpenInTheConnectionSheet) {
     EXPECT_EQ(sheet->form()->pasteEdit(), nullptr);
     QTest::keyClick(sheet, Qt::Key_Escape);
     settleSheets(d);
-    EXPECT_FALSE(d.model->git().envConnection());
+    EXPECT_FALSE(d.git().envConnection());
     EXPECT_EQ(d.view->connectionSheet(), nullptr);
 }
 
 TEST(WorkspaceSheets, SavingAConnectionFromAWorktreeReloadsItsWorktreesAtOnce) {
     DeckHarness d;
-    d.h.run(d.model->git().loadWorktrees("shop"));
+    d.h.run(d.git().loadWorktrees("shop"));
     ASSERT_EQ(d.h.client->calls("worktrees").size(), 1u);
     EnvConnectionDraft draft;
     draft.worktree.repo = "shop";
     draft.worktree.name = "api";
     draft.imported.connection.id = "dev-2";
-    d.model->git().setEnvConnection(draft);
+    d.git().setEnvConnection(draft);
     d.settle();
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
@@ -227,7 +226,7 @@ TEST(WorkspaceSheets, SavingAConnectionFromAWorktreeReloadsItsWorktreesAtOnce) {
     settleSheets(d);
     DBConnection saved;
     saved.id = "dev";
-    d.model->git().setEditConnection(saved);
+    d.git().setEditConnection(saved);
     d.settle();
     ASSERT_NE(d.view->connectionSheet(), nullptr);
     EXPECT_FALSE(d.view->connectionSheet()->state().inputs().saved);
@@ -235,7 +234,7 @@ TEST(WorkspaceSheets, SavingAConnectionFromAWorktreeReloadsItsWorktreesAtOnce) {
 
 TEST(WorkspaceSheets, ShortcutSheetScreenshots) {
     DeckHarness d;
-    d.model->preferences().setShortcutsOpen(true);
+    d.preferences().setShortcutsOpen(true);
     d.settle();
     ASSERT_NE(d.view->shortcutSheet(), nullptr);
     shootSheet(d, *d.view->shortcutSheet(), QStringLiteral("shortcuts"));

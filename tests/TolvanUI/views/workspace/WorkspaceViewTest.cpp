@@ -83,10 +83,10 @@ TEST(WorkspaceView, TheRailLeavesWithTheLastCardAndWhileHidden) {
     DeckHarness d;
     ASSERT_NE(d.view->rail(), nullptr);
     EXPECT_EQ(d.view->rail()->rowCount(), 2);
-    d.model->preferences().setRailHidden(true);
+    d.preferences().setRailHidden(true);
     d.settle();
     EXPECT_EQ(d.view->rail(), nullptr);
-    d.model->preferences().setRailHidden(false);
+    d.preferences().setRailHidden(false);
     d.giveSources();
     d.ws().close(d.ws().cards()[0]->id());
     d.ws().close(d.ws().cards()[0]->id());
@@ -144,7 +144,7 @@ TEST(WorkspaceView, TheFocusedCardIsShownAfterARestartAndItsRowBringsItBack) {
     stack->verticalScrollBar()->setValue(stack->verticalScrollBar()->maximum());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !stack->isScrolling(); }, 5'000));
     d.view.reset();
-    d.view = std::make_unique<WorkspaceView>(WindowAreas::workspace(*d.model), *d.h.prefs, &d.actions);
+    d.view = std::make_unique<WorkspaceView>(d.workspaceAreas(), *d.h.prefs, &d.actions);
     d.view->resize(1200, 800);
     d.view->show();
     d.settle();
@@ -256,7 +256,7 @@ TEST(WorkspaceView, LayoutScreenshots) {
     child.id = deckCardId(4);
     child.body = file;
     child.origin = Provenance{deckCardId(3), "orders"};
-    d.ws().insert(d.model->cardFactory().makeWorkspaceCard(child), deckCardId(3));
+    d.ws().insert(d.cardFactory().makeWorkspaceCard(child), deckCardId(3));
     d.ws().card(deckCardId(3))->setFlagged(true);
     d.ws().setActive(deckCardId(3));
     d.settle();
@@ -278,9 +278,9 @@ TEST(WorkspaceView, WhatNextScreenshot) {
     GitRepo repo;
     repo.id = "shop";
     repo.name = "shop";
-    d.model->projectList().setAllRepos({repo});
+    d.projectList().setAllRepos({repo});
     d.h.box->projects[0] = Project::make("shop", "Shop", {"shop"}, {}, {});
-    d.h.run(d.model->projectList().loadProjects());
+    d.h.run(d.projectList().loadProjects());
     d.settle();
     ASSERT_NE(d.view->emptyArea(), nullptr);
     EXPECT_TRUE(d.view->emptyArea()->showsWelcome());
