@@ -31,7 +31,15 @@ SidebarParts::SidebarParts(BoxHarness& h, std::optional<std::string> projectId)
     languages_->setPolls(std::make_shared<SymbolStatusPolls>());
     tree_ = std::make_unique<FileTree>(projects.projectList(), workspace_.git(), projects.banners(), loadRoots,
                                        projects.calls(), *h.prefs, box);
+    // Coming back to the program rereads every folder listing the tree holds;
+    // a root's fold is kept in the sidebar's folds, as the window keeps it.
     sidebar_->setRefreshListings([tree = tree_.get()] { return tree->rereadAll(); });
+    tree_->setRootFolds({[sidebar = sidebar_.get()](const std::string& checkout) {
+                             return sidebar->folds().isOpen(checkout, SidebarFolds::List::Files, true);
+                         },
+                         [sidebar = sidebar_.get()](const std::string& checkout, bool open) {
+                             sidebar->setFold(checkout, open, SidebarFolds::List::Files);
+                         }});
 }
 
 SidebarParts::~SidebarParts() {

@@ -2,7 +2,7 @@
 // A window's sidebar areas without the window model: the workspace areas,
 // and on them the sidebar's state, the window's preferences, the compose
 // stacks, the files and language support and the file tree, made as the
-// window makes them (roots missing from the list load through the folder
+// window makes them and ties them (roots missing from the list load through the folder
 // adding; the sidebar reads the stacks until a test hands it others), and
 // fake Git steps. areas() bundles them as the sidebar's views take them,
 // settings() as the settings window's panes do. GUI thread only.

@@ -11,8 +11,9 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
-#include "tests/TolvanUI/support/SidebarViewAreas.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -26,31 +27,31 @@ struct ComposeScreen {
         h.seedShop();
         h.box->projects[0].folders = {"web", "api"};
         h.box->projects[0].connections = {"pg", "remote"};
-        w.areas.projectList().setOwnBox(true);
-        w.areas.open();
-        w.areas.projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false},
-                                           FileRoot{"api", "API", "/work/api", false},
-                                           FileRoot{"other", "Other", "/work/other", false}});
-        w.areas.projectList().setAllConnections(
+        w.workspace().projectList().setOwnBox(true);
+        w.workspace().open();
+        w.workspace().projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false},
+                                                 FileRoot{"api", "API", "/work/api", false},
+                                                 FileRoot{"other", "Other", "/work/other", false}});
+        w.workspace().projectList().setAllConnections(
             {composeTestConnection("pg", "localhost"), composeTestConnection("remote", "db.example.com")});
-        w.compose.setShellCards(&shells);
+        w.compose().setShellCards(&shells);
         h.client->clearCalls();
         hold(composeTestStatus("web",
                                {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
                                 composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)}));
-        view = std::make_unique<ComposeSectionView>(w.sidebarAreas());
+        view = std::make_unique<ComposeSectionView>(w.areas());
         view->resize(260, 120);
         view->show();
         settle();
     }
     ~ComposeScreen() {
         view.reset();
-        w.compose.setShellCards(nullptr);
+        w.compose().setShellCards(nullptr);
     }
     // Loads `status` for its root as the box's answer.
     void hold(const ComposeStatus& status) {
         h.client->answer("composeStacks", status);
-        h.run(w.compose.load(status.root));
+        h.run(w.compose().load(status.root));
     }
     void settle() {
         for (int i = 0; i < 20; ++i) {
@@ -72,8 +73,8 @@ struct ComposeScreen {
         return nullptr;
     }
     BoxHarness h;
-    SidebarViewAreas w{h};
-    RecordingShellCards shells{w.areas.cardFactory(), w.areas.workspace()};
+    SidebarParts w{h};
+    RecordingShellCards shells{w.workspace().cardFactory(), w.workspace().workspace()};
     std::unique_ptr<ComposeSectionView> view;
 };
 
@@ -88,7 +89,7 @@ TEST(ComposeSectionView, PaintsItsStackAndAHeaderClickFoldsIt) {
     EXPECT_FALSE(s.view->grab().isNull());
 
     s.h.client->clearCalls();
-    s.h.client->answer("composeStacks", *s.w.compose.status("web"));
+    s.h.client->answer("composeStacks", *s.w.compose().status("web"));
     QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->reloadRect(0).center());
     s.settle();
     EXPECT_EQ(s.h.client->callCount("composeStacks"), 1u);

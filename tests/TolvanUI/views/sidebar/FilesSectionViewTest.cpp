@@ -15,6 +15,7 @@
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
@@ -29,7 +30,7 @@
 #include "tests/TolvanUI/models/files/FileTreeDisk.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
-#include "tests/TolvanUI/support/SidebarViewAreas.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -39,21 +40,21 @@ namespace {
 struct FilesSidebarAreas : FileTreeDisk {
     FilesSidebarAreas() {
         script(h);
-        s.areas.open();
-        h.run(s.loadFileRoots());
+        s.workspace().open();
+        h.run(s.workspace().areas().folderAdding().loadFileRoots());
         h.client->clearCalls();
     }
-    FileTree& tree() { return s.tree; }
-    Workspace& workspace() { return s.areas.workspace(); }
+    FileTree& tree() { return s.fileTree(); }
+    Workspace& workspace() { return s.workspace().workspace(); }
     // Each listing asked for, as "<root>:<dir>", in order.
     std::vector<std::string> reads() const { return readsOf(h); }
 
     BoxHarness h;
-    SidebarViewAreas s{h};
+    SidebarParts s{h};
 };
 
 struct FilesSidebarView {
-    FilesSidebarView() : sidebar(w.s.sidebarAreas(), actions, nullptr, SidebarTab::Files) {
+    FilesSidebarView() : sidebar(w.s.areas(), actions, nullptr, SidebarTab::Files) {
         sidebar.resize(280, 420);
         sidebar.show();
         settle();
@@ -142,7 +143,7 @@ TEST(FilesSectionView, WithoutRootsTheNoticeAsksForAFolderBelowThePins) {
     FilesSidebarView v;
     v.w.tree().togglePin({"api", "README.md"});
     v.w.roots.clear();
-    v.w.h.run(v.w.s.loadFileRoots());
+    v.w.h.run(v.w.s.workspace().areas().folderAdding().loadFileRoots());
     v.settle();
     EXPECT_TRUE(v.view().empty()->isVisible());
     EXPECT_TRUE(v.tree().isVisible());
@@ -160,11 +161,11 @@ TEST(FilesSectionView, ARootThatNeedsAPackOffersItAboveTheTree) {
     python.name = "Python";
     python.extensions = {"py"};
     python.size = 1'200'000;
-    v.w.s.files.setPacks({python});
+    v.w.s.files().setPacks({python});
     SymbolStatus status;
     status.suggested = {"python"};
     status.missing = {{"py", 3}};
-    v.w.s.files.setSymbolStatus("api", status);
+    v.w.s.files().setSymbolStatus("api", status);
     v.settle();
     ASSERT_TRUE(v.view().prompts()->isVisibleTo(&v.view()));
     const auto offers = v.view().prompts()->findChildren<PackInstallPrompt*>();

@@ -39,7 +39,7 @@
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestConnections.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "tests/TolvanUI/support/SidebarViewAreas.h"
+#include "tests/TolvanUI/support/SidebarParts.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -56,28 +56,28 @@ struct SidebarBox {
         for (const DBConnection& c : stored) h.box->projects[0].connections.push_back(c.id);
         h.client->respondAlways("connections", [this](const tolvan::testing::FakeCall&) { return stored; });
         h.client->answerAlways("schema", sidebarTestSchema());
-        s.areas.open();
+        s.workspace().open();
         h.run(schemas().loadConnections());
         h.drain();
     }
-    ConnectionSchemas& schemas() { return s.areas.areas().connectionSchemas(); }
-    Workspace& workspace() { return s.areas.workspace(); }
+    ConnectionSchemas& schemas() { return s.workspace().areas().connectionSchemas(); }
+    Workspace& workspace() { return s.workspace().workspace(); }
     // A failed load of `id`, remembered (and holding unforced loads back).
     void failLoad(const std::string& id) {
         h.client->fail("schema", APIError("connection_failed", "connection refused"));
         h.run(schemas().ensureSchema(id, true));
-        s.areas.banners().dismissErrorBanner();
+        s.workspace().banners().dismissErrorBanner();
     }
 
     BoxHarness h;
     std::vector<DBConnection> stored;
-    SidebarViewAreas s{h};
+    SidebarParts s{h};
 };
 
 struct SidebarView {
     explicit SidebarView(std::vector<DBConnection> connections = {sidebarTestConnection("a"),
                                                                   sidebarTestConnection("b")})
-        : w(std::move(connections)), sidebar(w.s.sidebarAreas(), actions, nullptr, SidebarTab::Db) {
+        : w(std::move(connections)), sidebar(w.s.areas(), actions, nullptr, SidebarTab::Db) {
         sidebar.resize(280, 360);
         sidebar.show();
         settle();
@@ -147,8 +147,8 @@ TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
 
     menu->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kEdit))->trigger();
     v.settle();
-    ASSERT_TRUE(v.w.s.areas.git().editConnection());
-    EXPECT_EQ(v.w.s.areas.git().editConnection()->id, "a");
+    ASSERT_TRUE(v.w.s.workspace().git().editConnection());
+    EXPECT_EQ(v.w.s.workspace().git().editConnection()->id, "a");
 
     ASSERT_TRUE(v.tree().showMenu(v.rowOf(QStringLiteral("c:a")), v.tree().mapToGlobal(QPoint(20, 10))));
     v.tree().openMenu()->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kRemove))->trigger();
@@ -192,8 +192,8 @@ TEST(Sidebar, ALongSavedWorkspacesListScrollsWithTheTabsAndTheSectionInsteadOfSq
         list->setMinimumHeight(700);
         return list;
     };
-    w.s.preferences.setSidebarTab(SidebarTab::Db);
-    Sidebar sidebar(w.s.sidebarAreas(), actions, setup);
+    w.s.preferences().setSidebarTab(SidebarTab::Db);
+    Sidebar sidebar(w.s.areas(), actions, setup);
     sidebar.resize(280, 400);
     sidebar.show();
     for (int i = 0; i < 3; ++i) {
@@ -222,7 +222,7 @@ TEST(Sidebar, ScreenshotsOfAnOpenAndAFailedConnection) {
     prod.access = DBAccess::Preview;
     SidebarView v({sidebarTestConnection("a"), prod});
     v.w.failLoad("b");
-    v.w.s.sidebar.setFold("b", true, SidebarFolds::List::Db);
+    v.w.s.sidebar().setFold("b", true, SidebarFolds::List::Db);
     v.settle();
     ASSERT_GE(v.rowOf(QStringLiteral("f:b")), 0);
     const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
