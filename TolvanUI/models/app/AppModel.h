@@ -27,6 +27,7 @@
 #include "TolvanUI/models/scope/BannerAction.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 
@@ -57,7 +58,6 @@ class SQLLibrary;
 class StagedEditAnswers;
 class WindowCardOpeners;
 class WindowPreferences;
-class Workspace;
 class WorkspaceDeck;
 class WorkspaceList;
 class WorkspaceSwitching;

@@ -12,9 +12,9 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/BannerReads.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/SymbolStatusReads.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui::DefinitionCardSource {
 
@@ -79,7 +79,7 @@ DefinitionSource make(const WindowParts& window, FileCardModel& card) {
     source.missing = missingLanguage(window.files, card.rootId(), card.path());
     source.searchable = DefinitionSource::searchableFor(card.path());
     // The workspace goes with the window, so it tells whether the cards are still there.
-    source.open = [cards = &window.cards, alive = QPointer<Workspace>(&window.cards.workspace()),
+    source.open = [cards = &window.cards, alive = QPointer<OpenCards>(&window.cards.workspace()),
                    from = QPointer<FileCardModel>(&card)](const SymbolHit& hit) {
         if (!alive) return;
         DefinitionOpening::openDefinition(*cards, hit, from.data());

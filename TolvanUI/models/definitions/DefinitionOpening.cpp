@@ -12,8 +12,8 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui::DefinitionOpening {
 
@@ -41,7 +41,7 @@ bool definitionOpeningHasText(const FileCardModel& card) { return card.content()
 
 // The window's workspace goes with the window, so it tells whether `cards`
 // is still there.
-QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, CardLookup* cards, QPointer<Workspace> window,
+QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, CardLookup* cards, QPointer<OpenCards> window,
                                          SymbolHit hit) {
     for (int wait = 0; wait <= kLoadWaits; ++wait) {
         if (!card || !window) co_return;
@@ -96,7 +96,7 @@ void openDefinition(CardLookup& cards, const SymbolHit& hit, const CardModel* fr
     auto* file = qobject_cast<FileCardModel*>(&opened->model());
     if (!file) return;
     TaskHandle<>::start([card = QPointer<FileCardModel>(file), lookup = &cards,
-                         window = QPointer<Workspace>(&cards.workspace()),
+                         window = QPointer<OpenCards>(&cards.workspace()),
                          hit](CancelToken) { return definitionOpeningAwaitText(card, lookup, window, hit); });
 }
 

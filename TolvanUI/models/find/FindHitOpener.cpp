@@ -5,13 +5,13 @@
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
 
-std::shared_ptr<WorkspaceCard> findOpenerCardOf(Workspace& workspace, const SymbolHit& hit) {
+std::shared_ptr<WorkspaceCard> findOpenerCardOf(OpenCards& workspace, const SymbolHit& hit) {
     for (const auto& card : workspace.cards()) {
         const CardBody body = card->model().body();
         const auto* file = body.as<CardBody::File>();
@@ -23,7 +23,7 @@ std::shared_ptr<WorkspaceCard> findOpenerCardOf(Workspace& workspace, const Symb
 }  // namespace
 
 void FindHitOpener::open(CardLookup& cards, const SymbolHit& hit, bool split) {
-    Workspace& workspace = cards.workspace();
+    OpenCards& workspace = cards.workspace();
     const auto before = workspace.activeCard();
     const bool wasOpen = findOpenerCardOf(workspace, hit) != nullptr;
     // The card, its caret at the hit and the word selected: the window's one

@@ -5,9 +5,9 @@
 #include "TolvanUI/models/keys/CommandWindow.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 
@@ -24,8 +24,8 @@ bool AppCommands::runCommandWith(const QString& commandId, SystemActions* system
     // Close Card is a fixed key, no keymap command; cards that would lose
     // work ask first.
     if (commandId == QLatin1String(WindowCommands::kCloseCard)) {
-        Workspace& workspace = cards_.workspace();
-        if (const auto card = workspace.commandCard()) workspace.closing().closeCards({card->id()});
+        OpenCards& workspace = cards_.workspace();
+        if (const auto card = workspace.commandCard()) workspace.closeCards({card->id()});
         return true;
     }
     const std::unique_ptr<CommandWindow> window = makeWindow_(system);

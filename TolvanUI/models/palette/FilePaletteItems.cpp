@@ -19,9 +19,9 @@
 #include "TolvanUI/models/runtime/FuzzyKey.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/CaretCard.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
@@ -111,7 +111,7 @@ std::vector<PaletteItem> FilePaletteItems::files(const Areas& areas, const QStri
     std::vector<PaletteItem> items;
     std::set<FilePalettePair> seen;
     CardLookup* cards = &areas.cards;
-    QPointer<Workspace> window(&areas.cards.workspace());
+    QPointer<OpenCards> window(&areas.cards.workspace());
     const auto add = [&](const std::string& root, const std::string& path) {
         FilePalettePair pair{root, path};
         if (!seen.insert(pair).second) return;
@@ -159,7 +159,7 @@ std::vector<PaletteItem> FilePaletteItems::symbols(const Areas& areas, const QSt
     const std::vector<std::int64_t> scores = presetScores(trimmed, labels);
     std::vector<PaletteItem> items;
     CardLookup* cards = &areas.cards;
-    QPointer<Workspace> window(&areas.cards.workspace());
+    QPointer<OpenCards> window(&areas.cards.workspace());
     for (std::size_t i = 0; i < search.symbols().size(); ++i) {
         const SymbolHit& hit = search.symbols()[i];
         const FilePaletteKind kind = filePaletteKindOf(hit.kind);

@@ -18,8 +18,8 @@
 #include "TolvanUI/models/runtime/WindowPermissions.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
@@ -82,7 +82,7 @@ std::vector<PaletteItem> PaletteBranchEntries::items(const Areas& areas, const s
                 if (ref.kind == GitRef::Kind::Branch) ++nameCounts[ref.name];
     const bool manyRepos = inputs.size() >= 2;
     CardLookup* cards = &areas.cards;
-    QPointer<Workspace> window(&areas.cards.workspace());
+    QPointer<OpenCards> window(&areas.cards.workspace());
     QPointer<GitSteps> steps(&areas.steps);
     QPointer<CardFactory> factory(&areas.cardFactory);
     QPointer<GitState> git(&areas.git);

@@ -17,12 +17,12 @@
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/FramePanels.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
@@ -49,7 +49,7 @@ QString PaletteCatalogue::keyText(const char* commandId) { return KeymapStore::s
 std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, FramePanels* panels) {
     std::vector<PaletteItem> items;
     CardLookup* cards = &areas.cards;
-    QPointer<Workspace> window(&areas.cards.workspace());
+    QPointer<OpenCards> window(&areas.cards.workspace());
     QPointer<WindowPreferences> preferences(&areas.preferences);
     QPointer<WorkspaceSwitching> switching(&areas.switching);
     if (const auto& selected = areas.projects.selectedConnectionId(); selected) {
@@ -81,7 +81,7 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, Frame
                                     "text.bubble", [cards, window] {
                                         if (window) cards->openers().openNoteCard(std::string());
                                     }));
-    Workspace& workspace = areas.cards.workspace();
+    OpenCards& workspace = areas.cards.workspace();
     items.push_back(catalogueAction("a.focus",
                                     workspace.focusMode() ? QStringLiteral("Stack Mode") : QStringLiteral("Focus Mode"),
                                     "card.focusStack", CatalogueTone::Secondary, "rectangle.inset.filled", [window] {
@@ -114,7 +114,7 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, Frame
 
 std::vector<PaletteItem> PaletteCatalogue::cardItems(const Areas& areas) {
     std::vector<PaletteItem> items;
-    QPointer<Workspace> window(&areas.cards.workspace());
+    QPointer<OpenCards> window(&areas.cards.workspace());
     int n = 0;
     for (const auto& card : areas.cards.workspace().cards()) {
         ++n;

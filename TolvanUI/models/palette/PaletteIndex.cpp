@@ -7,8 +7,8 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 
@@ -24,7 +24,7 @@ std::vector<PaletteIndex::TableInput> PaletteIndex::tableInputs(const TableAreas
 std::vector<PaletteItem> PaletteIndex::tableItems(const TableAreas& areas, const std::vector<TableInput>& inputs) {
     std::vector<PaletteItem> items;
     CardLookup* cards = &areas.cards;
-    QPointer<Workspace> window(&areas.cards.workspace());
+    QPointer<OpenCards> window(&areas.cards.workspace());
     for (const auto& [connection, tables] : inputs) {
         if (!tables) continue;
         const QString connectionName = QString::fromStdString(connection.name);

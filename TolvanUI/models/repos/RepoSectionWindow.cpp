@@ -5,7 +5,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 
 namespace tolvan::ui {
 namespace {
@@ -57,10 +57,10 @@ void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, GitRepoAreas& repos, 
     };
 }
 
-AgentSignalCalls RepoSectionWindow::agentCalls(GitRepoAreas& repos, GitStepAreas& steps, Workspace& workspace) {
+AgentSignalCalls RepoSectionWindow::agentCalls(GitRepoAreas& repos, GitStepAreas& steps, OpenCards& workspace) {
     QPointer<GitRepoAreas> weak(&repos);
     QPointer<GitStepAreas> weakSteps(&steps);
-    QPointer<Workspace> weakWorkspace(&workspace);
+    QPointer<OpenCards> weakWorkspace(&workspace);
     AgentSignalCalls calls;
     calls.hasUnseenSignal = [weak](const GitWorktree& worktree) { return weak && weak->hasUnseenSignal(worktree); };
     calls.agentQueueOrder = [weak](const GitWorktree& a, const GitWorktree& b, Timestamp now) {
@@ -86,7 +86,7 @@ AgentSignalCalls RepoSectionWindow::agentCalls(GitRepoAreas& repos, GitStepAreas
         if (!weak || !weakWorkspace) return;
         QObject::connect(weak.data(), &GitRepoAreas::agentSeenChanged, context, changed);
         // A review card's viewed marks live with the workspace's cards.
-        QObject::connect(weakWorkspace.data(), &Workspace::cardsChanged, context, changed);
+        QObject::connect(weakWorkspace.data(), &OpenCards::cardsChanged, context, changed);
     };
     return calls;
 }

@@ -13,14 +13,14 @@ namespace tolvan::ui {
 
 class GitRepoAreas;
 class GitStepAreas;
-class Workspace;
+class OpenCards;
 
 namespace RepoSectionWindow {
 
 // Fills the model's hooks into `hooks`, keeping the ones already set (the
 // clipboard, the file manager, the palette, the stash actions).
 void fillHooks(RepoSectionHooks& hooks, GitRepoAreas& repos, GitStepAreas& steps);
-AgentSignalCalls agentCalls(GitRepoAreas& repos, GitStepAreas& steps, Workspace& workspace);
+AgentSignalCalls agentCalls(GitRepoAreas& repos, GitStepAreas& steps, OpenCards& workspace);
 
 }  // namespace RepoSectionWindow
 }  // namespace tolvan::ui

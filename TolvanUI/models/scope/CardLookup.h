@@ -16,7 +16,7 @@ class CardModel;
 class CardOpeners;
 class ClientCalls;
 class Clock;
-class Workspace;
+class OpenCards;
 
 class CardLookup {
 public:
@@ -24,7 +24,7 @@ public:
     CardLookup(const CardLookup&) = delete;
     CardLookup& operator=(const CardLookup&) = delete;
 
-    virtual Workspace& workspace() const = 0;
+    virtual OpenCards& workspace() const = 0;
     virtual CardOpeners& openers() const = 0;
     virtual const ClientCalls& calls() const = 0;
     virtual Clock& clock() const = 0;

@@ -14,18 +14,18 @@ namespace tolvan::ui {
 
 class CardLookup;
 class CardOpeners;
+class OpenCards;
 class Prefs;
 class ProjectScope;
 class Reporter;
 class SidebarState;
-class Workspace;
 
 struct RepoAreas {
     // The window model, only to be held weakly (WeakAreas).
     QObject& window;
     const ProjectScope& scope;
     GitAreas git;
-    Workspace& workspace;
+    OpenCards& workspace;
     SidebarState& sidebar;
     Reporter& reporter;
     CardLookup& cards;

@@ -14,16 +14,16 @@ class FilesState;
 class GitReads;
 class GitRepoAreas;
 class LanguageSupport;
+class OpenCards;
 class ProjectScope;
 class WindowChoices;
-class Workspace;
 
 struct ShellAreas {
     const ProjectScope& projects;
     GitReads& git;
     GitRepoAreas& gitRepos;
     Banners& banners;
-    Workspace& workspace;
+    OpenCards& workspace;
     FilesState& files;
     LanguageSupport& languages;
     WindowChoices& preferences;

@@ -9,16 +9,16 @@ class ConnectionSchemas;
 class FileTree;
 class FolderAdding;
 class GitReads;
+class OpenCards;
 class ProjectList;
 class SidebarState;
 class WindowPreferences;
-class Workspace;
 
 struct SidebarFrameAreas {
     SidebarState& sidebar;
     ProjectList& projects;  // its connections, and the scope the tabs read
     GitReads& git;
-    Workspace& workspace;
+    OpenCards& workspace;
     WindowPreferences& preferences;
     ConnectionSchemas& schemas;
     FileTree& tree;

@@ -5,11 +5,11 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/RelativeTime.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/sidebar/SidebarCount.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 
@@ -21,8 +21,8 @@ SavedWorkspacesSection::SavedWorkspacesSection(Areas areas, QObject* parent)
     connect(&areas_.list, &WorkspaceList::investigationsChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&areas_.sync, &WorkspaceSync::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&areas_.list, &WorkspaceList::namingChanged, this, &SavedWorkspacesSection::namingChanged);
-    connect(&areas_.workspace, &Workspace::noteChanged, this, &SavedWorkspacesSection::rowsChanged);
-    connect(&areas_.workspace, &Workspace::cardsChanged, this, [this] {
+    connect(&areas_.workspace, &OpenCards::noteChanged, this, &SavedWorkspacesSection::rowsChanged);
+    connect(&areas_.workspace, &OpenCards::cardsChanged, this, [this] {
         watchCards();
         Q_EMIT rowsChanged();
     });
@@ -96,7 +96,7 @@ const InvestigationSummary* SavedWorkspacesSection::summary(const Uuid& id) cons
 std::vector<WorkspaceRowData> SavedWorkspacesSection::rows() const {
     std::vector<WorkspaceRowData> rows;
     if (!live_) return rows;
-    const Workspace& workspace = areas_.workspace;
+    const OpenCards& workspace = areas_.workspace;
     const Clock::WallTime now = areas_.clock.wallNow();
     for (const InvestigationSummary& s : areas_.list.investigations()) {
         WorkspaceRowData row;

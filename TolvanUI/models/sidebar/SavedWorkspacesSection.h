@@ -21,8 +21,8 @@
 namespace tolvan::ui {
 
 class Clock;
+class OpenCards;
 class Prefs;
-class Workspace;
 class WorkspaceList;
 class WorkspaceSwitching;
 class WorkspaceSync;
@@ -55,7 +55,7 @@ public:
         WorkspaceList& list;
         WorkspaceSync& sync;
         WorkspaceSwitching& switching;
-        Workspace& workspace;
+        OpenCards& workspace;
         Prefs& prefs;
         Clock& clock;
     };

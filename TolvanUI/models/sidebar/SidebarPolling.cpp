@@ -6,10 +6,10 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/SidebarCompose.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
@@ -37,7 +37,7 @@ SidebarPolling::SidebarPolling(Areas areas, Clock& clock, bool active, QObject* 
         composeSeen_ = state->compose();
         followRoots(true);
     });
-    connect(&areas_.workspace, &Workspace::focusedIdChanged, this, &SidebarPolling::focusMoved);
+    connect(&areas_.workspace, &OpenCards::focusedIdChanged, this, &SidebarPolling::focusMoved);
     followRepos();
     followRoots(false);
 }

@@ -25,10 +25,10 @@ namespace tolvan::ui {
 
 class Clock;
 class GitReads;
+class OpenCards;
 class ProjectScope;
 class SidebarCompose;
 class SidebarState;
-class Workspace;
 
 class SidebarPolling : public QObject {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
         const ProjectScope& scope;
         GitReads& git;
         SidebarState& sidebar;
-        Workspace& workspace;
+        OpenCards& workspace;
     };
 
     // Starts the work at once; `active`: the program is the active application.

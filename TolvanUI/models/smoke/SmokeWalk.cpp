@@ -13,10 +13,10 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/smoke/SmokeLateSteps.h"
 #include "TolvanUI/models/smoke/SmokeSteps.h"
 #include "TolvanUI/models/window/WindowPanels.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {

@@ -37,12 +37,12 @@ class ConnectionSchemas;
 class FileTree;
 class FolderAdding;
 class GitState;
+class OpenCards;
 class ProjectList;
 class SmokeLateSteps;
 class SmokeSteps;
 class WindowPanels;
 class WindowPreferences;
-class Workspace;
 
 // What the walk needs of the windows on screen; the program's widgets give it.
 class SmokeHost {
@@ -136,7 +136,7 @@ private:
     bool windowOpen() const { return !window_.isNull(); }
 
     Areas areas_;
-    QPointer<Workspace> window_;
+    QPointer<OpenCards> window_;
     QPointer<Banners> banners_;
     QPointer<WindowPanels> panels_;
     std::unique_ptr<SmokeHost> ownHost_;

@@ -4,10 +4,10 @@
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
@@ -22,7 +22,7 @@ std::optional<DBTable> tableRestoreLookup(const SchemaReads& schemas, const std:
 
 // Asks for the schema again (forced when none is cached, since a cached one
 // answers at once) and looks the table up; none while it is still missing.
-QCoro::Task<std::optional<DBTable>> tableRestoreResolve(SchemaReads* schemas, QPointer<Workspace> window,
+QCoro::Task<std::optional<DBTable>> tableRestoreResolve(SchemaReads* schemas, QPointer<OpenCards> window,
                                                         std::string connection, std::string schema, std::string name) {
     if (!window) co_return std::nullopt;
     const bool force = schemas->schema(connection) == nullptr;
@@ -44,7 +44,7 @@ std::unique_ptr<TableCardModel> TableCardRestore::make(const CardBody& body, Car
     model->setAccessOf(schemas.accessOf());
     model->setDialectOf(schemas.dialectOf());
     SchemaReads* reads = &schemas;
-    const QPointer<Workspace> window(&cards.workspace());
+    const QPointer<OpenCards> window(&cards.workspace());
     if (!found) {
         model->loads().setResolveTable(
             [reads, window, connection = stored->connection, schema = stored->schema, name = stored->table] {
@@ -66,7 +66,7 @@ DBTable TableCardRestore::placeholder(const std::string& schema, const std::stri
 }
 
 QCoro::Task<> TableCardRestore::restoreLoad(QPointer<TableCardModel> model, SchemaReads* schemas,
-                                            QPointer<Workspace> window, bool awaitSchema) {
+                                            QPointer<OpenCards> window, bool awaitSchema) {
     if (awaitSchema && window && model) {
         const std::string connection = model->connectionId();
         co_await schemas->ensureSchema(connection, false);

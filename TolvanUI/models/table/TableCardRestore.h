@@ -19,9 +19,9 @@ struct CardBody;
 namespace tolvan::ui {
 
 class CardLookup;
+class OpenCards;
 class SchemaReads;
 class TableCardModel;
-class Workspace;
 
 class TableCardRestore {
 public:
@@ -34,7 +34,7 @@ public:
 private:
     // A rebuilt card's first load: waits for the connection's schema when it
     // is known but not loaded, takes the table from it, then loads.
-    static QCoro::Task<> restoreLoad(QPointer<TableCardModel> model, SchemaReads* schemas, QPointer<Workspace> window,
+    static QCoro::Task<> restoreLoad(QPointer<TableCardModel> model, SchemaReads* schemas, QPointer<OpenCards> window,
                                      bool awaitSchema);
 };
 

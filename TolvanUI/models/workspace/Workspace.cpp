@@ -13,7 +13,7 @@
 namespace tolvan::ui {
 
 Workspace::Workspace(QObject* parent)
-    : QObject(parent),
+    : OpenCards(parent),
       places_(std::make_unique<WorkspacePlaces>(*this)),
       closing_(std::make_unique<WorkspaceClosing>(*this)) {}
 Workspace::~Workspace() = default;
@@ -70,14 +70,14 @@ void Workspace::insert(std::shared_ptr<WorkspaceCard> card, const std::optional<
 
 void Workspace::setFocusedId(const std::optional<Uuid>& id) {
     const std::optional<Uuid> old = focusedId_;
-    setIfChanged(this, focusedId_, id, &Workspace::focusedIdChanged);
+    setIfChanged<OpenCards>(this, focusedId_, id, &OpenCards::focusedIdChanged);
     if (id && id != splitId_) setMainId(id);
     if (id != old) places_->recordMove(old, id);
     setActiveId(id);
 }
 
 void Workspace::setActiveId(const std::optional<Uuid>& id) {
-    if (!setIfChanged(this, activeId_, id, &Workspace::activeIdChanged)) return;
+    if (!setIfChanged<OpenCards>(this, activeId_, id, &OpenCards::activeIdChanged)) return;
     if (activeChanged_) activeChanged_(id);
 }
 
@@ -153,10 +153,10 @@ Workspace::CardList Workspace::recentCards() const {
     return out;
 }
 
-void Workspace::setFocusMode(bool on) { setIfChanged(this, focusMode_, on, &Workspace::focusModeChanged); }
+void Workspace::setFocusMode(bool on) { setIfChanged<OpenCards>(this, focusMode_, on, &OpenCards::focusModeChanged); }
 
 void Workspace::setSplitId(const std::optional<Uuid>& id) {
-    setIfChanged(this, splitId_, id, &Workspace::splitIdChanged);
+    setIfChanged<OpenCards>(this, splitId_, id, &OpenCards::splitIdChanged);
 }
 
 std::shared_ptr<WorkspaceCard> Workspace::splitCard() const { return splitId_ ? card(*splitId_) : nullptr; }
@@ -194,7 +194,7 @@ void Workspace::toggleSplit() {
     split(id);
 }
 
-void Workspace::setNote(const QString& note) { setIfChanged(this, note_, note, &Workspace::noteChanged); }
+void Workspace::setNote(const QString& note) { setIfChanged<OpenCards>(this, note_, note, &OpenCards::noteChanged); }
 
 void Workspace::setAsksForConnection(bool on) {
     setIfChanged(this, asksForConnection_, on, &Workspace::asksForConnectionChanged);
@@ -231,6 +231,8 @@ void Workspace::close(const Uuid& id) {
     }
     if (cards_.empty()) setFocusMode(startsInFocus());
 }
+
+void Workspace::closeCards(const std::vector<Uuid>& ids) { closing_->closeCards(ids); }
 
 void Workspace::reinsert(std::shared_ptr<WorkspaceCard> card, int index) {
     const Uuid id = card->id();

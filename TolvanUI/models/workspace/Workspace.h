@@ -6,20 +6,20 @@
 // the cards closed recently (WorkspaceClosing, closing()). The window's model
 // keeps one for the window's whole life and changes it in place, so views
 // stay attached. Ids that name no open card are tolerated everywhere: the
-// queries answer none and the operations do nothing. GUI thread only.
+// queries answer none and the operations do nothing. Views and areas see it
+// as OpenCards. GUI thread only.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/workspace/WorkspaceClosing.h"
 #include "TolvanUI/models/workspace/WorkspacePlaces.h"
 
@@ -28,12 +28,9 @@ namespace tolvan::ui {
 class Prefs;
 class WorkspaceCard;
 
-class Workspace : public QObject {
+class Workspace : public OpenCards {
     Q_OBJECT
 public:
-    using CardList = std::vector<std::shared_ptr<WorkspaceCard>>;
-    using ActiveHandler = std::function<void(const std::optional<Uuid>&)>;
-
     static constexpr Clock::Duration kInPlaceWindow{500};
 
     explicit Workspace(QObject* parent = nullptr);
@@ -45,38 +42,38 @@ public:
     bool startsInFocus() const;
 
     // Cards
-    const CardList& cards() const { return cards_; }
+    const CardList& cards() const override { return cards_; }
     // Replaces the cards as a whole (a stored workspace applied).
     void setCards(CardList cards);
-    std::shared_ptr<WorkspaceCard> card(const Uuid& id) const;
+    std::shared_ptr<WorkspaceCard> card(const Uuid& id) const override;
     bool isOpen(const Uuid& id) const { return card(id) != nullptr; }
     // 1-based position in the stack.
     std::optional<int> number(const Uuid& id) const;
     // Adds a new card after `after` and the cards opened from it that follow
     // it (or last), and focuses it.
-    void insert(std::shared_ptr<WorkspaceCard> card, const std::optional<Uuid>& after = std::nullopt);
+    void insert(std::shared_ptr<WorkspaceCard> card, const std::optional<Uuid>& after = std::nullopt) override;
 
     // Focus and the active card
-    const std::optional<Uuid>& focusedId() const { return focusedId_; }
+    const std::optional<Uuid>& focusedId() const override { return focusedId_; }
     // Every assignment runs the focus rule: the card becomes the main card
     // (unless it is the split card), the move is recorded, and it becomes
     // the active card.
-    void setFocusedId(const std::optional<Uuid>& id);
-    const std::optional<Uuid>& activeId() const { return activeId_; }
+    void setFocusedId(const std::optional<Uuid>& id) override;
+    const std::optional<Uuid>& activeId() const override { return activeId_; }
     // A change calls the active handler, inside the assignment.
     void setActiveId(const std::optional<Uuid>& id);
-    void setActiveChanged(ActiveHandler handler) { activeChanged_ = std::move(handler); }
+    void setActiveChanged(ActiveHandler handler) override { activeChanged_ = std::move(handler); }
     // The focused card, else the last card.
     std::shared_ptr<WorkspaceCard> focusedCard() const;
     // What Close Card and Flag act on: the active card, else the focused
     // card on screen (the focus in the sidebar leaves no card active, yet a
     // card is shown).
-    std::shared_ptr<WorkspaceCard> commandCard() const;
+    std::shared_ptr<WorkspaceCard> commandCard() const override;
     // The card commands act on: in focus mode without a split the focused
     // card, otherwise the card named by the active id.
-    std::shared_ptr<WorkspaceCard> activeCard() const;
+    std::shared_ptr<WorkspaceCard> activeCard() const override;
     // Focuses an open card; focusing the split card swaps the two columns.
-    void focus(const Uuid& id);
+    void focus(const Uuid& id) override;
     // The card received key focus.
     void setActive(const Uuid& id);
     // The user clicked inside the card.
@@ -90,23 +87,26 @@ public:
     CardList recentCards() const;
 
     // Focus mode and the split column
-    bool focusMode() const { return focusMode_; }
-    void setFocusMode(bool on);
-    const std::optional<Uuid>& splitId() const { return splitId_; }
-    void setSplitId(const std::optional<Uuid>& id);
+    bool focusMode() const override { return focusMode_; }
+    void setFocusMode(bool on) override;
+    const std::optional<Uuid>& splitId() const override { return splitId_; }
+    void setSplitId(const std::optional<Uuid>& id) override;
     const std::optional<Uuid>& mainId() const { return mainId_; }
     std::shared_ptr<WorkspaceCard> splitCard() const;
     // The main card beside the split: the recorded one, else the last card
     // that is not the split card.
     std::shared_ptr<WorkspaceCard> mainCard() const;
-    void split(const Uuid& id, const std::optional<Uuid>& beside = std::nullopt);
-    void toggleSplit();
+    void split(const Uuid& id, const std::optional<Uuid>& beside = std::nullopt) override;
+    void toggleSplit() override;
 
     // Places and carets
     WorkspacePlaces& places() const { return *places_; }
 
     // Closing and reopening
     WorkspaceClosing& closing() const { return *closing_; }
+    // Closes the cards through closing(): those that would lose work ask
+    // first.
+    void closeCards(const std::vector<Uuid>& ids) override;
     // Closes one card without asking; it is kept for reopening.
     void close(const Uuid& id);
     // Puts a rebuilt card back at `index` and focuses it; a card whose id is
@@ -114,18 +114,14 @@ public:
     void reinsert(std::shared_ptr<WorkspaceCard> card, int index);
 
     // The rest
-    const QString& note() const { return note_; }
-    void setNote(const QString& note);
+    const QString& note() const override { return note_; }
+    void setNote(const QString& note) override;
     bool asksForConnection() const { return asksForConnection_; }
-    void setAsksForConnection(bool on);
+    void setAsksForConnection(bool on) override;
 
 Q_SIGNALS:
-    void cardsChanged();
-    void noteChanged();
-    void focusModeChanged();
-    void focusedIdChanged();
-    void activeIdChanged();
-    void splitIdChanged();
+    // cardsChanged, noteChanged, focusModeChanged, focusedIdChanged,
+    // activeIdChanged and splitIdChanged come from OpenCards.
     void mainIdChanged();
     void asksForConnectionChanged();
 

@@ -14,7 +14,7 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/scope/ActiveCardHost.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/views/deck/WheelRouter.h"
 
 namespace tolvan::ui {
@@ -116,9 +116,9 @@ void ActiveCard::watch(QWidget* window, ActiveCardHost& host, QObject* owner) {
     watched_.push_back({window, &host, owner});
 }
 
-void ActiveCard::watchWorkspace(QWidget* window, Workspace& workspace, WorkspaceDeck& deck) {
+void ActiveCard::watchWorkspace(QWidget* window, OpenCards& workspace, WorkspaceDeck& deck) {
     watch(window, deck, &workspace);
-    QPointer<Workspace> alive(&workspace);
+    QPointer<OpenCards> alive(&workspace);
     workspace.setActiveChanged([this, alive, &deck](const std::optional<Uuid>& id) {
         if (alive) activeDidChange(deck, id);
         else WheelRouter::instance().forgetWheel();

@@ -25,7 +25,7 @@ class QWidget;
 namespace tolvan::ui {
 
 class ActiveCardHost;
-class Workspace;
+class OpenCards;
 class WorkspaceDeck;
 
 class ActiveCard : public QObject {
@@ -54,7 +54,7 @@ public:
     // Watches the window for `workspace` through `deck` and installs the
     // workspace's active handler (replacing any earlier one), so a new
     // active card forgets the wheel memory and takes the focus from others.
-    void watchWorkspace(QWidget* window, Workspace& workspace, WorkspaceDeck& deck);
+    void watchWorkspace(QWidget* window, OpenCards& workspace, WorkspaceDeck& deck);
 
     // Called by the workspace wiring whenever the active card changes.
     void activeDidChange(const ActiveCardHost& host, const std::optional<Uuid>& id);

@@ -13,8 +13,8 @@
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/repos/WorktreeFactsLine.h"
 
 namespace tolvan::ui {
@@ -98,7 +98,7 @@ DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
         if (!window) return;
         QObject::connect(&window->git.projects, &ProjectScope::projectsChanged, context, changed);
         QObject::connect(&window->git.projects, &ProjectScope::projectIdChanged, context, changed);
-        QObject::connect(&window->cards.workspace(), &Workspace::activeIdChanged, context, changed);
+        QObject::connect(&window->cards.workspace(), &OpenCards::activeIdChanged, context, changed);
         QObject::connect(&window->git.git, &GitReads::refsChanged, context, changed);
         QObject::connect(&window->git.steps, &GitStepAreas::gitBusyChanged, context, changed);
     };

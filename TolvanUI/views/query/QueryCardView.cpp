@@ -24,11 +24,11 @@
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/design/CommandKeys.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -115,7 +115,7 @@ QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, Qu
         refreshControls();
         refreshResults();
     });
-    connect(&context_.cards.workspace(), &Workspace::activeIdChanged, this, [this] { refreshControls(); });
+    connect(&context_.cards.workspace(), &OpenCards::activeIdChanged, this, [this] { refreshControls(); });
     connect(&context_.schemas, &SchemaReads::schemasChanged, this, [this] {
         refreshConnection();
         refreshEditorSchema();

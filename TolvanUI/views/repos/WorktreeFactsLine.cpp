@@ -10,8 +10,8 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/GitRepoAreas.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PlainToolTip.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -41,7 +41,7 @@ QCoro::Task<> factsLineOffer(WeakAreas<GitAreas> git, GitWorktree worktree) {
 
 }  // namespace
 
-WorktreeFactsLine::WorktreeFactsLine(const GitAreas& git, Workspace& workspace, std::string checkout, QWidget* parent)
+WorktreeFactsLine::WorktreeFactsLine(const GitAreas& git, OpenCards& workspace, std::string checkout, QWidget* parent)
     : QWidget(parent), git_(git), workspace_(workspace), checkout_(std::move(checkout)) {
     setObjectName(QStringLiteral("worktreeFactsLine"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -61,7 +61,7 @@ WorktreeFactsLine::WorktreeFactsLine(const GitAreas& git, Workspace& workspace, 
     connect(&git.projects, &ProjectScope::scopeChanged, this, &WorktreeFactsLine::refresh);
     connect(&git.repos, &GitRepoAreas::agentSeenChanged, this, &WorktreeFactsLine::refresh);
     // The review's viewed files live with the workspace's cards.
-    connect(&workspace, &Workspace::cardsChanged, this, &WorktreeFactsLine::refresh);
+    connect(&workspace, &OpenCards::cardsChanged, this, &WorktreeFactsLine::refresh);
     refresh();
 }
 

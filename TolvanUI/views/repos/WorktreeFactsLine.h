@@ -19,13 +19,13 @@
 
 namespace tolvan::ui {
 
+class OpenCards;
 class PartButton;
-class Workspace;
 
 class WorktreeFactsLine : public QWidget {
     Q_OBJECT
 public:
-    WorktreeFactsLine(const GitAreas& git, Workspace& workspace, std::string checkout, QWidget* parent = nullptr);
+    WorktreeFactsLine(const GitAreas& git, OpenCards& workspace, std::string checkout, QWidget* parent = nullptr);
 
     const std::vector<WorktreeFactsGroup>& groups() const { return groups_; }
     // The facts as plain text, " · " between the groups.
@@ -49,7 +49,7 @@ private:
     void placeButton();
 
     WeakAreas<GitAreas> git_;
-    Workspace& workspace_;  // the window's; checked through git_
+    OpenCards& workspace_;  // the window's; checked through git_
     std::string checkout_;
     std::vector<WorktreeFactsGroup> groups_;
     QString help_;

@@ -22,12 +22,12 @@
 #include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/CommandKeys.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
@@ -191,7 +191,7 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     connect(m, &ShellCardModel::confirmingChanged, this, &ShellCardView::askToConfirm);
     connect(&context.compose, &ComposeServices::statusesChanged, this, &ShellCardView::refresh);
     connect(&context.compose, &ComposeServices::busyChanged, this, &ShellCardView::refreshError);
-    connect(&context.cards.workspace(), &Workspace::activeIdChanged, this, &ShellCardView::refreshRunButton);
+    connect(&context.cards.workspace(), &OpenCards::activeIdChanged, this, &ShellCardView::refreshRunButton);
     // A card restored with its workspace is often built before the project's
     // roots and worktrees have loaded; its folder chip and tool tips name the
     // place only once they have.

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"
@@ -268,7 +268,7 @@ void SavedWorkspacesSectionView::presentNote() {
         return;
     }
     if (sheet_ || !workspace_) return;
-    QPointer<Workspace> workspace = workspace_;
+    QPointer<OpenCards> workspace = workspace_;
     QPointer<SavedWorkspacesSection> section(section_);
     PartPromptSheet::Prompt prompt{QStringLiteral("Note for This Workspace"),
                                    QStringLiteral("What this is about, what is next"), std::nullopt,

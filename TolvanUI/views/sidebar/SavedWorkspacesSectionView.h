@@ -65,7 +65,7 @@ private:
     void presentDelete();
     void presentNote();
 
-    QPointer<Workspace> workspace_;              // gone with the window
+    QPointer<OpenCards> workspace_;              // gone with the window
     SavedWorkspacesSection* section_ = nullptr;  // child
     std::vector<WorkspaceRowData> rows_;
     int hovered_ = -1;

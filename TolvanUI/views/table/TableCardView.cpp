@@ -24,13 +24,13 @@
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableDDLText.h"
 #include "TolvanUI/models/table/TableLoads.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
@@ -162,7 +162,7 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
         refreshEditBar();
     });
     connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshEditBar(); });
-    connect(&context_.cards.workspace(), &Workspace::activeIdChanged, this, [this] { refreshActive(); });
+    connect(&context_.cards.workspace(), &OpenCards::activeIdChanged, this, [this] { refreshActive(); });
     for (auto signal : {&TableLoads::loadingChanged, &TableLoads::errorChanged})
         connect(&table.loads(), signal, this, [this] { refreshData(); });
     connect(&table, &TableCardModel::gridChanged, this, [this] {

@@ -14,8 +14,8 @@
 #include "TolvanUI/models/runtime/WindowPermissions.h"
 #include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/StatusPopover.h"
 #include "TolvanUI/views/languages/IndexStatusInline.h"
 #include "TolvanUI/views/theme/IconSet.h"
@@ -107,9 +107,9 @@ StatusBar::StatusBar(const ShellAreas& areas, FramePanels& panels, QWidget* pare
     index_->setLanguageSupport(&areas.languages);
     row->addWidget(index_);
 
-    Workspace& workspace = areas.workspace;
-    connect(&workspace, &Workspace::activeIdChanged, this, &StatusBar::refresh);
-    connect(&workspace, &Workspace::cardsChanged, this, &StatusBar::refresh);
+    OpenCards& workspace = areas.workspace;
+    connect(&workspace, &OpenCards::activeIdChanged, this, &StatusBar::refresh);
+    connect(&workspace, &OpenCards::cardsChanged, this, &StatusBar::refresh);
     connect(&areas.projects, &ProjectScope::scopeChanged, this, &StatusBar::refresh);
     connect(&areas.projects, &ProjectScope::projectsChanged, this, &StatusBar::refresh);
     // What a piece shows changed, not which pieces there are.

@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 
 #include "TolvanUI/models/scope/FramePanels.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/window/StripTexts.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/theme/IconButton.h"
 
 namespace tolvan::ui {
@@ -57,16 +57,16 @@ WindowButtons::WindowButtons(const ShellAreas& areas, FramePanels& panels, AddCa
     });
     row->addWidget(rail_);
 
-    Workspace& workspace = areas.workspace;
-    connect(&workspace, &Workspace::cardsChanged, this, &WindowButtons::refresh);
-    connect(&workspace, &Workspace::focusModeChanged, this, &WindowButtons::refresh);
+    OpenCards& workspace = areas.workspace;
+    connect(&workspace, &OpenCards::cardsChanged, this, &WindowButtons::refresh);
+    connect(&workspace, &OpenCards::focusModeChanged, this, &WindowButtons::refresh);
     connect(preferences_, &WindowChoices::railHiddenChanged, this, &WindowButtons::refresh);
     refresh();
 }
 
 void WindowButtons::refresh() {
     if (!workspace_ || !preferences_) return;
-    const Workspace& workspace = *workspace_;
+    const OpenCards& workspace = *workspace_;
     const bool focusMode = workspace.focusMode();
     stack_->setChecked(!focusMode);
     focus_->setChecked(focusMode);

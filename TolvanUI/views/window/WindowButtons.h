@@ -12,10 +12,10 @@
 
 namespace tolvan::ui {
 
-class IconButton;
 class FramePanels;
+class IconButton;
+class OpenCards;
 class WindowChoices;
-class Workspace;
 
 class WindowButtons : public QWidget {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
 private:
     void refresh();
 
-    QPointer<Workspace> workspace_;
+    QPointer<OpenCards> workspace_;
     QPointer<WindowChoices> preferences_;
     QPointer<FramePanels> panels_;
     IconButton* search_ = nullptr;

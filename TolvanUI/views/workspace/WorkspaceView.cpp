@@ -140,8 +140,10 @@ WorkspaceView::WorkspaceView(const WorkspaceAreas& areas, Prefs& prefs, SystemAc
     connect(&areas_.git, &GitReads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
     connect(&areas_.git, &GitReads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
 
-    for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
-                        &Workspace::splitIdChanged, &Workspace::mainIdChanged})
+    using Signal = void (Workspace::*)();
+    for (Signal signal :
+         {Signal(&Workspace::cardsChanged), Signal(&Workspace::focusModeChanged), Signal(&Workspace::focusedIdChanged),
+          Signal(&Workspace::splitIdChanged), Signal(&Workspace::mainIdChanged)})
         connect(&workspace_, signal, this, &WorkspaceView::scheduleRelayout);
     connect(&areas_.preferences, &WindowChoices::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {

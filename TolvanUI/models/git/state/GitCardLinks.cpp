@@ -12,7 +12,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 
 namespace tolvan::ui {
 namespace {
@@ -31,7 +31,7 @@ GitCardLinks::~GitCardLinks() = default;
 
 std::shared_ptr<WorkspaceCard> GitCardLinks::openCommitCard(const std::string& repoId, const std::string& hash,
                                                             std::optional<CardOrigin> origin) {
-    Workspace& workspace = cards_.workspace();
+    OpenCards& workspace = cards_.workspace();
     std::vector<std::shared_ptr<WorkspaceCard>> before(workspace.cards().begin(), workspace.cards().end());
     auto card = cards_.openers().openDiffCard(repoId, hash + "^", hash, std::move(origin));
     if (!card || std::find(before.begin(), before.end(), card) != before.end()) return card;
@@ -45,7 +45,7 @@ std::shared_ptr<WorkspaceCard> GitCardLinks::openLogCard(const std::string& repo
                                                          std::optional<CardOrigin> origin) {
     // The history of the files on disk or of the index is the history of HEAD.
     if (ref == "WORKTREE" || ref == "INDEX") ref = "HEAD";
-    Workspace& workspace = cards_.workspace();
+    OpenCards& workspace = cards_.workspace();
     std::vector<std::shared_ptr<WorkspaceCard>> before(workspace.cards().begin(), workspace.cards().end());
     auto card = cards_.openers().openLogCard(repoId, ref, std::move(path), search.value_or(""), std::move(origin));
     if (!card || std::find(before.begin(), before.end(), card) != before.end()) return card;

@@ -20,7 +20,7 @@
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/CardLookup.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 
 namespace tolvan::ui {
 
@@ -121,7 +121,7 @@ QCoro::Task<> GitChangeFeed::applyGitChanges(std::set<std::string> repoIds) {
 
 QCoro::Task<> GitChangeFeed::refreshGitCards(std::set<std::string> repoIds, std::set<Uuid> skip) {
     QPointer<GitChangeFeed> self(this);
-    Workspace& workspace = cards_.workspace();
+    OpenCards& workspace = cards_.workspace();
     std::set<Uuid> shown;
     if (workspace.focusedId()) shown.insert(*workspace.focusedId());
     if (workspace.splitId()) shown.insert(*workspace.splitId());
