@@ -22,10 +22,7 @@ struct SidebarTestAreas {
     explicit SidebarTestAreas(std::vector<DBConnection> connections = {sidebarTestConnection("a"),
                                                                        sidebarTestConnection("b")})
         : stored(std::move(connections)) {
-        h.seedShop();
-        for (const DBConnection& c : stored) h.box->projects[0].connections.push_back(c.id);
-        h.client->respondAlways("connections", [this](const tolvan::testing::FakeCall&) { return stored; });
-        h.client->answerAlways("schema", sidebarTestSchema());
+        seedSidebarConnections(h, stored);
         areas.open();
         h.run(schemas().loadConnections());
         h.drain();

@@ -8,6 +8,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
+#include "tests/TolvanUI/support/BoxHarness.h"
 #include "tests/support/FakeClient.h"
 
 namespace tolvan::ui::testing {
@@ -33,6 +34,16 @@ inline DBSchema sidebarTestSchema() {
         schema.tables.push_back(table);
     }
     return schema;
+}
+
+// Seeds the box's project "shop" with the connections of `stored`: the box
+// lists `stored` as it stands at each call (a test may change it) and answers
+// every schema load with sidebarTestSchema().
+inline void seedSidebarConnections(BoxHarness& h, const std::vector<DBConnection>& stored) {
+    h.seedShop();
+    for (const DBConnection& c : stored) h.box->projects[0].connections.push_back(c.id);
+    h.client->respondAlways("connections", [&stored](const tolvan::testing::FakeCall&) { return stored; });
+    h.client->answerAlways("schema", sidebarTestSchema());
 }
 
 // Each schema load as "<id> forced" or "<id> unforced".

@@ -52,10 +52,7 @@ struct SidebarBox {
     explicit SidebarBox(std::vector<DBConnection> connections = {sidebarTestConnection("a"),
                                                                  sidebarTestConnection("b")})
         : stored(std::move(connections)) {
-        h.seedShop();
-        for (const DBConnection& c : stored) h.box->projects[0].connections.push_back(c.id);
-        h.client->respondAlways("connections", [this](const tolvan::testing::FakeCall&) { return stored; });
-        h.client->answerAlways("schema", sidebarTestSchema());
+        seedSidebarConnections(h, stored);
         s.workspace().open();
         h.run(schemas().loadConnections());
         h.drain();
