@@ -8,6 +8,7 @@
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
+#include "TolvanSymbols/packs/CppHeaders.h"
 
 namespace tolvan {
 namespace {
@@ -23,6 +24,13 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     std::fclose(file);
     if (failed) return std::nullopt;
     return bytes;
+}
+
+// A table whose root holds C++ sources reads its `.h` headers as C++.
+bool holdsCppSources(const SymbolTable& table) {
+    for (const auto& [extension, count] : table.extensions)
+        if (count > 0 && CppHeaders::isCppSourcePath("x." + extension)) return true;
+    return false;
 }
 
 // A cache file that was read counts as used now for the disk cleaning, which
@@ -160,6 +168,7 @@ SymbolTablePtr SymbolIndex::commit(const BuildPlan& plan, SymbolTable table, std
         written_.erase(written);
         lock.unlock();
         const std::unique_ptr<SourceScanner> scanner = options_.languages->newScanner();
+        scanner->setRootHoldsCpp(holdsCppSources(table));
         for (const std::string& path : paths) table.update(path, options_.read(plan.rootReal, path, *scanner));
         rescanned = true;
         lock.lock();
@@ -213,12 +222,16 @@ void SymbolIndex::onDelta(const std::string& key, const FileIndexDelta& delta) {
 void SymbolIndex::fileWritten(const std::string& key, const std::string& rootReal, const std::string& path) {
     const SymbolLanguages& languages = *options_.languages;
     if (!languages.availablePack(path) && !isShellScript(rootReal, path, languages)) return;
+    bool rootHoldsCpp = false;
     {
         std::scoped_lock lock(mutex_);
         if (building_.contains(key)) written_[key].insert(path);
-        if (!entryLocked(key, rootReal)) return;
+        const Entry* entry = entryLocked(key, rootReal);
+        if (!entry) return;
+        rootHoldsCpp = holdsCppSources(*entry->table);
     }
     const std::unique_ptr<SourceScanner> scanner = languages.newScanner();
+    scanner->setRootHoldsCpp(rootHoldsCpp);
     std::optional<SymbolFile> file = options_.read(rootReal, path, *scanner);
     std::scoped_lock lock(mutex_);
     const auto it = entries_.find(key);

@@ -9,6 +9,7 @@
 #include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
+#include "TolvanSymbols/packs/CppHeaders.h"
 
 namespace tolvan {
 namespace {
@@ -134,6 +135,15 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
 
     if (progress) progress->set(SymbolStatus::Phase::Indexing, 0, static_cast<std::int64_t>(changed.size()));
     if (changed.empty()) return;
+    // A root of C++ sources reads its `.h` headers as C++.
+    const bool rootHoldsCpp =
+        std::any_of(work.begin(), work.end(), [](const ScanWork& w) { return CppHeaders::isCppSourcePath(w.path); }) ||
+        std::any_of(old.begin(), old.end(), [](const auto& file) { return CppHeaders::isCppSourcePath(file.first); });
+    const auto newScanner = [&languages, rootHoldsCpp] {
+        std::unique_ptr<SourceScanner> scanner = languages.newScanner();
+        scanner->setRootHoldsCpp(rootHoldsCpp);
+        return scanner;
+    };
 
     const ScanChunks reads = readChunks(changed.size(), workers);
     const std::size_t readChunk = reads.size;
@@ -156,7 +166,7 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
         slot.results = {};
     };
     if (readCount == 1) {
-        readChunkInto(0, *languages.newScanner());
+        readChunkInto(0, *newScanner());
         takeSlot(slots[0]);
         return;
     }
@@ -175,7 +185,7 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
     threads.reserve(count);
     for (std::size_t t = 0; t < count; ++t)
         threads.emplace_back([&] {
-            const std::unique_ptr<SourceScanner> scanner = languages.newScanner();
+            const std::unique_ptr<SourceScanner> scanner = newScanner();
             for (std::size_t taken = next++; taken < readCount; taken = next++) {
                 const std::size_t c = order[taken];
                 readChunkInto(c, *scanner);

@@ -45,6 +45,7 @@ public:
         out.facts = std::move(scanned->facts);
         return out;
     }
+    void setRootHoldsCpp(bool holds) override { scanner_.setRootHoldsCpp(holds); }
 
 private:
     SymbolScanner scanner_;

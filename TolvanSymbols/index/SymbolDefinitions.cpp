@@ -77,6 +77,37 @@ bool isCalledAt(std::string_view text, std::string_view name, const SymbolContex
     return after < text.size() && text[after] == '(';
 }
 
+enum class LanguageFamily { Script, Php, Python, C, Jvm, Swift, Csharp, Go, Rust, Ruby, Shell, Zig, Elixir, Lua, Dart };
+
+// The languages whose declarations one another's code reaches: a script and
+// the components written in it, C and C++ (which share their headers), the
+// languages of the JVM. Templates, data and text files have none: a question
+// asked there is answered from every language.
+std::optional<LanguageFamily> languageFamily(SyntaxLanguage language) {
+    switch (language) {
+        case SyntaxLanguage::Script:
+        case SyntaxLanguage::Vue: return LanguageFamily::Script;
+        case SyntaxLanguage::Php: return LanguageFamily::Php;
+        case SyntaxLanguage::Python: return LanguageFamily::Python;
+        case SyntaxLanguage::C:
+        case SyntaxLanguage::Cpp: return LanguageFamily::C;
+        case SyntaxLanguage::Java:
+        case SyntaxLanguage::Kotlin:
+        case SyntaxLanguage::Scala: return LanguageFamily::Jvm;
+        case SyntaxLanguage::Swift: return LanguageFamily::Swift;
+        case SyntaxLanguage::Csharp: return LanguageFamily::Csharp;
+        case SyntaxLanguage::Go: return LanguageFamily::Go;
+        case SyntaxLanguage::Rust: return LanguageFamily::Rust;
+        case SyntaxLanguage::Ruby: return LanguageFamily::Ruby;
+        case SyntaxLanguage::Shell: return LanguageFamily::Shell;
+        case SyntaxLanguage::Zig: return LanguageFamily::Zig;
+        case SyntaxLanguage::Elixir: return LanguageFamily::Elixir;
+        case SyntaxLanguage::Lua: return LanguageFamily::Lua;
+        case SyntaxLanguage::Dart: return LanguageFamily::Dart;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::string_view root, std::string_view name,
@@ -109,17 +140,16 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
 
     std::vector<SymbolHit> hits;
     const std::string key = lowercased(name);
-    // A JavaScript or TypeScript question is answered from declarations of
-    // those languages and of components written in them (or of files no
-    // language claims), never from a same-named method of a PHP or Python
-    // file of the root.
-    const bool script = context.path && syntaxLanguageForFileName(*context.path) == SyntaxLanguage::Script;
+    // A question is answered from declarations of its own language family
+    // (or of files no language claims), never from a same-named method of a
+    // PHP, Python or TypeScript file that happens to share the root.
+    const std::optional<LanguageFamily> family =
+        context.path ? languageFamily(syntaxLanguageForFileName(*context.path)) : std::nullopt;
     if (const NamedRefs refs = table.named(key))
         for (const SymbolRef& ref : *refs) {
-            if (script)
+            if (family)
                 if (const SyntaxLanguage language = syntaxLanguageForFileName(ref.path());
-                    language != SyntaxLanguage::Script && language != SyntaxLanguage::Vue &&
-                    language != SyntaxLanguage::Plain)
+                    language != SyntaxLanguage::Plain && languageFamily(language) != family)
                     continue;
             hits.push_back(ref.hit(std::string(root)));
         }

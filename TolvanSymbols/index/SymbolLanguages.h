@@ -50,6 +50,10 @@ public:
     // usable pack reads it. `projectRoot` is the root the path is relative
     // to: facts that follow module files (a module's manifest) look there.
     virtual ScannedSymbols scan(std::string_view path, std::string_view text, std::string_view projectRoot) = 0;
+    // Whether the root the scanned files belong to holds C++ sources, whose
+    // `.h` headers are then C++ too; a scanner that knows one language has
+    // nothing to do with it.
+    virtual void setRootHoldsCpp(bool holds) { (void)holds; }
 };
 
 // One file parsed for go to definition (possibly without a tree).

@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include "TolvanSymbols/grammar/Grammar.h"
+#include "TolvanSymbols/packs/CppHeaders.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
@@ -582,7 +583,9 @@ std::vector<SourceSymbol> SymbolScanner::symbols(const SyntaxTree& tree) {
 }
 
 std::optional<std::vector<SourceSymbol>> SymbolScanner::symbols(std::string_view bytes, std::string_view path) {
-    const LanguagePack* pack = ShellFramework::pack(path, bytes.substr(0, std::min<std::size_t>(bytes.size(), 128)));
+    const LanguagePack* pack =
+        CppHeaders::reading(ShellFramework::pack(path, bytes.substr(0, std::min<std::size_t>(bytes.size(), 128))), path,
+                            bytes, rootHoldsCpp_);
     if (pack == nullptr) return std::nullopt;
     return symbols(bytes, *pack);
 }
@@ -594,7 +597,9 @@ std::optional<std::vector<SourceSymbol>> SymbolScanner::symbolsOfText(std::strin
 
 std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, const std::string& path,
                                                        const std::string& root) {
-    const LanguagePack* pack = ShellFramework::pack(path, bytes.substr(0, std::min<std::size_t>(bytes.size(), 128)));
+    const LanguagePack* pack =
+        CppHeaders::reading(ShellFramework::pack(path, bytes.substr(0, std::min<std::size_t>(bytes.size(), 128))), path,
+                            bytes, rootHoldsCpp_);
     if (pack == nullptr) return std::nullopt;
     Scan scan;
     if (bytes.size() > SyntaxTree::kMaxBytes || SyntaxTree::isMostlyLongLines(bytes)) return scan;

@@ -64,6 +64,9 @@ public:
     // Runs the tags query over the whole tree instead of only at the nodes a
     // definition can start at: the slower reference the walk must agree with.
     void setWholeTreeQuery(bool whole) { wholeTreeQuery_ = whole; }
+    // Whether the root being scanned holds C++ sources: its `.h` headers are
+    // then read as C++ (CppHeaders).
+    void setRootHoldsCpp(bool holds) { rootHoldsCpp_ = holds; }
 
 private:
     using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
@@ -89,6 +92,7 @@ private:
     TolvanNamedChildren* named_ = nullptr;      // the last walked tree's named children, reused
     std::map<std::string, std::any> scanMemo_;  // lent to each tree the facts are read from
     bool wholeTreeQuery_ = false;
+    bool rootHoldsCpp_ = false;
 };
 
 }  // namespace tolvan

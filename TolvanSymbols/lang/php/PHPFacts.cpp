@@ -94,26 +94,33 @@ void addProperties(const SyntaxNode& x, const PHPNames& names, std::vector<Membe
     }
 }
 
-// A class's docblock `@method [static] [Type] name(...)` tags declare the
-// methods its __call or __callStatic answers: members like written ones, at
-// the tag's line, returning the type the tag names.
-void addTaggedMethods(const SyntaxNode& d, const PHPNames& names, std::vector<MemberFacts>& members) {
+// The rows of a declaration's docblock, each with its line.
+template <typename Row>
+void forEachDocRow(const SyntaxNode& d, std::string_view wanted, const Row& row) {
     const auto comment = d.previousNamedSibling();
     if (!comment || comment->type() != "comment") return;
     const std::string text = comment->text();
-    if (!text.starts_with("/**") || text.find("@method") == std::string::npos) return;
+    if (!text.starts_with("/**") || text.find(wanted) == std::string::npos) return;
     std::int64_t line = comment->line();
     for (std::size_t start = 0; start < text.size(); ++line) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const std::string_view row = std::string_view(text).substr(start, end - start);
+        row(std::string_view(text).substr(start, end - start), line, *comment);
         start = end + 1;
+    }
+}
+
+// A class's docblock `@method [static] [Type] name(...)` tags declare the
+// methods its __call or __callStatic answers: members like written ones, at
+// the tag's line, returning the type the tag names.
+void addTaggedMethods(const SyntaxNode& d, const PHPNames& names, std::vector<MemberFacts>& members) {
+    forEachDocRow(d, "@method", [&](std::string_view row, std::int64_t line, const SyntaxNode& comment) {
         const std::size_t tag = row.find("@method");
-        if (tag == std::string_view::npos) continue;
+        if (tag == std::string_view::npos) return;
         const std::string_view rest = row.substr(tag + 7);
         const std::size_t paren = rest.find('(');
         if (rest.empty() || !std::isspace(static_cast<unsigned char>(rest.front())) || paren == std::string_view::npos)
-            continue;
+            return;
         std::vector<std::string> words;
         for (const std::string& w : PHPNaming::docTokens(rest.substr(0, paren))) words.push_back(w);
         bool isStatic = false;
@@ -121,13 +128,40 @@ void addTaggedMethods(const SyntaxNode& d, const PHPNames& names, std::vector<Me
             isStatic = true;
             words.erase(words.begin());
         }
-        if (words.empty() || words.size() > 2) continue;
+        if (words.empty() || words.size() > 2) return;
         const std::string& name = words.back();
-        if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name.front())) || name.front() == '_')) continue;
+        if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name.front())) || name.front() == '_')) return;
         std::vector<TypeRef> type;
-        if (words.size() == 2) type = PHPNaming::typeRefs(words.front(), *comment, names, true);
+        if (words.size() == 2) type = PHPNaming::typeRefs(words.front(), comment, names, true);
         members.push_back(MemberFacts{name, SymbolKind::Method, line, isStatic, std::move(type)});
-    }
+    });
+}
+
+// `@property [Type] $name`, `@property-read` and `@property-write` declare
+// the properties __get and __set answer (a model's columns): members like
+// written ones, at the tag's line, of the type the tag names.
+void addTaggedProperties(const SyntaxNode& d, const PHPNames& names, std::vector<MemberFacts>& members) {
+    forEachDocRow(d, "@property", [&](std::string_view row, std::int64_t line, const SyntaxNode& comment) {
+        const std::vector<std::string> words = PHPNaming::docTokens(row);
+        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+            const std::string& tag = words[i];
+            if (tag != "@property" && tag != "@property-read" && tag != "@property-write") continue;
+            // The type may be left out: the name is the tag's first or second word.
+            const std::size_t at = words[i + 1].starts_with('$') ? i + 1 : i + 2;
+            if (at >= words.size() || words[at].size() < 2 || !words[at].starts_with('$')) return;
+            const std::string name = words[at].substr(1);
+            if (!(std::isalpha(static_cast<unsigned char>(name.front())) || name.front() == '_')) return;
+            std::vector<TypeRef> type;
+            if (at == i + 2) {
+                const std::string doc = "/** " + tag + " " + words[i + 1] + " " + words[at] + " */";
+                type = PHPNaming::docTypes(doc, tag, name, comment, names);
+                for (TypeRef& element : PHPNaming::docTypes(doc, tag, name, comment, names, true))
+                    type.push_back(PHPNaming::listOf(std::move(element)));
+            }
+            members.push_back(MemberFacts{name, SymbolKind::Property, line, false, std::move(type)});
+            return;
+        }
+    });
 }
 
 std::optional<TypeFacts> declaration(const SyntaxNode& d, const PHPNames& names) {
@@ -173,6 +207,7 @@ std::optional<TypeFacts> declaration(const SyntaxNode& d, const PHPNames& names)
         }
     }
     addTaggedMethods(d, names, facts.members);
+    addTaggedProperties(d, names, facts.members);
     facts.supers = std::move(traits);
     const std::vector<TypeRef> parents = PHPNaming::supers(d, names);
     facts.supers.insert(facts.supers.end(), parents.begin(), parents.end());

@@ -74,8 +74,64 @@ std::optional<Resolution> rustFieldIdentifier(const SyntaxNode& node, const Synt
     return Resolution{Resolution::Member{std::move(owners), name, {SymbolKind::Property}}};
 }
 
+// The patterns a binding's name may stand in, down from the place that binds.
+const std::set<std::string, std::less<>> kRustPatternNodes = {"tuple_pattern",
+                                                              "ref_pattern",
+                                                              "mut_pattern",
+                                                              "slice_pattern",
+                                                              "captured_pattern",
+                                                              "or_pattern",
+                                                              "field_pattern",
+                                                              "reference_pattern",
+                                                              "tuple_struct_pattern",
+                                                              "struct_pattern",
+                                                              "remaining_field_pattern"};
+
+// Whether an identifier is the name a binding declares (`let total`, a
+// parameter, a closure's, a for loop's, an `if let` or a match arm's
+// binding): a declaration's own name, which leads nowhere else.
+bool rustBindsName(const SyntaxNode& node) {
+    const std::string name = node.text();
+    if (name.empty() || rustUpper(name)) return false;  // a constant or a unit variant, as often as not
+    SyntaxNode at = node;
+    for (std::optional<SyntaxNode> up = node.parent(); up; at = *up, up = up->parent()) {
+        const std::string& type = up->type();
+        if (type == "tuple_struct_pattern" && at.fieldName() == "type") return false;
+        if (type == "field_pattern" && at.fieldName() == "name" && up->child("pattern")) return false;
+        if (kRustPatternNodes.contains(type)) continue;
+        if (type == "closure_parameters" || type == "match_pattern") return true;
+        if (type == "let_declaration" || type == "parameter" || type == "for_expression" || type == "let_condition")
+            return at.fieldName() == "pattern";
+        return false;
+    }
+    return false;
+}
+
+// The standard library's names a path may start with unimported: the
+// prelude's types and traits and the primitive types.
+const std::set<std::string, std::less<>> kRustPreludeNames = {
+    "Box",      "Vec",     "String",   "Option",       "Some",    "None",       "Result", "Ok",     "Err",
+    "ToString", "ToOwned", "Iterator", "IntoIterator", "Default", "Clone",      "From",   "Into",   "TryFrom",
+    "TryInto",  "AsRef",   "AsMut",    "PartialEq",    "Eq",      "PartialOrd", "Ord",    "Extend", "FromIterator",
+    "Drop",     "Fn",      "FnMut",    "FnOnce",       "Send",    "Sync",       "Sized",  "u8",     "u16",
+    "u32",      "u64",     "u128",     "usize",        "i8",      "i16",        "i32",    "i64",    "i128",
+    "isize",    "f32",     "f64",      "bool",         "char",    "str"};
+
+// Whether a path leads into the standard library (`std::mem::take`, a
+// `HashMap` used from std, `Box::new`, `u32::from`) where the project
+// declares no item of its first name: the definition lies outside.
+bool rustStandardPath(const SyntaxNode& path, const std::string& module, const RustNames& names,
+                      const SymbolWorld& world) {
+    const std::vector<std::string> segments = RustNames::segments(path);
+    if (segments.empty()) return false;
+    if (names.container(segments, module, 0).kind == RustContainer::Kind::Std) return true;
+    const std::string& first = segments.front();
+    return segments.size() == 1 && kRustPreludeNames.contains(first) && !names.decls.contains(first) &&
+           !names.target(first, module) && world.types(first).empty();
+}
+
 std::optional<Resolution> rustPathName(const SyntaxNode& node, const SyntaxNode& parent, const SyntaxNode& path,
-                                       const std::string& module, const RustTyper& typer) {
+                                       const std::string& module, const RustTyper& typer, const SymbolWorld& world) {
     const std::string name = node.text();
     const RustNames& names = typer.names();
     if (RustReferences::isInUseDeclaration(parent))
@@ -86,6 +142,8 @@ std::optional<Resolution> rustPathName(const SyntaxNode& node, const SyntaxNode&
         if (std::optional<Resolution> own = typer.undeclaredSelfMethod(name, owners)) return own;
         return rustMember(typer, owners, name, {SymbolKind::Method, SymbolKind::Constant});
     }
+    // A call into the standard library: no same-named item of the project is its answer.
+    if (rustStandardPath(path, module, names, world)) return Resolution{Resolution::Outside{}};
     if (node.type() == "type_identifier" || rustUpper(name))
         return typer.typeResolution(names.target(RustNames::segments(parent), module));
     return std::nullopt;
@@ -144,7 +202,7 @@ std::optional<Resolution> rustName(const SyntaxNode& node, const SyntaxNode& par
     if (kRustDeclarationItems.contains(parentType) && rustStandsUnder(node, "name")) return std::nullopt;
     if (parentType == "scoped_identifier" || parentType == "scoped_type_identifier") {
         const std::optional<SyntaxNode> path = parent.child("path");
-        if (path && rustStandsUnder(node, "name")) return rustPathName(node, parent, *path, module, typer);
+        if (path && rustStandsUnder(node, "name")) return rustPathName(node, parent, *path, module, typer, world);
     }
     const RustNames& names = typer.names();
     if (!RustReferences::isInUseDeclaration(node)) {
@@ -159,6 +217,7 @@ std::optional<Resolution> rustName(const SyntaxNode& node, const SyntaxNode& par
             // A local variable or parameter goes to its binding; free
             // functions and macros are left to the search by name.
             if (node.type() != "identifier") return std::nullopt;
+            if (rustBindsName(node)) return Resolution{Resolution::Outside{}};
             if (const std::optional<RustBindings::Local> local = RustBindings::local(name, node);
                 local && local->line > 0)
                 return Resolution{Resolution::Place{Definition{std::string(path), local->line, name}}};
@@ -191,6 +250,9 @@ std::optional<Resolution> RustReferences::resolve(const SyntaxTree& tree, std::s
     const RustTyper typer(*names, world);
     const std::string& type = node->type();
     if (type == "field_identifier") return rustFieldIdentifier(*node, *parent, typer);
+    // `Pair { left, .. }` binds `left`.
+    if (type == "shorthand_field_identifier" && parent->type() == "field_pattern")
+        return Resolution{Resolution::Outside{}};
     if (type == "identifier" || type == "type_identifier")
         return rustName(*node, *parent, names->moduleAt(*node), typer, path, world);
     return std::nullopt;

@@ -105,9 +105,57 @@ std::optional<Resolution> fileAt(const std::optional<ShellPaths::SourceTarget>& 
     return std::nullopt;
 }
 
+// What a shellcheck directive comment says of the source command below it:
+// `source=path` names the file (`/dev/null`: none), `source-path=folder`
+// the folder a plain path is taken from, `disable=SC1091` that the file is
+// not followed.
+struct SourceDirective {
+    std::optional<std::string> source;
+    std::optional<std::string> sourcePath;
+    bool notFollowed = false;
+};
+
+std::optional<SourceDirective> sourceDirective(const SyntaxNode& command) {
+    // `source x || exit`: a directive above the list belongs to its first command.
+    SyntaxNode target = command;
+    for (std::optional<SyntaxNode> parent = target.parent(); parent && parent->type() == "list";
+         parent = target.parent()) {
+        const std::vector<SyntaxNode> children = parent->namedChildren();
+        if (children.empty() || !(children.front() == target)) break;
+        target = *parent;
+    }
+    const std::optional<SyntaxNode> comment = target.previousNamedSibling();
+    if (!comment || comment->type() != "comment") return std::nullopt;
+    const std::string text = comment->text();
+    std::size_t at = text.find_first_not_of("# \t");
+    if (at == std::string::npos || text.compare(at, 10, "shellcheck") != 0) return std::nullopt;
+    SourceDirective directive;
+    for (at += 10; at < text.size();) {
+        const std::size_t start = text.find_first_not_of(" \t", at);
+        if (start == std::string::npos || text[start] == '#') break;
+        const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+        const std::string_view word = std::string_view(text).substr(start, end - start);
+        at = end;
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos) break;  // prose after the directives
+        const std::string_view key = word.substr(0, equals);
+        const std::string value(word.substr(equals + 1));
+        if (key == "source") directive.source = value;
+        else if (key == "source-path") directive.sourcePath = value;
+        else if (key == "disable")
+            for (std::size_t rule = 0; rule <= value.size();) {
+                const std::size_t comma = std::min(value.find(',', rule), value.size());
+                if (value.compare(rule, comma - rule, "SC1091") == 0) directive.notFollowed = true;
+                rule = comma + 1;
+            }
+    }
+    return directive;
+}
+
 // The path of a source command ("source x.sh", ". ./x.sh", "load common"):
 // the node lies in the command's first argument that is not an option, or
-// in the command's name.
+// in the command's name. A shellcheck directive above the command says
+// where it leads before the path itself does.
 std::optional<Resolution> sourcedFile(const SyntaxTree& tree, const SyntaxNode& node, std::string_view path,
                                       const SymbolWorld& world) {
     std::optional<SyntaxNode> part;  // the command's child that holds the node
@@ -138,11 +186,21 @@ std::optional<Resolution> sourcedFile(const SyntaxTree& tree, const SyntaxNode& 
         break;
     }
     if (!argument || (!onName && !(*argument == *part))) return std::nullopt;
+    const std::string folder = ShellPaths::folderOf(path);
+    if (const std::optional<SourceDirective> directive = sourceDirective(*command)) {
+        if (directive->source) {
+            if (*directive->source == "/dev/null") return std::nullopt;
+            return fileAt(ShellPaths::sourceTarget(*directive->source, folder, {}), suffixes->second, world);
+        }
+        if (directive->notFollowed) return std::nullopt;
+        if (directive->sourcePath && *directive->sourcePath != "SCRIPTDIR" && argument->type() == "word")
+            return fileAt(ShellPaths::sourceTarget(*directive->sourcePath + "/" + argument->text(), folder, {}),
+                          suffixes->second, world);
+    }
     // The folders the script assigns to variables, as its facts know them.
     ShellFactsCollector collector{std::string(path)};
     collector.walk(tree.root());
-    return fileAt(ShellPaths::sourceTarget(argument->text(), ShellPaths::folderOf(path), collector.folders()),
-                  suffixes->second, world);
+    return fileAt(ShellPaths::sourceTarget(argument->text(), folder, collector.folders()), suffixes->second, world);
 }
 
 // "# shellcheck source=lib/x.sh": the path after "source=", taken from the

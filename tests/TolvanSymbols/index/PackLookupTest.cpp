@@ -420,6 +420,36 @@ TEST_F(PackLookupTest, AScriptQuestionIsAnsweredFromScriptDeclarationsAlone) {
     }
 }
 
+// Every question found by name keeps to its own language family: a PHP
+// property no class of the root types is no TypeScript interface's
+// property, nor is a Python attribute; C and C++ share their headers.
+TEST_F(PackLookupTest, EveryQuestionByNameKeepsToItsLanguageFamily) {
+    const testing::RegisteredGrammars more{"c", "cpp"};
+    const PackRoot root({
+        {"resources/js/types.ts", "export interface Account {\n  email: string;\n  total(): number;\n}\n"},
+        {"app/use.php", "<?php\nfunction go($user) {\n    echo $user->email;\n    $user->total();\n}\n"},
+        {"app/Sum.php", "<?php\nclass Sum {\n    public function total() {}\n}\n"},
+        {"tools/report.py", "def run(row):\n    return row.email\n"},
+        {"native/sum.h", "int sum_rows(int n);\n"},
+        {"native/sum.c", "int sum_rows(int n) {\n  return n;\n}\n"},
+        {"native/use.cpp", "int run() {\n  return sum_rows(2);\n}\n"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"app/use.php", "$user->em|ail", "nothing"},
+        {"app/use.php", "$user->to|tal()", "app/Sum.php:3"},
+        {"tools/report.py", "row.em|ail", "nothing"},
+        {"native/use.cpp", "sum_r|ows(2)", "native/sum.c:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first);
+    }
+}
+
 // Go to definition at a declaration's own name has nowhere else to go: no
 // list of the root's same-named declarations led by this one, but the
 // declaration alone, and for PHP nothing; a use of the name elsewhere still

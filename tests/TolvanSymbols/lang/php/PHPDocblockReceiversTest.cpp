@@ -161,5 +161,84 @@ class Lazy {
     }
 }
 
+// A class's `@property`, `@property-read` and `@property-write` tags declare
+// what its __get and __set answer (a model's columns), at the tag's line and
+// of the type the tag names; an interface's tags and its declared
+// properties are reached through a value of the interface. Another class's
+// property of the same name is the decoy.
+TEST_F(PHPDocblockReceiversTest, DocblockPropertiesAreMembersOfTheirClass) {
+    testing::SourceProject::Files files = kClasses;
+    files.push_back({"src/Order.php", R"(<?php
+namespace App;
+class Order {
+    public $id;
+    public $secret;
+}
+)"});
+    files.push_back({"src/User.php", R"(<?php
+namespace App;
+use Illuminate\Database\Eloquent\Model;
+/**
+ * A person who signs in.
+ *
+ * @property int $id
+ * @property-read Logger|null $log the user's own log
+ * @property-write string $secret
+ * @property $loose
+ * @property-read \App\Mailer[] $mailers
+ * @property int missing
+ */
+class User extends Model {
+}
+)"});
+    files.push_back({"src/Titled.php", R"(<?php
+namespace App;
+/** @property-read string $title */
+interface Titled {
+}
+interface Named {
+    public string $name { get; }
+}
+)"});
+    files.push_back({"src/Use.php", R"(<?php
+namespace App;
+class Panel {
+    public function show(User $user, Titled $t, Named $n) {
+        echo $user->id;
+        $user->log->info('x');
+        $user->secret = 'y';
+        echo $user->loose;
+        foreach ($user->mailers as $m) {
+            $m->send();
+        }
+        echo $user->missing;
+        echo $t->title;
+        echo $n->name;
+    }
+}
+)"});
+    const testing::SourceProject project(files);
+    const struct {
+        const char* site;
+        std::optional<Definition> first;
+    } cases[] = {
+        {"$user->i|d;", Definition{"src/User.php", 7, "id"}},
+        {"$user->l|og->info", Definition{"src/User.php", 8, "log"}},
+        {"$user->log->in|fo('x')", Definition{"src/Logger.php", 4, "info"}},
+        {"$user->sec|ret = ", Definition{"src/User.php", 9, "secret"}},
+        {"$user->loo|se;", Definition{"src/User.php", 10, "loose"}},
+        {"$m->se|nd()", Definition{"src/Mailer.php", 5, "send"}},
+        // A tag without a variable declares nothing.
+        {"$user->miss|ing;", std::nullopt},
+        {"$t->tit|le;", Definition{"src/Titled.php", 3, "title"}},
+        {"$n->na|me;", Definition{"src/Titled.php", 7, "name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto rows = project.definitionsAt("src/Use.php", c.site);
+        EXPECT_EQ(rows && !rows->empty() ? std::optional<Definition>(rows->front()) : std::nullopt, c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -231,7 +231,7 @@ TEST_F(RustReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/lib.rs", "std::collections::|HashMap;", std::nullopt},
         {"src/lib.rs", "map.|len()", std::nullopt},
         {"src/lib.rs", "pub struct |App", std::nullopt},
-        {"src/lib.rs", "let |conn", std::nullopt},
+        {"src/lib.rs", "let |conn", Rows{}},
         {"src/lib.rs", "client::|connect()", std::nullopt},
         {"crates/app/src/main.rs", "    |run(&c);", std::nullopt},
     };
@@ -275,13 +275,71 @@ fn run(limit: usize, pair: (u8, u8)) -> usize {
         {"src/main.rs", "return fo|und;", at(11, "found")},                 // if let
         {"src/main.rs", "|n * 2", at(14, "n")},                             // a closure parameter
         {"src/main.rs", "tw|ice(limit)", at(14, "twice")},                  // a closure bound by let
-        {"src/main.rs", "let mut to|tal", std::nullopt},                    // a binding's own name
+        {"src/main.rs", "let mut to|tal", Rows{}},                          // a binding's own name
         {"src/main.rs", "mod con|fig;", Rows{{"src/config.rs", 1, ""}}},    // a file module
         {"src/main.rs", "mod st|ore;", Rows{{"src/store/mod.rs", 1, ""}}},  // a mod.rs module
         {"src/main.rs", "use store::mem|ory::Memory;", Rows{{"src/store/memory.rs", 1, ""}}},
         {"src/main.rs", "use st|ore::memory", Rows{{"src/store/mod.rs", 1, ""}}},
         {"src/main.rs", "con|fig::load();", Rows{{"src/config.rs", 1, ""}}},
         {"src/main.rs", "config::lo|ad();", std::nullopt},  // a free function: left to the search
+    };
+    testing::expectSites(project, cases);
+}
+
+// A binding's own name is a declaration, and a path into the standard
+// library (the prelude's types, std and what is used from it, the
+// primitive types) leads outside the project: neither is answered, nor left
+// to a search by name that would offer a module or the project's own `new`s
+// of the same name. A project's own type of a prelude's name is its own.
+TEST_F(RustReferencesTest, BindingNamesAndStandardPathsAnswerNothing) {
+    const testing::SourceProject project(
+        {{"src/main.rs", R"(mod config;
+mod store;
+use std::collections::HashMap;
+use store::Option;
+fn run(config: u8, (first, _rest): (u8, u8)) {
+    let config = Box::new(config);
+    let store = HashMap::new();
+    let Some(inner) = Some(1) else { return };
+    let Pair { left, right: other } = make();
+    let shown = config.to_string();
+    let total = u32::from(first);
+    let swapped = std::mem::take(&mut total);
+    let made = Option::new();
+    for (index, item) in store.iter().enumerate() {}
+    let twice = |value| value * 2;
+    match inner {
+        Some(found) => {}
+        NONE => {}
+    }
+    if let Some(kept) = Some(2) {}
+}
+)"},
+         {"src/config.rs", "pub fn load() {}\n"},
+         {"src/store.rs", "pub struct Option;\nimpl Option {\n    pub fn new() -> Self { Option }\n}\n"},
+         {"src/pool.rs", "pub struct Pool;\nimpl Pool {\n    pub fn new() -> Self { Pool }\n}\n"}});
+    const std::vector<SiteCase> cases = {
+        {"src/main.rs", "fn run(con|fig: u8", Rows{}},
+        {"src/main.rs", "(fir|st, _rest)", Rows{}},
+        {"src/main.rs", "let con|fig = Box", Rows{}},
+        {"src/main.rs", "let sto|re = HashMap", Rows{}},
+        {"src/main.rs", "let Some(inn|er) =", Rows{}},
+        {"src/main.rs", "Pair { le|ft, right", Rows{}},
+        {"src/main.rs", "right: oth|er }", Rows{}},
+        {"src/main.rs", "for (ind|ex, item)", Rows{}},
+        {"src/main.rs", "va|lue| value * 2", Rows{}},
+        {"src/main.rs", "Some(fou|nd) =>", Rows{}},
+        {"src/main.rs", "if let Some(ke|pt)", Rows{}},
+        {"src/main.rs", "Box::|new(config)", Rows{}},
+        {"src/main.rs", "HashMap::|new()", Rows{}},
+        {"src/main.rs", "u32::|from(first)", Rows{}},
+        {"src/main.rs", "std::mem::|take(", Rows{}},
+        // what is not a binding's name is left as it was
+        {"src/main.rs", "let Some(inner) = So|me(1)", std::nullopt},
+        {"src/main.rs", "match inn|er {", Rows{{"src/main.rs", 8, "inner"}}},
+        {"src/main.rs", "Pair { left, ri|ght: other }", std::nullopt},
+        // the project's own type of a prelude's name
+        {"src/main.rs", "Option::|new()", Rows{{"src/store.rs", 3, "new"}}},
     };
     testing::expectSites(project, cases);
 }
@@ -339,6 +397,17 @@ TEST_F(RustReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
          "tuple_struct_pattern",
          "ref_pattern",
          "mut_pattern",
+         "tuple_pattern",
+         "slice_pattern",
+         "captured_pattern",
+         "or_pattern",
+         "field_pattern",
+         "reference_pattern",
+         "struct_pattern",
+         "remaining_field_pattern",
+         "shorthand_field_identifier",
+         "closure_parameters",
+         "match_pattern",
          "field_expression",
          "call_expression",
          "generic_function",

@@ -160,6 +160,56 @@ TEST_F(ShellReferencesTest, SourcedPathsAndShellcheckDirectivesGoToTheFile) {
     }
 }
 
+// A shellcheck directive above a source command says where the command
+// leads, with the cursor on the command's name or on its path as on the
+// directive: `source=` names the file (`/dev/null` none), `source-path=` the
+// folder of a plain path, `disable=SC1091` that it is not followed. A
+// directive above another command says nothing of this one.
+TEST_F(ShellReferencesTest, ShellcheckDirectivesAboveASourceCommandLeadItsPath) {
+    const testing::ScriptProject project("bash", {{"entry.sh",
+                                                   "#!/bin/bash\n"
+                                                   "# shellcheck source=./startup/setup-stack.sh\n"
+                                                   "source /usr/local/bin/setup-stack.sh\n"
+                                                   "# shellcheck source=lib/log.sh\n"
+                                                   "source \"$HOME/log.sh\" || exit 1\n"
+                                                   "# shellcheck source=/dev/null\n"
+                                                   ". ./lib/log.sh\n"
+                                                   "# shellcheck disable=SC1091\n"
+                                                   "source ./lib/env.sh\n"
+                                                   "# shellcheck source-path=lib\n"
+                                                   "source env.sh\n"
+                                                   "# shellcheck source=lib/env.sh\n"
+                                                   "echo before\n"
+                                                   "source ./lib/log.sh\n"
+                                                   "#shellcheck disable=SC2034 source=lib/env.sh\n"
+                                                   "source \"$CONF\"\n"
+                                                   "# shellcheck source=lib/none.sh\n"
+                                                   "source ./lib/env.sh --quiet\n"},
+                                                  {"startup/setup-stack.sh", "setup() { :; }\n"},
+                                                  {"lib/log.sh", "log() { :; }\n"},
+                                                  {"lib/env.sh", "ENV=1\n"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"so|urce /usr/local", "startup/setup-stack.sh:1"},
+        {"/usr/local/bin/setup-st|ack.sh", "startup/setup-stack.sh:1"},
+        {"source=./startup/set|up", "startup/setup-stack.sh:1"},
+        {"$HOME/lo|g.sh\" || exit", "lib/log.sh:1"},  // the first command of a list
+        {". ./lib/lo|g.sh", ""},
+        {"source ./lib/e|nv.sh\n# shellcheck source-path", ""},
+        {"source e|nv.sh", "lib/env.sh:1"},
+        {"echo before\nsource ./lib/lo|g.sh", "lib/log.sh:1"},
+        {"\"$CO|NF\"", "lib/env.sh:1"},
+        {"sou|rce \"$CONF\"", "lib/env.sh:1"},
+        {"source ./lib/e|nv.sh --quiet", ""},  // the file the directive names is not there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("entry.sh", c.site), c.definitions);
+    }
+}
+
 // "(sh) file" supers, then "name kind line" of its members; scope types after.
 std::string summary(const FileFacts& facts) {
     std::string out;

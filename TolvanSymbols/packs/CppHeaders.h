@@ -1,0 +1,30 @@
+#pragma once
+// Which language reads a `.h` header. The extension is C's, yet most C++
+// libraries name their headers `.h` too, and read as C their classes,
+// namespaces and templates are no declarations at all. A header is read as
+// C++ where its root holds C++ sources, or where its own text is C++: a
+// class, namespace or template declaration, or an `extern "C"` guard that
+// only C++ reads; other headers stay C. Pure; thread-safe.
+
+#include <string_view>
+
+namespace tolvan {
+
+struct LanguagePack;
+
+namespace CppHeaders {
+
+// Whether a path names a header whose language its text or root decides.
+bool isAmbiguousHeader(std::string_view path);
+// Whether the path names a C++ source or header by its extension alone.
+bool isCppSourcePath(std::string_view path);
+// Whether the header's text declares something only C++ declares.
+bool textIsCpp(std::string_view text);
+// The pack that reads the file: `byExtension` itself, except for a `.h`
+// header of a C++ root or of C++ text, which the C++ pack reads where it is
+// available.
+const LanguagePack* reading(const LanguagePack* byExtension, std::string_view path, std::string_view text,
+                            bool rootHoldsCpp);
+
+}  // namespace CppHeaders
+}  // namespace tolvan
