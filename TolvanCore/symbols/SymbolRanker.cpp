@@ -61,7 +61,8 @@ std::vector<std::string_view> folderParts(std::string_view path) {
     return parts;
 }
 
-// Test code by the folders and file names the common test runners use.
+}  // namespace
+
 bool isTestPath(std::string_view path) {
     for (std::string_view part : folderParts(path))
         if (part == "test" || part == "tests" || part == "testing" || part == "__tests__" || part == "spec" ||
@@ -73,6 +74,8 @@ bool isTestPath(std::string_view path) {
            name.find(".test.") != std::string_view::npos || name.find(".spec.") != std::string_view::npos ||
            name.find("Test.") != std::string_view::npos;
 }
+
+namespace {
 
 // A declaration file (".d.ts") describes code written elsewhere: the
 // source's own declaration is the better answer.

@@ -46,6 +46,8 @@ NameSet ancestors(const NameSet& names, const ParentMap& parents);
 
 // Equal names, or equal lower-cased names when the hit ignores case.
 bool nameMatches(std::string_view name, const SymbolHit& hit);
+// Test code by the folders and file names the common test runners use.
+bool isTestPath(std::string_view path);
 // Classes, interfaces, traits, enums, functions and methods of files whose
 // language row says such names ignore case (`NameRules::ignoresCase`).
 bool ignoresCase(const SymbolHit& hit);

@@ -139,7 +139,8 @@ std::vector<SymbolHit> SymbolIndex::definitions(const std::string& key, const st
     if (context.path && context.line) {
         std::optional<PackChoice> pack = options_.languages->availablePack(*context.path);
         if (!pack && snapshot->files.contains(*context.path)) pack = options_.languages->shellPack();
-        if (pack && pack->resolves) text = readContextFile(rootReal, *context.path);
+        // Without a resolver the text still tells a call's arguments.
+        if (pack) text = readContextFile(rootReal, *context.path);
     }
     return SymbolDefinitions::lookup(*snapshot, key, name, context, text, *options_.languages);
 }

@@ -10,6 +10,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanSymbols/index/CallOverloads.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 
@@ -182,8 +183,22 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
         parents[type] = parent;
         worklist.push_back(std::move(parent));
     }
-    return SymbolRanker::rankDefinitions(name, hits, context, typeNames, parents, kDefinitionHitLimit,
-                                         text && isCalledAt(*text, name, context));
+    const bool called = text && isCalledAt(*text, name, context);
+    std::vector<SymbolHit> ranked =
+        SymbolRanker::rankDefinitions(name, hits, context, typeNames, parents, kDefinitionHitLimit, called);
+    // Where no resolver tells overloads apart (Java, C#, C and C++), the
+    // call's arguments choose among those of the first answer's type, and a
+    // test's method of the same name is no answer for code outside the tests.
+    if (family == LanguageFamily::Jvm || family == LanguageFamily::C || family == LanguageFamily::Csharp) {
+        if (called)
+            if (const std::optional<std::size_t> at = byteOffset(*text, *context.line, *context.column))
+                if (const auto arguments = CallOverloads::argumentsAt(*text, *at + name.size()))
+                    CallOverloads::orderByArguments(ranked, *arguments);
+        if (!ranked.empty() && !SymbolRanker::isTestPath(*context.path) &&
+            !SymbolRanker::isTestPath(ranked.front().path))
+            std::erase_if(ranked, [](const SymbolHit& hit) { return SymbolRanker::isTestPath(hit.path); });
+    }
+    return ranked;
 }
 
 std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const SymbolTable& table, std::string_view root,
@@ -193,7 +208,8 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
                                                                      const SymbolLanguages& languages) {
     if (!context.path || !context.line || !context.column) return std::nullopt;
     const std::optional<PackChoice> pack = languages.packForFile(*context.path, text);
-    if (!pack) return std::nullopt;
+    // A pack without a resolver or template rules places nothing: no parse.
+    if (!pack || !pack->resolves) return std::nullopt;
     const std::unique_ptr<ParsedSource> source =
         languages.parse(text, *pack, *context.path, table.root ? std::string_view(*table.root) : std::string_view());
     std::optional<std::size_t> offset = source ? source->offset(*context.line, *context.column) : std::nullopt;

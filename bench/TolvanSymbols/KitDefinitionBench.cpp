@@ -90,7 +90,7 @@ std::string kitReadFile(const fs::path& path) {
 }
 
 void registerKitGrammars() {
-    for (const char* id : {"python", "typescript", "tsx", "javascript", "go", "php", "bash", "rust"}) {
+    for (const char* id : {"python", "typescript", "tsx", "javascript", "go", "php", "bash", "rust", "c", "cpp"}) {
         const PackManifestEntry* e = PackManifest::entry(id);
         if (!e || !e->url || !e->url->starts_with("file://")) continue;
         GrammarCache::shared().registerFile(

@@ -450,6 +450,81 @@ TEST_F(PackLookupTest, EveryQuestionByNameKeepsToItsLanguageFamily) {
     }
 }
 
+// Java overloads, which no resolver tells apart, are ordered by the call's
+// arguments: their count, then the types its literals, `new` and the
+// nearest declarations of its locals show; a test's method of the same
+// name is no answer for code outside the tests, and a question asked in a
+// test still finds it.
+TEST_F(PackLookupTest, JavaOverloadsAreOrderedByTheCallsArguments) {
+    const testing::RegisteredGrammars more{"java"};
+    const PackRoot root({
+        {"src/main/java/shop/Owner.java",
+         "package shop;\n"
+         "public class Owner {\n"
+         "    public Pet getPet(String name) { return getPet(name, false); }\n"
+         "    public Pet getPet(Integer id) { return null; }\n"
+         "    public Pet getPet(String name, boolean ignoreNew) { return null; }\n"
+         "}\n"},
+        {"src/main/java/shop/OwnerRepository.java",
+         "package shop;\n"
+         "public interface OwnerRepository {\n"
+         "    List<Owner> findAll();\n"
+         "    Page<Owner> findAll(Pageable pageable);\n"
+         "}\n"},
+        {"src/main/java/shop/PetController.java",
+         "package shop;\n"
+         "class PetController {\n"
+         "    Pet one(Owner owner, @PathVariable(\"petId\") int petId) {\n"
+         "        return owner.getPet(petId);\n"
+         "    }\n"
+         "    Pet two(Owner owner, String name) {\n"
+         "        owner.getPet(name, true);\n"
+         "        return owner.getPet(\"Leo\");\n"
+         "    }\n"
+         "    Object page(OwnerRepository owners, Pageable pageable) {\n"
+         "        owners.findAll();\n"
+         "        return owners.findAll(pageable);\n"
+         "    }\n"
+         "    Object fresh(Owner owner) {\n"
+         "        return owner.getPet(new Integer(3));\n"
+         "    }\n"
+         "}\n"},
+        {"src/test/java/shop/OwnerTests.java",
+         "package shop;\n"
+         "class OwnerTests {\n"
+         "    void getPet() {\n"
+         "        new Owner().getPet(\"x\");\n"
+         "    }\n"
+         "}\n"},
+    });
+    const char* owner = "src/main/java/shop/Owner.java";
+    const struct {
+        const char* path;
+        const char* site;
+        std::string answers;
+    } cases[] = {
+        {"src/main/java/shop/PetController.java", "owner.get|Pet(petId)",
+         std::string(owner) + ":4 " + owner + ":3 " + owner + ":5"},
+        {"src/main/java/shop/PetController.java", "owner.get|Pet(name, true)",
+         std::string(owner) + ":5 " + owner + ":3 " + owner + ":4"},
+        {"src/main/java/shop/PetController.java", "owner.get|Pet(\"Leo\")",
+         std::string(owner) + ":3 " + owner + ":4 " + owner + ":5"},
+        {"src/main/java/shop/PetController.java", "owner.get|Pet(new Integer(3))",
+         std::string(owner) + ":4 " + owner + ":3 " + owner + ":5"},
+        {"src/main/java/shop/PetController.java", "owners.find|All(pageable)",
+         "src/main/java/shop/OwnerRepository.java:4 src/main/java/shop/OwnerRepository.java:3"},
+        {"src/main/java/shop/PetController.java", "owners.find|All();",
+         "src/main/java/shop/OwnerRepository.java:3 src/main/java/shop/OwnerRepository.java:4"},
+        // from a test, the test's own method stays among the answers (first, as the asking file's own)
+        {"src/test/java/shop/OwnerTests.java", "new Owner().get|Pet(\"x\")",
+         "src/test/java/shop/OwnerTests.java:3 " + std::string(owner) + ":3 " + owner + ":4 " + owner + ":5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(root.all(c.path, c.site), c.answers);
+    }
+}
+
 // Go to definition at a declaration's own name has nowhere else to go: no
 // list of the root's same-named declarations led by this one, but the
 // declaration alone, and for PHP nothing; a use of the name elsewhere still

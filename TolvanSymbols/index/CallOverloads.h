@@ -1,0 +1,38 @@
+#pragma once
+// Overloads told apart by a call's arguments, where no resolver of the
+// language does it: the arguments are read from the text after the called
+// name (their count, and the type of each that a literal, a `new` or the
+// nearest declaration of a local shows), the parameters from each
+// candidate's signature line. Pure functions of text; any thread.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TolvanCore/symbols/SymbolHit.h"
+
+namespace tolvan::CallOverloads {
+
+struct Argument {
+    std::string text;
+    std::optional<std::string> type;  // a simple type name, when the text shows one
+};
+
+// The arguments of the call whose name ends at `nameEnd`; none when no
+// argument list follows the name, or it does not end.
+std::optional<std::vector<Argument>> argumentsAt(std::string_view text, std::size_t nameEnd);
+// The parameter types a signature line declares after `name`, each a simple
+// type name ("" where none can be read); none when the line holds no whole
+// parameter list. A trailing "..." marks varargs.
+std::optional<std::vector<std::string>> parameterTypes(std::string_view signature, std::string_view name);
+// How well a candidate's parameters take the arguments: higher is better;
+// a count that cannot take them is lowest, an unreadable signature between.
+int fit(const std::vector<Argument>& arguments, const std::optional<std::vector<std::string>>& parameters);
+// Orders the overloads that share the first hit's file, container and name
+// by how well they take the arguments, the best first; every other hit
+// keeps its place.
+void orderByArguments(std::vector<SymbolHit>& hits, const std::vector<Argument>& arguments);
+
+}  // namespace tolvan::CallOverloads
