@@ -160,7 +160,15 @@ GitChanges GitCheckouts::changes(const std::vector<std::string>& repos, std::opt
     return changeWatch_.changes(repos, since, waitMillis, std::move(stop));
 }
 
-void GitCheckouts::validateRef(std::string_view ref) {
+void GitCheckouts::validateLength(std::string_view text, std::string_view field) {
+    if (text.size() <= kMaxArgumentText) return;
+    throw DaemonError::invalid(std::string(field) + " is too long for git's command line (" +
+                               std::to_string(text.size()) + " bytes, at most " + std::to_string(kMaxArgumentText) +
+                               ")");
+}
+
+void GitCheckouts::validateRef(std::string_view ref, std::string_view field) {
+    validateLength(ref, field);
     const auto refuse = [&] { throw DaemonError::invalid("invalid ref: " + std::string(ref)); };
     if (ref.empty() || ref.starts_with('-') || ref.find("..") != std::string_view::npos) refuse();
     for (std::size_t i = 0; i < ref.size();) {
@@ -173,7 +181,8 @@ void GitCheckouts::validateRef(std::string_view ref) {
     }
 }
 
-void GitCheckouts::validatePath(std::string_view path) {
+void GitCheckouts::validatePath(std::string_view path, std::string_view field) {
+    validateLength(path, field);
     if (path.empty()) throw DaemonError::invalid("invalid path: ");
     checkRelativePath(path);
 }

@@ -10,6 +10,7 @@
 // store, the caches and the change watch guard themselves; no lock of this
 // object is held while git runs.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -117,12 +118,23 @@ public:
 
     // ---- Checks every client value passes before a command line ----
 
-    // invalid "invalid ref: <ref>": empty, starting with "-", holding "..",
-    // white space or an ASCII control character.
-    static void validateRef(std::string_view ref);
-    // invalid "invalid path: <path>": empty, absolute, with a ".." component,
-    // a NUL or a line feed.
-    static void validatePath(std::string_view path);
+    // The most bytes of one client text that reaches git's command line.
+    // Linux starts no program one of whose arguments passes 32 pages (128
+    // KiB on 4 KiB pages): execve fails with E2BIG. Half of that leaves room
+    // for what the box puts around a text (":2:" before a path, a stash
+    // message around a branch name) and for a few such texts in one run.
+    static constexpr std::size_t kMaxArgumentText = 64 * 1024;
+
+    // invalid "<field> is too long for git's command line (<n> bytes, at
+    // most 65536)" for a text over kMaxArgumentText, which names the
+    // request's field and never repeats the text.
+    static void validateLength(std::string_view text, std::string_view field);
+    // The length check, then invalid "invalid ref: <ref>": empty, starting
+    // with "-", holding "..", white space or an ASCII control character.
+    static void validateRef(std::string_view ref, std::string_view field = "ref");
+    // The length check, then invalid "invalid path: <path>": empty,
+    // absolute, with a ".." component, a NUL or a line feed.
+    static void validatePath(std::string_view path, std::string_view field = "path");
 
     // The absolute path with every link resolved; when the path does not
     // exist, its longest existing head resolved and the rest normalised.

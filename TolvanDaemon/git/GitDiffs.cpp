@@ -66,7 +66,7 @@ GitDiffs::Range GitDiffs::resolveRange(const GitRunner& runner, const std::strin
         if (to == kWorktreeSide) return Range{std::string(kIndexSide), std::string(kWorktreeSide)};
         throw baseSideRefused();
     }
-    GitCheckouts::validateRef(from);
+    GitCheckouts::validateRef(from, "from");
     std::string head;
     std::string headCommit;
     if (isPseudoSide(to)) {
@@ -74,7 +74,7 @@ GitDiffs::Range GitDiffs::resolveRange(const GitRunner& runner, const std::strin
         headCommit = "HEAD";
         if (from == "HEAD" && knownHead && isFullObjectID(*knownHead)) return Range{*knownHead, to};
     } else {
-        GitCheckouts::validateRef(to);
+        GitCheckouts::validateRef(to, "to");
         head = isFullObjectID(to) ? to : verifyCommit(runner, to);
         headCommit = head;
     }

@@ -129,7 +129,7 @@ std::optional<std::int64_t> GitFileReads::newLineCount(const GitRunner& runner, 
 GitFileDiff GitFileReads::fileDiff(const std::string& checkout, const std::string& from, const std::string& to,
                                    const std::string& path, const std::optional<std::string>& oldPath, bool mergeBase) {
     GitCheckouts::validatePath(path);
-    if (oldPath) GitCheckouts::validatePath(*oldPath);
+    if (oldPath) GitCheckouts::validatePath(*oldPath, "oldPath");
     const GitRunner read = checkouts_.runner(checkout);
     const GitDiffs::Range range = GitDiffs::resolveRange(read, from, to, mergeBase, std::nullopt);
     std::vector<std::string> args = {

@@ -66,6 +66,8 @@ GitLogResponse GitHistory::log(const std::string& checkout, const std::string& r
     if (after && !isCommitHash(*after)) throw DaemonError::invalid("invalid commit hash: " + *after);
     const std::optional<std::string> grep = trimmedSearch(query);
     const std::optional<std::string> who = trimmedSearch(author);
+    if (grep) GitCheckouts::validateLength(*grep, "q");
+    if (who) GitCheckouts::validateLength(*who, "author");
     if (path) GitCheckouts::validatePath(*path);
     if (skip > 0 || after) {
         // Walking past the newer commits again for every page would cost

@@ -1,6 +1,7 @@
 #include "TolvanDaemon/git/GitRunner.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <mutex>
@@ -138,6 +139,20 @@ bool userChoseSsh(const GitConfigScan& scan) {
         if (key == "core.sshcommand") return true;
     }
     return false;
+}
+
+// git that could not start for what it was given (its arguments over the
+// system's limit) is the request's doing, answered as such; any other
+// failure to start passes on as it is.
+template <class Start>
+auto started(Start&& start) {
+    try {
+        return start();
+    } catch (const Spawn::Failure& failure) {
+        if (failure.code() == E2BIG)
+            throw DaemonError::invalid("the texts of this request are too long for git's command line");
+        throw;
+    }
 }
 
 }  // namespace
@@ -301,7 +316,7 @@ GitRunner::Started GitRunner::start(const std::vector<std::string>& args) const 
     options.environment = l.environment;
     options.pipeOutput = true;
     options.newProcessGroup = true;
-    Spawn::Result spawned = Spawn::run(l.program, l.args, options);
+    Spawn::Result spawned = started([&] { return Spawn::run(l.program, l.args, options); });
     return Started{std::move(spawned.child), std::move(spawned.output)};
 }
 
@@ -321,7 +336,7 @@ GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector
     // own choice: its reader waits for the records it asked for.)
     l.environment["GIT_FLUSH"] = "0";
 
-    Finished f = GitProcessCapture::run(l);
+    Finished f = started([&] { return GitProcessCapture::run(l); });
     const std::string errors(trimWhitespaceAndLineEnds(withValidUtf8(f.errors)));
     if (f.timedOut) {
         if (timeout >= 1) {

@@ -50,6 +50,8 @@ GitRepo GitService::saveRepo(const GitRepo& request) {
     if (request.id.empty() || slugify(request.id) != request.id) {
         throw DaemonError::invalid("repo id must be a slug like falcon");
     }
+    // The folder is every later run's "-C" argument.
+    GitCheckouts::validateLength(request.path, "path");
     const std::string folder = expandHome(request.path);
     std::error_code failed;
     if (!std::filesystem::is_directory(folder, failed))

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -28,9 +29,14 @@ namespace {
 
 constexpr std::size_t kWarningLines = 30;
 
-bool somethingAt(const std::string& path) {
+// Whether something stands at the path. One that cannot be looked at (a
+// name too long for the file system, a folder that may not be searched)
+// counts as taken too, with `error` saying why.
+bool somethingAt(const std::string& path, int& error) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+    if (::lstat(path.c_str(), &info) == 0) return true;
+    error = errno;
+    return error != ENOENT;
 }
 
 // git's warnings (a switch that left a submodule or a file behind) are what
@@ -96,7 +102,7 @@ std::string lastComponent(const std::string& path) {
 }  // namespace
 
 GitActionResult GitBranchActions::switchBranch(const std::string& checkout, const GitSwitchRequest& request) {
-    GitCheckouts::validateRef(request.branch);
+    GitCheckouts::validateRef(request.branch, "branch");
     const GitRunner read = checkouts_.runner(checkout);
     const GitStatus now = checkouts_.freshStatus(read);
 
@@ -147,8 +153,8 @@ GitActionResult GitBranchActions::switchBranch(const std::string& checkout, cons
 }
 
 GitActionResult GitBranchActions::newBranch(const std::string& checkout, const GitNewBranchRequest& request) {
-    GitCheckouts::validateRef(request.name);
-    if (request.from) GitCheckouts::validateRef(*request.from);
+    GitCheckouts::validateRef(request.name, "name");
+    if (request.from) GitCheckouts::validateRef(*request.from, "from");
     const GitRunner read = checkouts_.runner(checkout);
     read.run({"check-ref-format", "--branch", request.name});
     const std::string tracking = checkouts_.trackingFlag(read, request.name, request.from);
@@ -165,15 +171,22 @@ GitActionResult GitBranchActions::newBranch(const std::string& checkout, const G
 }
 
 GitWorktree GitBranchActions::newWorktree(const std::string& checkout, const GitNewWorktreeRequest& request) {
-    GitCheckouts::validateRef(request.branch);
-    if (request.from) GitCheckouts::validateRef(*request.from);
+    GitCheckouts::validateRef(request.branch, "branch");
+    if (request.from) GitCheckouts::validateRef(*request.from, "from");
     const GitWorktree main = checkouts_.checkout(gitMainCheckoutPath(checkout));
 
     const std::size_t slash = main.path.find_last_of('/');
     const std::string parent = slash == std::string::npos ? std::string(".") : main.path.substr(0, slash);
     const std::string name = worktreeFolderName(lastComponent(main.path), request.branch);
     std::string folder = parent + "/" + name;
-    for (int n = 2; somethingAt(folder); ++n) folder = parent + "/" + name + "-" + std::to_string(n);
+    int error = 0;
+    for (int n = 2; somethingAt(folder, error); ++n) {
+        // A name the file system refuses stays refused with any counter after it.
+        if (error != 0)
+            throw DaemonError::invalid("no folder for the new worktree beside " + main.path + ": " +
+                                       std::strerror(error));
+        folder = parent + "/" + name + "-" + std::to_string(n);
+    }
 
     // No trusted drivers: the new checkout is written by git's own rules.
     const GitRunner write{main.path, GitRunner::Mode::Write, std::nullopt, false};
@@ -217,7 +230,7 @@ void GitBranchActions::removeWorktree(const std::string& checkout, bool force) {
 }
 
 GitActionResult GitBranchActions::deleteBranch(const std::string& checkout, const GitDeleteBranchRequest& request) {
-    GitCheckouts::validateRef(request.name);
+    GitCheckouts::validateRef(request.name, "name");
     const GitRunner write = checkouts_.writeRunner(checkout);
     const GitRunner::Output out = write.run({"branch", request.force ? "-D" : "-d", "--end-of-options", request.name});
     checkouts_.forgetWorktrees(gitMainCheckoutPath(checkout));

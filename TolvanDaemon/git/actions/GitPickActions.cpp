@@ -78,6 +78,7 @@ GitActionResult GitPickActions::operation(const std::string& checkout, GitOperat
 }
 
 GitActionResult GitPickActions::pick(const std::string& checkout, GitPick kind, const std::string& hash) {
+    GitCheckouts::validateLength(hash, "hash");
     if (!isCommitHash(hash)) throw DaemonError::invalid("not a commit hash: " + hash);
     const GitRunner read = checkouts_.runner(checkout);
     const GitStatus before = checkouts_.freshStatus(read);

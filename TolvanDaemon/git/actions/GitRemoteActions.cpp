@@ -92,7 +92,7 @@ GitActionResult GitRemoteActions::pull(const std::string& checkout, GitPullMode 
 }
 
 GitActionResult GitRemoteActions::updateBranch(const std::string& checkout, const std::string& branch) {
-    GitCheckouts::validateRef(branch);
+    GitCheckouts::validateRef(branch, "branch");
     const GitRunner read = checkouts_.runner(checkout);
     const std::optional<BranchUpstream> up = checkouts_.upstream(read, branch);
     if (!up) throw DaemonError::invalid(branch + " tracks no remote branch: nothing to update it from");

@@ -79,7 +79,7 @@ void GitStageActions::runInBatches(const GitRunner& write, const std::vector<std
 
 GitActionResult GitStageActions::stage(const std::string& checkout, const GitStageRequest& request) {
     if (request.paths.empty()) throw DaemonError::invalid("no files");
-    for (const std::string& path : request.paths) GitCheckouts::validatePath(path);
+    for (const std::string& path : request.paths) GitCheckouts::validatePath(path, "paths");
     const GitRunner read = checkouts_.runner(checkout);
     if (request.hunk) {
         if (request.paths.size() != 1) throw DaemonError::invalid("a hunk is in one file");

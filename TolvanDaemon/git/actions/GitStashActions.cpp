@@ -110,6 +110,7 @@ GitActionResult GitStashActions::newStash(const std::string& checkout, const Git
     if (request.includeUntracked) args.emplace_back("--include-untracked");
     if (request.message) {
         const std::string_view message = trimWhitespaceAndLineEnds(*request.message);
+        GitCheckouts::validateLength(message, "message");
         if (message.find('\n') != std::string_view::npos) throw DaemonError::invalid("a stash name is one line");
         // git stash has no way to read its message from standard input; the
         // pair "-m" <message> keeps it an option's value whatever it starts with.

@@ -239,6 +239,29 @@ TEST_F(GitRunnerTest, ARepositoryWhoseFolderIsGoneIsSaidToBeGone) {
     }
 }
 
+// A git the system will not start for the length of its arguments (32
+// pages is the most one may have) is the request's mistake, in every mode
+// and for a read left running too: never an internal error naming git's path.
+TEST_F(GitRunnerTest, GitThatCannotStartForItsArgumentsIsRefusedAsTheRequests) {
+    const std::string text(32 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + 1, 'a');
+    const std::string expected = "the texts of this request are too long for git's command line";
+    const auto refusal = [&](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const DaemonError& e) {
+            return std::to_string(static_cast<int>(e.code())) + " " + e.message();
+        }
+        return std::string("(no error)");
+    };
+    const std::string invalid = std::to_string(static_cast<int>(ErrorCode::Invalid)) + " " + expected;
+    for (const Mode mode : {Mode::Read, Mode::Write, Mode::Background}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        EXPECT_EQ(refusal([&] { runner(mode).run({"log", "--grep=" + text}); }), invalid);
+    }
+    EXPECT_EQ(refusal([&] { runner().start({"log", "--grep=" + text}); }), invalid);
+    EXPECT_NO_THROW(runner().run({"log", "--grep=" + text.substr(0, 1000)}));
+}
+
 TEST_F(GitRunnerTest, ASignalIsReportedAsASignal) {
     alias("die", "kill -KILL $PPID");
     GitRunner::Options options;
