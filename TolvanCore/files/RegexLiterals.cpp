@@ -47,10 +47,16 @@ public:
         return known;
     }
 
+    // The pattern's first atom when it is a class of single characters
+    // repeated without bound, and no alternative at the top leads elsewhere.
+    const std::string& leadingClass() const { return leadingClass_; }
+    bool leadingRequired() const { return leadingRequired_; }
+
 private:
     struct Quantity {
         bool present = false;
         std::size_t min = 1;
+        bool unbounded = false;
     };
 
     // One atom's contribution to its sequence.
@@ -59,6 +65,9 @@ private:
         char c = 0;
         Known group;
         bool crosses = false;
+        // It matches one character of a set at a time, never a string
+        // (`\w`, `.`, `[a-z_]`).
+        bool oneCharacter = false;
     };
 
     bool done() const { return at_ >= text_.size(); }
@@ -72,6 +81,7 @@ private:
             ++at_;
             branches.push_back(sequence(depth));
         }
+        if (depth == 0 && branches.size() > 1) leadingClass_.clear();
         if (branches.size() == 1) return std::move(branches.front());
         Known known;
         bool allKnown = true;
@@ -114,8 +124,15 @@ private:
                 place(plain(quoted.back()), quantity(), run, known, consider, endRun);
                 continue;
             }
+            const std::size_t atomStart = at_;
             Atom atom = this->atom(depth);
-            place(std::move(atom), quantity(), run, known, consider, endRun);
+            const std::size_t atomEnd = at_;
+            const Quantity count = quantity();
+            if (atomStart == 0 && atom.oneCharacter && count.unbounded) {
+                leadingClass_.assign(text_.substr(0, atomEnd));
+                leadingRequired_ = count.min >= 1;
+            }
+            place(std::move(atom), count, run, known, consider, endRun);
         }
         endRun();
         return known;
@@ -146,8 +163,9 @@ private:
         if (done()) return {};
         Quantity q;
         const char c = peek();
-        if (c == '*' || c == '?') q = {true, 0};
-        else if (c == '+') q = {true, 1};
+        if (c == '*') q = {true, 0, true};
+        else if (c == '?') q = {true, 0};
+        else if (c == '+') q = {true, 1, true};
         else if (c == '{') {
             std::size_t i = at_ + 1;
             std::size_t min = 0;
@@ -155,13 +173,15 @@ private:
             for (; i < text_.size() && isDigit(text_[i]); ++i, ++digits)
                 min = std::min<std::size_t>(min * 10 + static_cast<std::size_t>(text_[i] - '0'), 1'000'000);
             if (digits == 0) throw Unreadable{};
+            bool unbounded = false;
             if (i < text_.size() && text_[i] == ',') {
                 ++i;
+                unbounded = i < text_.size() && text_[i] == '}';
                 while (i < text_.size() && isDigit(text_[i])) ++i;
             }
             if (i >= text_.size() || text_[i] != '}') throw Unreadable{};
             at_ = i;
-            q = {true, min};
+            q = {true, min, unbounded};
         } else return {};
         ++at_;
         if (!done() && (peek() == '?' || peek() == '+')) ++at_;
@@ -191,11 +211,18 @@ private:
             case '\\': return escape();
             case '[': {
                 Atom atom;
+                const std::size_t start = at_;
                 atom.crosses = charClass();
+                atom.oneCharacter = plainAsciiSet(text_.substr(start, at_ - start));
                 return atom;
             }
             case '(': return group(depth);
-            case '.':
+            case '.': {
+                ++at_;
+                Atom atom;
+                atom.oneCharacter = true;
+                return atom;
+            }
             case '^':
             case '$': ++at_; return {};
             case '*':
@@ -222,19 +249,24 @@ private:
             case 'w':
             case 'd':
             case 'S':
-            case 'h':
+            case 'h': atom.oneCharacter = true; return atom;
             case 'b':
             case 'B':
             case 'A':
-            case 'G':
             case 'z':
             case 'Z': return atom;
+            // Where the last match ended, which a search of single lines
+            // cannot know: not followed.
+            case 'G': throw Unreadable{};
             // Classes that may: white space, their complements, any
             // grapheme, a line break.
             case 'W':
             case 'D':
             case 's':
             case 'H':
+                atom.crosses = true;
+                atom.oneCharacter = true;
+                return atom;
             case 'v':
             case 'V':
             case 'R':
@@ -321,6 +353,22 @@ private:
         return crosses;
     }
 
+    // A set of ASCII characters and ranges, the classes \w, \d, \s, \h and
+    // their complements, and escaped punctuation, nothing nested: it
+    // matches single characters only, also where a caseless match widens
+    // it (a set outside ASCII may take in strings, "ss" for "\u00DF").
+    static bool plainAsciiSet(std::string_view set) {
+        for (std::size_t i = 1; i + 1 < set.size(); ++i) {
+            const char c = set[i];
+            const auto u = static_cast<unsigned char>(c);
+            if (u >= 0x80 || u < 0x20 || c == '[' || c == '{') return false;
+            if (c != '\\') continue;
+            const char e = set[++i];
+            if (isAlnum(e) && std::string_view("wdshWDSH").find(e) == std::string_view::npos) return false;
+        }
+        return true;
+    }
+
     Atom group(int depth) {
         ++at_;  // '('
         Atom atom;
@@ -365,14 +413,20 @@ private:
     std::string_view text_;
     bool caseless_;
     std::size_t at_ = 0;
+    std::string leadingClass_;
+    bool leadingRequired_ = false;
 };
 
 }  // namespace
 
 RegexLiterals regexLiterals(std::string_view pattern, bool caseless) {
     try {
-        Known known = Reader(pattern, caseless).readAll();
-        return {.anyOf = std::move(known.anyOf), .withinLine = !known.crosses};
+        Reader reader(pattern, caseless);
+        Known known = reader.readAll();
+        return {.anyOf = std::move(known.anyOf),
+                .withinLine = !known.crosses,
+                .leadingClass = reader.leadingClass(),
+                .leadingRequired = reader.leadingRequired()};
     } catch (const Unreadable&) {
         return {};
     }

@@ -24,6 +24,16 @@ struct RegexLiterals {
     std::vector<std::string> anyOf;
     // No match can hold a line terminator, so each lies within one line.
     bool withinLine = false;
+    // A class of single characters that every match begins with,
+    // repeated without bound (`\w+`, `[a-z_]*`), as the pattern writes it;
+    // empty when the pattern begins otherwise or an alternative at its top
+    // leads elsewhere. A match that starts just after one of the class's
+    // characters could then have started at that character, so the engine,
+    // which tries places from the left, only ever finds a match where a run
+    // of the class begins or where its search begins.
+    std::string leadingClass;
+    // Whether each match begins with at least one of those characters.
+    bool leadingRequired = false;
 
     bool operator==(const RegexLiterals&) const = default;
 };

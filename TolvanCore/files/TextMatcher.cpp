@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 #include <unicode/regex.h>
@@ -73,6 +74,26 @@ UBool keepMatching(const void* context, std::int32_t /*steps*/) {
     return watch->budget == nullptr || watch->budget->spend();
 }
 
+// The ASCII characters of the leading class, as the engine itself matches
+// each alone with the query's flags; none when it refuses the class alone.
+std::optional<TextMatcher::LeadingClass> leadingClassOf(const RegexLiterals& literals, std::uint32_t flags) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    const std::unique_ptr<icu::RegexPattern> alone(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(literals.leadingClass), flags, parseError, status));
+    if (U_FAILURE(status) || !alone) return std::nullopt;
+    TextMatcher::LeadingClass lead;
+    lead.required = literals.leadingRequired;
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const icu::UnicodeString one(static_cast<UChar>(c));
+        const std::unique_ptr<icu::RegexMatcher> matcher(alone->matcher(one, status));
+        if (U_FAILURE(status) || !matcher) return std::nullopt;
+        lead.ascii[c] = matcher->matches(status) != 0;
+        if (U_FAILURE(status)) return std::nullopt;
+    }
+    return lead;
+}
+
 }  // namespace
 
 TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
@@ -102,6 +123,7 @@ TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
     } else {
         literals_ = regexLiterals(pattern, !query_.caseSensitive);
         for (const auto& literal : literals_.anyOf) literalFinders_.emplace_back(literal, !query_.caseSensitive);
+        if (!literals_.leadingClass.empty()) leading_ = leadingClassOf(literals_, flags);
     }
     mask_ = FileMask::parse(query_.mask);
 }
@@ -211,6 +233,101 @@ void collectLines(std::basic_string_view<Char> text, NextMatch nextMatch, std::i
     finish();
 }
 
+bool lineFeedsAgree(std::string_view bytes, std::u16string_view text) {
+    return std::count(bytes.begin(), bytes.end(), '\n') == std::count(text.begin(), text.end(), u'\n');
+}
+
+// The stretches of `bytes` between line feeds that hold one of the strings,
+// in order, each without its line feed.
+class StretchesWithStrings {
+public:
+    StretchesWithStrings(const std::vector<NeedleFinder>& finders, std::string_view bytes)
+        : finders_(finders), bytes_(bytes) {
+        next_.reserve(finders.size());
+        for (const NeedleFinder& finder : finders) next_.push_back(finder.find(bytes));
+    }
+
+    bool next(std::size_t& start, std::size_t& end) {
+        // Each string's next place is found again only once the stretches
+        // pass it: a rare string is looked for once, not at every stretch a
+        // common one leads to.
+        std::size_t at = std::string_view::npos;
+        for (std::size_t i = 0; i < finders_.size(); ++i) {
+            if (next_[i] != std::string_view::npos && next_[i] < from_) next_[i] = finders_[i].find(bytes_, from_);
+            at = std::min(at, next_[i]);
+        }
+        if (at == std::string_view::npos) return false;
+        start = at;
+        while (start > from_ && bytes_[start - 1] != '\n') --start;
+        const void* feed = std::memchr(bytes_.data() + at, '\n', bytes_.size() - at);
+        end =
+            feed == nullptr ? bytes_.size() : static_cast<std::size_t>(static_cast<const char*>(feed) - bytes_.data());
+        from_ = end + 1;
+        return true;
+    }
+
+private:
+    const std::vector<NeedleFinder>& finders_;
+    std::string_view bytes_;
+    std::vector<std::size_t> next_;  // each string's next place at or after from_
+    std::size_t from_ = 0;           // where the next stretch may start
+};
+
+// The places in the decoded text of stretches of the bytes that start at a
+// line's start, asked in order: the line feeds are counted off on both
+// sides, so every byte and unit is passed once.
+class LineFeedPlaces {
+public:
+    LineFeedPlaces(std::string_view bytes, std::u16string_view text) : bytes_(bytes), text_(text) {}
+
+    // The units from the one the byte `lineStart` became to the line feed
+    // after it, or the text's end.
+    std::pair<std::size_t, std::size_t> unitsOf(std::size_t lineStart) {
+        while (byte_ < lineStart) {
+            const void* feed = std::memchr(bytes_.data() + byte_, '\n', lineStart - byte_);
+            if (feed == nullptr) break;
+            byte_ = static_cast<std::size_t>(static_cast<const char*>(feed) - bytes_.data()) + 1;
+            unit_ = endOfLine(unit_) + 1;
+        }
+        byte_ = lineStart;
+        return {unit_, endOfLine(unit_)};
+    }
+
+private:
+    std::string_view bytes_;
+    std::u16string_view text_;
+    std::size_t byte_ = 0;  // a line's start in the bytes, or where the last search for one ended
+    std::size_t unit_ = 0;  // the same line's start in the text
+
+    // The line feed at or after `unit`, or the text's end.
+    std::size_t endOfLine(std::size_t unit) const { return std::min(text_.find(u'\n', unit), text_.size()); }
+};
+
+// The next place at or after `from` and before `end` where a match may
+// start, when every match begins with a class repeated without bound (see
+// RegexLiterals::leadingClass), for a search that began at `searchFrom`:
+// after that place only where a run of the class begins, and where the
+// class must take one character, only where one of its characters stands.
+// A character outside ASCII may be one of them or not; the second unit of
+// a surrogate pair starts nothing, as the engine steps over pairs. `end`
+// when there is none.
+template <class Char>
+std::size_t nextRunStart(std::basic_string_view<Char> units, const TextMatcher::LeadingClass& lead, std::size_t from,
+                         std::size_t searchFrom, std::size_t end) {
+    const auto unit = [&](std::size_t i) {
+        return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(units[i]));
+    };
+    const auto surelyIn = [&](char16_t u) { return u < 0x80 && lead.ascii[u]; };
+    for (std::size_t at = from; at < end; ++at) {
+        const char16_t u = unit(at);
+        if (lead.required && u < 0x80 && !lead.ascii[u]) continue;
+        if (at > searchFrom && surelyIn(unit(at - 1))) continue;
+        if (at > 0 && u >= 0xDC00 && u <= 0xDFFF && unit(at - 1) >= 0xD800 && unit(at - 1) <= 0xDBFF) continue;
+        return at;
+    }
+    return end;
+}
+
 }  // namespace
 
 TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit, std::stop_token stop,
@@ -246,20 +363,23 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         return outcome;
     }
 
-    const bool byLine = literals && literals_.withinLine && ascii;
+    // Every match holds one of the strings and no line feed, so only the
+    // stretches between line feeds that hold a string can hold a match.
+    const bool byLine = literals && literals_.withinLine;
     UErrorCode status = U_ZERO_ERROR;
-    // An ASCII text searched line by line is read by the engine in place,
-    // its byte places being its UTF-16 places: only the lines that hold a
-    // string are looked at, so decoding the whole file would cost more than
-    // the search. Any other text is decoded once for the engine.
+    // An ASCII text searched by line is read by the engine in place, its
+    // byte places being its UTF-16 places: only the lines that hold a string
+    // are looked at, so decoding the whole file would cost more than the
+    // search. Any other text is decoded once for the engine.
+    const bool inPlace = byLine && ascii;
     std::u16string text;
     icu::UnicodeString subject;
-    std::unique_ptr<UText, decltype(&utext_close)> inPlace(nullptr, &utext_close);
+    std::unique_ptr<UText, decltype(&utext_close)> inPlaceText(nullptr, &utext_close);
     std::unique_ptr<icu::RegexMatcher> matcher;
-    if (byLine) {
-        inPlace.reset(utext_openUTF8(nullptr, bytes.data(), static_cast<std::int64_t>(bytes.size()), &status));
+    if (inPlace) {
+        inPlaceText.reset(utext_openUTF8(nullptr, bytes.data(), static_cast<std::int64_t>(bytes.size()), &status));
         matcher.reset(expression_->matcher(status));
-        if (U_SUCCESS(status) && matcher) matcher->reset(inPlace.get());
+        if (U_SUCCESS(status) && matcher) matcher->reset(inPlaceText.get());
     } else {
         text = utf16FromUtf8(bytes);
         subject.setTo(false, reinterpret_cast<const UChar*>(text.data()), static_cast<std::int32_t>(text.size()));
@@ -278,47 +398,60 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         end = static_cast<std::int32_t>(matcher->end64(status));
         return U_SUCCESS(status) != 0;
     };
-    if (byLine) {
-        // Every match holds one of the strings and lies within one line, so
-        // only the lines that hold a string can hold a match: the engine
-        // reads those alone, seeing the text around them (for look-behinds,
-        // boundaries and anchors) as a whole-text scan would, and finds
-        // there the matches that scan finds.
-        std::size_t from = 0;  // where the next line to look at starts
-        bool inLine = false;
-        // Each string's next place at or after `from`, found again only once
-        // the lines pass it: a rare string is looked for once, not at every
-        // line a common one leads to.
-        std::vector<std::size_t> next;
-        next.reserve(literalFinders_.size());
-        for (const NeedleFinder& finder : literalFinders_) next.push_back(finder.find(bytes));
-        const auto nextLine = [&]() -> bool {
-            std::size_t at = std::string_view::npos;
-            for (std::size_t i = 0; i < literalFinders_.size(); ++i) {
-                if (next[i] != std::string_view::npos && next[i] < from) next[i] = literalFinders_[i].find(bytes, from);
-                at = std::min(at, next[i]);
-            }
-            if (at == std::string_view::npos) return false;
-            const TextRange line = lineRangeAt(bytes, at, from);
-            std::size_t contentEnd = static_cast<std::size_t>(line.end());
-            while (contentEnd > static_cast<std::size_t>(line.location) &&
-                   isLineTerminator(static_cast<char16_t>(bytes[contentEnd - 1])))
-                --contentEnd;
-            from = static_cast<std::size_t>(line.end());
-            matcher->region(line.location, static_cast<std::int64_t>(contentEnd), status);
+    // The decoder turns every ASCII byte into the same unit and never takes
+    // one into a replaced sequence, so the n-th line feed of the bytes is
+    // the n-th of the decoded text; checked, as a miscount would hand the
+    // engine the wrong lines.
+    if (byLine && (inPlace || lineFeedsAgree(bytes, text))) {
+        // The engine reads the stretches that hold a string alone, seeing
+        // the text around them (for look-behinds, boundaries and anchors) as
+        // a whole-text scan would, and finds there the matches that scan
+        // finds.
+        StretchesWithStrings stretches(literalFinders_, bytes);
+        LineFeedPlaces places(bytes, text);
+        bool inStretch = false;
+        std::size_t searchFrom = 0;  // where the search in the open stretch goes on
+        std::size_t stretchEnd = 0;
+        const auto nextStretch = [&]() -> bool {
+            std::size_t start = 0;
+            if (!stretches.next(start, stretchEnd)) return false;
+            if (!inPlace) std::tie(start, stretchEnd) = places.unitsOf(start);
+            searchFrom = start;
+            if (leading_) return true;
+            matcher->region(static_cast<std::int64_t>(start), static_cast<std::int64_t>(stretchEnd), status);
             matcher->useTransparentBounds(true);
             matcher->useAnchoringBounds(false);
             return U_SUCCESS(status) != 0;
         };
-        const auto nextLineMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
-            for (;;) {
-                if (!inLine && !(inLine = nextLine())) return false;
-                if (nextMatch(start, end)) return true;
+        // With a leading class the engine is asked only at the places where
+        // its search could find a match's start, each time over the whole
+        // text; otherwise it searches the stretch.
+        const auto nextInStretch = [&](std::int32_t& start, std::int32_t& end) -> bool {
+            if (!leading_) return nextMatch(start, end);
+            for (std::size_t at = searchFrom;; ++at) {
+                at = inPlace ? nextRunStart(bytes, *leading_, at, searchFrom, stretchEnd)
+                             : nextRunStart(std::u16string_view(text), *leading_, at, searchFrom, stretchEnd);
+                if (at >= stretchEnd) return false;
+                if (matcher->lookingAt(static_cast<std::int64_t>(at), status)) break;
                 if (U_FAILURE(status)) return false;
-                inLine = false;
+            }
+            start = static_cast<std::int32_t>(matcher->start64(status));
+            end = static_cast<std::int32_t>(matcher->end64(status));
+            // Every match holds a string, so none is empty; were one empty,
+            // the search would still move on.
+            searchFrom = static_cast<std::size_t>(std::max(end, start + 1));
+            return U_SUCCESS(status) != 0;
+        };
+        const auto nextStretchMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
+            for (;;) {
+                if (!inStretch && !(inStretch = nextStretch())) return false;
+                if (nextInStretch(start, end)) return true;
+                if (U_FAILURE(status)) return false;
+                inStretch = false;
             }
         };
-        collectLines(bytes, nextLineMatch, limit, stop, budget, outcome);
+        if (inPlace) collectLines(bytes, nextStretchMatch, limit, stop, budget, outcome);
+        else collectLines(std::u16string_view(text), nextStretchMatch, limit, stop, budget, outcome);
     } else {
         collectLines(std::u16string_view(text), nextMatch, limit, stop, budget, outcome);
     }

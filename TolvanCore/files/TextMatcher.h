@@ -5,6 +5,7 @@
 // compiled expression is shared too and each scan matches with its own state.
 // Positions count UTF-16 code units of the decoded text.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -108,6 +109,13 @@ public:
     // query with a needle, which stands for itself.
     const RegexLiterals& literals() const { return literals_; }
 
+    // The ASCII characters of a class that begins every match, repeated
+    // without bound, and whether it takes at least one.
+    struct LeadingClass {
+        std::array<bool, 128> ascii{};
+        bool required = false;
+    };
+
     // The hit of one finished line: `text` is the whole decoded file, the line
     // runs from `lineStart` for `lineLength` units (terminator included), and
     // `marks` are its matches in whole-text positions, the first one first.
@@ -127,6 +135,7 @@ private:
     std::optional<NeedleFinder> finder_;  // present with the needle
     RegexLiterals literals_;
     std::vector<NeedleFinder> literalFinders_;  // one per string of literals_
+    std::optional<LeadingClass> leading_;       // from literals_.leadingClass
     FileMask mask_;
 };
 

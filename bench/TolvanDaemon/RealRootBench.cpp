@@ -5,8 +5,9 @@
 //
 // Regular expressions that hold a literal, the box's find in files against
 // ripgrep over the same root, the two alternating round by round, three
-// rounds: the figure is the median over the patterns of the ratio of their
-// medians (goal at most 1.0), and every hit ripgrep lists must be listed
+// rounds: the figures are the median over the patterns of the ratio of their
+// medians (goal at most 1.0) and the slowest pattern's ratio (goal at most
+// 1.3), and every hit ripgrep lists must be listed
 // (hits missed, goal 0; both list at most 100 lines of a file, and a search
 // that meets the box's limit of 10,000 lines counts none missed). The page
 // cache is warmed and the index built before anything is timed.
@@ -339,7 +340,9 @@ int main(int argc, char** argv) {
                           static_cast<long long>(s.rgHits), s.timedOut ? ", ran out of time" : "");
             line += part;
         }
-        const double median = ratios.size() == searched().size() ? medianOf(ratios) : -1;
+        const bool allRatios = !ratios.empty() && ratios.size() == searched().size();
+        const double median = allRatios ? medianOf(ratios) : -1;
+        const double worst = allRatios ? *std::max_element(ratios.begin(), ratios.end()) : -1;
         const double walk = walked.walkMs >= 0 && walked.rgMs > 0 ? walked.walkMs / walked.rgMs : -1;
         char part[300];
         std::snprintf(part, sizeof part, " first walk of the plain folder %.0f ms vs rg --files %.0f ms (%zu files)",
@@ -360,8 +363,9 @@ int main(int argc, char** argv) {
         line += part;
         return bench::withGoals(
             line,
-            {bench::atMost("plain_walk_over_rg_files", walk, 0.8), bench::atMost("real_regex_over_rg", median, 1.0),
-             bench::atMost("real_regex_hits_missed", missed, 0), bench::atMost("real_rest_MB", rested.restMB, 400),
-             bench::atMost("repo_walk_over_rg_plus_git_ignored", repoWalk, 1.0)});
+            {bench::atMost("plain_walk_over_rg_files", walk, 0.8), bench::atMost("real_rest_MB", rested.restMB, 400),
+             bench::atMost("repo_walk_over_rg_plus_git_ignored", repoWalk, 1.0),
+             bench::atMost("real_regex_over_rg", median, 1.0), bench::atMost("real_regex_worst_over_rg", worst, 1.3),
+             bench::atMost("real_regex_hits_missed", missed, 0)});
     });
 }

@@ -1,5 +1,6 @@
 #include "TolvanCore/files/RegexLiterals.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ TEST(RegexLiterals, ReadsWhatEveryMatchHolds) {
         {"(?s)foo.bar", false, {}, true},
         {"(?x) f o o", false, {}, true},
         {"(foo)\\1", false, {}, true},
+        {"\\Gfoo", false, {}, true},
         {"\\x41bc", false, {}, true},
         {"\\u0041bc", false, {}, true},
         {"\\N{LATIN SMALL LETTER A}bc", false, {}, true},
@@ -81,6 +83,58 @@ TEST(RegexLiterals, ReadsWhatEveryMatchHolds) {
         // Whether a match stays in its line matters only with strings to look for.
         if (!c.anyOf.empty()) {
             EXPECT_EQ(read.withinLine, c.withinLine);
+        }
+    }
+}
+
+TEST(RegexLiterals, ReadsTheClassThatBeginsEveryMatch) {
+    const struct {
+        const char* pattern;
+        const char* leadingClass;
+        bool required;
+    } cases[] = {
+        {R"(\w+_probe\(struct)", "\\w", true},
+        {R"(\w*_probe)", "\\w", false},
+        {R"(\w+?x)", "\\w", true},
+        {R"(\w++x)", "\\w", true},
+        {R"(\w{2,}x)", "\\w", true},
+        {R"(\w{0,}x)", "\\w", false},
+        {R"(\S+x)", "\\S", true},
+        {R"(\d+x)", "\\d", true},
+        {R"(\s+x)", "\\s", true},
+        {".*x", ".", false},
+        {"[a-z_]+x", "[a-z_]", true},
+        {R"([^\s(]+x)", R"([^\s(])", true},
+        {R"([\w\-.]+x)", R"([\w\-.])", true},
+        {R"(\w+(foo|bar))", "\\w", true},
+        // A count with an end, or none at all: the class may not repeat back.
+        {R"(\w{2,5}x)", "", false},
+        {R"(\w{3}x)", "", false},
+        {R"(\w?x)", "", false},
+        {R"(\wx)", "", false},
+        // An alternative at the top may start elsewhere.
+        {R"(\w+x|y)", "", false},
+        {R"(y|\w+x)", "", false},
+        // Not first, or not a class of single characters.
+        {R"(\b\w+x)", "", false},
+        {R"((\w+)x)", "", false},
+        {R"(a+x)", "", false},
+        {R"(\X+x)", "", false},
+        {R"(\R+x)", "", false},
+        {R"(\p{L}+x)", "", false},
+        {R"(\Q\w\E+x)", "", false},
+        {"[[:alpha:]]+x", "", false},
+        {R"([\p{L}_]+x)", "", false},
+        {R"([\x41-\x5a]+x)", "", false},
+        {"[\xc3\x9f]+x", "", false},
+        {"[{ab}]+x", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const RegexLiterals read = regexLiterals(c.pattern, false);
+        EXPECT_EQ(read.leadingClass, c.leadingClass);
+        if (*c.leadingClass != '\0') {
+            EXPECT_EQ(read.leadingRequired, c.required);
         }
     }
 }
@@ -150,6 +204,71 @@ TEST(RegexLiterals, ScansFindWhatTheEngineAloneFinds) {
             for (const std::int64_t limit : {1, 100}) {
                 EXPECT_EQ(matcher.scan(content, limit), TextMatcher(unread).scan(content, limit));
             }
+        }
+    }
+}
+
+// Random texts of pieces that test the search's seams: line ends of every
+// kind (and Unicode's separators, which are no line feed), characters of
+// two, three and four bytes (a pair of UTF-16 units), bytes that are no
+// UTF-8, letters that fold onto ASCII ones, and words that run into the
+// strings. Each pattern is scanned as read and made unreadable.
+TEST(RegexLiterals, ScansOfAnyTextFindWhatTheEngineAloneFinds) {
+    const std::vector<std::string> pieces = {
+        "foo",
+        "bar",
+        "_bar",
+        "Bar",
+        "x",
+        "9",
+        " ",
+        "(",
+        "\t",
+        "\n",
+        "\n",
+        "\r\n",
+        "\r",
+        "\f",
+        "\xc3\xa9",          // é
+        "\xf0\x9f\x98\x80",  // an emoji, two UTF-16 units
+        "\xc2\x85",          // next line
+        "\xe2\x80\xa8",      // line separator
+        "\xe2\x84\xaa",      // Kelvin sign
+        "\xc5\xbf",          // long s
+        "\xff",
+        "\xe2\x82",  // no UTF-8
+    };
+    const struct {
+        const char* pattern;
+        bool caseSensitive;
+    } patterns[] = {
+        {R"(\w+bar)", true},       {R"(\w*bar)", true},       {R"(\w+?bar)", true},   {R"(\w++bar)", true},
+        {R"(\w{2,}bar)", true},    {R"(\S+bar)", true},       {R"(\S*bar\w*)", true}, {".+bar", true},
+        {".*?bar", true},          {"[a-z_]+bar", true},      {"[a-z]+bar", false},   {R"(\w+BAR)", false},
+        {R"([^\s(]+bar)", true},   {R"(\w+(bar|foo))", true}, {R"(\w+x|bar)", true},  {R"(\w+\bbar)", true},
+        {R"(\w+(?<=o)bar)", true}, {R"(\w+bar$)", true},      {R"(^\w+bar)", true},   {R"(\bbar\b)", true},
+        {R"((?<=\W)bar)", true},   {R"(bar(?=\r))", true},    {"foo.bar", true},      {"bar", false},
+        {R"(\d+\w*bar)", true},
+    };
+    std::mt19937 random(11);
+    std::vector<std::string> contents;
+    for (int round = 0; round < 400; ++round) {
+        std::string content;
+        for (std::size_t n = random() % 40; n > 0; --n) content += pieces[random() % pieces.size()];
+        contents.push_back(std::move(content));
+    }
+    for (const auto& p : patterns) {
+        const TextQuery query{p.pattern, p.caseSensitive, false, true, ""};
+        TextQuery unread = query;
+        unread.text += "(?:\\x{41}){0}";
+        const TextMatcher matcher(query);
+        const TextMatcher alone(unread);
+        ASSERT_FALSE(matcher.literals().anyOf.empty()) << p.pattern;
+        ASSERT_TRUE(alone.literals().anyOf.empty()) << p.pattern;
+        for (const std::string& content : contents) {
+            SCOPED_TRACE(std::string(p.pattern) + " over " + ::testing::PrintToString(content));
+            for (const std::int64_t limit : {1, 100})
+                ASSERT_EQ(matcher.scan(content, limit), alone.scan(content, limit));
         }
     }
 }
