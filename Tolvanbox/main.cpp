@@ -12,6 +12,7 @@
 #include "TolvanUI/views/readers/HTMLPreview.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopIdentity.h"
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/FirstPaintReport.h"
 #include "Tolvanbox/SingleInstanceGuard.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvanbox");
     QApplication::setOrganizationName("tolvanbox");
+    tolvan::ui::DesktopIdentity::apply();
     // The box keeps serving with no window open; a relaunch shows one again.
     QApplication::setQuitOnLastWindowClosed(false);
     // Before the box exists: a second copy never builds one.

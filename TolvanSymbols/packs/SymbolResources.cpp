@@ -27,9 +27,6 @@ std::vector<std::filesystem::path> SymbolResources::candidates(const std::filesy
         folders.push_back(dir.parent_path() / "share" / "tolvanbox");
         folders.push_back(dir);
     }
-#ifdef TOLVAN_BUILD_SHARE
-    folders.emplace_back(TOLVAN_BUILD_SHARE);
-#endif
     return folders;
 }
 

@@ -3,8 +3,10 @@
 // ("TolvanKit_TolvanSymbols.bundle") and the program's pack folder (the
 // grammar objects it ships, laid out like a release download site). Each is
 // looked for once per process: in "../share/tolvanbox" above the executable
-// (symbolic links resolved), beside the executable, then in the share folder
-// of the build that made the program.
+// (symbolic links resolved), then beside the executable. Every program of a
+// build lies in a folder right below the build folder, so the build's own
+// share folder is the one above it, as an install's is; an installed program
+// never looks into the build that made it.
 
 #include <filesystem>
 #include <optional>

@@ -1,0 +1,54 @@
+#include "TolvanSymbols/packs/SymbolResources.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program looks for its packs and queries above itself and beside itself,
+// and nowhere else: a program of the build finds the build's share folder
+// that way, an installed one its prefix's, and neither ever the other's.
+TEST(SymbolResources, AProgramLooksOnlyAboveAndBesideItself) {
+    const struct Case {
+        const char* what;
+        fs::path executable;
+        std::vector<fs::path> folders;
+    } cases[] = {
+        {"the window in its build folder",
+         "/work/build/Tolvanbox/Tolvanbox",
+         {"/work/build/share/tolvanbox", "/work/build/Tolvanbox"}},
+        {"a test program of the build", "/work/build/tests/T", {"/work/build/share/tolvanbox", "/work/build/tests"}},
+        {"an install", "/opt/tolvanbox/bin/tolvand", {"/opt/tolvanbox/share/tolvanbox", "/opt/tolvanbox/bin"}},
+        {"an install inside the build folder",
+         "/work/build/install/bin/tolvand",
+         {"/work/build/install/share/tolvanbox", "/work/build/install/bin"}},
+        {"a program that cannot name its own file", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SymbolResources::candidates(c.executable), c.folders);
+    }
+}
+
+// The query folder is the first candidate's that holds one, with or without
+// its bundle layout; none when no candidate holds it.
+TEST(SymbolResources, TheQueryFolderIsTheFirstCandidatesBundle) {
+    const testing::TempDir dir;
+    const fs::path installed = dir / "prefix" / "share" / "tolvanbox";
+    const fs::path beside = dir / "prefix" / "bin";
+    ensureDirectory(installed, 0700);
+    ensureDirectory(beside / SymbolResources::kBundleName / "queries", 0700);
+    EXPECT_EQ(SymbolResources::findBundle({installed, beside}), beside / SymbolResources::kBundleName);
+    ensureDirectory(installed / SymbolResources::kBundleName / "Contents" / "Resources", 0700);
+    EXPECT_EQ(SymbolResources::findBundle({installed, beside}),
+              installed / SymbolResources::kBundleName / "Contents" / "Resources");
+    EXPECT_EQ(SymbolResources::findBundle({dir / "none"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,325 @@
+// The program as a user installs it: `cmake --install` of this build into a
+// fresh prefix, then everything run and read from there. The programs must
+// find their packs, queries and each other from their own files; the desktop
+// entry, the metainfo and the user unit must pass their formats' own
+// validators and name the installed programs; nothing installed may reach
+// back into the build or source folders.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanDaemon/cli/TolvandCommandLine.h"
+#include "TolvanUI/models/tool/CommandLineTool.h"
+#include "TolvanUI/models/tool/CommandRunner.h"
+#include "Tolvanbox/DesktopIdentity.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/GitSandbox.h"
+#include "tests/support/SQLiteFile.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using tolvan::testing::ChildProgram;
+
+struct InstalledRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+InstalledRun runInstalled(const fs::path& log, const std::string& program, const std::vector<std::string>& arguments) {
+    std::error_code ignored;
+    fs::remove(log, ignored);
+    ChildProgram child(program, arguments, log);
+    InstalledRun result;
+    result.out = child.rest();
+    result.status = child.wait();
+    result.err = readFileIfExists(log, 1 << 20).value_or("");
+    return result;
+}
+
+std::string installedText(const fs::path& file) { return readFileIfExists(file, 64 << 20).value_or(""); }
+
+// The value of `key` in the file's main group, as written.
+std::optional<std::string> keyValue(const fs::path& file, const std::string& key) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+    return std::nullopt;
+}
+
+// A desktop entry's value with its string escapes undone.
+std::optional<std::string> desktopValue(const fs::path& file, const std::string& key) {
+    const std::optional<std::string> raw = keyValue(file, key);
+    if (!raw) return raw;
+    std::string value;
+    for (std::size_t i = 0; i < raw->size(); ++i) {
+        if ((*raw)[i] != '\\' || i + 1 == raw->size()) {
+            value += (*raw)[i];
+            continue;
+        }
+        const char next = (*raw)[++i];
+        value += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    }
+    return value;
+}
+
+// The words a launcher runs for an Exec value: double quotes group, and
+// inside them a backslash takes the next character; "%%" is a per cent sign.
+std::vector<std::string> desktopExecWords(const std::string& value) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (quoted) {
+            if (c == '"') quoted = false;
+            else if (c == '\\' && i + 1 < value.size()) word += value[++i];
+            else if (c == '%' && i + 1 < value.size() && value[i + 1] == '%') word += value[++i];
+            else word += c;
+        } else if (c == ' ') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '%' && i + 1 < value.size() && value[i + 1] == '%') {
+            word += value[++i];
+        } else {
+            word += c;
+        }
+        inWord = true;
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+// The words systemd runs for an ExecStart value: double quotes group, and
+// inside them a backslash takes the next character; "%%" is a per cent sign
+// everywhere, "$$" a dollar sign in the arguments.
+std::vector<std::string> unitExecWords(const std::string& value) {
+    std::vector<std::string> words = desktopExecWords(value);
+    for (std::size_t i = 1; i < words.size(); ++i)
+        for (std::size_t at = 0; (at = words[i].find("$$", at)) != std::string::npos; ++at) words[i].erase(at, 1);
+    return words;
+}
+
+bool isElfFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return in && magic[0] == '\x7f' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+}
+
+// Runs a coroutine to its end; a child process needs the event loop.
+void finishToolChange(QCoro::Task<> task) {
+    bool done = false;
+    auto wait = [&done](QCoro::Task<> t) -> QCoro::Task<> {
+        co_await t;
+        done = true;
+    };
+    auto running = wait(std::move(task));
+    QDeadlineTimer deadline(30000);
+    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_TRUE(done);
+}
+
+// A prefix whose path holds what a desktop entry and a unit must quote or
+// escape: blanks, a per cent sign, a dollar sign, quotes and a letter beyond
+// ASCII.
+const char* const kHostileFolder = "Tolvan's tools 100% $HOME \"ü\"";
+
+class InstallLayout : public ::testing::Test {
+protected:
+    // Installs this build under `folder` of a fresh temporary folder.
+    fs::path install(const std::string& folder) {
+        const fs::path prefix = dir_ / folder;
+        const InstalledRun installed = runInstalled(dir_ / "install.log", TOLVAN_CMAKE_COMMAND,
+                                                    {"--install", TOLVAN_BUILD_DIR, "--prefix", prefix});
+        EXPECT_EQ(installed.status, 0) << installed.out << installed.err;
+        return prefix;
+    }
+    // A home, data, configuration, cache and runtime folder of the test's own.
+    void ownFolders() {
+        const struct {
+            const char* variable;
+            const char* folder;
+        } folders[] = {{"HOME", "home"},
+                       {"XDG_DATA_HOME", "own-data"},
+                       {"XDG_CONFIG_HOME", "own-config"},
+                       {"XDG_CACHE_HOME", "own-cache"},
+                       {"XDG_RUNTIME_DIR", "runtime"}};
+        for (const auto& f : folders) {
+            ensureDirectory(dir_ / f.folder, 0700);
+            ::setenv(f.variable, (dir_ / f.folder).c_str(), 1);
+        }
+    }
+    const fs::path& dir() const { return dir_.path(); }
+
+private:
+    tolvan::testing::TempDir dir_;
+};
+
+// The files a user finds in the prefix, as the formats want them: every
+// program, pack and icon in place, the desktop entry and the metainfo passing
+// their validators, the entry's Exec and the unit's ExecStart naming the
+// installed programs however the prefix is spelt, and nothing that names the
+// build or source folders or leans on them to load.
+TEST_F(InstallLayout, EveryFileIsInPlaceValidAndNamesOnlyThePrefix) {
+    for (const char* folder : {"plain", kHostileFolder}) {
+        SCOPED_TRACE(folder);
+        ownFolders();
+        const fs::path prefix = install(folder);
+        const std::string id = DesktopIdentity::kAppId;
+        const fs::path entry = prefix / "share" / "applications" / (id + ".desktop");
+        const fs::path metainfo = prefix / "share" / "metainfo" / (id + ".metainfo.xml");
+        const fs::path unit = prefix / "share" / "systemd" / "user" / "tolvand.service";
+        const fs::path icons = prefix / "share" / "icons" / "hicolor";
+        for (const fs::path& program : {prefix / "bin" / "Tolvanbox", prefix / "bin" / "tolvand"})
+            EXPECT_EQ(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::others_exec) << program;
+        std::vector<fs::path> files{entry, metainfo, unit, icons / "scalable" / "apps" / (id + ".svg"),
+                                    prefix / "share" / "tolvanbox" / "TolvanKit_TolvanSymbols.bundle" / "queries"};
+        for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256", "512x512"})
+            files.push_back(icons / size / "apps" / (id + ".png"));
+        for (const fs::path& file : files) EXPECT_TRUE(fs::exists(file)) << file;
+
+        const InstalledRun desktop = runInstalled(dir() / "check.log", TOLVAN_DESKTOP_FILE_VALIDATE, {entry});
+        EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
+        EXPECT_EQ(desktop.out + desktop.err, "");
+        const InstalledRun appstream =
+            runInstalled(dir() / "check.log", TOLVAN_APPSTREAMCLI, {"validate", "--strict", "--no-net", metainfo});
+        EXPECT_EQ(appstream.status, 0) << appstream.out << appstream.err;
+        // The whole tree as a software centre reads it: the entry the metainfo
+        // launches and the icon that entry names.
+        const InstalledRun tree =
+            runInstalled(dir() / "check.log", TOLVAN_APPSTREAMCLI, {"validate-tree", "--strict", "--no-net", prefix});
+        EXPECT_EQ(tree.status, 0) << tree.out << tree.err;
+
+        const std::optional<std::string> exec = desktopValue(entry, "Exec");
+        ASSERT_TRUE(exec);
+        EXPECT_EQ(desktopExecWords(*exec), std::vector<std::string>{(prefix / "bin" / "Tolvanbox").string()}) << *exec;
+        EXPECT_EQ(desktopValue(entry, "Icon"), id);
+        // systemd reads the unit as it would to start it, and checks that
+        // the program its ExecStart names is there to run.
+        const InstalledRun verify =
+            runInstalled(dir() / "check.log", TOLVAN_SYSTEMD_ANALYZE, {"verify", "--user", unit});
+        EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+        const std::optional<std::string> start = keyValue(unit, "ExecStart");
+        ASSERT_TRUE(start);
+        std::vector<std::string> words = unitExecWords(*start);
+        // systemd takes no quote in a program's name: such a path goes to env.
+        if (!words.empty() && words.front() == "/usr/bin/env") words.erase(words.begin());
+        EXPECT_EQ(words, (std::vector<std::string>{(prefix / "bin" / "tolvand").string(), "serve"})) << *start;
+
+        // Nothing installed names the build or the source folder, and no
+        // program or grammar asks the loader to look there.
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(prefix, error), end; !error && it != end; it.increment(error)) {
+            const fs::path path = it->path();
+            if (it->is_symlink()) {
+                ADD_FAILURE() << "a link in the install: " << path;
+            } else if (!it->is_regular_file()) {
+                continue;
+            } else if (isElfFile(path)) {
+                const InstalledRun dynamic = runInstalled(dir() / "check.log", TOLVAN_READELF, {"-d", path});
+                EXPECT_EQ(dynamic.status, 0) << path << dynamic.err;
+                EXPECT_EQ(dynamic.out.find("PATH)"), std::string::npos) << path << "\n" << dynamic.out;
+            } else {
+                const std::string text = installedText(path);
+                EXPECT_EQ(text.find(TOLVAN_BUILD_DIR), std::string::npos) << path;
+                EXPECT_EQ(text.find(TOLVAN_SOURCE_DIR), std::string::npos) << path;
+            }
+        }
+        EXPECT_FALSE(error) << error.message();
+    }
+}
+
+// The installed programs run from the prefix: tolvand answers its version and
+// installs a pack from the packs installed beside it; the window walks its
+// smoke test offscreen without missing its queries; the tolvand beside the
+// window is the one its command-line tool links, the link is made, runs the
+// installed program and goes again.
+TEST_F(InstallLayout, TheInstalledProgramsFindTheirPacksAndEachOther) {
+    const fs::path prefix = install(kHostileFolder);
+    const fs::path bin = prefix / "bin";
+    ownFolders();
+    const std::string version = TolvandCommandLine::versionText() + "\n";
+
+    const InstalledRun asked = runInstalled(dir() / "tolvand.log", bin / "tolvand", {"--version"});
+    EXPECT_EQ(asked.status, 0) << asked.err;
+    EXPECT_EQ(asked.out, version);
+    const fs::path data = dir() / "pack-data";
+    ::unsetenv("TOLVAN_PACK_SOURCE");
+    const InstalledRun packs =
+        runInstalled(dir() / "tolvand.log", bin / "tolvand", {"packs", "install", "python", "--data", data});
+    EXPECT_EQ(packs.status, 0) << packs.out << packs.err;
+    EXPECT_TRUE(packs.out.starts_with("installed python in ")) << packs.out;
+    const InstalledRun listed = runInstalled(dir() / "tolvand.log", bin / "tolvand", {"packs", "list", "--data", data});
+    EXPECT_NE(listed.out.find("* python "), std::string::npos) << listed.out;
+
+    tolvan::testing::GitSandbox sandbox;
+    const fs::path repo = sandbox.makeRepo("shop");
+    tolvan::testing::GitSandbox::write(repo, "src/cart.py", "def total(items):\n    return sum(items)\n");
+    sandbox.git(repo, {"add", "-A"});
+    sandbox.git(repo, {"commit", "-q", "-m", "First"});
+    tolvan::testing::GitSandbox::write(repo, "src/cart.py", "def total(items):\n    return sum(items) + 1\n");
+    tolvan::testing::execSQLite(repo / "shop.db", "create table items(id integer primary key, name text);");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TOLVAN_SMOKE", repo.c_str(), 1);
+    ::setenv("TOLVAN_SMOKE_DATA", (dir() / "smoke-data").c_str(), 1);
+    ::setenv("TOLVAN_SMOKE_TIMEOUT", "100", 1);
+    const InstalledRun window = runInstalled(dir() / "window.log", bin / "Tolvanbox", {});
+    for (const char* variable : {"TOLVAN_SMOKE", "TOLVAN_SMOKE_DATA", "TOLVAN_SMOKE_TIMEOUT"}) ::unsetenv(variable);
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_NE(window.err.find("smoke: all ok\n"), std::string::npos) << window.err;
+    EXPECT_EQ(window.err.find("TolvanKit_TolvanSymbols.bundle"), std::string::npos) << window.err;
+
+    const std::optional<QString> helper = CommandLineTool::findHelper(QString::fromStdString(bin.string()));
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->toStdString(), (bin / "tolvand").string());
+    const fs::path link = dir() / "home" / ".local" / "bin" / "tolvand";
+    ProcessCommandRunner runner;
+    CommandLineTool tool(helper, QString::fromStdString(link.string()), false, runner);
+    EXPECT_EQ(tool.state().kind, AgentSetup::LinkState::Kind::Absent);
+    finishToolChange(tool.install());
+    EXPECT_EQ(tool.state().kind, AgentSetup::LinkState::Kind::Installed) << tool.explanation().toStdString();
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(link, error), bin / "tolvand");
+    const InstalledRun linked = runInstalled(dir() / "tolvand.log", link, {"--version"});
+    EXPECT_EQ(linked.out, version) << linked.err;
+    finishToolChange(tool.uninstall());
+    EXPECT_EQ(tool.state().kind, AgentSetup::LinkState::Kind::Absent);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link, error)));
+
+    // The window's icon: the files installed above the program, each size
+    // the tile as drawn for it, opaque at its centre with its rounded
+    // corners clear. A program with no icons above it has none.
+    const QIcon icon = DesktopIdentity::installedIcon(QString::fromStdString(bin.string()));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    const QImage small = icon.pixmap(QSize(16, 16)).toImage();
+    EXPECT_EQ(qAlpha(small.pixel(8, 8)), 255);
+    EXPECT_EQ(qAlpha(small.pixel(0, 0)), 0);
+    EXPECT_TRUE(
+        DesktopIdentity::installedIcon(QString::fromStdString((dir() / "elsewhere" / "bin").string())).isNull());
+}
+
+}  // namespace
+}  // namespace tolvan::ui
