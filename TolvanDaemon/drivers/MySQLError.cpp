@@ -21,7 +21,8 @@ std::string MySQLError::sqlstate(unsigned code, std::string_view serverState) {
         case 1969:
         case 3024: return "57014";
         case 1040:
-        case 1203: return "53300";
+        case 1203:
+        case 1226: return "53300";
         case 1044:
         case 1142:
         case 1143:
@@ -50,6 +51,8 @@ std::string MySQLError::sqlstate(unsigned code, std::string_view serverState) {
     }
     return serverState.empty() ? "HY000" : std::string(serverState);
 }
+
+bool MySQLError::isConnectionLimit(unsigned code) { return code == 1040 || code == 1203 || code == 1226; }
 
 DBError MySQLError::fromServer(unsigned code, std::string_view serverState, std::string message) {
     DBError error;

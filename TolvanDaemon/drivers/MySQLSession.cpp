@@ -262,6 +262,10 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
         text += ": the server's certificate does not match host name \"" + config.host + "\"";
     if (!isClientError(code)) {
         DBError error = MySQLError::fromServer(code, "", text);
+        // No connection free for this login, on the server or of its own
+        // share: the database cannot be reached now, as a PostgreSQL login
+        // refused for the same reason reads. The code stays in the detail.
+        if (MySQLError::isConnectionLimit(code)) error.sqlstate.reset();
         if (code == 1045 && config.sslmode == "disable")
             error.hint =
                 "a mysql 8 login (caching_sha2_password) needs tls here: set sslmode to prefer or require, "

@@ -123,6 +123,8 @@ TEST(MySQLErrorTest, MapsServerCodesOntoSqlstates) {
         {1452, "23000", "23503", "mysql error 1452 (23000)"}, {1792, "25006", "25006", "mysql error 1792 (25006)"},
         {1227, "42000", "42501", "mysql error 1227 (42000)"}, {1205, "HY000", "55P03", "mysql error 1205 (HY000)"},
         {1366, "22007", "22007", "mysql error 1366 (22007)"}, {9999, "", "HY000", "mysql error 9999"},
+        {1040, "08004", "53300", "mysql error 1040 (08004)"}, {1203, "42000", "53300", "mysql error 1203 (42000)"},
+        {1226, "42000", "53300", "mysql error 1226 (42000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
