@@ -98,19 +98,19 @@ struct FileService::GitLink {
 };
 
 std::shared_ptr<FileService> FileService::create(const std::filesystem::path& dataDir, Git git, const Clock& clock,
-                                                 std::shared_ptr<FileIndex> index) {
-    return std::shared_ptr<FileService>(new FileService(dataDir, std::move(git), clock, std::move(index)));
+                                                 std::shared_ptr<FileIndex> index, const LogSink& log) {
+    return std::shared_ptr<FileService>(new FileService(dataDir, std::move(git), clock, std::move(index), log));
 }
 
 FileService::FileService(const std::filesystem::path& dataDir, Git git, const Clock& clock,
-                         std::shared_ptr<FileIndex> index)
+                         std::shared_ptr<FileIndex> index, const LogSink& log)
     : dataDir_(dataDir),
       clock_(clock),
-      store_(std::make_unique<FileRootStore>(dataDir)),
+      store_(std::make_unique<FileRootStore>(dataDir, log)),
       index_(index ? std::move(index) : FileIndex::create(clock)),
       git_(std::make_shared<GitLink>(std::move(git))),
       access_(std::make_unique<FileAccess>(*this, *index_, clock)),
-      storage_(std::make_unique<FileStorage>(*this, *index_, dataDir, clock)) {
+      storage_(std::make_unique<FileStorage>(*this, *index_, dataDir, clock, log)) {
     // Incremental changes reach the Git change feed; full rebuilds and empty
     // changes do not.
     index_->addListener([link = git_](const std::string& key, const FileIndex::Delta& delta) {

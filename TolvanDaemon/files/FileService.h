@@ -63,10 +63,11 @@ public:
     };
 
     // Loads the root store, the rules and the scopes from `dataDir`; missing
-    // or damaged rules and scopes give the defaults. Throws the root store's
-    // error.
+    // rules and scopes give the defaults, and a damaged state file is set
+    // aside with its line to `log`. Throws the root store's error.
     static std::shared_ptr<FileService> create(const std::filesystem::path& dataDir, Git git, const Clock& clock,
-                                               std::shared_ptr<FileIndex> index = nullptr);
+                                               std::shared_ptr<FileIndex> index = nullptr,
+                                               const LogSink& log = standardErrorSink());
     ~FileService();
     // Replaces what the service asks of Git: the container builds the file
     // service before the Git service and connects them once both stand.
@@ -117,7 +118,8 @@ public:
     static std::string displayName(const std::string& id);
 
 private:
-    FileService(const std::filesystem::path& dataDir, Git git, const Clock& clock, std::shared_ptr<FileIndex> index);
+    FileService(const std::filesystem::path& dataDir, Git git, const Clock& clock, std::shared_ptr<FileIndex> index,
+                const LogSink& log);
 
     std::vector<GitRepo> repos() const;
     std::optional<GitRepo> repo(const std::string& id) const;

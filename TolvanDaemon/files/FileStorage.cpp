@@ -12,7 +12,9 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
+#include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/base/CorruptFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
@@ -27,23 +29,53 @@ constexpr std::chrono::seconds kJanitorFirstRun{300};
 constexpr std::chrono::seconds kJanitorInterval{3600};
 constexpr std::int64_t kMillisPerDay = 86'400'000;
 
-StorageRules loadRules(const std::filesystem::path& file) {
+// Far more than the box ever writes to either file.
+constexpr std::size_t kMaxStateFileBytes = 16u << 20;
+
+using Scopes = std::map<std::string, SearchScope>;
+
+StorageRules loadRules(const std::filesystem::path& file, const LogSink& log) {
     try {
-        const auto text = readFileIfExists(file);
-        if (!text) return {};
-        return nlohmann::json::parse(*text).get<StorageRules>();
-    } catch (...) {
-        return {};
+        const StateFile state(file, "the storage rules", kMaxStateFileBytes, log);
+        return state
+            .load<StorageRules>([](const std::string& bytes, bool&) { return decodeJson<StorageRules>(bytes); },
+                                [](const StorageRules&) { return "went on with the default rules"; })
+            .value;
+    } catch (const std::exception&) {
+        return {};  // unreadable, and left where it is
     }
 }
 
-std::map<std::string, SearchScope> loadScopes(const std::filesystem::path& file) {
+// Each root's scope on its own: a damaged one leaves the others in force.
+Scopes loadScopes(const std::filesystem::path& file, const LogSink& log,
+                  const std::function<void(const Scopes&)>& save) {
     try {
-        const auto text = readFileIfExists(file);
-        if (!text) return {};
-        return nlohmann::json::parse(*text).get<std::map<std::string, SearchScope>>();
-    } catch (...) {
-        return {};
+        const StateFile state(file, "the search scopes of the roots", kMaxStateFileBytes, log);
+        auto loaded = state.load<Scopes>(
+            [](const std::string& bytes, bool& whole) {
+                const Json json = parseJson(bytes);
+                if (!json.is_object()) throw DecodeError("the search scopes are not an object");
+                Scopes scopes;
+                for (const auto& [root, scope] : json.items()) {
+                    try {
+                        scopes.emplace(root, decodeJsonValue<SearchScope>(scope));
+                    } catch (const std::exception&) {
+                        whole = false;
+                    }
+                }
+                return scopes;
+            },
+            [](const Scopes& kept) { return keptReadable("search scopes", kept.size()); });
+        if (loaded.movedTo && !loaded.value.empty()) {
+            try {
+                save(loaded.value);
+            } catch (const std::exception&) {
+                // The scopes stay in force; the next change writes them.
+            }
+        }
+        return std::move(loaded.value);
+    } catch (const std::exception&) {
+        return {};  // unreadable, and left where it is
     }
 }
 
@@ -64,15 +96,16 @@ std::optional<Timestamp> latestUse(std::optional<Timestamp> a, std::optional<Tim
 
 }  // namespace
 
-FileStorage::FileStorage(FileService& files, FileIndex& index, const std::filesystem::path& dataDir, const Clock& clock)
+FileStorage::FileStorage(FileService& files, FileIndex& index, const std::filesystem::path& dataDir, const Clock& clock,
+                         const LogSink& log)
     : files_(files),
       index_(index),
       clock_(clock),
       rulesFile_(dataDir / "storage.json"),
       scopesFile_(dataDir / "search.json"),
       indexDir_(dataDir / "index"),
-      rules_(loadRules(rulesFile_)),
-      scopes_(loadScopes(scopesFile_)) {
+      rules_(loadRules(rulesFile_, log)),
+      scopes_(loadScopes(scopesFile_, log, [this](const Scopes& scopes) { writeScopes(scopes); })) {
     index_.setClosedIdleLimit(closedIdleSeconds(rules_));
     for (const auto& [base, scope] : scopes_) index_.setScope(scope, base, false);
 }

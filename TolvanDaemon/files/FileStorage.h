@@ -23,6 +23,7 @@
 #include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanCore/files/StorageRules.h"
 #include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {
 
@@ -32,9 +33,13 @@ class FileService;
 
 class FileStorage {
 public:
-    // Loads the rules and the scopes from `dataDir` (missing or damaged
-    // files give the defaults) and hands them to the index.
-    FileStorage(FileService& files, FileIndex& index, const std::filesystem::path& dataDir, const Clock& clock);
+    // Loads the rules and the scopes from `dataDir` and hands them to the
+    // index. A missing file gives the defaults, and so does one that cannot
+    // be read, which stays where it is; a damaged one is set aside under the
+    // box's rule for corrupt state files, with its line to `log`, and what
+    // could be read of the scopes is kept.
+    FileStorage(FileService& files, FileIndex& index, const std::filesystem::path& dataDir, const Clock& clock,
+                const LogSink& log = standardErrorSink());
     ~FileStorage();
     FileStorage(const FileStorage&) = delete;
     FileStorage& operator=(const FileStorage&) = delete;
