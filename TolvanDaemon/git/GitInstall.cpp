@@ -25,6 +25,17 @@ bool isExecutableFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// Why a TOLVAN_GIT path cannot be the git the box runs; none when it can.
+std::optional<std::string> unusableGit(const std::string& path) {
+    if (!path.starts_with('/')) return "which is not an absolute path";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "which does not exist" : "which cannot be looked at";
+    if (!S_ISREG(st.st_mode)) return "which is not a file";
+    if (::access(path.c_str(), X_OK) != 0) return "which may not be run";
+    return std::nullopt;
+}
+
 // Standard output of `path --version`, or none when it cannot be started or
 // does not exit with status 0.
 std::optional<std::string> versionOutput(const std::string& path) {
@@ -67,10 +78,14 @@ std::vector<std::string> GitInstall::defaultPlaces() { return {"/usr/bin/git", "
 
 GitInstall GitInstall::locate(const Spawn::Environment& environment, const std::vector<std::string>& places) {
     GitInstall install;
-    if (const auto it = environment.find("TOLVAN_GIT");
-        it != environment.end() && it->second.starts_with('/') && isExecutableFile(it->second)) {
-        install.path = it->second;
+    std::optional<std::string> setting;
+    if (const auto it = environment.find("TOLVAN_GIT"); it != environment.end() && !it->second.empty())
+        setting = it->second;
+    const std::optional<std::string> unusable = setting ? unusableGit(*setting) : std::nullopt;
+    if (setting && !unusable) {
+        install.path = setting;
     } else {
+        if (unusable) install.passedOver = "TOLVAN_GIT is " + *setting + ", " + *unusable;
         for (const std::string& place : places) {
             if (isExecutableFile(place)) {
                 install.path = place;
@@ -106,6 +121,11 @@ GitInstall GitInstall::recheck() {
     GitStatusCache::shared().invalidateAll();
     GitConfigCache::shared().invalidateAll();
     return found;
+}
+
+std::optional<std::string> GitInstall::passedOverLine() const {
+    if (!passedOver) return std::nullopt;
+    return *passedOver + (path ? ", so the box runs " + *path : ", and the box found no other git");
 }
 
 GitEnvironment GitInstall::environment() const {

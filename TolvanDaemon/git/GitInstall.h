@@ -20,6 +20,9 @@ struct GitInstall {
     std::optional<std::string> path;  // absolute; none when no git was found
     std::string text;                 // "git --version" trimmed; empty when it failed
     std::optional<GitVersion> version;
+    // Why TOLVAN_GIT, set to a text, is not the git taken ("TOLVAN_GIT is
+    // /opt/git, which does not exist"); none when it is unset, empty or taken.
+    std::optional<std::string> passedOver;
 
     bool operator==(const GitInstall&) const = default;
 
@@ -28,7 +31,8 @@ struct GitInstall {
 
     // TOLVAN_GIT when it is an absolute path to an executable file, else the
     // first executable of `places`; then asks it for its version. Never
-    // fails: what went wrong shows as a missing path, text or version.
+    // fails: what went wrong shows as a missing path, text or version, and a
+    // TOLVAN_GIT that was not taken as `passedOver`.
     static GitInstall locate(const Spawn::Environment& environment,
                              const std::vector<std::string>& places = defaultPlaces());
 
@@ -42,6 +46,11 @@ struct GitInstall {
 
     // The wire record of this install, with its sentences.
     GitEnvironment environment() const;
+
+    // What the box says as it starts about a TOLVAN_GIT it passed over and
+    // the git it runs instead: "TOLVAN_GIT is /opt/git, which does not exist,
+    // so the box runs /usr/bin/git". None when nothing was passed over.
+    std::optional<std::string> passedOverLine() const;
 };
 
 }  // namespace tolvan

@@ -188,7 +188,10 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
 
     // The box serves without git, but whoever started it should hear at once
     // why its git reads will be refused, not at the first one a window makes.
-    if (const std::optional<std::string> problem = GitInstall::current().environment().problem)
+    const GitInstall git = GitInstall::current();
+    if (const std::optional<std::string> passedOver = git.passedOverLine())
+        standardErrorSink()("tolvand: " + *passedOver);
+    if (const std::optional<std::string> problem = git.environment().problem)
         standardErrorSink()("tolvand: " + *problem + ", git reads that need it are refused");
 
     std::vector<Listener> listeners;

@@ -70,24 +70,54 @@ TEST_F(GitInstallLocate, TakesAnUsableTolvanGitElseTheUsualPlaces) {
     const std::string good = script("good-git", "echo 'git version 2.40.1'\n");
     const std::string usual = script("usual-git", "echo 'git version 2.39.0'\n");
     const std::string notExecutable = script("plain-file", "echo 'git version 9.9.9'\n", 0644);
+    const std::string missing = (dir_ / "no-such-git").string();
+    const std::string below = usual + "/git";
+    const std::string folder = dir_.path().string();
     const struct Case {
         const char* name;
         Spawn::Environment env;
         std::optional<std::string> path;
         std::string text;
+        std::optional<std::string> passedOver;  // the line the box says at start
     } cases[] = {
-        {"absolute and executable", {{"TOLVAN_GIT", good}}, good, "git version 2.40.1"},
-        {"relative", {{"TOLVAN_GIT", "good-git"}}, usual, "git version 2.39.0"},
-        {"not executable", {{"TOLVAN_GIT", notExecutable}}, usual, "git version 2.39.0"},
-        {"a folder", {{"TOLVAN_GIT", dir_.path().string()}}, usual, "git version 2.39.0"},
-        {"unset", {}, usual, "git version 2.39.0"},
+        {"absolute and executable", {{"TOLVAN_GIT", good}}, good, "git version 2.40.1", std::nullopt},
+        {"relative",
+         {{"TOLVAN_GIT", "good-git"}},
+         usual,
+         "git version 2.39.0",
+         "TOLVAN_GIT is good-git, which is not an absolute path, so the box runs " + usual},
+        {"missing",
+         {{"TOLVAN_GIT", missing}},
+         usual,
+         "git version 2.39.0",
+         "TOLVAN_GIT is " + missing + ", which does not exist, so the box runs " + usual},
+        {"below a file",
+         {{"TOLVAN_GIT", below}},
+         usual,
+         "git version 2.39.0",
+         "TOLVAN_GIT is " + below + ", which does not exist, so the box runs " + usual},
+        {"not executable",
+         {{"TOLVAN_GIT", notExecutable}},
+         usual,
+         "git version 2.39.0",
+         "TOLVAN_GIT is " + notExecutable + ", which may not be run, so the box runs " + usual},
+        {"a folder",
+         {{"TOLVAN_GIT", folder}},
+         usual,
+         "git version 2.39.0",
+         "TOLVAN_GIT is " + folder + ", which is not a file, so the box runs " + usual},
+        {"empty", {{"TOLVAN_GIT", ""}}, usual, "git version 2.39.0", std::nullopt},
+        {"unset", {}, usual, "git version 2.39.0", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const GitInstall install = GitInstall::locate(c.env, {"/nonexistent/git", usual});
         EXPECT_EQ(install.path, c.path);
         EXPECT_EQ(install.text, c.text);
+        EXPECT_EQ(install.passedOverLine(), c.passedOver);
     }
+    EXPECT_EQ(GitInstall::locate({{"TOLVAN_GIT", missing}}, {"/nonexistent/git"}).passedOverLine(),
+              "TOLVAN_GIT is " + missing + ", which does not exist, and the box found no other git");
 }
 
 TEST_F(GitInstallLocate, AMachineWithoutGitIsMissing) {

@@ -43,6 +43,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/cli/PairCommand.h"
 #include "TolvanDaemon/cli/ServeCommand.h"
+#include "TolvanDaemon/git/GitInstall.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/ChildProgram.h"
@@ -297,6 +298,9 @@ TEST(TolvandProgram, SaysAtStartWhenGitIsUnusable) {
          "refused\n"},
         {old.string(),
          "tolvand: tolvanbox needs git 2.31 or newer, found 2.20.1, git reads that need it are refused\n"},
+        {(tools / "no-such-git").string(), "tolvand: TOLVAN_GIT is " + (tools / "no-such-git").string() +
+                                               ", which does not exist, so the box runs " +
+                                               GitInstall::locate({}).path.value_or("?") + "\n"},
         {"", ""},  // the computer's own git
     };
     for (const auto& c : cases) {
