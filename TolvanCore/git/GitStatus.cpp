@@ -1,5 +1,7 @@
 #include "TolvanCore/git/GitStatus.h"
 
+#include <algorithm>
+
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/RecordText.h"
 
@@ -20,6 +22,9 @@ constexpr auto statusFields(EntriesOf entriesOf) {
         field("operation", v.operation);
         field("localDriversOff", v.localDriversOff);
         field("nestedRepos", v.nestedRepos);
+        field("detachedAt", v.detachedAt);
+        field("detachedFrom", v.detachedFrom);
+        field("editStop", v.editStop);
     };
 }
 
@@ -56,6 +61,11 @@ std::vector<GitStatusEntry> GitStatus::untracked() const {
 
 std::vector<GitStatusEntry> GitStatus::conflicted() const {
     return select(entries, [](const GitStatusEntry& e) { return e.conflicted; });
+}
+
+std::size_t GitStatus::modifiedCount() const {
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
+                                                  [](const GitStatusEntry& e) { return e.unstaged && !e.conflicted; }));
 }
 
 bool GitStatus::tracksOtherBranch() const {

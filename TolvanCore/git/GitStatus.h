@@ -25,6 +25,14 @@ struct GitStatus {
     std::optional<GitOperation> operation;
     std::optional<bool> localDriversOff;                  // read without the repository's own drivers
     std::optional<std::vector<std::string>> nestedRepos;  // repositories inside the checkout
+    // A detached HEAD as git's status names it, by the tag or branch it was
+    // checked out from: "at" while HEAD is still there ("HEAD detached at
+    // v3.0.0"), "from" once it moved on. None when git would name a commit.
+    std::optional<std::string> detachedAt;
+    std::optional<std::string> detachedFrom;
+    // The commit an interactive rebase stopped at for editing, while it waits
+    // there: the one to amend.
+    std::optional<std::string> editStop;
 
     // The entries with a staged change, an unstaged change, untracked or
     // conflicted, in the order of `entries`; one entry may be in several.
@@ -40,6 +48,11 @@ struct GitStatus {
     std::optional<std::string> trackedUpstream() const;
     std::optional<std::int64_t> trackedAhead() const;
     std::optional<std::int64_t> trackedBehind() const;
+
+    // The entries with an unstaged change that are not conflicted: git
+    // lists a conflicted path once, under its unmerged paths, though the
+    // working tree differs from the index there too.
+    std::size_t modifiedCount() const;
 
     // Tracked entries with a staged or unstaged change or a conflict;
     // untracked files never count.

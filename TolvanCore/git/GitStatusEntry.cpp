@@ -19,6 +19,7 @@ constexpr auto kGitStatusEntryFields = [](auto& v, auto& field) {
     field("unstaged", v.unstaged);
     field("untracked", v.untracked);
     field("conflicted", v.conflicted);
+    field("conflict", v.conflict);
 };
 
 }  // namespace
@@ -28,7 +29,13 @@ void appendJsonText(std::string& out, const GitStatusEntry& v) {
     // What appendRecordText writes for the field list above (keys in sorted
     // order, absent optionals left out), by hand: a status can list a hundred
     // thousand entries, and the field walk per key was most of its text's time.
-    out.append(v.conflicted ? R"({"conflicted":true)" : R"({"conflicted":false)");
+    out.push_back('{');
+    if (v.conflict) {
+        out.append(R"("conflict":)");
+        appendJsonText(out, *v.conflict);
+        out.push_back(',');
+    }
+    out.append(v.conflicted ? R"("conflicted":true)" : R"("conflicted":false)");
     if (v.oldPath) {
         out.append(R"(,"oldPath":)");
         appendJsonString(*v.oldPath, out);

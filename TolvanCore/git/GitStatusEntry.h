@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "TolvanCore/git/GitConflictKind.h"
 #include "TolvanCore/git/GitFileChange.h"
 
 namespace tolvan {
@@ -18,6 +19,7 @@ struct GitStatusEntry {
     std::optional<GitFileChange::Status> unstaged;  // the working tree against the index
     bool untracked = false;
     bool conflicted = false;
+    std::optional<GitConflictKind> conflict;  // how it is conflicted, when git says
 
     const std::string& id() const { return path; }
 

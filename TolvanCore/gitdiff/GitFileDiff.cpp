@@ -12,6 +12,8 @@ constexpr auto kGitFileDiffFields = [](auto& v, auto& field) {
     field("hunks", v.hunks);
     field("truncated", v.truncated);
     field("newLines", v.newLines);
+    field("modifiedContent", v.modifiedContent);
+    field("untrackedContent", v.untrackedContent);
 };
 
 }  // namespace

@@ -21,6 +21,10 @@ struct GitFileDiff {
     std::vector<GitHunk> hunks;
     bool truncated = false;                // cut at the reader's line limit
     std::optional<std::int64_t> newLines;  // lines of the file on the end side, when needsNewLines()
+    // A submodule in the working tree whose own checkout has changes of its
+    // own, as git's status says: "modified content", "untracked content".
+    std::optional<bool> modifiedContent;
+    std::optional<bool> untrackedContent;
 
     // Whether the end side's line count is worth reading, so a reader can offer
     // the lines below the last hunk: a complete text diff of a file that

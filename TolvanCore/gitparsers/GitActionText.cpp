@@ -81,4 +81,16 @@ std::string worktreeFolderName(std::string_view checkout, std::string_view branc
     return std::string(checkout) + "-" + tail;
 }
 
+std::string namedFiles(const std::vector<std::string>& names) {
+    constexpr std::size_t kNamed = 3;
+    std::string out;
+    const std::size_t shown = names.size() > kNamed ? kNamed : names.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) out += i + 1 == shown && names.size() <= kNamed ? " and " : ", ";
+        out += names[i];
+    }
+    if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
+    return out;
+}
+
 }  // namespace tolvan

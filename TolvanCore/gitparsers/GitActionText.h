@@ -1,13 +1,18 @@
 #pragma once
 // Small texts around Git actions: the one-line summary of the first warning
-// in a command's output, and the folder name of a new worktree. Pure; any
+// in a command's output, the folder name of a new worktree, and a list of
+// files in a message. Pure; any
 // thread.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvan {
+
+// Files named in a message: "a", "a and b", "a, b and c", "a, b, c and 2 more".
+std::string namedFiles(const std::vector<std::string>& names);
 
 // The first warning of `output` on one line: the warning line and the lines
 // after it up to a blank line, then up to three items of an indented list

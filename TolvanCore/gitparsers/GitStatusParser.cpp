@@ -173,6 +173,7 @@ void GitStatusReader::item(std::string_view item) {
             entry.path.assign(f[10]);
             entry.unstaged = GitFileChange::Status::Modified;
             entry.conflicted = true;
+            entry.conflict = conflictKindOf(f[1]);
             status.entries.push_back(std::move(entry));
             break;
         }

@@ -18,6 +18,7 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/RelativePath.h"
 #include "TolvanDaemon/git/GitConfigCache.h"
+#include "TolvanDaemon/git/GitHeadState.h"
 #include "TolvanDaemon/git/GitPathCache.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 
@@ -82,6 +83,12 @@ DaemonError statusTooLarge() {
 bool statusPathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<GitOperation> operationAt(const GitPathCache::Paths& paths) {
+    for (std::size_t i = 0; i < std::size(kStatusMarkerOperations); ++i)
+        if (statusPathExists(paths[i])) return kStatusMarkerOperations[i];
+    return std::nullopt;
 }
 
 }  // namespace
@@ -238,7 +245,9 @@ GitStatus GitCheckouts::statusOfPorcelain(const GitRunner& runner, std::string_v
 }
 
 GitStatus GitCheckouts::withCheckoutState(const GitRunner& runner, GitStatus status) {
-    status.operation = operationInProgress(runner);
+    const std::optional<GitPathCache::Paths> paths = GitPathCache::shared().paths(runner);
+    status.operation = paths ? operationAt(*paths) : std::nullopt;
+    if (paths) GitHeadState::fill(runner, *paths, status);
     if (runner.localDriversOff()) status.localDriversOff = true;
     return status;
 }
@@ -269,10 +278,7 @@ GitStatus GitCheckouts::statusAfterHunkWrite(const std::string& checkout,
 
 std::optional<GitOperation> GitCheckouts::operationInProgress(const GitRunner& runner) {
     const std::optional<GitPathCache::Paths> paths = GitPathCache::shared().paths(runner);
-    if (!paths) return std::nullopt;
-    for (std::size_t i = 0; i < paths->size(); ++i)
-        if (statusPathExists((*paths)[i])) return kStatusMarkerOperations[i];
-    return std::nullopt;
+    return paths ? operationAt(*paths) : std::nullopt;
 }
 
 std::vector<GitWorktree> GitCheckouts::worktrees(const std::string& repoId) {

@@ -94,6 +94,27 @@ bool endSideIsSubmodule(std::string_view diff) {
     return false;
 }
 
+// What git's status says of a submodule's own checkout, which the diff
+// leaves out: its record's "S<c><m><u>" field has "M" for changes inside it
+// and "U" for untracked files. The changes are the submodule's, not this
+// checkout's, so a failed read only leaves them unsaid.
+void readSubmoduleContent(const GitRunner& read, const std::string& path, GitFileDiff& diff) {
+    GitRunner::Output out;
+    try {
+        out = read.run({"--literal-pathspecs", "status", "--porcelain=v2", "-z", "--untracked-files=normal",
+                        "--ignore-submodules=none", "--", path});
+    } catch (const std::exception&) {
+        return;
+    }
+    gitText::forEachPiece(out.data, '\0', [&](std::string_view item) {
+        if (!item.starts_with("1 ") || !item.ends_with(" " + path)) return;
+        const std::vector<std::string_view> fields = gitText::pieces(item.substr(0, 12), ' ');
+        if (fields.size() < 3 || fields[2].size() != 4 || fields[2][0] != 'S') return;
+        if (fields[2][2] == 'M') diff.modifiedContent = true;
+        if (fields[2][3] == 'U') diff.untrackedContent = true;
+    });
+}
+
 }  // namespace
 
 GitFileContent GitFileReads::readWorktreeFile(const std::string& checkout, const std::string& ref,
@@ -154,7 +175,9 @@ GitFileDiff GitFileReads::fileDiff(const std::string& checkout, const std::strin
     }
     GitFileDiff diff = GitDiffParser::parse(out.text(), path, oldPath, kFileDiffMaxLines);
     if (out.truncated) diff.truncated = true;
-    if (diff.needsNewLines() && endSideIsSubmodule(out.data)) {
+    const bool submodule = endSideIsSubmodule(out.data);
+    if (submodule && range.head == "WORKTREE") readSubmoduleContent(read, path, diff);
+    if (diff.needsNewLines() && submodule) {
         diff.newLines = 1;
     } else if (diff.needsNewLines()) {
         try {

@@ -18,11 +18,14 @@ struct GitRunner;
 
 class GitPathCache {
 public:
-    using Paths = std::array<std::string, 5>;
+    using Paths = std::array<std::string, 6>;
 
-    // The marker names in the order they are looked for.
-    static constexpr std::array<const char*, 5> kMarkers = {"rebase-merge", "rebase-apply", "MERGE_HEAD",
-                                                            "CHERRY_PICK_HEAD", "REVERT_HEAD"};
+    // The marker names of the operations in the order they are looked for,
+    // then HEAD's reflog.
+    static constexpr std::array<const char*, 6> kMarkers = {"rebase-merge",     "rebase-apply", "MERGE_HEAD",
+                                                            "CHERRY_PICK_HEAD", "REVERT_HEAD",  "logs/HEAD"};
+    static constexpr std::size_t kRebaseMerge = 0;
+    static constexpr std::size_t kHeadReflog = 5;
 
     GitPathCache() = default;
     GitPathCache(const GitPathCache&) = delete;
@@ -30,7 +33,7 @@ public:
 
     static GitPathCache& shared();
 
-    // The absolute marker paths of the runner's checkout, in kMarkers order;
+    // The absolute paths of the runner's checkout, in kMarkers order;
     // none when git cannot tell (the failure goes no further).
     std::optional<Paths> paths(const GitRunner& runner);
 

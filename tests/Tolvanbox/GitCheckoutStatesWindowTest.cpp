@@ -1,8 +1,9 @@
 // What a person reads in a real window over the program's in-process box in
 // every state git can stop in or stand in (those of
 // tests/support/GitCheckoutStates, each made once by the real git): the
-// sidebar's state line and change counts, the changes card's header and
-// rows, the first lines of its first file's patch, and the log card's rows.
+// sidebar's state line and change counts, the status bar's branch piece,
+// the changes card's operation bar and commit box, its header and rows, the
+// first lines of its first file's patch, and the log card's rows.
 
 #include "tests/support/GitCheckoutStates.h"
 
@@ -34,10 +35,12 @@
 #include "TolvanUI/views/changes/FileListRows.h"
 #include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/diff/CommitBox.h"
 #include "TolvanUI/views/diff/ConflictPanel.h"
 #include "TolvanUI/views/diff/DiffCardHeader.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
+#include "TolvanUI/views/diff/OperationBar.h"
 #include "TolvanUI/views/diff/StatusCounts.h"
 #include "TolvanUI/views/git/RepoBranch.h"
 #include "TolvanUI/views/log/LogCardView.h"
@@ -195,6 +198,8 @@ struct Seen {
     std::string pane;  // what the file pane shows before any click
     Strings patch;
     Strings log;
+    std::string bar;    // the status bar's branch piece for the changes card
+    std::string strip;  // the operation bar, and whether the commit box shows
     bool operator==(const Seen&) const = default;
 };
 
@@ -204,6 +209,8 @@ void PrintTo(const Seen& s, std::ostream* os) {
         for (const std::string& l : lines) *os << "\n    \"" << l << "\"";
     };
     list("sidebar", s.sidebar);
+    *os << "\n  bar: \"" << s.bar << "\"";
+    *os << "\n  strip: \"" << s.strip << "\"";
     *os << "\n  header: \"" << s.header << "\"";
     list("rows", s.rows);
     *os << "\n  pane: \"" << s.pane << "\"";
@@ -223,82 +230,124 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
         Seen seen;
     } expected[] = {
         {"merge",
-         {{"merge | Merge · 1 !", "  Changes | 1M"},
-          "1 file · 1 conflicted 1 modified",
+         {{"merge | Merge · 1 !", "  Changes"},
+          "1 file · 1 conflicted",
           {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
           "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
           "branch Theirs the merged branch",
           {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
            "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
-          {"main", "base"}}},
+          {"main", "base"},
+          "merge · main merge",
+          "Merge stopped · 1 conflicted:"}},
         {"rebase",
-         {{"rebase | Rebase · 1 !", "  Changes | 1M"},
-          "1 file · 1 conflicted 1 modified",
+         {{"rebase | Rebase · 1 !", "  Changes"},
+          "1 file · 1 conflicted",
           {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
           "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours the branch "
           "you rebase onto Theirs your commit",
           {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
            "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
-          {"main", "base"}}},
+          {"main", "base"},
+          "rebase · c1209fb4 rebase",
+          "Rebase stopped · 1 conflicted:"}},
         {"rebase --apply",
-         {{"rebase---apply | Rebase · 1 !", "  Changes | 1M"},
-          "1 file · 1 conflicted 1 modified",
+         {{"rebase---apply | Rebase · 1 !", "  Changes"},
+          "1 file · 1 conflicted",
           {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
           "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours the branch "
           "you rebase onto Theirs your commit",
           {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
            "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
-          {"main", "base"}}},
+          {"main", "base"},
+          "rebase---apply · c1209fb4 rebase",
+          "Rebase stopped · 1 conflicted:"}},
         {"cherry-pick",
-         {{"cherry-pick | Cherry-pick · 1 !", "  Changes | 1M"},
-          "1 file · 1 conflicted 1 modified",
+         {{"cherry-pick | Cherry-pick · 1 !", "  Changes"},
+          "1 file · 1 conflicted",
           {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
           "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
           "branch Theirs the picked commit",
           {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
            "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
-          {"main", "base"}}},
+          {"main", "base"},
+          "cherry-pick · main cherry-pick",
+          "Cherry-pick stopped · 1 conflicted: | commit box"}},
         {"revert",
-         {{"revert | Revert · 1 !", "  Changes | 1M"},
-          "1 file · 1 conflicted 1 modified",
+         {{"revert | Revert · 1 !", "  Changes"},
+          "1 file · 1 conflicted",
           {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
           "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
           "branch Theirs the picked commit",
           {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main", "+ - 5 =======", "+ - 6 3",
            "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
-          {"main", "side", "base"}}},
-        // git keeps no operation for a stash apply: the branch line reads as
-        // usual, the conflict shows in the counts and the card.
+          {"main", "side", "base"},
+          "revert · main revert",
+          "Revert stopped · 1 conflicted: | commit box"}},
+        // git keeps no operation for a stash apply, yet its paths wait
+        // unmerged: the branch line and the status bar say so, as git's
+        // status does, and a conflicted path counts once.
         {"stash apply",
-         {{"stash-apply | No remote", "  Changes | 1M"},
-          "1 file · 1 conflicted 1 modified",
+         {{"stash-apply | Unmerged · 1 !", "  Changes"},
+          "1 file · 1 conflicted",
           {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
           "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
           "branch Theirs the merged branch",
           {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
            "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
-          {"main", "base"}}},
+          {"main", "base"},
+          "stash-apply · main unmerged",
+          "commit box"}},
         // Ours kept, theirs deleted: the working copy matches HEAD, and the
         // card still lists the conflict to resolve.
         {"deleted by one side",
-         {{"deleted-by-one-side | Merge · 1 !", "  Changes | 1M"},
-          "1 file · 1 conflicted 1 modified",
+         {{"deleted-by-one-side | Merge · 1 !", "  Changes"},
+          "1 file · 1 conflicted",
           {"M keep.txt +0 −0 [exclamationmark.triangle.fill]"},
-          "keep.txt is conflicted Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
-          "branch Theirs the merged branch | No text changes (mode or rename only).",
+          "keep.txt is conflicted Deleted by them, changed by us. Take Ours keeps it, Take Theirs deletes it. Ours "
+          "this branch Theirs the merged branch | No text changes (mode or rename only).",
           {},
-          {"main", "base"}}},
+          {"main", "base"},
+          "deleted-by-one-side · main merge",
+          "Merge stopped · 1 conflicted:"}},
+        // Theirs kept and changed it: new against HEAD, and the panel says
+        // which side deleted it and what each take does.
+        {"deleted by us",
+         {{"deleted-by-us | Merge · 1 !", "  Changes"},
+          "1 file · 1 conflicted",
+          {"A keep.txt +3 −0 [exclamationmark.triangle.fill]"},
+          "keep.txt is conflicted Deleted by us, changed by them. Take Theirs keeps it, Take Ours deletes it. Ours "
+          "this branch Theirs the merged branch",
+          {"@ - - ▾ @@ -0,0 +1,3 @@", "+ - 1 x", "+ - 2 y", "+ - 3 z"},
+          {"main", "base"},
+          "deleted-by-us · main merge",
+          "Merge stopped · 1 conflicted:"}},
+        // Each side renamed a.txt its own way: the path our side added opens
+        // with its sides read, as every conflict does.
+        {"added by one side",
+         {{"added-by-one-side | Merge · 3 !", "  Changes"},
+          "3 files · 3 conflicted",
+          {"M 0-ours.txt +0 −0 [exclamationmark.triangle.fill]", "A 1-theirs.txt +6 −0 [exclamationmark.triangle.fill]",
+           "M a.txt +0 −0 [exclamationmark.triangle.fill]"},
+          "0-ours.txt is conflicted Added by us: only our side has it here. Take Ours keeps it, Take Theirs deletes "
+          "it. Ours this branch Theirs the merged branch | No text changes (mode or rename only).",
+          {},
+          {"main", "base"},
+          "added-by-one-side · main merge",
+          "Merge stopped · 3 conflicted:"}},
         // a.txt gone on both sides, main.txt ours, side.txt theirs: one row
         // for each conflict, whether or not it differs from HEAD.
         {"renamed on both sides",
-         {{"renamed-on-both-sides | Merge · 3 !", "  Changes | 3M"},
-          "3 files · 3 conflicted 3 modified",
+         {{"renamed-on-both-sides | Merge · 3 !", "  Changes"},
+          "3 files · 3 conflicted",
           {"M a.txt +0 −0 [exclamationmark.triangle.fill]", "M main.txt +0 −0 [exclamationmark.triangle.fill]",
            "A side.txt +6 −0 [exclamationmark.triangle.fill]"},
-          "a.txt is conflicted Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
-          "branch Theirs the merged branch | No text changes (mode or rename only).",
+          "a.txt is conflicted Deleted by both sides. Take either side to delete it. Ours this branch Theirs the "
+          "merged branch | No text changes (mode or rename only).",
           {},
-          {"main", "base"}}},
+          {"main", "base"},
+          "renamed-on-both-sides · main merge",
+          "Merge stopped · 3 conflicted:"}},
         {"detached",
          {{"detached | No remote", "  Changes | 1M"},
           "1 file · 1 modified",
@@ -306,7 +355,32 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
           "",
           {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - 3", "+ - 3 edit", "  4 4 4",
            "  5 5 5", "  6 6 6"},
-          {"base"}}},
+          {"base"},
+          "detached · 6789ed21",
+          "commit box"}},
+        // git names the tag HEAD was checked out at.
+        {"detached at a tag",
+         {{"detached-at-a-tag | No remote", "  Changes | 1M"},
+          "1 file · 1 modified",
+          {"M a.txt +1 −1 [square]"},
+          "",
+          {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - 3", "+ - 3 edit", "  4 4 4",
+           "  5 5 5", "  6 6 6"},
+          {"base"},
+          "detached-at-a-tag · HEAD detached at v3.0.0",
+          "commit box"}},
+        // The stopped commit waits to be amended: the commit box shows, and
+        // the bar says what Continue needs.
+        {"edit stop",
+         {{"edit-stop | Rebase", "  Changes | 1M"},
+          "1 file · 1 modified",
+          {"M a.txt +1 −1 [square]"},
+          "",
+          {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4",
+           "  5 5 5", "  6 6 6"},
+          {"main", "base"},
+          "edit-stop · c1209fb4 rebase",
+          "Rebase stopped to edit c1209fb · Stage or stash 1 unstaged file, then continue | commit box"}},
         // Without a commit the changes are read against nothing, and the
         // log is empty, not an error.
         {"unborn",
@@ -315,7 +389,9 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
           {"A a.txt +2 −0 [minus.square.fill]", "? new.txt New [square]"},
           "",
           {"@ - - ▾ @@ -0,0 +1,2 @@      stage      unstage      ⋯", "+ - 1 1", "+ - 2 2"},
-          {"(1) No commits | 0 commits No commits"}}},
+          {"(1) No commits | 0 commits No commits"},
+          "unborn · main",
+          "commit box"}},
         {"shallow",
          {{"shallow | Fetch", "  Changes | 1M"},
           "1 file · 1 modified",
@@ -323,7 +399,9 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
           "",
           {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4",
            "  5 5 5", "  6 6 6"},
-          {"main"}}},
+          {"main"},
+          "shallow · main",
+          "commit box"}},
         // The folder outside the sparse set is not listed as deleted.
         {"sparse",
          {{"sparse | No remote", "  Changes | 1M"},
@@ -331,16 +409,21 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
           {"M in/a.txt +1 −0 [square]"},
           "",
           {"@ - - ▾ @@ -1 +1,2 @@      stage      ⋯", "  1 1 in", "+ - 2 more"},
-          {"folders", "base"}}},
-        // A moved submodule is one row; the dirt inside it is not.
-        {"submodule",
-         {{"submodule | No remote", "  Changes | 1M"},
+          {"folders", "base"},
+          "sparse · main",
+          "commit box"}},
+        // A moved submodule is one row; what changed inside it is said as
+        // git's status says it.
+        {"dirty submodule",
+         {{"dirty-submodule | No remote", "  Changes | 1M"},
           "1 file · 1 modified",
           {"M lib +1 −1 [square]"},
-          "",
+          "(new commits, modified content, untracked content)",
           {"@ - - ▾ @@ -1 +1 @@      stage      ⋯", "- 1 - Subproject commit 6789ed210834f347ac8b7e1e36ec4a9f64bc6d4a",
            "+ - 1 Subproject commit 17d3122aacde40dedef9807db1ea847c67afa2c4"},
-          {"lib", "base"}}},
+          {"lib", "base"},
+          "dirty-submodule · main",
+          "commit box"}},
     };
     ASSERT_EQ(std::size(expected), states.size());
     std::vector<QCoro::Task<>> adding;
@@ -374,6 +457,9 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
         seen.header =
             view->shows() == DiffCardView::Shows::Error ? "error: " + labelsText(view->errorBox()) : cardHeader(*view);
         seen.rows = cardRows(*view);
+        if (view->operationBar()->isVisible()) seen.strip = str(view->operationBar()->stateLabel()->text());
+        if (view->commitBox()->isVisible()) seen.strip += (seen.strip.empty() ? "" : " | ") + std::string("commit box");
+        if (auto* piece = window->findChild<QWidget*>(QStringLiteral("branchPiece"))) seen.bar = labelsText(piece);
         FileDiffPane* pane = view->filePane();
         eventually([&] { return pane->shows() != FileDiffPane::Shows::Progress; }, 5'000);
         if (pane->shows() == FileDiffPane::Shows::Conflict) {
@@ -395,6 +481,7 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
         } else if (pane->shows() != FileDiffPane::Shows::Patch) {
             seen.pane = str(pane->noteText());
         }
+        if (pane->contentLabel()->isVisible()) seen.pane = str(pane->contentLabel()->text());
         if (pane->shows() == FileDiffPane::Shows::Patch) {
             auto* patch = view->findChild<PatchPane*>();
             ASSERT_NE(patch, nullptr);

@@ -97,6 +97,30 @@ const GitCheckoutState kStates[] = {
          commitAll(g, d, "main");
          stops(g, d, {"merge", "side"});
      }},
+    {"deleted by us",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         g.git(d, {"switch", "-q", "-c", "side"});
+         GitSandbox::write(d, "keep.txt", "x\ny\nz\n");
+         commitAll(g, d, "side");
+         g.git(d, {"switch", "-q", "main"});
+         g.git(d, {"rm", "-q", "keep.txt"});
+         commitAll(g, d, "main");
+         stops(g, d, {"merge", "side"});
+     }},
+    // Each side renamed a.txt its own way: git keeps 0-ours.txt as added by
+    // us, 1-theirs.txt as added by them, and a.txt as deleted by both.
+    {"added by one side",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         g.git(d, {"switch", "-q", "-c", "side"});
+         g.git(d, {"mv", "a.txt", "1-theirs.txt"});
+         commitAll(g, d, "side");
+         g.git(d, {"switch", "-q", "main"});
+         g.git(d, {"mv", "a.txt", "0-ours.txt"});
+         commitAll(g, d, "main");
+         stops(g, d, {"merge", "side"});
+     }},
     {"renamed on both sides",
      [](const GitSandbox& g, const fs::path& d) {
          makeBase(g, d);
@@ -114,6 +138,27 @@ const GitCheckoutState kStates[] = {
          setLine3(d, "main");
          commitAll(g, d, "main");
          g.git(d, {"switch", "-q", "--detach", "HEAD^"});
+         setLine3(d, "edit");
+     }},
+    {"detached at a tag",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         g.git(d, {"tag", "v3.0.0"});
+         setLine3(d, "main");
+         commitAll(g, d, "main");
+         g.git(d, {"switch", "-q", "--detach", "v3.0.0"});
+         setLine3(d, "edit");
+     }},
+    // An interactive rebase stopped at its first commit for editing, with a
+    // change not staged yet.
+    {"edit stop",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         setLine3(d, "main");
+         commitAll(g, d, "main");
+         GitSandbox::write(d, "keep.txt", "x\ny\nz\n");
+         commitAll(g, d, "keep");
+         g.git(d, {"-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-q", "-i", "HEAD~2"});
          setLine3(d, "edit");
      }},
     {"unborn",
@@ -143,7 +188,8 @@ const GitCheckoutState kStates[] = {
          g.git(d, {"sparse-checkout", "set", "in"});
          GitSandbox::write(d, "in/a.txt", "in\nmore\n");
      }},
-    {"submodule",
+    // Moved to a new commit, with changes and an untracked file inside.
+    {"dirty submodule",
      [](const GitSandbox& g, const fs::path& d) {
          const fs::path lib = d.parent_path() / (d.filename().string() + "-lib");
          makeBase(g, lib);
@@ -153,6 +199,7 @@ const GitCheckoutState kStates[] = {
          GitSandbox::write(d, "lib/a.txt", "moved\n");
          commitAll(g, d / "lib", "moved");
          GitSandbox::write(d, "lib/keep.txt", "dirty\n");
+         GitSandbox::write(d, "lib/new.txt", "untracked\n");
      }},
 };
 

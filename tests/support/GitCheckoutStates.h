@@ -2,8 +2,10 @@
 // Every state a checkout can stop in or stand in, each made by the real git
 // in a folder of its own: merges, rebases (both backends), cherry-picks and
 // reverts stopped on conflicts, a stash apply that conflicts, a file
-// deleted by one side, a file renamed on both sides, a detached HEAD, an
-// unborn branch, a shallow clone, a sparse checkout and a moved submodule.
+// deleted by either side, files added by one side, a file renamed on both
+// sides, a detached HEAD, one detached at a tag, an interactive rebase at
+// an edit stop, an unborn branch, a shallow clone, a sparse checkout and a
+// moved submodule with changes inside.
 // The box's tests and the window's read the same repositories, so what one
 // layer shows can be held against the other's.
 //
@@ -28,8 +30,9 @@ struct GitCheckoutState {
 };
 
 // The states in a fixed order: merge, rebase, rebase --apply, cherry-pick,
-// revert, stash apply, deleted by one side, renamed on both sides,
-// detached, unborn, shallow, sparse, submodule.
+// revert, stash apply, deleted by one side, deleted by us, added by one
+// side, renamed on both sides, detached, detached at a tag, edit stop,
+// unborn, shallow, sparse, dirty submodule.
 std::span<const GitCheckoutState> gitCheckoutStates();
 
 // Makes every state, each in the folder `dirOf` names for its index, all at

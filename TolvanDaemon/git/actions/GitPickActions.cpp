@@ -11,6 +11,7 @@
 #include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
+#include "TolvanCore/gitparsers/GitActionText.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -21,6 +22,9 @@ namespace tolvan {
 namespace {
 
 constexpr double kPickTimeout = 300;
+
+// What git's rebase prints when it will not go on over unstaged changes.
+constexpr std::string_view kRebaseWantsStaged = "mark them as resolved using git add";
 
 std::string trimmedOutput(const GitRunner::Output& out) { return std::string(trimWhitespaceAndLineEnds(out.text())); }
 
@@ -73,6 +77,17 @@ GitActionResult GitPickActions::operation(const std::string& checkout, GitOperat
     if (const std::size_t n = after.conflicted().size(); n >= 1)
         return GitActionResult{word + " stopped again: " + std::to_string(n) + " conflicted", after};
     const std::string tail = out.tail();
+    if (out.exit == 1 && *before.operation == GitOperation::Rebase && action == GitOperationAction::Continue &&
+        tail.find(kRebaseWantsStaged) != std::string::npos) {
+        // git's advice speaks of merge conflicts even where none are left: it
+        // refuses any unstaged change. Name the files that stop it.
+        std::vector<std::string> unstaged;
+        for (const GitStatusEntry& entry : after.entries)
+            if (entry.unstaged && !entry.conflicted) unstaged.push_back(entry.path);
+        if (!unstaged.empty())
+            throw DaemonError::invalid("the rebase goes on only once every change is staged: stage or stash " +
+                                       namedFiles(unstaged));
+    }
     if (out.exit == 1) throw DaemonError::invalid(tail.empty() ? word + ": git " + word + " failed (1)" : tail);
     return GitActionResult{tail.empty() ? word + " stopped" : tail, after};
 }

@@ -11,6 +11,7 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitNewStashRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
+#include "TolvanCore/gitparsers/GitActionText.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/StashList.h"
 #include "TolvanCore/text/UnicodeText.h"
@@ -22,6 +23,10 @@
 namespace tolvan {
 namespace {
 
+// git's words when the stash's staged changes no longer apply to the index.
+constexpr const char* kIndexRefused = "conflicts in index";
+constexpr const char* kCameBackUnstaged = "Its staged changes came back unstaged: they clash with what is staged now.";
+
 constexpr const char* kStashesChanged =
     "the stashes changed since they were listed (one made or dropped elsewhere): look again";
 
@@ -29,19 +34,6 @@ GitRunner writeOf(const GitRunner& read) {
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
     return write;
-}
-
-// "a", "a and b", "a, b and c", "a, b, c and 2 more".
-std::string fileList(const std::vector<std::string>& names) {
-    constexpr std::size_t kNamed = 3;
-    std::string out;
-    const std::size_t shown = names.size() > kNamed ? kNamed : names.size();
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i > 0) out += i + 1 == shown && names.size() <= kNamed ? " and " : ", ";
-        out += names[i];
-    }
-    if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
-    return out;
 }
 
 // The untracked files of the stash that git would not write over: lines
@@ -93,15 +85,26 @@ GitActionResult GitStashActions::stashAction(const std::string& checkout, std::i
         return checkouts_.actionResult(GitRunner::Output{}, "stash dropped", checkout);
     }
     refuseMergeWithoutDrivers(read, "applying a stash");
-    // By hash, so a list that moves now cannot make git apply another stash.
+    // By hash, so a list that moves now cannot make git apply another stash;
+    // with the index, so what was staged comes back staged. git refuses the
+    // index alone when what is staged now clashes with it, before it
+    // changes anything: the stash then comes back unstaged, and says so.
     GitRunner::Options zeroOrOne;
     zeroOrOne.ok = {0, 1};
-    const GitRunner::Output applied = writeOf(read).run({"stash", "apply", "--end-of-options", current}, zeroOrOne);
-    if (applied.exit != 0) throw applyFailure(read, applied);
-    if (action == GitStashAction::Apply)
-        return checkouts_.actionResult(applied, "stash applied, it stays in the list", checkout);
-    dropStash(read, ref, current, std::string("applied"));
-    return checkouts_.actionResult(applied, "stash applied and dropped", checkout);
+    const GitRunner write = writeOf(read);
+    GitRunner::Output applied = write.run({"stash", "apply", "--index", "--end-of-options", current}, zeroOrOne);
+    const bool indexRefused = applied.exit != 0 && applied.errors.find(kIndexRefused) != std::string::npos;
+    if (indexRefused) applied = write.run({"stash", "apply", "--end-of-options", current}, zeroOrOne);
+    if (applied.exit != 0) throw applyFailure(read, applied, indexRefused);
+    GitActionResult result;
+    if (action == GitStashAction::Apply) {
+        result = checkouts_.actionResult(applied, "stash applied, it stays in the list", checkout);
+    } else {
+        dropStash(read, ref, current, std::string("applied"));
+        result = checkouts_.actionResult(applied, "stash applied and dropped", checkout);
+    }
+    if (indexRefused) result.message += std::string("\n") + kCameBackUnstaged;
+    return result;
 }
 
 GitActionResult GitStashActions::newStash(const std::string& checkout, const GitNewStashRequest& request) {
@@ -124,7 +127,7 @@ GitActionResult GitStashActions::newStash(const std::string& checkout, const Git
     return checkouts_.actionResult(out, "stashed", checkout);
 }
 
-DaemonError GitStashActions::applyFailure(const GitRunner& read, const GitRunner::Output& applied) {
+DaemonError GitStashActions::applyFailure(const GitRunner& read, const GitRunner::Output& applied, bool indexRefused) {
     // git starts no operation for a conflicted apply and names the files only
     // on standard output, after its own status; the index says which files
     // are left with markers.
@@ -135,12 +138,13 @@ DaemonError GitStashActions::applyFailure(const GitRunner& read, const GitRunner
     if (conflicted.empty())
         return DaemonError::invalid(applied.errors.empty() ? "git failed (" + std::to_string(applied.exit) + ")"
                                                            : applied.errors);
-    std::string message = "the stash conflicts in " + fileList(conflicted) + ": resolve " +
+    std::string message = "the stash conflicts in " + namedFiles(conflicted) + ": resolve " +
                           (conflicted.size() == 1 ? "it" : "them") +
                           " in the changes card; the stash stays in the list";
     if (const std::vector<std::string> untracked = untrackedInTheWay(applied.errors); !untracked.empty())
-        message += "; its untracked files were not restored (" + fileList(untracked) +
+        message += "; its untracked files were not restored (" + namedFiles(untracked) +
                    (untracked.size() == 1 ? " exists" : " exist") + " already)";
+    if (indexRefused) message += "; its staged changes came back unstaged";
     return DaemonError::conflict(message);
 }
 

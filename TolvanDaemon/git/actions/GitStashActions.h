@@ -41,7 +41,8 @@ public:
 
 private:
     // The error of an apply that git refused or left with conflicts.
-    DaemonError applyFailure(const GitRunner& read, const GitRunner::Output& applied);
+    // `indexRefused`: the staged changes were applied unstaged.
+    DaemonError applyFailure(const GitRunner& read, const GitRunner::Output& applied, bool indexRefused);
 
     GitCheckouts& checkouts_;
 };

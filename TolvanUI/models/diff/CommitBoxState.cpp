@@ -12,7 +12,7 @@ bool CommitBoxState::isBlank(const QString& message) { return message.trimmed().
 bool CommitBoxState::shows(bool workingTree, bool mayWriteGit, const std::optional<GitStatus>& status) {
     if (!workingTree || !mayWriteGit) return false;
     if (!status || !status->operation) return true;
-    if (*status->operation == GitOperation::Rebase) return false;
+    if (*status->operation == GitOperation::Rebase) return status->editStop.has_value();
     return !(*status->operation == GitOperation::Merge && !status->conflicted().empty());
 }
 

@@ -55,9 +55,10 @@ struct CommitBoxState {
     static CommitBoxState of(const Inputs& in);
     // A working-tree card that may write Git shows the box, except while a
     // merge waits on conflicted files (its commit is the operation bar's
-    // Commit the Merge) or a rebase runs at all (each commit of it is made by
+    // Commit the Merge) or a rebase runs (each commit of it is made by
     // Continue, and a commit of its own would land in the middle of the
-    // rebased ones).
+    // rebased ones), but for a rebase's edit stop, where the stopped commit
+    // waits to be amended.
     static bool shows(bool workingTree, bool mayWriteGit, const std::optional<GitStatus>& status);
 
     // Commits the card's checkout with the message (sent as written) and

@@ -16,6 +16,35 @@ QString conflictPanelSideTitle(GitConflictSide side) {
 
 }  // namespace
 
+QString ConflictPanelText::explanation(const std::optional<GitConflictKind>& kind, bool canResolve) {
+    const struct {
+        GitConflictKind kind;
+        const char* what;
+        const char* resolve;
+    } rows[] = {
+        {GitConflictKind::BothModified, "Both sides changed it.",
+         " Pick what stays in the merge window, line by line."},
+        {GitConflictKind::BothAdded, "Both sides added it.", " Pick what stays in the merge window, line by line."},
+        {GitConflictKind::BothDeleted, "Deleted by both sides.", " Take either side to delete it."},
+        {GitConflictKind::AddedByUs, "Added by us: only our side has it here.",
+         " Take Ours keeps it, Take Theirs deletes it."},
+        {GitConflictKind::AddedByThem, "Added by them: only their side has it here.",
+         " Take Theirs keeps it, Take Ours deletes it."},
+        {GitConflictKind::DeletedByUs, "Deleted by us, changed by them.",
+         " Take Theirs keeps it, Take Ours deletes it."},
+        {GitConflictKind::DeletedByThem, "Deleted by them, changed by us.",
+         " Take Ours keeps it, Take Theirs deletes it."},
+    };
+    const GitConflictKind shown = kind.value_or(GitConflictKind::BothModified);
+    // The merge window is named whether or not this window may open it.
+    const bool lineByLine = shown == GitConflictKind::BothModified || shown == GitConflictKind::BothAdded;
+    for (const auto& row : rows)
+        if (row.kind == shown)
+            return QString::fromUtf8(row.what) +
+                   (canResolve || lineByLine ? QString::fromUtf8(row.resolve) : QString());
+    return QString::fromUtf8(kExplanation);
+}
+
 QString ConflictPanelText::fileName(const std::string& path) {
     const auto slash = path.rfind('/');
     return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));

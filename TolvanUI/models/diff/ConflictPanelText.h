@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "TolvanCore/git/GitConflictKind.h"
 #include "TolvanCore/git/GitConflictSide.h"
 
 namespace tolvan {
@@ -29,6 +30,11 @@ public:
     static constexpr const char* kShowMarkers = "Show the Markers";
     static constexpr const char* kCancel = "Cancel";
 
+    // What the conflict is, as git's status names it (both sides changed it
+    // when git says nothing more) and how to resolve it: line by line in the
+    // merge window, or, where the window may resolve, for a path one side
+    // deleted or never had, which take keeps it and which deletes it.
+    static QString explanation(const std::optional<GitConflictKind>& kind, bool canResolve);
     // The last component of the path.
     static QString fileName(const std::string& path);
     // The context and added lines that begin with seven "<"; none when the

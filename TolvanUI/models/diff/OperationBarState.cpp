@@ -19,7 +19,18 @@ OperationBarState OperationBarState::of(const Inputs& in) {
     OperationBarState s;
     const QString title = GitOperationText::title(in.operation);
     const int count = static_cast<int>(in.files.size());
-    if (in.files.empty()) {
+    const bool rebase = in.operation == GitOperation::Rebase;
+    const QString stopped = title + (rebase && in.editStop ? QStringLiteral(" stopped to edit ") +
+                                                                 QString::fromStdString(in.editStop->substr(0, 7))
+                                                           : QStringLiteral(" stopped"));
+    if (in.files.empty() && rebase && in.unstaged > 0) {
+        // git refuses to go on over them, with advice about conflicts.
+        s.stateText = stopped + QStringLiteral(" \u00b7 Stage or stash %1 unstaged %2, then continue")
+                                    .arg(in.unstaged)
+                                    .arg(in.unstaged == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+    } else if (in.files.empty() && rebase && in.editStop) {
+        s.stateText = stopped + QStringLiteral(" \u00b7 Amend it, then continue");
+    } else if (in.files.empty()) {
         s.stateText = title + QStringLiteral(" stopped \u00b7 All resolved, continue when ready");
     } else {
         s.stateText = title + QStringLiteral(" stopped \u00b7 %1 conflicted:").arg(count);
@@ -47,6 +58,8 @@ std::optional<OperationBarState::Inputs> OperationBarState::inputs(const std::op
     in.operation = *status->operation;
     for (const GitStatusEntry& entry : status->entries)
         if (entry.conflicted) in.files.push_back(entry.path);
+    in.unstaged = status->modifiedCount();
+    in.editStop = status->editStop;
     in.busy = std::move(busy);
     return in;
 }

@@ -3,8 +3,10 @@
 // stopped merge, rebase, cherry-pick or revert shows, with the paths still
 // in conflict (the first three as links, then a count), and its ways out:
 // Abort, Skip (not for a merge) and Continue, which a merge calls "Commit
-// the Merge" and which waits until no file is in conflict. Everything is off
-// while a Git step runs on the checkout. Pure; any thread.
+// the Merge" and which waits until no file is in conflict. A rebase says what
+// its Continue needs besides: it goes on only over staged changes, and at an
+// edit stop the commit waits to be amended. Everything is off while a Git
+// step runs on the checkout. Pure; any thread.
 
 #include <optional>
 #include <string>
@@ -24,6 +26,8 @@ struct OperationBarState {
         GitOperation operation = GitOperation::Merge;
         std::vector<std::string> files;  // conflicted paths, in status order
         std::optional<QString> busy;
+        std::optional<std::string> editStop;  // the commit a rebase stopped at to edit
+        std::size_t unstaged = 0;             // paths changed but not staged, conflicts left out
     };
 
     QString stateText;               // with files it ends in "conflicted:"

@@ -21,7 +21,7 @@ std::vector<StatusCountsText::Item> StatusCountsText::items(const GitStatus& sta
         PaletteRole color;
     } counts[] = {
         {status.conflicted().size(), " conflicted", "U", PaletteRole::Red},
-        {status.unstaged().size(), " modified", "M", PaletteRole::Orange},
+        {status.modifiedCount(), " modified", "M", PaletteRole::Orange},
         {status.untracked().size(), " untracked", "?", PaletteRole::Green},
         {status.staged().size(), " staged", "S", PaletteRole::Blue},
     };

@@ -51,7 +51,7 @@ std::vector<QString> RepoTexts::trackingLines(const GitRef& branch, const std::o
 
 QString RepoTexts::changeCounts(const GitStatus& status) {
     const std::pair<std::size_t, char> pairs[] = {
-        {status.unstaged().size(), 'M'}, {status.untracked().size(), '?'}, {status.staged().size(), 'S'}};
+        {status.modifiedCount(), 'M'}, {status.untracked().size(), '?'}, {status.staged().size(), 'S'}};
     QStringList pieces;
     for (const auto& [count, letter] : pairs)
         if (count > 0) pieces << QString::number(count) + QLatin1Char(letter);
@@ -60,7 +60,7 @@ QString RepoTexts::changeCounts(const GitStatus& status) {
 
 QString RepoTexts::countsLine(const GitStatus& status) {
     return QStringLiteral("%1 modified \u00b7 %2 untracked \u00b7 %3 staged")
-        .arg(status.unstaged().size())
+        .arg(status.modifiedCount())
         .arg(status.untracked().size())
         .arg(status.staged().size());
 }

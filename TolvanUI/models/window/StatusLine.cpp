@@ -73,12 +73,19 @@ BranchPieceLook StatusLine::branchPiece(const std::string& checkout, const std::
     look.name = worktree ? QString::fromStdString(worktree->name) : repoName.value_or(QString::fromStdString(checkout));
     if (status && status->branch) look.branch = QString::fromStdString(*status->branch);
     else if (worktree && worktree->branch) look.branch = QString::fromStdString(*worktree->branch);
+    // In git's words where git names a tag or branch for the detached HEAD.
+    else if (status && status->detachedAt)
+        look.branch = QStringLiteral("HEAD detached at ") + QString::fromStdString(*status->detachedAt);
+    else if (status && status->detachedFrom)
+        look.branch = QStringLiteral("HEAD detached from ") + QString::fromStdString(*status->detachedFrom);
     else if (status && status->head) look.branch = QString::fromStdString(status->head->substr(0, 8));
     look.label = look.branch ? look.name + QStringLiteral(" \u00B7 ") + *look.branch : look.name;
     if (status) {
         look.behind = shownCount(status->behind, *status);
         look.ahead = shownCount(status->ahead, *status);
         if (status->operation) look.operation = operationWord(*status->operation);
+        // Conflicts git stopped no operation for: a stash that conflicted.
+        else if (!status->conflicted().empty()) look.operation = QStringLiteral("unmerged");
     }
     look.opensMenu = gitActionsAllowed;
     if (gitActionsAllowed) look.toolTip = look.name + QStringLiteral(": Pull, push, commit or switch the branch.");

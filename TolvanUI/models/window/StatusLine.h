@@ -45,7 +45,7 @@ struct BranchPieceLook {
     QString label;  // "<name> · <branch>" or the name
     std::optional<std::int64_t> behind;
     std::optional<std::int64_t> ahead;
-    std::optional<QString> operation;  // "merge", "rebase", "cherry-pick", "revert"
+    std::optional<QString> operation;  // "merge", "rebase", "cherry-pick", "revert", "unmerged"
     bool opensMenu = false;            // Git actions allowed: a menu with a chevron
     QString toolTip;                   // only with the menu
     bool operator==(const BranchPieceLook&) const = default;

@@ -75,7 +75,6 @@ ConflictPanel::ConflictPanel(DiffCardModel& diff, std::string path, QWidget* par
     title_ = conflictPanelLabel(PartPaint::font(14, QFont::DemiBold), this);
     heading->addWidget(title_);
     explanation_ = conflictPanelLabel(PartPaint::font(12), this);
-    explanation_->setText(QString::fromUtf8(ConflictPanelText::kExplanation));
     heading->addWidget(explanation_);
     column->addLayout(heading);
 
@@ -131,6 +130,7 @@ ConflictPanel::ConflictPanel(DiffCardModel& diff, std::string path, QWidget* par
         if (isVisible()) loadSides();
     });
     connect(&diff_, &DiffCardModel::filesChanged, this, &ConflictPanel::refresh);
+    connect(&diff_, &DiffCardModel::statusChanged, this, &ConflictPanel::refresh);
     connect(&diff_.staging(), &DiffStaging::permissionsChanged, this, &ConflictPanel::refresh);
     applyColors();
     refresh();
@@ -158,6 +158,11 @@ void ConflictPanel::refresh() {
     ours_->setText(ConflictPanelText::sideLabel(sides, GitConflictSide::Ours));
     theirs_->setText(ConflictPanelText::sideLabel(sides, GitConflictSide::Theirs));
     const bool canResolve = diff_.staging().canResolve();
+    std::optional<GitConflictKind> kind;
+    if (const std::optional<GitStatus>& status = diff_.status())
+        for (const GitStatusEntry& entry : status->entries)
+            if (entry.path == path_ && entry.conflicted) kind = entry.conflict;
+    explanation_->setText(ConflictPanelText::explanation(kind, canResolve));
     merge_->setVisible(canResolve);
     takeOurs_->setVisible(canResolve);
     takeTheirs_->setVisible(canResolve);

@@ -161,6 +161,8 @@ void FileDiffPane::buildHeader(QWidget* file) {
     tones_.add(path, PaletteRole::Ink);
     path_ = path;
     row->addWidget(path_, 2);
+    submoduleContent_ = label(PaletteRole::Secondary);
+    row->addWidget(submoduleContent_);
     row->addStretch(0);
     additions_ = label(PaletteRole::Green);
     row->addWidget(additions_);
@@ -252,6 +254,10 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
     }
     const auto loaded = diff_.files().diffs().find(change.path);
     collapse_->setVisible(loaded != diff_.files().diffs().end() && loaded->second.hunks.size() > 1);
+    const QString content =
+        loaded == diff_.files().diffs().end() ? QString() : FileDiffPaneTexts::submoduleContent(loaded->second);
+    submoduleContent_->setText(content);
+    submoduleContent_->setVisible(!content.isEmpty());
 
     const std::optional<QString>& problem = diff_.blame().error() ? diff_.blame().error() : diff_.context().error();
     error_->setVisible(problem.has_value());

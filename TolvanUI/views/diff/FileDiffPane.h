@@ -51,6 +51,8 @@ public:
     QLabel* statusLabel() const { return status_; }
     QLabel* oldPathLabel() const { return oldPath_; }
     QLabel* pathLabel() const { return path_; }
+    // What git's status adds for a submodule: "(new commits, modified content)".
+    QLabel* contentLabel() const { return submoduleContent_; }
     QLabel* additionsLabel() const { return additions_; }
     QLabel* deletionsLabel() const { return deletions_; }
     IconButton* collapseButton() const { return collapse_; }
@@ -88,6 +90,7 @@ private:
     QLabel* oldPath_ = nullptr;
     QLabel* arrow_ = nullptr;
     QLabel* path_ = nullptr;
+    QLabel* submoduleContent_ = nullptr;
     QLabel* additions_ = nullptr;
     QLabel* deletions_ = nullptr;
     IconButton* collapse_ = nullptr;

@@ -1,5 +1,8 @@
 #include "TolvanUI/views/diff/FileDiffPaneTexts.h"
 
+#include <QStringList>
+
+#include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/RefText.h"
 
@@ -17,6 +20,15 @@ QString FileDiffPaneTexts::noChanges(const std::string& from, const std::string&
 QString FileDiffPaneTexts::pickAFile() { return QStringLiteral("Pick a file."); }
 
 QString FileDiffPaneTexts::binaryNote() { return QStringLiteral("Binary file, no text diff."); }
+
+QString FileDiffPaneTexts::submoduleContent(const GitFileDiff& diff) {
+    if (!diff.modifiedContent.value_or(false) && !diff.untrackedContent.value_or(false)) return {};
+    // The diff of a submodule is its commit moving, or no diff of it is shown.
+    QStringList pieces{QStringLiteral("new commits")};
+    if (diff.modifiedContent.value_or(false)) pieces << QStringLiteral("modified content");
+    if (diff.untrackedContent.value_or(false)) pieces << QStringLiteral("untracked content");
+    return QLatin1Char('(') + pieces.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
 
 QString FileDiffPaneTexts::noTextNote() { return QStringLiteral("No text changes (mode or rename only)."); }
 

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace tolvan {
+struct GitFileDiff;
+}
+
 namespace tolvan::ui {
 
 class FileDiffPaneTexts {
@@ -19,6 +23,10 @@ public:
     static QString pickAFile();
     static QString binaryNote();
     static QString noTextNote();
+    // A submodule's changes as git's status words them after its path:
+    // "(new commits, modified content, untracked content)"; empty for a
+    // file, or a submodule whose own checkout is clean.
+    static QString submoduleContent(const GitFileDiff& diff);
     static QString additions(std::int64_t count);
     static QString deletions(std::int64_t count);
     static QString collapseAllHelp();

@@ -16,7 +16,8 @@ namespace tolvan::ui {
 namespace {
 
 bool operationBarSameInputs(const OperationBarState::Inputs& a, const OperationBarState::Inputs& b) {
-    return a.operation == b.operation && a.files == b.files && a.busy == b.busy;
+    return a.operation == b.operation && a.files == b.files && a.busy == b.busy && a.editStop == b.editStop &&
+           a.unstaged == b.unstaged;
 }
 
 // The colour is read from the bar's look: in the bar's own palette change

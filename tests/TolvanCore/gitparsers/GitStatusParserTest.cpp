@@ -17,8 +17,8 @@ GitStatusEntry changed(std::string path, std::optional<Status> staged, std::opti
 GitStatusEntry untracked(std::string path) {
     return GitStatusEntry{std::move(path), std::nullopt, {}, {}, true, false};
 }
-GitStatusEntry conflicted(std::string path) {
-    return GitStatusEntry{std::move(path), std::nullopt, std::nullopt, Status::Modified, false, true};
+GitStatusEntry conflicted(std::string path, GitConflictKind kind) {
+    return GitStatusEntry{std::move(path), std::nullopt, std::nullopt, Status::Modified, false, true, kind};
 }
 
 TEST(GitStatusParser, ReadsEveryRecordKindOfARealStatus) {
@@ -66,12 +66,46 @@ TEST(GitStatusParser, ReadsConflictsAndASubmoduleThatMoved) {
     const std::vector<GitStatusEntry> expected = {
         changed(".gitmodules", Status::Added, std::nullopt),
         changed("sub", Status::Added, Status::Modified),
-        conflicted("both-added.txt"),
-        conflicted("both-modified.txt"),
-        conflicted("deleted-by-them.txt"),
+        conflicted("both-added.txt", GitConflictKind::BothAdded),
+        conflicted("both-modified.txt", GitConflictKind::BothModified),
+        conflicted("deleted-by-them.txt", GitConflictKind::DeletedByThem),
     };
     EXPECT_EQ(status.entries, expected);
     EXPECT_EQ(status.conflicted().size(), 3u);
+}
+
+// git's two letters of an unmerged path say how it is conflicted; letters
+// this reader does not know still make a conflicted entry.
+TEST(GitStatusParser, ReadsHowEachUnmergedPathIsConflicted) {
+    const std::string hash(40, 'a');
+    const struct {
+        const char* xy;
+        std::optional<GitConflictKind> kind;
+        const char* words;
+    } cases[] = {
+        {"UU", GitConflictKind::BothModified, "both modified"},
+        {"AA", GitConflictKind::BothAdded, "both added"},
+        {"DD", GitConflictKind::BothDeleted, "both deleted"},
+        {"AU", GitConflictKind::AddedByUs, "added by us"},
+        {"UA", GitConflictKind::AddedByThem, "added by them"},
+        {"DU", GitConflictKind::DeletedByUs, "deleted by us"},
+        {"UD", GitConflictKind::DeletedByThem, "deleted by them"},
+        {"XU", std::nullopt, ""},
+        {"uu", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xy);
+        const std::string record = "u " + std::string(c.xy) + " N... 100644 100644 100644 100644 " + hash + " " + hash +
+                                   " " + hash + " a file.txt";
+        const GitStatus status = GitStatusParser::parse(record + '\0');
+        ASSERT_EQ(status.entries.size(), 1u);
+        GitStatusEntry expected = conflicted("a file.txt", GitConflictKind::BothModified);
+        expected.conflict = c.kind;
+        EXPECT_EQ(status.entries[0], expected);
+        if (c.kind) EXPECT_EQ(gitWords(*c.kind), c.words);
+        // The kind goes over the wire and back.
+        EXPECT_EQ(decodeJson<GitStatus>(encodeJson(status)), status);
+    }
 }
 
 TEST(GitStatusParser, ReadsUnbornAndDetachedHeads) {

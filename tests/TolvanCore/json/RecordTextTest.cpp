@@ -36,6 +36,10 @@ TEST(RecordText, StatusTextIsTheDumpedValue) {
                                  .unstaged = GitFileChange::Status::Modified};
     const GitStatusEntry untracked{.path = "caf\xC3\xA9/\xE2\x82\xAC.txt", .untracked = true};
     const GitStatusEntry conflicted{.path = "bad \xFF\xC3 bytes\x01\\", .conflicted = true};
+    const GitStatusEntry deleted{.path = "gone.txt",
+                                 .unstaged = GitFileChange::Status::Modified,
+                                 .conflicted = true,
+                                 .conflict = GitConflictKind::DeletedByThem};
     const struct {
         const char* what;
         GitStatus status;
@@ -47,10 +51,13 @@ TEST(RecordText, StatusTextIsTheDumpedValue) {
                                    .upstream = "origin/feature",
                                    .ahead = 3,
                                    .behind = 0,
-                                   .entries = {renamed, untracked, conflicted},
+                                   .entries = {renamed, untracked, conflicted, deleted},
                                    .operation = GitOperation::CherryPick,
                                    .localDriversOff = false,
-                                   .nestedRepos = std::vector<std::string>{}}},
+                                   .nestedRepos = std::vector<std::string>{},
+                                   .detachedAt = "v3.0.0",
+                                   .detachedFrom = "origin/main",
+                                   .editStop = std::string(40, 'c')}},
         {"every kind of change on either side",
          GitStatus{.entries = {{.path = "a", .staged = GitFileChange::Status::Added},
                                {.path = "d", .unstaged = GitFileChange::Status::Deleted},
@@ -76,6 +83,7 @@ TEST(RecordText, LongStatusTextIsTheDumpedValue) {
         {.path = "src/new name.c", .oldPath = "src/old\t\"name\".c", .staged = GitFileChange::Status::Renamed},
         {.path = "caf\xC3\xA9/\xE2\x82\xAC.txt", .untracked = true},
         {.path = "bad \xFF\xC3 bytes\x01\\", .conflicted = true},
+        {.path = "added.txt", .conflicted = true, .conflict = GitConflictKind::AddedByUs},
         {.path = "m", .unstaged = GitFileChange::Status::Modified},
     };
     for (const std::size_t count : {19'999, 20'000, 80'001, 100'003}) {

@@ -114,10 +114,13 @@ std::string failure(const std::function<void()>& call) {
 
 // The status as the sidebar's and the card's counts read it.
 std::string counts(const GitStatus& status) {
-    return status.branch.value_or("detached") +
-           (status.operation ? " " + std::string(commandWord(*status.operation)) : "") + ": " +
-           std::to_string(status.conflicted().size()) + " conflicted, " + std::to_string(status.unstaged().size()) +
-           "M " + std::to_string(status.untracked().size()) + "? " + std::to_string(status.staged().size()) + "S";
+    std::string where = status.branch.value_or("detached");
+    if (status.detachedAt) where += " at " + *status.detachedAt;
+    if (status.detachedFrom) where += " from " + *status.detachedFrom;
+    return where + (status.operation ? " " + std::string(commandWord(*status.operation)) : "") +
+           (status.editStop ? " to edit" : "") + ": " + std::to_string(status.conflicted().size()) + " conflicted, " +
+           std::to_string(status.unstaged().size()) + "M " + std::to_string(status.untracked().size()) + "? " +
+           std::to_string(status.staged().size()) + "S";
 }
 
 // The first file's patch, or git's error; the files, or git's error.
@@ -125,6 +128,7 @@ struct Read {
     std::string error;
     Strings rows;
     Strings patch;
+    std::string content;  // what the first file's diff says of a submodule's own changes
 };
 
 // The working tree of a file both sides changed, against our side "main":
@@ -180,6 +184,17 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
          {"", {"M keep.txt +0 -0"}, {}},
          {"", {}, {}},
          "main base"},
+        // Theirs kept and changed: the working copy is theirs, new against HEAD.
+        {"deleted by us",
+         "main merge: 1 conflicted, 1M 0? 0S",
+         {"", {"M keep.txt +0 -0"}, {}},
+         {"", {"A keep.txt +3 -0"}, {"+ - 1 x", "+ - 2 y", "+ - 3 z"}},
+         "main base"},
+        {"added by one side",
+         "main merge: 3 conflicted, 3M 0? 0S",
+         {"", {"M 0-ours.txt +0 -0", "M 1-theirs.txt +0 -0", "M a.txt +0 -0"}, {}},
+         {"", {"A 1-theirs.txt +6 -0"}, {"+ - 1 1", "+ - 2 2", "+ - 3 3", "+ - 4 4", "+ - 5 5", "+ - 6 6"}},
+         "main base"},
         {"renamed on both sides",
          "main merge: 3 conflicted, 3M 0? 0S",
          {"", {"M a.txt +0 -0", "M main.txt +0 -0", "M side.txt +0 -0"}, {}},
@@ -190,6 +205,17 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
          {"", {"M a.txt +1 -1"}, edited},
          {"", {"M a.txt +1 -1"}, edited},
          "base"},
+        // git names the tag HEAD was checked out at.
+        {"detached at a tag",
+         "detached at v3.0.0: 0 conflicted, 1M 0? 0S",
+         {"", {"M a.txt +1 -1"}, edited},
+         {"", {"M a.txt +1 -1"}, edited},
+         "base"},
+        {"edit stop",
+         "detached rebase to edit: 0 conflicted, 1M 0? 0S",
+         {"", {"M a.txt +1 -1"}, {"  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4", "  5 5 5", "  6 6 6"}},
+         {"", {"M a.txt +1 -1"}, {"  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4", "  5 5 5", "  6 6 6"}},
+         "main base"},
         // Without a commit there is no HEAD to compare with.
         {"unborn",
          "main: 0 conflicted, 1M 1? 1S",
@@ -209,8 +235,13 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
          {"", {"M in/a.txt +1 -0"}, {"  1 1 in", "+ - 2 more"}},
          {"", {"M in/a.txt +1 -0"}, {"  1 1 in", "+ - 2 more"}},
          "folders base"},
-        // A moved submodule is one change; the dirt inside it is not.
-        {"submodule", "main: 0 conflicted, 1M 0? 0S", {"", {"M lib +1 -1"}, {}}, {"", {"M lib +1 -1"}, {}}, "lib base"},
+        // A moved submodule is one change; what changed inside it is said
+        // of it, as git's status says it, and is no change of its own.
+        {"dirty submodule",
+         "main: 0 conflicted, 1M 0? 0S",
+         {"", {"M lib +1 -1"}, {}, "modified content untracked content"},
+         {"", {"M lib +1 -1"}, {}, "modified content untracked content"},
+         "lib base"},
     };
     ASSERT_EQ(std::size(expected), kStates.size());
     for (std::size_t i = 0; i < kStates.size(); ++i) {
@@ -219,6 +250,10 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
         ASSERT_EQ(std::string(kStates[i].name), e.state);
         const std::string repo = id(i);
         EXPECT_EQ(counts(git_.checkouts().status(repo)), e.counts);
+        // The edit stop is the commit the rebase stopped at, still HEAD here.
+        if (e.state == std::string("edit stop"))
+            EXPECT_EQ(git_.checkouts().status(repo).editStop.value_or("") + "\n",
+                      dir_->git(repoPath(i), {"rev-parse", "HEAD"}));
         for (const auto& [to, want] : {std::pair{"INDEX", &e.unstaged}, std::pair{"HEAD", &e.changes}}) {
             SCOPED_TRACE(std::string(to) + " to WORKTREE");
             Read got;
@@ -233,11 +268,14 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
                 got.patch = patch(diff);
                 // A submodule's patch is the one line of its commit: no
                 // lines below it to offer.
-                if (e.state == std::string("submodule")) EXPECT_EQ(diff.newLines, 1);
+                if (e.state == std::string("dirty submodule")) EXPECT_EQ(diff.newLines, 1);
+                if (diff.modifiedContent) got.content += "modified content ";
+                if (diff.untrackedContent) got.content += "untracked content";
             }
             EXPECT_EQ(got.error, want->error);
             EXPECT_EQ(got.rows, want->rows);
-            if (e.state != std::string("submodule")) EXPECT_EQ(got.patch, want->patch);
+            EXPECT_EQ(got.content, want->content);
+            if (e.state != std::string("dirty submodule")) EXPECT_EQ(got.patch, want->patch);
         }
         std::string log;
         const std::string logError = failure([&] {

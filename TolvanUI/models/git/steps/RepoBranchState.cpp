@@ -71,6 +71,16 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
                         .arg(GitOperationText::word(*status->operation));
         return s;
     }
+    // git starts no operation for a stash apply that conflicted, yet the
+    // paths wait unmerged all the same.
+    if (const std::size_t conflicted = status ? status->conflicted().size() : 0; conflicted >= 1) {
+        s.shows = Shows::Operation;
+        s.text = QStringLiteral("Unmerged \u00b7 %1 !").arg(conflicted);
+        s.toolTip = QStringLiteral(
+            "Unmerged paths, with no merge or rebase stopped (a stash that conflicted, say). Resolve them in the "
+            "changes card.");
+        return s;
+    }
     if (in.remotes && in.remotes->remotes.empty()) {
         s.shows = Shows::NoRemote;
         s.text = QStringLiteral("No remote");

@@ -24,6 +24,40 @@ GitStatus commitBoxStatus(std::vector<GitStatusEntry> entries, std::optional<std
     return s;
 }
 
+// Where the box shows: not while a merge waits on its conflicts or a rebase
+// runs, but at a rebase's edit stop, whose commit waits to be amended.
+TEST(CommitBoxState, TheBoxShowsWhereACommitBelongs) {
+    const auto stopped = [](std::optional<GitOperation> operation, int conflicted, bool editStop) {
+        GitStatus s = commitBoxStatus({});
+        s.operation = operation;
+        for (int i = 0; i < conflicted; ++i)
+            s.entries.push_back(GitStatusEntry{.path = "c" + std::to_string(i), .conflicted = true});
+        if (editStop) s.editStop = std::string(40, 'a');
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::optional<GitStatus> status;
+        bool shows;
+    } cases[] = {
+        {"no status yet", std::nullopt, true},
+        {"a branch", stopped(std::nullopt, 0, false), true},
+        {"a stash apply that conflicted", stopped(std::nullopt, 1, false), true},
+        {"a merge on its conflicts", stopped(GitOperation::Merge, 1, false), false},
+        {"a merge resolved", stopped(GitOperation::Merge, 0, false), true},
+        {"a cherry-pick on its conflicts", stopped(GitOperation::CherryPick, 1, false), true},
+        {"a rebase on its conflicts", stopped(GitOperation::Rebase, 1, false), false},
+        {"a rebase resolved", stopped(GitOperation::Rebase, 0, false), false},
+        {"a rebase's edit stop", stopped(GitOperation::Rebase, 0, true), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CommitBoxState::shows(true, true, c.status), c.shows);
+        EXPECT_FALSE(CommitBoxState::shows(false, true, c.status));
+        EXPECT_FALSE(CommitBoxState::shows(true, false, c.status));
+    }
+}
+
 TEST(CommitBoxState, WhatTheBoxOffersFollowsMessageAmendStatusAndBusy) {
     const GitStatus staged = commitBoxStatus({diffEntry("a.c", Status::Modified, Status::Modified),
                                               diffEntry("b.c", std::nullopt, Status::Modified),

@@ -48,6 +48,40 @@ TEST(ConflictPanelText, TitleCountsMarkerLinesThatStartContextOrAddedLines) {
     EXPECT_EQ(ConflictPanelText::title("a%2b.c", &one), QStringLiteral("a%2b.c: 1 conflict"));
 }
 
+// Each way git can leave a path unmerged reads in git's words, and where the
+// window may resolve, says which take keeps a path one side has no copy of.
+TEST(ConflictPanelText, TheExplanationSaysHowThePathIsConflicted) {
+    const struct {
+        std::optional<GitConflictKind> kind;
+        const char* resolving;
+        const char* notResolving;
+    } cases[] = {
+        {std::nullopt, "Both sides changed it. Pick what stays in the merge window, line by line.",
+         "Both sides changed it. Pick what stays in the merge window, line by line."},
+        {GitConflictKind::BothModified, "Both sides changed it. Pick what stays in the merge window, line by line.",
+         "Both sides changed it. Pick what stays in the merge window, line by line."},
+        {GitConflictKind::BothAdded, "Both sides added it. Pick what stays in the merge window, line by line.",
+         "Both sides added it. Pick what stays in the merge window, line by line."},
+        {GitConflictKind::DeletedByThem, "Deleted by them, changed by us. Take Ours keeps it, Take Theirs deletes it.",
+         "Deleted by them, changed by us."},
+        {GitConflictKind::DeletedByUs, "Deleted by us, changed by them. Take Theirs keeps it, Take Ours deletes it.",
+         "Deleted by us, changed by them."},
+        {GitConflictKind::AddedByUs,
+         "Added by us: only our side has it here. Take Ours keeps it, Take Theirs deletes it.",
+         "Added by us: only our side has it here."},
+        {GitConflictKind::AddedByThem,
+         "Added by them: only their side has it here. Take Theirs keeps it, Take Ours deletes it.",
+         "Added by them: only their side has it here."},
+        {GitConflictKind::BothDeleted, "Deleted by both sides. Take either side to delete it.",
+         "Deleted by both sides."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resolving);
+        EXPECT_EQ(ConflictPanelText::explanation(c.kind, true), QString::fromUtf8(c.resolving));
+        EXPECT_EQ(ConflictPanelText::explanation(c.kind, false), QString::fromUtf8(c.notResolving));
+    }
+}
+
 TEST(ConflictPanelText, SidesAndTheQuestionBeforeTakingOne) {
     GitConflict conflict;
     conflict.path = "main.c";

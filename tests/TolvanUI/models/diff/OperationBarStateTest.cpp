@@ -40,6 +40,69 @@ TEST(OperationBarState, EachOperationOffersItsWaysOut) {
     }
 }
 
+// A rebase goes on only over staged changes, and at an edit stop its
+// commit waits to be amended; the bar says so before Continue is pressed.
+TEST(OperationBarState, ARebaseSaysWhatItsContinueNeeds) {
+    const std::string stop = "0123456789abcdef0123456789abcdef01234567";
+    const struct {
+        const char* what;
+        GitOperation operation;
+        std::vector<std::string> files;
+        std::optional<std::string> editStop;
+        std::size_t unstaged;
+        QString text;
+    } cases[] = {
+        {"a rebase with nothing left",
+         GitOperation::Rebase,
+         {},
+         std::nullopt,
+         0,
+         "Rebase stopped \u00b7 All resolved, continue when ready"},
+        {"an unstaged file",
+         GitOperation::Rebase,
+         {},
+         std::nullopt,
+         1,
+         "Rebase stopped \u00b7 Stage or stash 1 unstaged file, then continue"},
+        {"an edit stop",
+         GitOperation::Rebase,
+         {},
+         stop,
+         0,
+         "Rebase stopped to edit 0123456 \u00b7 Amend it, then continue"},
+        {"an edit stop with unstaged files",
+         GitOperation::Rebase,
+         {},
+         stop,
+         2,
+         "Rebase stopped to edit 0123456 \u00b7 Stage or stash 2 unstaged files, then continue"},
+        {"conflicts come first", GitOperation::Rebase, {"a.c"}, std::nullopt, 1, "Rebase stopped \u00b7 1 conflicted:"},
+        {"a cherry-pick goes on over unstaged files",
+         GitOperation::CherryPick,
+         {},
+         std::nullopt,
+         1,
+         "Cherry-pick stopped \u00b7 All resolved, continue when ready"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OperationBarState s = OperationBarState::of({c.operation, c.files, std::nullopt, c.editStop, c.unstaged});
+        EXPECT_EQ(s.stateText, c.text);
+        EXPECT_EQ(s.continueEnabled, c.files.empty());
+    }
+    // From the status: the edit stop, and the changed paths not in conflict.
+    GitStatus status;
+    status.operation = GitOperation::Rebase;
+    status.editStop = stop;
+    status.entries = {GitStatusEntry{.path = "a.c", .unstaged = GitFileChange::Status::Modified},
+                      GitStatusEntry{.path = "b.c", .staged = GitFileChange::Status::Modified},
+                      GitStatusEntry{.path = "n.c", .untracked = true}};
+    const auto in = OperationBarState::inputs(status, std::nullopt);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->unstaged, 1u);
+    EXPECT_EQ(in->editStop, stop);
+}
+
 TEST(OperationBarState, ConflictedFilesShowThreeLinksAndACountAndHoldContinue) {
     struct Case {
         int files;

@@ -48,6 +48,18 @@ TEST(StatusCountsText, LongAndCompactFormsWithTheirColours) {
     for (std::size_t i = 0; i < colours.size(); ++i) EXPECT_EQ(longForm[i].color, colours[i]) << i;
 }
 
+// git's status lists a conflicted path once, under its unmerged paths,
+// though the box reads it with an unstaged change too.
+TEST(StatusCountsText, AConflictedPathCountsOnce) {
+    GitStatus status;
+    for (int i = 0; i < 3; ++i)
+        status.entries.push_back(countsEntry("c" + std::to_string(i), std::nullopt, Status::Modified, false, true));
+    EXPECT_EQ(countsTexts(StatusCountsText::items(status, false)),
+              (QStringList{QStringLiteral("\u00B7"), "3 conflicted"}));
+    status.entries.push_back(countsEntry("m", std::nullopt, Status::Modified));
+    EXPECT_EQ(countsTexts(StatusCountsText::items(status, true)), (QStringList{QStringLiteral("\u00B7"), "3U", "1M"}));
+}
+
 TEST(StatusCountsText, CleanAndPartialStatuses) {
     GitStatus clean;
     EXPECT_EQ(countsTexts(StatusCountsText::items(clean, false)), (QStringList{QStringLiteral("\u00B7"), "Clean"}));

@@ -98,6 +98,9 @@ TEST(RepoTexts, CountsOfChangesStashesAndWorktrees) {
     GitStatusEntry conflicted;
     conflicted.path = "c";
     conflicted.conflicted = true;
+    // As the box reads an unmerged path: changed in the working tree too,
+    // yet counted once, as conflicted, not as modified.
+    conflicted.unstaged = GitFileChange::Status::Modified;
     EXPECT_EQ(RepoTexts::changeCounts(status), "3M");
     EXPECT_EQ(RepoTexts::changeCounts(GitStatus{.entries = {conflicted}}), "");
     EXPECT_EQ(RepoTexts::countsLine(GitStatus{.entries = {conflicted}}),

@@ -73,6 +73,13 @@ TEST(StatusLine, BranchPieceShowsCountsOnlyAgainstItsNamesake) {
     GitStatus merging = tracking;
     merging.behind = 1;
     merging.operation = GitOperation::Merge;
+    GitStatus atTag = detached;
+    atTag.detachedAt = "v3.0.0";
+    GitStatus fromTag = detached;
+    fromTag.detachedFrom = "origin/main";
+    GitStatus unmerged = tracking;
+    unmerged.ahead = 0;
+    unmerged.entries.push_back(GitStatusEntry{.path = "a.txt", .conflicted = true});
     GitWorktree worktree;
     worktree.name = "fix";
     worktree.branch = "fix-login";
@@ -90,6 +97,13 @@ TEST(StatusLine, BranchPieceShowsCountsOnlyAgainstItsNamesake) {
         {"other upstream", other, std::nullopt, "Shop \u00B7 main", std::nullopt, std::nullopt, std::nullopt},
         {"detached", detached, std::nullopt, "Shop \u00B7 01234567", std::nullopt, std::nullopt, std::nullopt},
         {"merge", merging, std::nullopt, "Shop \u00B7 main", 1, 2, QStringLiteral("merge")},
+        // git's words where it names the tag or branch a HEAD was detached at.
+        {"detached at a tag", atTag, std::nullopt, "Shop \u00B7 HEAD detached at v3.0.0", std::nullopt, std::nullopt,
+         std::nullopt},
+        {"moved on from a branch", fromTag, std::nullopt, "Shop \u00B7 HEAD detached from origin/main", std::nullopt,
+         std::nullopt, std::nullopt},
+        {"unmerged paths with no operation", unmerged, std::nullopt, "Shop \u00B7 main", std::nullopt, std::nullopt,
+         QStringLiteral("unmerged")},
         {"worktree without status", std::nullopt, worktree, "fix \u00B7 fix-login", std::nullopt, std::nullopt,
          std::nullopt},
     };

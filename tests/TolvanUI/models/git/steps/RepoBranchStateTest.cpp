@@ -55,6 +55,12 @@ TEST(RepoBranchState, TheFirstFittingElementShows) {
          repoBranchStatus("main", "origin/main", std::nullopt, std::nullopt, GitOperation::Rebase), std::nullopt,
          origin, Shows::Operation, "Rebase", std::nullopt, PaletteRole::Muted, std::nullopt,
          "The rebase stopped. Resolve, then continue or abort in the changes card."},
+        // A stash that conflicted leaves paths unmerged with no operation.
+        {"unmerged paths with no operation, before no remote",
+         repoBranchStatus("main", "origin/main", std::nullopt, std::nullopt, std::nullopt, 2), std::nullopt, none,
+         Shows::Operation, "Unmerged \u00b7 2 !", std::nullopt, PaletteRole::Muted, std::nullopt,
+         "Unmerged paths, with no merge or rebase stopped (a stash that conflicted, say). Resolve them in the changes "
+         "card."},
         {"no remote, even before a status", std::nullopt, std::nullopt, none, Shows::NoRemote, "No remote",
          std::nullopt, PaletteRole::Muted, std::nullopt,
          "This repo has no remote, so there is nothing to pull or push. Add one in the terminal (git remote add "
