@@ -29,7 +29,8 @@ OperationBarState OperationBarState::of(const Inputs& in) {
                                     .arg(in.unstaged)
                                     .arg(in.unstaged == 1 ? QStringLiteral("file") : QStringLiteral("files"));
     } else if (in.files.empty() && rebase && in.editStop) {
-        s.stateText = stopped + QStringLiteral(" \u00b7 Amend it, then continue");
+        s.stateText = stopped + (in.amended ? QStringLiteral(" \u00b7 Amended, continue when ready")
+                                            : QStringLiteral(" \u00b7 Amend it, then continue"));
     } else if (in.files.empty()) {
         s.stateText = title + QStringLiteral(" stopped \u00b7 All resolved, continue when ready");
     } else {
@@ -60,6 +61,7 @@ std::optional<OperationBarState::Inputs> OperationBarState::inputs(const std::op
         if (entry.conflicted) in.files.push_back(entry.path);
     in.unstaged = status->modifiedCount();
     in.editStop = status->editStop;
+    in.amended = status->editStop && status->head != status->editStop;
     in.busy = std::move(busy);
     return in;
 }

@@ -27,6 +27,7 @@ struct OperationBarState {
         std::vector<std::string> files;  // conflicted paths, in status order
         std::optional<QString> busy;
         std::optional<std::string> editStop;  // the commit a rebase stopped at to edit
+        bool amended = false;                 // HEAD moved on from it since
         std::size_t unstaged = 0;             // paths changed but not staged, conflicts left out
     };
 

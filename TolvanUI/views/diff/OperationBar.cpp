@@ -17,7 +17,7 @@ namespace {
 
 bool operationBarSameInputs(const OperationBarState::Inputs& a, const OperationBarState::Inputs& b) {
     return a.operation == b.operation && a.files == b.files && a.busy == b.busy && a.editStop == b.editStop &&
-           a.unstaged == b.unstaged;
+           a.amended == b.amended && a.unstaged == b.unstaged;
 }
 
 // The colour is read from the bar's look: in the bar's own palette change

@@ -51,6 +51,7 @@ TEST(OperationBarState, ARebaseSaysWhatItsContinueNeeds) {
         std::optional<std::string> editStop;
         std::size_t unstaged;
         QString text;
+        bool amended = false;
     } cases[] = {
         {"a rebase with nothing left",
          GitOperation::Rebase,
@@ -70,6 +71,13 @@ TEST(OperationBarState, ARebaseSaysWhatItsContinueNeeds) {
          stop,
          0,
          "Rebase stopped to edit 0123456 \u00b7 Amend it, then continue"},
+        {"an edit stop amended",
+         GitOperation::Rebase,
+         {},
+         stop,
+         0,
+         "Rebase stopped to edit 0123456 \u00b7 Amended, continue when ready",
+         true},
         {"an edit stop with unstaged files",
          GitOperation::Rebase,
          {},
@@ -86,7 +94,8 @@ TEST(OperationBarState, ARebaseSaysWhatItsContinueNeeds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const OperationBarState s = OperationBarState::of({c.operation, c.files, std::nullopt, c.editStop, c.unstaged});
+        const OperationBarState s =
+            OperationBarState::of({c.operation, c.files, std::nullopt, c.editStop, c.amended, c.unstaged});
         EXPECT_EQ(s.stateText, c.text);
         EXPECT_EQ(s.continueEnabled, c.files.empty());
     }
@@ -94,6 +103,7 @@ TEST(OperationBarState, ARebaseSaysWhatItsContinueNeeds) {
     GitStatus status;
     status.operation = GitOperation::Rebase;
     status.editStop = stop;
+    status.head = stop;
     status.entries = {GitStatusEntry{.path = "a.c", .unstaged = GitFileChange::Status::Modified},
                       GitStatusEntry{.path = "b.c", .staged = GitFileChange::Status::Modified},
                       GitStatusEntry{.path = "n.c", .untracked = true}};
@@ -101,6 +111,9 @@ TEST(OperationBarState, ARebaseSaysWhatItsContinueNeeds) {
     ASSERT_TRUE(in);
     EXPECT_EQ(in->unstaged, 1u);
     EXPECT_EQ(in->editStop, stop);
+    EXPECT_FALSE(in->amended);
+    status.head = std::string(40, 'f');
+    EXPECT_TRUE(OperationBarState::inputs(status, std::nullopt)->amended);
 }
 
 TEST(OperationBarState, ConflictedFilesShowThreeLinksAndACountAndHoldContinue) {
