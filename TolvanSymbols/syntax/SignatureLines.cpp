@@ -23,13 +23,41 @@ bool opensGenericSignature(std::string_view text, std::size_t at) {
     return false;
 }
 
+// Where the line holding `at` starts.
+std::size_t lineStartOf(std::string_view text, std::size_t at) {
+    const std::size_t feed = text.rfind('\n', at == 0 ? 0 : at - 1);
+    return feed == std::string_view::npos || at == 0 ? 0 : feed + 1;
+}
+
+// Whether the line starting at `start` holds only a `//` comment.
+bool isCommentLine(std::string_view text, std::size_t start) {
+    std::size_t i = start;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    return text.substr(i, 2) == "//";
+}
+
 // Whether the code before `lineStart` ends with what a type can end with
 // (a name, `>`, `]` or `)`), so the grammar would read on into the line;
-// after an operator or an opening bracket the line continues anyway.
+// after an operator or an opening bracket the line continues anyway. The
+// comments between them (a doc comment over the signature, a `//` line)
+// end no type: the grammar reads on through them.
 bool typeEndsBefore(std::string_view text, std::size_t lineStart) {
     std::size_t i = lineStart;
-    while (i > 0 && (isBlank(text[i - 1]) || text[i - 1] == '\n' || text[i - 1] == '\r')) --i;
-    if (i == 0) return false;
+    for (;;) {
+        while (i > 0 && (isBlank(text[i - 1]) || text[i - 1] == '\n' || text[i - 1] == '\r')) --i;
+        if (i == 0) return false;
+        if (i >= 2 && text.substr(i - 2, 2) == "*/") {
+            const std::size_t open = text.rfind("/*", i - 2);
+            if (open == std::string_view::npos) return false;
+            i = open;
+            continue;
+        }
+        if (const std::size_t start = lineStartOf(text, i); isCommentLine(text, start)) {
+            i = start;
+            continue;
+        }
+        break;
+    }
     const char c = text[i - 1];
     return isNameByte(c) || c == '>' || c == ']' || c == ')';
 }

@@ -1,6 +1,8 @@
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -263,19 +265,45 @@ std::vector<TypeFacts> objectTypedefs(const SyntaxNode& comment, const TSNames& 
                        {},
                        {}};
         const std::size_t until = i + 1 < typedefs.size() ? typedefs[i + 1] : view.size();
+        // A dotted name (`nested.inner`) is a property of the property
+        // before it: a type of its own named by the path, which that
+        // property's type names.
+        std::deque<TypeFacts> nested;  // stays in place as it grows
+        std::function<TypeFacts*(const std::string&)> holder = [&](const std::string& path) -> TypeFacts* {
+            if (path.empty()) return &type;
+            for (TypeFacts& t : nested)
+                if (t.name == type.name + "." + path) return &t;
+            const std::size_t dot = path.rfind('.');
+            TypeFacts* parent = holder(dot == std::string::npos ? std::string() : path.substr(0, dot));
+            const std::string last = dot == std::string::npos ? path : path.substr(dot + 1);
+            const auto owner = std::find_if(parent->members.begin(), parent->members.end(),
+                                            [&](const MemberFacts& m) { return m.name == last; });
+            if (owner == parent->members.end()) return nullptr;
+            TypeFacts made{type.name + "." + path, names.module, SymbolKind::Interface, owner->line, {}, {}, {}};
+            owner->type.push_back(names.localRef(made.name));
+            nested.push_back(std::move(made));
+            return &nested.back();
+        };
         for (std::size_t at : properties) {
             if (at < end || at >= until) continue;
             const auto property = typedName(at);
             if (!property) continue;
             std::size_t stop = property->second;
-            while (stop < view.size() && jsdocNameChar(view[stop])) ++stop;
+            while (stop < view.size() && (jsdocNameChar(view[stop]) || view[stop] == '.')) ++stop;
+            std::string path(view.substr(property->second, stop - property->second));
+            while (path.ends_with('.')) path.pop_back();
+            const std::size_t dot = path.rfind('.');
+            TypeFacts* into = holder(dot == std::string::npos ? std::string() : path.substr(0, dot));
+            if (!into) continue;
             std::vector<TypeRef> refs;
             for (const Named& n : namedTypes(property->first))
                 refs.push_back(n.specifier ? names.reference(n.name, *n.specifier) : names.typeRef(n.name));
-            type.members.push_back(MemberFacts{std::string(view.substr(property->second, stop - property->second)),
-                                               SymbolKind::Property, lineAt(property->second), false, std::move(refs)});
+            into->members.push_back(MemberFacts{dot == std::string::npos ? path : path.substr(dot + 1),
+                                                SymbolKind::Property, lineAt(property->second), false,
+                                                std::move(refs)});
         }
         out.push_back(std::move(type));
+        for (TypeFacts& t : nested) out.push_back(std::move(t));
     }
     return out;
 }

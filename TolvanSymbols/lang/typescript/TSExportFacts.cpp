@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 
 namespace tolvan::TSExportFacts {
@@ -51,6 +52,39 @@ std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const T
         }
     }
     return members;
+}
+
+// What the methods of an object a module exports whole return, where they
+// return an object literal and declare no type: a type of the literal's
+// keys per method, which a caller in another file reads a member of what it
+// got at (`const args = helpers.parsePath(p); args.locale`).
+void tsExportMethodResults(const SyntaxNode& object, const TSNames& names, TypeFacts& exports,
+                           std::vector<TypeFacts>& types) {
+    for (const SyntaxNode& c : object.namedChildren()) {
+        std::optional<SyntaxNode> key;
+        std::optional<SyntaxNode> function;
+        if (c.type() == "method_definition") {
+            key = c.child("name");
+            function = c;
+        } else if (c.type() == "pair") {
+            key = c.child("key");
+            function = c.child("value");
+            if (function && function->type() != "function_expression" && function->type() != "arrow_function") continue;
+        }
+        if (!key || !function || key->type() == "computed_property_name") continue;
+        const std::string name = tsQuoteTrimmed(key->text());
+        const auto member = std::find_if(exports.members.begin(), exports.members.end(), [&](const MemberFacts& m) {
+            return m.name == name && m.line == key->line() && m.type.empty();
+        });
+        if (member == exports.members.end()) continue;
+        std::vector<TypeFacts> nested;
+        auto literal = TSFacts::returnedLiteral(*function, "module.exports." + name, names, nested);
+        if (!literal) continue;
+        member->kind = SymbolKind::Method;
+        member->type.push_back(names.localRef(literal->name));
+        types.push_back(std::move(*literal));
+        for (TypeFacts& held : nested) types.push_back(std::move(held));
+    }
 }
 
 void tsExportList(const SyntaxNode& statement, const SyntaxNode& clause, const TSNames& names, TypeFacts& exports) {
@@ -108,6 +142,7 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
     if (left->text() == "module.exports") {
         if (right->type() == "object") {
             for (MemberFacts& m : tsExportObjectMembers(*right, names, true)) exports.members.push_back(std::move(m));
+            tsExportMethodResults(*right, names, exports, types);
             // What requiring the module gives is this object, declared by the
             // assignment; an object of shorthand names alone only exports
             // those names, and the module itself stays what requiring gives,
@@ -116,8 +151,16 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
             const bool shorthandOnly = std::all_of(keys.begin(), keys.end(), [](const SyntaxNode& c) {
                 return c.type() == "shorthand_property_identifier" || c.type() == "comment";
             });
+            // Its members are the keys of the module's exports, where a
+            // value that requires it looks them up.
             if (!shorthandOnly)
-                types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Constant, left->line(), {}, {}, {}});
+                types.push_back(TypeFacts{"(default)",
+                                          names.module,
+                                          SymbolKind::Constant,
+                                          left->line(),
+                                          {},
+                                          {names.localRef(exportsTypeName(names.module))},
+                                          {}});
         } else if (right->type() == "identifier") {
             // A name bound to an object literal exports that object's keys;
             // what requiring the module gives is the name's declaration.

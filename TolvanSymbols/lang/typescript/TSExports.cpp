@@ -1,7 +1,9 @@
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -19,9 +21,11 @@ Resolution tsExportPlace(const std::string& path, const MemberFacts& entry) {
     return Resolution{Resolution::Place{Definition{path, entry.line, entry.name}}};
 }
 
-// A module-level function or variable rather than an export entry.
+// A module-level function or variable, or a method of the object a module
+// exports whole, rather than an export entry: what its type names is what it
+// returns, not what it stands for.
 bool tsExportIsDeclaration(const MemberFacts& entry) {
-    return entry.kind == SymbolKind::Function || entry.kind == SymbolKind::Constant;
+    return entry.kind == SymbolKind::Function || entry.kind == SymbolKind::Constant || entry.kind == SymbolKind::Method;
 }
 
 // The entries of the module's exports type named `ref.name`, with the files
@@ -91,8 +95,17 @@ struct TSExportSearch {
         for (const auto& [path, entry] : entries.named)
             if (!tsExportIsDeclaration(entry) && !entry.type.empty() && entry.type.front().name == "(default)")
                 if (auto found = resolve(entry.type.front(), false, hops + 1)) return found;
+        // A type of that name declared by the module answers. One that only
+        // matches below the module's folder (a locale object of the same
+        // name in a module it exports whole) loses to what the module itself
+        // exports under that name, as an explicit export shadows `export *`.
         const Resolution type{Resolution::Type{ref}};
-        if (!DefinitionEngine::definitions(type, world, false).empty()) return type;
+        const std::vector<Definition> typeRows = DefinitionEngine::definitions(type, world, false);
+        const bool ownType = std::any_of(typeRows.begin(), typeRows.end(), [&entries](const Definition& row) {
+            return std::any_of(entries.named.begin(), entries.named.end(),
+                               [&row](const auto& entry) { return entry.first == row.path; });
+        });
+        if (!typeRows.empty() && (ownType || entries.named.empty())) return type;
         for (const auto& [path, entry] : entries.named)
             if (tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
         for (const auto& [path, entry] : entries.named) {
@@ -100,6 +113,7 @@ struct TSExportSearch {
             if (entry.type.empty()) return tsExportPlace(path, entry);
             if (auto found = resolve(entry.type.front(), false, hops + 1)) return found;
         }
+        if (!typeRows.empty()) return type;
         for (const TypeRef& module : entries.whole)
             if (auto found = resolve(tsExportsNamed(module, ref.name), false, hops + 1)) return found;
         // The export the name was asked at, of something no declaration is

@@ -111,14 +111,21 @@ std::vector<TypeRef> inferredReturn(const SyntaxNode& function, std::string_view
 }
 
 std::vector<TypeRef> returnTypes(const SyntaxNode& function, std::string_view owner, const TSNames& names) {
-    std::vector<TypeRef> declared = names.typeNames(function.child("return_type"));
-    if (!declared.empty() || function.child("return_type")) return declared;
+    const auto written = function.child("return_type");
+    std::vector<TypeRef> declared = names.typeNames(written);
+    // A method declared to return `this` returns its own class, so calls
+    // chain on it (`string().email().required()`).
+    if (declared.empty() && written && !owner.empty())
+        if (const auto inner = written->firstChild("this_type")) return {names.localRef(owner)};
+    if (!declared.empty() || written) return declared;
     // JavaScript says what a function returns in its doc comment.
     if (names.twin == ".js")
         if (std::vector<TypeRef> documented = JSDocTypes::returnTypes(function, names); !documented.empty())
             return documented;
     return inferredReturn(function, owner, names);
 }
+
+}  // namespace
 
 // The object literal a function without a declared return type returns,
 // as a type of its own whose members are the literal's keys (the first
@@ -198,6 +205,8 @@ std::optional<TypeFacts> returnedLiteral(const SyntaxNode& function, const std::
     if (facts.members.empty()) return std::nullopt;
     return facts;
 }
+
+namespace {
 
 // What the overload signatures written just before a function's body
 // return, in order: callers see only those, never the body's own signature.
@@ -726,6 +735,20 @@ std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& na
             ((value->type() == "object" && !TSFrameworkFacts::isComponentOptions(*value)) ||
              value->type() == "function_expression" || value->type() == "arrow_function" || value->type() == "class"))
             return TypeFacts{"(default)", names.module, SymbolKind::Constant, node.line(), {}, {}, {}};
+        // A value made by a call (`memo(Icon)`, `connect(a)(List)`) or by
+        // `new` is no declaration of its own either: the statement declares
+        // it, not what the call wraps. A component factory given its options
+        // stays the component its templates name.
+        if (value && (value->type() == "call_expression" || value->type() == "new_expression")) {
+            const auto arguments = value->child("arguments");
+            const auto options = arguments ? arguments->firstChild("object") : std::nullopt;
+            if (!(options && TSFrameworkFacts::isComponentOptions(*options))) {
+                // An instance made by `new` has its class's members.
+                std::vector<TypeRef> made;
+                if (value->type() == "new_expression") made = names.typeNames(value->child("constructor"));
+                return TypeFacts{"(default)", names.module, SymbolKind::Constant, node.line(), {}, std::move(made), {}};
+            }
+        }
         if (const auto declaration = node.child("declaration");
             declaration &&
             (isTSTypeDeclarationNode(declaration->type()) || declaration->type() == "function_declaration")) {

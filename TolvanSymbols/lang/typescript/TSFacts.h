@@ -30,6 +30,12 @@ bool isTopLevel(const SyntaxNode& node);
 // `X.prototype` where X is a plain identifier: the name of X.
 std::optional<std::string> prototypeOwner(const std::optional<SyntaxNode>& node);
 std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& names);
+// The object literal `function` returns where it declares no return type,
+// as a type named after `name` whose members are the literal's keys (a
+// caller in another file reads a member of what it got there); the types
+// of keys that hold a local literal of their own are added to `nested`.
+std::optional<TypeFacts> returnedLiteral(const SyntaxNode& function, const std::string& name, const TSNames& names,
+                                         std::vector<TypeFacts>& nested);
 
 }  // namespace TSFacts
 }  // namespace tolvan

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "TolvanSymbols/lang/typescript/TSDeclarationMaps.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
@@ -156,16 +157,34 @@ const MemberFacts* chosen(const SyntaxNode& call, const std::vector<const Member
     return nullptr;
 }
 
-std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
-                                      const SymbolWorld& world) {
-    std::optional<TypeRef> owner;
-    if (const auto it = names.imports.find(text); it != names.imports.end()) owner = it->second;
-    else if (names.values.contains(text)) owner = names.localRef(text);
-    if (!owner) return std::nullopt;
-    TypeRef module = *owner;
+namespace {
+
+std::vector<DefinitionEngine::MemberHit> signaturesOf(const TypeRef& owner, const SymbolWorld& world) {
+    TypeRef module = owner;
     module.name = "(module)";
-    std::vector<DefinitionEngine::MemberHit> hits = DefinitionEngine::members(
-        TSOverloads::memberName(owner->name), {module}, world, {SymbolKind::Function}, false, false);
+    return DefinitionEngine::members(TSOverloads::memberName(owner.name), {module}, world, {SymbolKind::Function},
+                                     false, false);
+}
+
+// The function a declaration file's `export = make` gives as the whole
+// module, which a require or a default import binds under a name of its
+// own. A declaration file that exports by name (`export { make as
+// default }`) gives the module itself to a require, never one function.
+std::optional<TypeRef> declaredDefaultFunction(const std::string& text, const TSNames& names,
+                                               const SymbolWorld& world) {
+    const auto it = names.defaults.find(text);
+    if (it == names.defaults.end()) return std::nullopt;
+    TypeRef own = it->second;
+    own.within = false;
+    for (const DeclaredType& d : DefinitionEngine::declarations(own, world))
+        if (TSDeclarationMaps::isDeclarationFile(d.path) && !d.facts.supers.empty() &&
+            !d.facts.supers.front().name.empty())
+            return d.facts.supers.front();
+    return std::nullopt;
+}
+
+std::optional<Resolution> chosenAmong(const TypeRef& owner, const SyntaxNode& call, const SymbolWorld& world) {
+    std::vector<DefinitionEngine::MemberHit> hits = signaturesOf(owner, world);
     if (hits.size() < 2) return std::nullopt;
     // The signatures are tried in the order they are written.
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
@@ -176,7 +195,25 @@ std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode&
     const MemberFacts* matched = TSOverloads::chosen(call, signatures);
     if (!matched) return std::nullopt;
     const auto at = std::find(signatures.begin(), signatures.end(), matched) - signatures.begin();
-    return Resolution{Resolution::Place{Definition{hits[at].first.path, matched->line, owner->name}}};
+    return Resolution{Resolution::Place{Definition{hits[at].first.path, matched->line, owner.name}}};
+}
+
+}  // namespace
+
+std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
+                                      const SymbolWorld& world) {
+    std::optional<TypeRef> owner;
+    if (const auto it = names.imports.find(text); it != names.imports.end()) owner = it->second;
+    else if (names.values.contains(text)) owner = names.localRef(text);
+    if (!owner) return std::nullopt;
+    return chosenAmong(*owner, call, world);
+}
+
+std::optional<Resolution> resolveModuleCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
+                                            const SymbolWorld& world) {
+    const std::optional<TypeRef> owner = declaredDefaultFunction(text, names, world);
+    if (!owner) return std::nullopt;
+    return chosenAmong(*owner, call, world);
 }
 
 }  // namespace tolvan::TSOverloads

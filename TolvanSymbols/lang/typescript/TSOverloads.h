@@ -34,6 +34,12 @@ const MemberFacts* chosen(const SyntaxNode& call, const std::vector<const Member
 // where it has fewer than two or none matches.
 std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
                                       const SymbolWorld& world);
+// Where a call of a name bound to a whole module (a require, a default
+// import) leads when the module's declaration file gives one function as
+// the whole module (`export = make`) and that function has overload
+// signatures: the chosen one; none otherwise.
+std::optional<Resolution> resolveModuleCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
+                                            const SymbolWorld& world);
 
 }  // namespace TSOverloads
 }  // namespace tolvan

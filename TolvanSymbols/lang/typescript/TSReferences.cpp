@@ -259,6 +259,26 @@ std::optional<SyntaxNode> importBinding(const std::string& text, const SyntaxNod
     return std::nullopt;
 }
 
+// What a default import names when the module's default export is a
+// statement of its own (`export default memo(Icon)`, an object, an
+// anonymous function): that statement, as the language's server answers,
+// never a declaration of the module that happens to share the local name.
+// None for a require, a named import, or a default that names a
+// declaration (the name's own resolution finds that one).
+std::optional<Resolution> ownDefaultExport(const std::string& text, const SyntaxNode& node, const TSNames& names,
+                                           const SymbolWorld& world) {
+    const auto bound = importBinding(text, node);
+    if (!bound || !bound->parent() || bound->parent()->type() != "import_clause") return std::nullopt;
+    const auto it = names.defaults.find(text);
+    if (it == names.defaults.end()) return std::nullopt;
+    auto found = TSExports::resolve(it->second, world);
+    if (!found) return std::nullopt;
+    const auto* type = std::get_if<Resolution::Type>(&found->value);
+    if (!type || type->ref.name != TSExportFacts::kDefaultName) return std::nullopt;
+    if (DefinitionEngine::definitions(*found, world, false).empty()) return std::nullopt;
+    return found;
+}
+
 // Whether a module a relative or mapped path names (`./x`, `@/test/x`) is
 // absent from the root in every form the language would load: the folder,
 // the path as written, or with a source or data file's extension. Unknown
@@ -543,6 +563,7 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
     }
     if (parentType == "import_clause") {
         if (const auto bound = unresolvedImportBinding(text, node, names, typer.world())) return placeOf(*bound, names);
+        if (auto own = ownDefaultExport(text, node, names, typer.world())) return own;
         if (const auto it = names.imports.find(text); it != names.imports.end())
             return resolveImported(it->second, typer.world());
         return std::nullopt;
@@ -706,6 +727,9 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
         (parent->type() != "member_expression" || inField(*node, "object")) && parent->type() != "import_specifier" &&
         !declaredLocally(text, *node)) {
         if (const auto bound = unresolvedImportBinding(text, *node, n, world)) return placeOf(*bound, n);
+        if (parent->type() == "call_expression" && inField(*node, "function"))
+            if (auto overload = TSOverloads::resolveModuleCall(text, *parent, n, world)) return overload;
+        if (auto own = ownDefaultExport(text, *node, n, world)) return own;
         return lookupName(text, n, world);
     }
 
@@ -726,6 +750,7 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
         // So is a function or class component an enclosing block declares
         // (a test suite's callback declaring the component its tests render).
         if (const auto inBlock = blockDeclaration(text, *node)) return placeOf(*inBlock, n);
+        if (auto own = ownDefaultExport(text, *node, n, world)) return own;
         return lookupName(text, n, world);
     }
 

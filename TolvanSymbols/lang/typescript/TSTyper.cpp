@@ -7,6 +7,7 @@
 #include "TolvanSymbols/lang/typescript/JSGlobals.h"
 #include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 #include "TolvanSymbols/lang/typescript/TSContextTypes.h"
+#include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
@@ -76,6 +77,15 @@ std::optional<std::string> prototypeAssignee(const SyntaxNode& function) {
     return TSFacts::prototypeOwner(left->child("object"));
 }
 
+// Whether `object` is assigned whole to `module.exports`.
+bool isExportedObject(const SyntaxNode& object) {
+    if (object.type() != "object") return false;
+    const auto assignment = object.parent();
+    if (!assignment || assignment->type() != "assignment_expression") return false;
+    const auto left = assignment->child("left");
+    return left && left->text() == "module.exports";
+}
+
 // The name and value of a `using x = ...` or `await using x = ...`
 // declaration, which binds like `const`. The grammar knows no such
 // declaration and reads it as an assignment after the keyword.
@@ -116,6 +126,9 @@ TypeRef TSTyper::resolveTypeName(std::string_view name) const {
         // where a require binding is the module's export, the assignment
         // stands for it.
         if (names_.twin == ".js" && !found.empty() && found.front().facts.line > 0) return own;
+        // So does an instance exported by default (`export default new
+        // Store()`): it has its class's members.
+        if (!found.empty() && found.front().facts.line > 0 && !found.front().facts.interfaces.empty()) return own;
     }
     const TypeRef ref = names_.typeRef(name);
     // An imported name may be a re-export under another name.
@@ -403,6 +416,9 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
 
 std::optional<std::vector<TSTyper::Declared>> TSTyper::declarations(std::string_view name, std::int64_t before,
                                                                     const SyntaxNode& from) {
+    // A declaration after the use is skipped only in the use's own function:
+    // a closure runs once the function around it has declared what it calls.
+    bool closure = false;
     for (std::optional<SyntaxNode> node = from; node; node = node->parent()) {
         const std::string& type = node->type();
         if (isTSFunctionNode(type)) {
@@ -415,11 +431,12 @@ std::optional<std::vector<TSTyper::Declared>> TSTyper::declarations(std::string_
             }
             if (const auto parameter = node->child("parameter"); parameter && parameter->text() == name)
                 return std::vector<Declared>{{{}, {}, parameter}};
+            closure = true;
         }
         if (isScopeBlock(type)) {
             std::optional<Declared> found;
             for (const SyntaxNode& statement : node->namedChildren()) {
-                if (statement.startByte() >= before) continue;
+                if (statement.startByte() >= before && (!closure || found)) continue;
                 if (const auto bound = usingBinding(statement); bound && bound->first.text() == name) {
                     found = Declared{{}, bound->second, bound->first};
                     continue;
@@ -464,6 +481,9 @@ std::optional<std::pair<SyntaxNode, TypeRef>> TSTyper::enclosingType(const Synta
         }
         if (type == "function_expression" || type == "generator_function") {
             if (const auto owner = prototypeAssignee(*up)) return std::make_pair(*up, names.localRef(*owner));
+            if (const auto pair = up->parent(); pair && pair->type() == "pair")
+                if (const auto object = pair->parent(); object && isExportedObject(*object))
+                    return std::make_pair(*up, names.localRef(TSExportFacts::exportsTypeName(names.module)));
             // A function assigned as `x.name = function` is called on x.
             if (const auto assignment = up->parent(); assignment && assignment->type() == "assignment_expression")
                 if (const auto left = assignment->child("left"); left && left->type() == "member_expression")
@@ -471,10 +491,15 @@ std::optional<std::pair<SyntaxNode, TypeRef>> TSTyper::enclosingType(const Synta
                         return std::make_pair(*up, names.localRef(object->text()));
             return std::nullopt;
         }
-        if (type == "object")
+        if (type == "object") {
             if (const auto assignment = up->parent(); assignment && assignment->type() == "assignment_expression")
                 if (const auto owner = TSFacts::prototypeOwner(assignment->child("left")))
                     return std::make_pair(*up, names.localRef(*owner));
+            // The object a module exports whole is its methods' `this`;
+            // its keys are the members of the module's exports.
+            if (isExportedObject(*up))
+                return std::make_pair(*up, names.localRef(TSExportFacts::exportsTypeName(names.module)));
+        }
         if (isTSTypeDeclarationNode(type)) {
             const auto name = up->child("name");
             if (!name) return std::nullopt;

@@ -27,6 +27,21 @@ TEST(SignatureLines, OnlyAGenericSignatureUnderATypeIsSeparated) {
         {"interface F {\r\n  a: X\r\n  <T>(a: T): T\r\n}\r\n", "interface F {\r\n  a: X\r\n; <T>(a: T): T\r\n}\r\n"},
         {"interface F {\n  a: \xC3\xA9t\xC3\xA9\n  <T>(a: T): T\n}\n",
          "interface F {\n  a: \xC3\xA9t\xC3\xA9\n; <T>(a: T): T\n}\n"},
+        // A doc comment or `//` lines between the type and the signature end
+        // no type: the grammar reads on through them.
+        {"type F = {\n  a: X\n\n  /** doc */\n  <T>(a: T): T\n}\n",
+         "type F = {\n  a: X\n\n  /** doc */\n; <T>(a: T): T\n}\n"},
+        {"interface F {\n  (a: A): R\n  /**\n   * two lines\n   */\n  <T>(a: T): T\n}\n",
+         "interface F {\n  (a: A): R\n  /**\n   * two lines\n   */\n; <T>(a: T): T\n}\n"},
+        {"interface F {\n  a: X\n  // 2) the base.\n  // more.\n  <T>(a: T): T\n}\n",
+         "interface F {\n  a: X\n  // 2) the base.\n  // more.\n; <T>(a: T): T\n}\n"},
+        {"interface F {\n  a: X /* trailing */\n  <T>(a: T): T\n}\n",
+         "interface F {\n  a: X /* trailing */\n; <T>(a: T): T\n}\n"},
+        // Through a comment, what ends the line above still decides.
+        {"interface F {\n  a: X;\n  /** doc */\n  <T>(a: T): T\n}\n", nullptr},
+        {"interface F {\n  /** doc */\n  <T>(a: T): T\n}\n", nullptr},
+        {"/** doc */\n  <T>(a: T): T\n", nullptr},
+        {"x */\n  <T>(a: T): T\n", nullptr},
         // After `=`, `(`, `,`, `{`, `;`, `|` or `:` the line goes on anyway.
         {"type F =\n  <T>(a: T) => T\n", nullptr},
         {"interface F {\n  <T>(a: T): T\n}\n", nullptr},

@@ -1,0 +1,381 @@
+// TypeScript and JavaScript as applications and libraries write them in
+// their own repositories rather than as they are published: barrels that
+// rename, factories and their overloads, components wrapped in calls,
+// closures inside components, CommonJS objects. Each table holds what the
+// language's own server answers at each site, with a decoy of the same name
+// that a search by name would find instead.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+class TSWrittenSourcesTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"typescript", "tsx", "javascript"};
+};
+
+// A barrel that exports a factory under another name wins over a module it
+// exports whole that has a value of that name (a locale object), and over a
+// same-named value elsewhere in its folder; what the factory returns has the
+// members of its declared type, chained.
+TEST_F(TSWrittenSourcesTest, ARenamedReExportWinsOverASameNamedExportBesideIt) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/string.ts", R"(export class StringSchema {
+  email(): this { return this; }
+  required(): this { return this; }
+}
+export function create(): StringSchema { return new StringSchema(); }
+)"},
+        {"src/locale.ts", R"(export let string = { email: 'bad email', required: 'needed' };
+export let mixed = { required: 'needed' };
+)"},
+        {"src/mixed.ts", R"(export class MixedSchema { required() { return this; } }
+export function create() { return new MixedSchema(); }
+)"},
+        {"src/mixed2.ts", R"(export default class MixedSchema { required() { return this; } }
+export function create() { return new MixedSchema(); }
+)"},
+        {"src/index.ts", R"(import { create as stringCreate } from './string';
+import MixedSchema, { create as mixedCreate } from './mixed2';
+export { stringCreate as string, mixedCreate as mixed };
+export * from './locale';
+)"},
+        {"test/string.test.ts", R"(import { string, mixed } from '../src';
+class Other { email() {} required() {} }
+string().email().required();
+mixed().required();
+const schema = string();
+schema.email();
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"test/string.test.ts", "str|ing().email().required();", Rows{{"src/string.ts", 5, "create"}}},
+        {"test/string.test.ts", "import { str|ing, mixed }", Rows{{"src/string.ts", 5, "create"}}},
+        {"test/string.test.ts", "const schema = str|ing();", Rows{{"src/string.ts", 5, "create"}}},
+        {"test/string.test.ts", "string().em|ail().required();", Rows{{"src/string.ts", 2, "email"}}},
+        {"test/string.test.ts", "string().email().req|uired();", Rows{{"src/string.ts", 3, "required"}}},
+        {"test/string.test.ts", "schema.em|ail();", Rows{{"src/string.ts", 2, "email"}}},
+        {"test/string.test.ts", "mi|xed().required();", Rows{{"src/mixed2.ts", 2, "create"}}},
+        {"test/string.test.ts", "mixed().requ|ired();", Rows{{"src/mixed2.ts", 1, "required"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// Requiring a module whose declaration file says `export = f` gives the
+// function its overloads declare: a call chooses the one its arguments fit,
+// as an import of the same function does, under any name it is bound to.
+TEST_F(TSWrittenSourcesTest, ARequiredOverloadIsChosenByItsArguments) {
+    testing::TempDir root;
+    const testing::SourceProject::Files files = {
+        {"pkg/main.js", "function build(a, b) { return a; }\nmodule.exports = build;\n"},
+        {"pkg/main.d.ts", R"(declare function build(a: number, b: number): number;
+declare function build(a?: string): string;
+export = build;
+)"},
+        {"use.js", R"(const build = require('./pkg/main');
+build();
+build(1, 2);
+build('x');
+)"},
+        {"other.js", R"(const make = require('./pkg/main');
+make();
+make(1, 2);
+)"},
+        {"es.ts", R"(import build from './pkg/main';
+build();
+)"},
+        // A declaration file that exports by name gives a require the
+        // module itself: the whole file (shown at its first statement).
+        {"pkg/named.js", "function named(a) { return a; }\nmodule.exports = named;\n"},
+        {"pkg/named.d.ts", R"(// Named exports only.
+import type { X } from './x';
+declare function named(a: number): number;
+declare function named(a?: string): string;
+export { named as default, named };
+)"},
+        {"named.js", "const named = require('./pkg/named');\nnamed();\n"},
+    };
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const auto at = [](std::int64_t line) { return Rows{{"pkg/main.d.ts", line, "build"}}; };
+    const std::vector<SiteCase> cases = {
+        {"use.js", "bu|ild();", at(2)},
+        {"use.js", "bu|ild(1, 2);", at(1)},
+        {"use.js", "bu|ild('x');", at(2)},
+        // Bound under another name, the module's `export =` says which function it is.
+        {"other.js", "ma|ke();", at(2)},
+        {"other.js", "ma|ke(1, 2);", at(1)},
+        {"es.ts", "bu|ild();", at(2)},
+        {"named.js", "na|med();", Rows{{"pkg/named.d.ts", 1, ""}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A default export that is a call (`memo(Icon)`, `React.forwardRef(Panel)`,
+// `connect(...)(List)`) or a new object is declared by its statement: the
+// component imported by default, and its tag, lead there, not to what the
+// call wraps.
+TEST_F(TSWrittenSourcesTest, ADefaultExportThatIsACallIsItsStatement) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/Icon.tsx", R"(import { memo } from 'react';
+const Icon = (props: { size: number }) => <svg width={props.size} />;
+export default memo(Icon);
+)"},
+        {"src/Panel.tsx", R"(import React from 'react';
+function Panel() { return <div />; }
+export default React.forwardRef(Panel);
+)"},
+        {"src/Connected.tsx", R"(import { connect } from 'react-redux';
+const List = () => <ul />;
+export default connect(null)(List);
+)"},
+        {"src/made.ts", "class Store { get() { return 1; } }\nexport default new Store();\n"},
+        {"src/App.tsx", R"(import Icon from './Icon';
+import Panel from './Panel';
+import Connected from './Connected';
+import store from './made';
+export const App = () => <div><Icon size={1} /><Panel /><Connected /></div>;
+store.get();
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/App.tsx", "<Ic|on size", Rows{{"src/Icon.tsx", 3, "(default)"}}},
+        {"src/App.tsx", "import Ic|on from", Rows{{"src/Icon.tsx", 3, "(default)"}}},
+        {"src/App.tsx", "<Pan|el />", Rows{{"src/Panel.tsx", 3, "(default)"}}},
+        {"src/App.tsx", "<Conn|ected />", Rows{{"src/Connected.tsx", 3, "(default)"}}},
+        {"src/App.tsx", "sto|re.get();", Rows{{"src/made.ts", 2, "(default)"}}},
+        {"src/App.tsx", "store.g|et();", Rows{{"src/made.ts", 1, "get"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A closure runs after the function around it has declared what it calls:
+// a declaration below the closure is the one it sees, in a nested block of
+// the closure too and in a function declared before it; a module-level name
+// of the same name is the decoy.
+TEST_F(TSWrittenSourcesTest, AClosureSeesTheDeclarationsBelowIt) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/Field.tsx", R"(import { useEffect } from 'react';
+const onFocus = () => 0;
+export function Field() {
+  useEffect(() => {
+    onFocus();
+    if (true) { helper(); }
+  });
+  function nested() { return later; }
+  const onFocus = () => {};
+  const helper = () => {};
+  const later = 1;
+  return nested();
+}
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/Field.tsx", "onF|ocus();", Rows{{"src/Field.tsx", 9, "onFocus"}}},
+        {"src/Field.tsx", "hel|per(); }", Rows{{"src/Field.tsx", 10, "helper"}}},
+        {"src/Field.tsx", "return la|ter;", Rows{{"src/Field.tsx", 11, "later"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// An object exported whole is the `this` of its methods, and what a method
+// returns, a local object literal or one written in its return, has that
+// literal's keys for a caller in another file; a class of another folder
+// with methods of the same names is the decoy.
+TEST_F(TSWrittenSourcesTest, ACommonJSObjectIsItsMethodsThisAndTheirResultsHaveTheirKeys) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"lib/repo.js", R"(const open = require('./open');
+module.exports = {
+  git: null,
+  name: 'repo',
+  init(dir) {
+    this.git = open(dir);
+    this.git.pull();
+    return this.name;
+  },
+  run: function () { return this.init('.'); },
+  later: () => 1,
+};
+)"},
+        {"lib/open.js", "module.exports = function open(dir) { return { pull() {} }; };\n"},
+        {"lib/helpers.js", R"(module.exports = {
+  parsePath(p) {
+    const result = { locale: 'en', path: p };
+    return result;
+  },
+  direct(p) {
+    return { region: p };
+  },
+};
+)"},
+        {"src/Component.ts", "export class Component { locale() {} region() {} git() {} name() {} init() {} }\n"},
+        {"app.js", R"(const helpers = require('./lib/helpers');
+const args = helpers.parsePath('/x');
+args.locale;
+helpers.direct('y').region;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"lib/repo.js", "this.g|it = open", Rows{{"lib/repo.js", 3, "git"}}},
+        {"lib/repo.js", "this.g|it.pull();", Rows{{"lib/repo.js", 3, "git"}}},
+        {"lib/repo.js", "return this.na|me;", Rows{{"lib/repo.js", 4, "name"}}},
+        {"lib/repo.js", "this.in|it('.')", Rows{{"lib/repo.js", 5, "init"}}},
+        {"app.js", "helpers.pars|ePath", Rows{{"lib/helpers.js", 2, "parsePath"}}},
+        {"app.js", "args.loc|ale;", Rows{{"lib/helpers.js", 3, "locale"}}},
+        {"app.js", "helpers.direct('y').reg|ion;", Rows{{"lib/helpers.js", 7, "region"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// Declarations after an interface or a type of generic call signatures,
+// each under its doc comment, are the file's as any others, for a file that
+// imports them; the grammar reads the comment's `<` line as type arguments
+// of the type above, unless told the line ends it.
+TEST_F(TSWrittenSourcesTest, DeclarationsAfterGenericCallSignaturesUnderCommentsAreKept) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/types.ts", R"(export interface Action<T = any> { type: T }
+
+/** @public */
+export interface TakePattern<State> {
+  <Predicate extends AnyPredicate<State>>(
+    predicate: Predicate,
+  ): WithoutTimeout<State, Predicate>
+  /** With a timeout. */
+  <Predicate extends AnyPredicate<State>>(
+    predicate: Predicate,
+    timeout: number,
+  ): WithTimeout<State, Predicate>
+  limit: number
+}
+
+/** @public */
+export interface UnsubscribeOptions {
+  cancelActive?: true
+}
+
+/** @public */
+export type Unsubscribe = (
+  unsubscribeOptions?: UnsubscribeOptions,
+) => void
+
+/**
+ * @public
+ * The overloads of adding a listener.
+ */
+export type AddOverloads<
+  Return,
+  StateType = unknown,
+  ExtraArgument = unknown,
+> = {
+  /** Accepts a predicate */
+  <
+    ActionType extends Action,
+    PredicateType extends Predicate<
+      ActionType,
+      StateType
+    >,
+  >(
+    options: {
+      actionCreator?: never
+      predicate: PredicateType
+    } & ExtraArgument,
+  ): Return
+
+  /** Accepts an action creator, like `incrementByAmount` */
+  <CreatorType extends Creator<any>>(
+    options: {
+      actionCreator: CreatorType
+      predicate?: never
+    } & ExtraArgument,
+  ): Return
+
+  // 3) an action's type
+  <T extends string>(options: { type: T }): Return
+  withTypes: () => void
+}
+
+export interface After { value: number }
+export function afterFn(): After { return { value: 1 }; }
+export const afterConst = 1;
+)"},
+        {"src/use.ts",
+         R"(import { afterFn, afterConst, After, AddOverloads, TakePattern, UnsubscribeOptions } from './types';
+const a: After = afterFn();
+a.value;
+const b = { after: afterConst };
+let c: AddOverloads<number>;
+c.withTypes();
+let d: TakePattern<number>;
+d.limit;
+let e: UnsubscribeOptions;
+e.cancelActive;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/use.ts", "d.li|mit;", Rows{{"src/types.ts", 13, "limit"}}},
+        {"src/use.ts", "let e: Unsub|scribeOptions", Rows{{"src/types.ts", 17, "UnsubscribeOptions"}}},
+        {"src/use.ts", "e.cancel|Active;", Rows{{"src/types.ts", 18, "cancelActive"}}},
+        {"src/use.ts", "let c: AddOver|loads<number>", Rows{{"src/types.ts", 30, "AddOverloads"}}},
+        {"src/use.ts", "c.with|Types();", Rows{{"src/types.ts", 59, "withTypes"}}},
+        {"src/use.ts", "const a: Af|ter =", Rows{{"src/types.ts", 62, "After"}}},
+        {"src/use.ts", "a.val|ue;", Rows{{"src/types.ts", 62, "value"}}},
+        {"src/use.ts", "afte|rFn, afterConst", Rows{{"src/types.ts", 63, "afterFn"}}},
+        {"src/use.ts", "after: afte|rConst", Rows{{"src/types.ts", 64, "afterConst"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// The properties a JSDoc `@typedef` lists, optional (`[size]`), with a
+// default (`[depth=3]`), in the short form (`@prop`) and nested
+// (`nested.inner`), are the members of a value typed by it.
+TEST_F(TSWrittenSourcesTest, ATypedefsPropertiesAreTheMembersOfWhatItTypes) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"lib/doc.js", R"(/**
+ * @typedef {Object} Options
+ * @property {string} name - the name
+ * @property {number} [size] optional
+ * @property {number} [depth=3] with default
+ * @prop {boolean} flag short form
+ * @property {Object} nested
+ * @property {string} nested.inner
+ */
+
+/** @param {Options} opts */
+function use(opts) {
+  opts.name; opts.size; opts.depth; opts.flag; opts.nested.inner;
+}
+/** @type {Options} */
+const given = { name: 'x' };
+given.name;
+module.exports = { use };
+)"},
+        {"src/Other.ts", "export class Other { name = 1; size = 2; depth = 3; flag = 4; nested = 5; inner = 6; }\n"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"lib/doc.js", "opts.na|me;", Rows{{"lib/doc.js", 3, "name"}}},
+        {"lib/doc.js", "opts.si|ze;", Rows{{"lib/doc.js", 4, "size"}}},
+        {"lib/doc.js", "opts.dep|th;", Rows{{"lib/doc.js", 5, "depth"}}},
+        {"lib/doc.js", "opts.fl|ag;", Rows{{"lib/doc.js", 6, "flag"}}},
+        {"lib/doc.js", "opts.nest|ed.inner", Rows{{"lib/doc.js", 7, "nested"}}},
+        {"lib/doc.js", "opts.nested.inn|er", Rows{{"lib/doc.js", 8, "inner"}}},
+        {"lib/doc.js", "given.na|me;", Rows{{"lib/doc.js", 3, "name"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+}  // namespace
+}  // namespace tolvan
