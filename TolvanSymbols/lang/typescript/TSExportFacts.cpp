@@ -87,6 +87,38 @@ void tsExportMethodResults(const SyntaxNode& object, const TSNames& names, TypeF
     }
 }
 
+// The object literals held by keys of an exported object (a configuration's
+// `jwt: { secret, ... }`), a few objects deep: each a type of its keys named
+// after the path to it, which its key's type names; the key declares the
+// property itself, as the language binds a property of an object literal.
+void tsExportNestedObjects(const SyntaxNode& object, const std::string& path, const TSNames& names,
+                           std::vector<MemberFacts>& members, std::vector<TypeFacts>& types, int depth) {
+    if (depth >= 3) return;
+    for (const SyntaxNode& c : object.namedChildren()) {
+        if (c.type() != "pair") continue;
+        const auto key = c.child("key");
+        const auto value = c.child("value");
+        if (!key || !value || value->type() != "object" || key->type() == "computed_property_name") continue;
+        const std::string name = tsQuoteTrimmed(key->text());
+        const auto member = std::find_if(members.begin(), members.end(), [&](const MemberFacts& m) {
+            return m.name == name && m.line == key->line() && m.type.empty();
+        });
+        if (member == members.end()) continue;
+        TypeFacts held{path + "." + name,
+                       names.module,
+                       SymbolKind::Constant,
+                       key->line(),
+                       {},
+                       {},
+                       tsExportObjectMembers(*value, names)};
+        if (held.members.empty()) continue;
+        member->kind = SymbolKind::Constant;
+        member->type.push_back(names.localRef(held.name));
+        tsExportNestedObjects(*value, held.name, names, held.members, types, depth + 1);
+        types.push_back(std::move(held));
+    }
+}
+
 void tsExportList(const SyntaxNode& statement, const SyntaxNode& clause, const TSNames& names, TypeFacts& exports) {
     const auto source = statement.child("source");
     const std::string specifier = source ? tsSourceSpecifier(*source) : std::string();
@@ -143,6 +175,7 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
         if (right->type() == "object") {
             for (MemberFacts& m : tsExportObjectMembers(*right, names, true)) exports.members.push_back(std::move(m));
             tsExportMethodResults(*right, names, exports, types);
+            tsExportNestedObjects(*right, exports.name, names, exports.members, types, 0);
             // What requiring the module gives is this object, declared by the
             // assignment; an object of shorthand names alone only exports
             // those names, and the module itself stays what requiring gives,

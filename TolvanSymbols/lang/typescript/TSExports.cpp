@@ -199,6 +199,36 @@ TypeRef functionTarget(const TypeRef& ref, const SymbolWorld& world) {
     return ref;
 }
 
+namespace {
+
+enum class TSReach { Found, Outside, Nowhere };
+
+// Where a name the module neither declares nor exports by name may come
+// from through what it exports whole (`export * from '@testing-library/react'`):
+// found in a module of the root, possibly from a module the root holds no
+// file of, or nowhere.
+TSReach tsWholeReach(const TypeRef& ref, const SymbolWorld& world, int hops) {
+    if (hops > kMaxHops || !ref.module) return TSReach::Nowhere;
+    if (!DefinitionEngine::declarations(ref, world).empty()) return TSReach::Found;
+    const TSExportEntries entries = tsExportEntries(ref, world);
+    if (!entries.named.empty()) return TSReach::Found;
+    TSReach reach = TSReach::Nowhere;
+    for (const TypeRef& module : entries.whole) {
+        TypeRef files = module;
+        files.name.clear();
+        if (world.pathsMatching(files).empty()) {
+            reach = TSReach::Outside;
+            continue;
+        }
+        const TSReach below = tsWholeReach(tsExportsNamed(module, ref.name), world, hops + 1);
+        if (below == TSReach::Found) return below;
+        if (below == TSReach::Outside) reach = below;
+    }
+    return reach;
+}
+
+}  // namespace
+
 bool leadsOutside(const TypeRef& ref, const SymbolWorld& world) {
     TypeRef current = ref;
     for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
@@ -207,6 +237,9 @@ bool leadsOutside(const TypeRef& ref, const SymbolWorld& world) {
         for (const auto& [path, entry] : entries.named)
             if (tsExportIsDeclaration(entry)) return false;
         const std::optional<TypeRef> next = tsExportReference(entries);
+        // Exported by no name: it can only come through a module exported
+        // whole, and from one outside the root when none inside has it.
+        if (entries.named.empty()) return tsWholeReach(current, world, hops) == TSReach::Outside;
         if (!next || !next->module || next->module->empty()) return false;
         TypeRef module = *next;
         module.name.clear();

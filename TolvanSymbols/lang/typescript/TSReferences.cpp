@@ -412,6 +412,11 @@ std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& na
     if (names.values.contains(text) && !names.imports.contains(text))
         if (const auto declared = moduleDeclaration(text, node)) return placeOf(*declared, names);
     if (const auto bound = unresolvedImportBinding(text, node, names, world)) return placeOf(*bound, names);
+    // Imported through a barrel from a package the root does not hold
+    // (`export * from '@testing-library/react'`): its import declares it.
+    if (const auto it = names.imports.find(text);
+        it != names.imports.end() && TSExports::leadsOutside(it->second, world))
+        if (const auto bound = importBinding(text, node)) return placeOf(*bound, names);
     if (auto found = orTypedBinding(TSReferences::lookupName(text, names, world), text, node, names, world))
         return found;
     // Neither declared nor imported: a global some JavaScript file assigns through.
@@ -594,8 +599,18 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         // value.
         if (names.values.contains(text) && !names.imports.contains(text))
             return resolveValue(node, names, typer.world());
-        if (const auto it = names.imports.find(text); it != names.imports.end())
+        if (const auto it = names.imports.find(text); it != names.imports.end()) {
+            if (TSExports::leadsOutside(it->second, typer.world()))
+                if (const auto bound = importBinding(text, node)) return placeOf(*bound, names);
             if (auto value = TSExports::resolveValue(it->second, typer.world())) return value;
+            // A CommonJS export that names no declaration of its own
+            // (`module.exports.userService = require('./user.service')`)
+            // is declared by its assignment.
+            if (names.twin == ".js")
+                if (auto entry = TSExports::resolve(it->second, typer.world());
+                    entry && std::holds_alternative<Resolution::Place>(entry->value))
+                    return entry;
+        }
     }
     if (parentType == "new_expression" || parentType == "extends_clause" || parentType == "class_heritage" ||
         isObject) {
@@ -751,7 +766,11 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
         // (a test suite's callback declaring the component its tests render).
         if (const auto inBlock = blockDeclaration(text, *node)) return placeOf(*inBlock, n);
         if (auto own = ownDefaultExport(text, *node, n, world)) return own;
-        return lookupName(text, n, world);
+        // A component imported from a package the root does not hold, or
+        // through a barrel that exports such a package whole, is declared
+        // at its import as far as the root can tell.
+        if (const auto bound = unresolvedImportBinding(text, *node, n, world)) return placeOf(*bound, n);
+        return orImportBinding(lookupName(text, n, world), text, *node, n, world);
     }
 
     if (type == "string_fragment" || type == "string") {

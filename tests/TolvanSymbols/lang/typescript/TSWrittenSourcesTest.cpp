@@ -241,6 +241,80 @@ helpers.direct('y').region;
     testing::expectSites(project, cases);
 }
 
+// A folder's index that re-exports its modules one by one
+// (`module.exports.tokenService = require('./token.service')`) gives a
+// destructured require of the folder those exports, and a configuration
+// object's nested literals have their keys.
+TEST_F(TSWrittenSourcesTest, AFoldersIndexOfRequiresAndANestedConfigurationLeadToTheirKeys) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/services/index.js", R"(module.exports.authService = require('./auth.service');
+module.exports.tokenService = require('./token.service');
+)"},
+        {"src/services/auth.service.js", "const login = () => 1;\nmodule.exports = { login };\n"},
+        {"src/services/token.service.js", "const generateToken = () => 1;\nmodule.exports = {\n  generateToken,\n};\n"},
+        {"src/config/config.js", R"(const env = process.env;
+module.exports = {
+  env: env.NODE_ENV,
+  jwt: {
+    secret: env.SECRET,
+    refreshExpirationDays: 30,
+  },
+};
+)"},
+        {"src/Other.ts", "export class Other { tokenService = 1; jwt = 2; refreshExpirationDays = 3; }\n"},
+        {"tests/auth.test.js", R"(const config = require('../src/config/config');
+const { tokenService, authService } = require('../src/services');
+function run() {
+  tokenService.generateToken();
+  authService.login();
+  return config.jwt.refreshExpirationDays;
+}
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"tests/auth.test.js", "const { tokenSer|vice, authService }",
+         Rows{{"src/services/index.js", 2, "tokenService"}}},
+        {"tests/auth.test.js", "  tokenSer|vice.generateToken();", Rows{{"src/services/index.js", 2, "tokenService"}}},
+        {"tests/auth.test.js", "authSer|vice.login();", Rows{{"src/services/index.js", 1, "authService"}}},
+        {"tests/auth.test.js", "config.j|wt.refresh", Rows{{"src/config/config.js", 4, "jwt"}}},
+        {"tests/auth.test.js", "config.jwt.refresh|ExpirationDays;",
+         Rows{{"src/config/config.js", 6, "refreshExpirationDays"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A component or helper imported from a package the root does not hold,
+// directly or through a barrel that exports the package whole, is declared
+// at its import, as far as the language can tell without the package; a
+// same-named component of the root is the decoy, and a name the barrel
+// exports from the root itself still leads there.
+TEST_F(TSWrittenSourcesTest, ANameFromAPackageTheRootLacksIsDeclaredAtItsImport) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/testing/test-utils.tsx", R"(export * from '@testing-library/react';
+export { render as rtlRender } from './render';
+)"},
+        {"src/testing/render.ts", "export function render() {}\n"},
+        {"src/app/provider.tsx", R"(import { QueryClientProvider } from '@tanstack/react-query';
+import { ErrorBoundary } from 'react-error-boundary';
+export const AppProvider = () => <ErrorBoundary><QueryClientProvider client={1} /></ErrorBoundary>;
+)"},
+        {"src/app/root.tsx", "export const ErrorBoundary = () => null;\nexport const within = 1;\n"},
+        {"src/app/app.test.tsx", R"(import { screen, within, rtlRender } from '../testing/test-utils';
+within(screen.getByRole('x'));
+rtlRender();
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/app/provider.tsx", "<Error|Boundary>", Rows{{"src/app/provider.tsx", 2, "ErrorBoundary"}}},
+        {"src/app/provider.tsx", "<QueryClient|Provider client",
+         Rows{{"src/app/provider.tsx", 1, "QueryClientProvider"}}},
+        {"src/app/app.test.tsx", "wi|thin(screen", Rows{{"src/app/app.test.tsx", 1, "within"}}},
+        {"src/app/app.test.tsx", "within(scr|een", Rows{{"src/app/app.test.tsx", 1, "screen"}}},
+        {"src/app/app.test.tsx", "rtl|Render();", Rows{{"src/testing/render.ts", 1, "render"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Declarations after an interface or a type of generic call signatures,
 // each under its doc comment, are the file's as any others, for a file that
 // imports them; the grammar reads the comment's `<` line as type arguments
