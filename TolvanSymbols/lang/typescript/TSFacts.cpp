@@ -337,6 +337,7 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
                 if (const auto value = d.child("value");
                     value && (value->type() == "arrow_function" || value->type() == "function_expression"))
                     TSFrameworkFacts::addPropsFacts(*value, name->text(), names, module);
+                else if (value) TSFrameworkFacts::addMadeByFacts(*value, name->text(), names, module);
             }
         }
     }

@@ -383,4 +383,33 @@ void addPropsFacts(const SyntaxNode& function, const std::string& name, const TS
     }
 }
 
+std::string madeByMemberName(std::string_view component) { return std::string(component) + "(made by)"; }
+
+void addMadeByFacts(const SyntaxNode& value, const std::string& name, const TSNames& names,
+                    std::vector<MemberFacts>& module) {
+    if (name.empty() || name.front() < 'A' || name.front() > 'Z') return;
+    if (value.type() != "call_expression" && value.type() != "member_expression") return;
+    // The name the call or the read starts from: `React` of
+    // `React.forwardRef<A, B>(...)`, `Primitive` of `Primitive.Trigger`.
+    std::optional<SyntaxNode> at = value;
+    for (int steps = 0; at && steps < 8; ++steps) {
+        if (at->type() == "call_expression") at = at->child("function");
+        else if (at->type() == "member_expression") at = at->child("object");
+        else break;
+    }
+    if (!at || at->type() != "identifier") return;
+    const std::string root = at->text();
+    const TypeRef* from = nullptr;
+    for (const TSNames::RefMap* map : {&names.namespaces, &names.modules, &names.imports})
+        if (const auto it = map->find(root); it != map->end()) {
+            from = &it->second;
+            break;
+        }
+    // A package by its bare name; a module the root maps by path is its own.
+    if (!from || !from->module || from->module->empty() || from->within) return;
+    TypeRef package = *from;
+    package.name.clear();
+    module.push_back(MemberFacts{madeByMemberName(name), SymbolKind::Property, value.line(), false, {package}});
+}
+
 }  // namespace tolvan::TSFrameworkFacts

@@ -41,6 +41,14 @@ inline constexpr std::string_view kJSXIntrinsicElements = "IntrinsicElements";
 // annotated with a named type.
 void addPropsFacts(const SyntaxNode& function, const std::string& name, const TSNames& names,
                    std::vector<MemberFacts>& module);
+// The member of "(module)" that says a component (a module-level constant
+// named with a capital) is made by a package it imports by its bare name
+// (`React.forwardRef(...)`, `Primitive.Trigger`): its type is that package's
+// module. Where the root holds none of it, the language cannot read the
+// component's props.
+std::string madeByMemberName(std::string_view component);
+void addMadeByFacts(const SyntaxNode& value, const std::string& name, const TSNames& names,
+                    std::vector<MemberFacts>& module);
 
 }  // namespace TSFrameworkFacts
 }  // namespace tolvan

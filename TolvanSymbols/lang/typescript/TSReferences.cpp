@@ -279,6 +279,23 @@ std::optional<Resolution> ownDefaultExport(const std::string& text, const Syntax
     return found;
 }
 
+// Whether the component `tag` names (one of the root's module-level
+// constants) is made by a package the root holds no file of
+// (`React.forwardRef(...)` without React): its props are unknown.
+bool madeByAbsentPackage(const std::string& tag, const TSNames& names, const SymbolWorld& world) {
+    const auto component = TSReferences::lookupName(tag, names, world);
+    if (!component) return false;
+    const std::vector<Definition> rows = DefinitionEngine::definitions(*component, world, false);
+    if (rows.empty() || rows.front().name.empty()) return false;
+    const std::string made = TSFrameworkFacts::madeByMemberName(rows.front().name);
+    for (const DeclaredType& d : world.types("(module)")) {
+        if (d.path != rows.front().path) continue;
+        for (const MemberFacts& m : d.facts.members)
+            if (m.name == made && !m.type.empty() && world.pathsMatching(m.type.front()).empty()) return true;
+    }
+    return false;
+}
+
 // Whether a module a relative or mapped path names (`./x`, `@/test/x`) is
 // absent from the root in every form the language would load: the folder,
 // the path as written, or with a source or data file's extension. Unknown
@@ -781,6 +798,22 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
     if (type == "property_identifier" && parent->type() == "jsx_attribute") {
         if (const auto own = intrinsicAttribute(*node, *parent, world)) return placeOf(*own, n);
         if (auto prop = componentAttribute(*node, *parent, n, typer)) return prop;
+        // A component imported from a package the root does not hold,
+        // directly or through a barrel that exports the package whole, has
+        // props the language cannot read: the attribute is its own
+        // declaration, never a same-named member found elsewhere by name.
+        if (const auto parts = parent->namedChildren(); !parts.empty() && parts.front() == *node)
+            if (const auto element = parent->parent(); element && kTSJSXElementNodes.contains(element->type()))
+                if (const auto tag = element->child("name");
+                    tag && tag->type() == "identifier" && !isIntrinsicTag(tag->text())) {
+                    const std::string component = tag->text();
+                    const auto imported = n.imports.find(component);
+                    if (!declaredLocally(component, *tag) &&
+                        (unresolvedImportBinding(component, *tag, n, world) ||
+                         (imported != n.imports.end() && TSExports::leadsOutside(imported->second, world)) ||
+                         madeByAbsentPackage(component, n, world)))
+                        return placeOf(*node, n);
+                }
     }
     if (type == "property_identifier" || type == "private_property_identifier") {
         if (n.twin == ".js")

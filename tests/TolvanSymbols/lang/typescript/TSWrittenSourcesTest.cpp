@@ -315,6 +315,47 @@ rtlRender();
     testing::expectSites(project, cases);
 }
 
+// An attribute of a component imported from a package the root does not
+// hold, directly or through a barrel that exports the package whole, or of
+// one the root makes by a call of such a package (`React.forwardRef`), is
+// its own declaration: the language cannot read the component's props; a
+// component whose props the root declares leads to the prop. A class
+// elsewhere with members of the same names is the decoy.
+TEST_F(TSWrittenSourcesTest, AnAttributeOfAComponentFromAPackageTheRootLacksIsItsOwnDeclaration) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/ui/card.tsx",
+         "export type CardProps = { title: string };\nexport function Card({ title }: CardProps) { return <div />; "
+         "}\n"},
+        {"src/ui/index.ts", "export * from 'react-router';\nexport * from './card';\n"},
+        {"src/ui/button.tsx", R"(import * as React from 'react';
+export type ButtonProps = React.ButtonHTMLAttributes<HTMLButtonElement> & {
+  icon?: string;
+};
+export const Button = React.forwardRef<HTMLButtonElement, ButtonProps>(({ icon, ...props }, ref) => <button />);
+)"},
+        {"src/ui/label.tsx", "export const Label = () => <label />;\n"},
+        {"src/other.ts", "export class Other { to = 1; replace = 3; title = 4; fallback = 5; }\n"},
+        {"src/app.tsx", R"(import { Card, Link } from './ui';
+import { Navigate } from 'react-router';
+import { ErrorBoundary } from 'react-error-boundary';
+import { Button } from './ui/button';
+import { Label } from './ui/label';
+export const App = () => <ErrorBoundary fallback={null}><Card title="t" /><Navigate replace /><Link to="/" /></ErrorBoundary>;
+export const Form = () => <Button icon="x" size="sm"><Label htmlFor="y" /></Button>;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/app.tsx", "<Navigate rep|lace", Rows{{"src/app.tsx", 6, "replace"}}},
+        {"src/app.tsx", "<ErrorBoundary fall|back", Rows{{"src/app.tsx", 6, "fallback"}}},
+        {"src/app.tsx", "<Link t|o=", Rows{{"src/app.tsx", 6, "to"}}},
+        // Made by a call of a package the root lacks, even its own props.
+        {"src/app.tsx", "<Button ic|on=", Rows{{"src/app.tsx", 7, "icon"}}},
+        {"src/app.tsx", "si|ze=\"sm\"", Rows{{"src/app.tsx", 7, "size"}}},
+        {"src/app.tsx", "<Card ti|tle", Rows{{"src/ui/card.tsx", 1, "title"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Declarations after an interface or a type of generic call signatures,
 // each under its doc comment, are the file's as any others, for a file that
 // imports them; the grammar reads the comment's `<` line as type arguments
