@@ -38,12 +38,14 @@ set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
 set(TOLVAN_UNITY_JOIN_TolvanSymbols
     "lang+lang/walks+lang/templates+packs"
     "lang/typescript"
+    "lang/cpp"
     "facts+grammar+index+resolve+scan+syntax")
 set(TOLVAN_UNITY_CHUNKS_TolvanSymbols "lang:3")
 set(TOLVAN_UNITY_JOIN_TolvanSymbolsTests
     "facts+grammar+index"
     "lang/templates+packs"
     "lang/typescript"
+    "lang/cpp"
     "resolve+scan+syntax")
 set(TOLVAN_UNITY_CHUNKS_TolvanSymbolsTests "lang:3")
 set(TOLVAN_UNITY_JOIN_TolvanUI

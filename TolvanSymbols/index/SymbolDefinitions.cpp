@@ -13,6 +13,7 @@
 #include "TolvanSymbols/index/CallOverloads.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 #include "TolvanSymbols/index/SymbolTable.h"
+#include "TolvanSymbols/packs/CppHeaders.h"
 
 namespace tolvan {
 namespace {
@@ -207,7 +208,13 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
                                                                      std::string_view text,
                                                                      const SymbolLanguages& languages) {
     if (!context.path || !context.line || !context.column) return std::nullopt;
-    const std::optional<PackChoice> pack = languages.packForFile(*context.path, text);
+    std::optional<PackChoice> pack = languages.packForFile(*context.path, text);
+    // A `.h` header of a C++ root, or of C++ text, is read as the scan read it.
+    if (pack && CppHeaders::isAmbiguousHeader(*context.path) &&
+        (CppHeaders::textIsCpp(text) ||
+         std::any_of(table.extensions.begin(), table.extensions.end(),
+                     [](const auto& e) { return e.second > 0 && CppHeaders::isCppSourcePath("x." + e.first); })))
+        if (std::optional<PackChoice> cpp = languages.availablePack(std::string(*context.path) + "pp")) pack = cpp;
     // A pack without a resolver or template rules places nothing: no parse.
     if (!pack || !pack->resolves) return std::nullopt;
     const std::unique_ptr<ParsedSource> source =

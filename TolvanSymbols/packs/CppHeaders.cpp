@@ -1,5 +1,6 @@
 #include "TolvanSymbols/packs/CppHeaders.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -56,6 +57,93 @@ bool textIsCpp(std::string_view text) {
                 return true;
         }
     return false;
+}
+
+bool isCapitalsWord(std::string_view word) {
+    return word.size() >= 4 && word.find('_') != std::string_view::npos &&
+           std::isupper(static_cast<unsigned char>(word.front())) != 0 &&
+           std::all_of(word.begin(), word.end(), [](char c) {
+               return std::isupper(static_cast<unsigned char>(c)) != 0 ||
+                      std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '_';
+           });
+}
+
+// In the rest of a declaration's line from `at`, an annotation word that
+// follows a type (a name, `>`, `*` or `&`) and comes before the declared name.
+void blankAfterType(std::string_view text, std::string& out, std::size_t at, std::size_t end) {
+    static constexpr std::array<std::string_view, 12> kNoType = {"const",  "volatile", "unsigned", "signed",
+                                                                 "struct", "class",    "enum",     "typename",
+                                                                 "return", "new",      "case",     "using"};
+    std::string_view previous;
+    char previousByte = '\0';
+    for (std::size_t i = at; i < end;) {
+        const char c = text[i];
+        if (c == '(' || c == ';' || c == '=' || c == '{' || c == '"' || c == '/') return;  // past the name
+        if (!isWordByte(c)) {
+            if (c != ' ' && c != '\t') {
+                previousByte = c;
+                previous = {};
+            }
+            ++i;
+            continue;
+        }
+        std::size_t wordEnd = i;
+        while (wordEnd < end && isWordByte(text[wordEnd])) ++wordEnd;
+        const std::string_view word = text.substr(i, wordEnd - i);
+        std::size_t next = wordEnd;
+        while (next < end && (text[next] == ' ' || text[next] == '\t')) ++next;
+        const bool afterType =
+            (!previous.empty() && std::find(kNoType.begin(), kNoType.end(), previous) == kNoType.end()) ||
+            previousByte == '>' || previousByte == '*' || previousByte == '&';
+        if (isCapitalsWord(word) && afterType && next > wordEnd && next < end && isWordByte(text[next])) {
+            if (out.empty()) out.assign(text);
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(wordEnd),
+                      ' ');
+            return;
+        }
+        previous = word;
+        previousByte = '\0';
+        i = wordEnd;
+    }
+}
+
+std::string withoutAnnotations(std::string_view text) {
+    static constexpr std::array<std::string_view, 10> kBefore = {
+        "class", "struct", "union", "static", "inline", "extern", "virtual", "friend", "explicit", "constexpr"};
+    std::string out;
+    std::size_t line = 0;
+    while (line < text.size()) {
+        std::size_t end = text.find('\n', line);
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t at = line;
+        while (at < end && (text[at] == ' ' || text[at] == '\t')) ++at;
+        // Preprocessor lines define the macros: they stay as written.
+        while (at < end && text[at] != '#') {
+            std::size_t wordEnd = at;
+            while (wordEnd < end && isWordByte(text[wordEnd])) ++wordEnd;
+            if (wordEnd == at) break;
+            const std::string_view word = text.substr(at, wordEnd - at);
+            std::size_t next = wordEnd;
+            while (next < end && (text[next] == ' ' || text[next] == '\t')) ++next;
+            const bool followedByName = next > wordEnd && next < end && (isWordByte(text[next]) || text[next] == '~');
+            if (isCapitalsWord(word) && followedByName) {
+                if (out.empty()) out.assign(text);
+                std::fill(out.begin() + static_cast<std::ptrdiff_t>(at),
+                          out.begin() + static_cast<std::ptrdiff_t>(wordEnd), ' ');
+                at = next;
+                continue;
+            }
+            if (std::find(kBefore.begin(), kBefore.end(), word) == kBefore.end() || next == wordEnd) {
+                // `std::string SPDLOG_INLINE getenv(...)`: between a return
+                // type and the name, where no second type can stand.
+                blankAfterType(text, out, at, end);
+                break;
+            }
+            at = next;
+        }
+        line = end + 1;
+    }
+    return out.empty() ? std::string(text) : out;
 }
 
 const LanguagePack* reading(const LanguagePack* byExtension, std::string_view path, std::string_view text,

@@ -6,6 +6,7 @@
 // class, namespace or template declaration, or an `extern "C"` guard that
 // only C++ reads; other headers stay C. Pure; thread-safe.
 
+#include <string>
 #include <string_view>
 
 namespace tolvan {
@@ -20,6 +21,14 @@ bool isAmbiguousHeader(std::string_view path);
 bool isCppSourcePath(std::string_view path);
 // Whether the header's text declares something only C++ declares.
 bool textIsCpp(std::string_view text);
+// The text with its annotation macros blanked to spaces of the same length
+// (every offset and line stays): a word of capitals, digits and `_` with an
+// `_` in it that opens a declaration's line or follows `class`, `struct`,
+// `static`, `inline` and their kin, before the next word (`SPDLOG_API void
+// f();`, `class MYLIB_EXPORT Widget`, `GTEST_API_ bool flag;`). Unblanked, the
+// parser reads the macro as the declaration's type, and the type after it as
+// the name. The text itself when it has none.
+std::string withoutAnnotations(std::string_view text);
 // The pack that reads the file: `byExtension` itself, except for a `.h`
 // header of a C++ root or of C++ text, which the C++ pack reads where it is
 // available.

@@ -628,8 +628,11 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
         TSParser* p = parser(*compiled);
         if (p == nullptr) return scan;
         // Where no facts are read, no tree of the whole text is needed.
-        if (pack->references && facts_) fromOneTree(compiled, p, nullptr);
-        else scan.symbols = symbolsPastErrors(bytes, *compiled, p);
+        if (pack->references && facts_) {
+            // C++'s annotation macros would be read as the declarations' types.
+            const std::string input = pack->id == "cpp" ? CppHeaders::withoutAnnotations(bytes) : std::string();
+            fromOneTree(compiled, p, pack->id == "cpp" && input != bytes ? &input : nullptr);
+        } else scan.symbols = symbolsPastErrors(bytes, *compiled, p);
         return scan;
     }
     if (pack->source == PackSource::Scripts) {

@@ -8,6 +8,7 @@
 
 #include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanSymbols/grammar/Grammar.h"
+#include "TolvanSymbols/packs/CppHeaders.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
@@ -161,7 +162,14 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
     bool blanked = false;
     switch (pack.source) {
         case PackSource::Text: return nullptr;
-        case PackSource::Grammar: compiled = CompiledPack::compiled(pack); break;
+        case PackSource::Grammar:
+            compiled = CompiledPack::compiled(pack);
+            // C++'s annotation macros would be read as the declarations' types.
+            if (pack.id == "cpp") {
+                input = CppHeaders::withoutAnnotations(text);
+                blanked = input != text;
+            }
+            break;
         case PackSource::Scripts: {
             const std::vector<ScriptBlock> blocks = scriptBlocks(text);
             if (blocks.empty()) return nullptr;

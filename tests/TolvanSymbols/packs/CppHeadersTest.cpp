@@ -37,6 +37,31 @@ TEST(CppHeaders, AHeadersTextIsCppByWhatOnlyCppDeclares) {
     for (const char* path : {"a.hpp", "a.c", "a.cpp", "h", "a.h.in"}) EXPECT_FALSE(CppHeaders::isAmbiguousHeader(path));
 }
 
+// Annotation macros are blanked where they stand before a declaration's
+// name, to spaces of their own length; what could be a type, a call or a
+// constant is left as written.
+TEST(CppHeaders, AnnotationMacrosBeforeADeclarationAreBlanked) {
+    const struct {
+        const char* text;
+        const char* blanked;
+    } cases[] = {
+        {"SPDLOG_API void f();\n", "           void f();\n"},
+        {"class MYLIB_EXPORT Widget {};\n", "class              Widget {};\n"},
+        {"  static GTEST_API_ bool flag;\n", "  static            bool flag;\n"},
+        {"std::string SPDLOG_INLINE getenv(const char *f);\n", "std::string               getenv(const char *f);\n"},
+        {"void SPDLOG_INLINE pool::post(int n)\n", "void               pool::post(int n)\n"},
+        // left as written
+        {"#define SPDLOG_API __declspec(dllexport)\n", "#define SPDLOG_API __declspec(dllexport)\n"},
+        {"MY_MACRO(x);\nFILE *f;\nconst MY_TYPE value;\n", "MY_MACRO(x);\nFILE *f;\nconst MY_TYPE value;\n"},
+        {"return LIB_MODE + x;\ncase LIB_A: break;\n", "return LIB_MODE + x;\ncase LIB_A: break;\n"},
+        {"int x = A_B c;\n", "int x = A_B c;\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CppHeaders::withoutAnnotations(c.text), c.blanked);
+    }
+}
+
 // A `.h` header is read as C++ where its text is C++ or its root holds C++
 // sources, so its classes, namespaces, templates and inline methods are
 // declarations; a C header of a C root stays C.

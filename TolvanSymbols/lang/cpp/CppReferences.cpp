@@ -1,0 +1,859 @@
+#include "TolvanSymbols/lang/cpp/CppReferences.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::string_view kNamespacePrefix = "(ns) ";
+// Declarator chains, qualified names and base classes are followed this deep.
+constexpr int kMaxDepth = 16;
+
+const std::set<std::string, std::less<>> kWrappers = {"shared_ptr", "unique_ptr", "weak_ptr", "optional",
+                                                      "reference_wrapper"};
+const std::set<std::string, std::less<>> kClassNodes = {"class_specifier", "struct_specifier", "union_specifier"};
+const std::set<std::string, std::less<>> kNameNodes = {"identifier",        "field_identifier", "type_identifier",
+                                                       "destructor_name",   "operator_name",    "namespace_identifier",
+                                                       "template_function", "template_method"};
+
+std::string joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + "::" + b; }
+
+// The last name a name node spells: `a::b::C` is C, `C<T>` is C.
+std::string lastName(const SyntaxNode& node) {
+    SyntaxNode at = node;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const std::string& type = at.type();
+        if (type == "qualified_identifier" || type == "template_type" || type == "template_function" ||
+            type == "template_method") {
+            const std::optional<SyntaxNode> name = at.child("name");
+            if (!name) return {};
+            at = *name;
+            continue;
+        }
+        if (type == "destructor_name") return at.text();
+        return at.text();
+    }
+    return {};
+}
+
+// The scope segments a qualified name writes before its last name.
+std::vector<std::string> scopeOf(const SyntaxNode& qualified) {
+    std::vector<std::string> segments;
+    SyntaxNode at = qualified;
+    for (int depth = 0; depth < kMaxDepth && at.type() == "qualified_identifier"; ++depth) {
+        if (const std::optional<SyntaxNode> scope = at.child("scope")) segments.push_back(lastName(*scope));
+        const std::optional<SyntaxNode> name = at.child("name");
+        if (!name) break;
+        at = *name;
+    }
+    return segments;
+}
+
+std::string scopePath(const std::vector<std::string>& segments, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count && i < segments.size(); ++i) out = joined(out, segments[i]);
+    return out;
+}
+
+// The name node a declarator declares, through init, pointer, reference,
+// array and function declarators.
+std::optional<SyntaxNode> declaredName(const SyntaxNode& declarator) {
+    SyntaxNode at = declarator;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const std::string& type = at.type();
+        if (kNameNodes.contains(type) || type == "qualified_identifier") return at;
+        std::optional<SyntaxNode> next = at.child("declarator");
+        if (!next) {
+            const std::vector<SyntaxNode> children = at.namedChildren();
+            if (children.empty()) return std::nullopt;
+            next = children.back();
+            if (type == "init_declarator") next = children.front();
+        }
+        at = *next;
+    }
+    return std::nullopt;
+}
+
+bool isFunctionDeclarator(const SyntaxNode& declarator) {
+    SyntaxNode at = declarator;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        if (at.type() == "function_declarator") return true;
+        if (kNameNodes.contains(at.type()) || at.type() == "init_declarator") return false;
+        std::optional<SyntaxNode> next = at.child("declarator");
+        if (!next) {
+            const std::vector<SyntaxNode> children = at.namedChildren();
+            if (children.empty()) return false;
+            next = children.back();
+        }
+        at = *next;
+    }
+    return false;
+}
+
+// The class a type names: a smart pointer's or an optional's its first argument.
+std::optional<std::string> typeName(const SyntaxNode& type) {
+    SyntaxNode at = type;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const std::string& kind = at.type();
+        if (kind == "type_identifier") return at.text();
+        if (kind == "qualified_identifier") {
+            const std::optional<SyntaxNode> name = at.child("name");
+            if (!name) return std::nullopt;
+            at = *name;
+            continue;
+        }
+        if (kind == "template_type") {
+            const std::optional<SyntaxNode> name = at.child("name");
+            if (!name) return std::nullopt;
+            if (!kWrappers.contains(name->text())) return name->text();
+            const std::optional<SyntaxNode> arguments = at.child("arguments");
+            if (!arguments) return std::nullopt;
+            const std::vector<SyntaxNode> list = arguments->namedChildren();
+            if (list.empty()) return std::nullopt;
+            at = list.front();
+            if (at.type() == "type_descriptor")
+                if (const std::optional<SyntaxNode> inner = at.child("type")) at = *inner;
+            continue;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<TypeRef> typeRefOf(const std::optional<SyntaxNode>& type) {
+    if (!type) return {};
+    const std::optional<std::string> name = typeName(*type);
+    if (!name) return {};
+    return {TypeRef{.name = *name, .caseSensitive = true}};
+}
+
+constexpr std::string_view kMacroPrefix = "(macro) ";
+
+// The preprocessor conditions a declaration stands under, each a macro that
+// must be defined ("+") or not ("-"); kept in a type's `interfaces`, which
+// no C++ lookup walks.
+using Conditions = std::vector<TypeRef>;
+
+struct Item {
+    SyntaxNode node;
+    Conditions when;
+};
+
+TypeRef condition(const std::string& macro, bool defined) {
+    return TypeRef{.name = macro, .module = defined ? "+" : "-", .caseSensitive = true};
+}
+
+TypeRef negated(TypeRef c) {
+    c.module = c.module == "+" ? "-" : "+";
+    return c;
+}
+
+// `defined(X)`, `defined X` and `!defined(X)`; none for any other test.
+std::optional<TypeRef> definedTest(const SyntaxNode& expression, int depth = 0);
+
+// What a branch's test asks of macros, each condition required; `single`
+// when it is one condition, whose negation the branches after it take.
+Conditions tests(const SyntaxNode& expression, bool& single, int depth = 0) {
+    single = false;
+    if (depth > kMaxDepth) return {};
+    if (const std::optional<TypeRef> one = definedTest(expression)) {
+        single = true;
+        return {*one};
+    }
+    // `defined(A) && defined(B)`: both required; the branches after it may
+    // stand under either failing, so they get no condition from it.
+    if (expression.type() == "binary_expression")
+        if (const std::optional<SyntaxNode> op = expression.child("operator"); op && op->text() == "&&") {
+            Conditions both;
+            bool ignored = false;
+            for (const char* side : {"left", "right"})
+                if (const std::optional<SyntaxNode> part = expression.child(side)) {
+                    const Conditions more = tests(*part, ignored, depth + 1);
+                    both.insert(both.end(), more.begin(), more.end());
+                }
+            return both;
+        }
+    return {};
+}
+
+std::optional<TypeRef> definedTest(const SyntaxNode& expression, int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    const std::string& type = expression.type();
+    if (type == "preproc_defined") {
+        for (const SyntaxNode& c : expression.namedChildren())
+            if (c.type() == "identifier") return condition(c.text(), true);
+        return std::nullopt;
+    }
+    if (type == "parenthesized_expression") {
+        const std::vector<SyntaxNode> children = expression.namedChildren();
+        return children.size() == 1 ? definedTest(children.front(), depth + 1) : std::nullopt;
+    }
+    if (type == "unary_expression") {
+        const std::optional<SyntaxNode> op = expression.child("operator");
+        const std::optional<SyntaxNode> argument = expression.child("argument");
+        if (op && argument && op->text() == "!")
+            if (const std::optional<TypeRef> inner = definedTest(*argument, depth + 1)) return negated(*inner);
+    }
+    return std::nullopt;
+}
+
+Conditions with(Conditions when, const std::optional<TypeRef>& c) {
+    if (c) when.push_back(*c);
+    return when;
+}
+
+void itemsOf(const SyntaxNode& c, std::vector<Item>& out, const Conditions& when, int depth);
+
+// The children of a scope, with templates, preprocessor branches and
+// linkage blocks opened: what they hold stands in the same scope, under the
+// conditions of the branches around it.
+void scopeItems(const SyntaxNode& body, std::vector<Item>& out, const Conditions& when, int depth = 0) {
+    if (depth > kMaxDepth) return;
+    for (const SyntaxNode& c : body.namedChildren()) itemsOf(c, out, when, depth);
+}
+
+// A conditional's branch, and through its alternative the branches after it.
+void branchItems(const SyntaxNode& branch, std::vector<Item>& out, const Conditions& when, int depth) {
+    if (depth > kMaxDepth) return;
+    const std::string& type = branch.type();
+    Conditions test;
+    bool single = false;
+    if (type == "preproc_ifdef" || type == "preproc_elifdef") {
+        const std::optional<SyntaxNode> name = branch.child("name");
+        const std::vector<SyntaxNode> tokens = branch.children();
+        const bool negative =
+            !tokens.empty() && (tokens.front().type() == "#ifndef" || tokens.front().type() == "#elifndef");
+        if (name) test = {condition(name->text(), !negative)};
+        single = !test.empty();
+    } else if (type == "preproc_if" || type == "preproc_elif") {
+        if (const std::optional<SyntaxNode> c = branch.child("condition")) test = tests(*c, single);
+    }
+    Conditions inside = when;
+    inside.insert(inside.end(), test.begin(), test.end());
+    for (const SyntaxWalk::FieldChild& c : SyntaxWalk::childrenWithFields(branch)) {
+        if (!c.node.isNamed() || c.field == "name" || c.field == "condition") continue;
+        if (c.field == "alternative")
+            branchItems(c.node, out, single ? with(when, negated(test.front())) : when, depth + 1);
+        else itemsOf(c.node, out, inside, depth + 1);
+    }
+}
+
+void itemsOf(const SyntaxNode& c, std::vector<Item>& out, const Conditions& when, int depth) {
+    if (depth > kMaxDepth) return;
+    const std::string& type = c.type();
+    if (type == "template_declaration") {
+        scopeItems(c, out, when, depth + 1);
+    } else if (type == "linkage_specification") {
+        if (const std::optional<SyntaxNode> inner = c.child("body")) {
+            if (inner->type() == "declaration_list") scopeItems(*inner, out, when, depth + 1);
+            else itemsOf(*inner, out, when, depth + 1);
+        }
+    } else if (type.starts_with("preproc_if") || type == "preproc_elif" || type == "preproc_elifdef" ||
+               type == "preproc_else") {
+        branchItems(c, out, when, depth + 1);
+    } else {
+        out.push_back({c, when});
+    }
+}
+
+class FactsCollector {
+public:
+    FileFacts out;
+
+    void scope(const SyntaxNode& body, const std::string& ns, TypeFacts* space, int depth,
+               const Conditions& outer = {}) {
+        if (depth > kMaxDepth) return;
+        std::vector<Item> items;
+        scopeItems(body, items, outer);
+        for (const Item& entry : items) {
+            const SyntaxNode& item = entry.node;
+            const Conditions& when = entry.when;
+            const std::string& type = item.type();
+            if (type == "namespace_definition") {
+                const std::optional<SyntaxNode> name = item.child("name");
+                const std::optional<SyntaxNode> inner = item.child("body");
+                if (!inner) continue;
+                if (!name) {
+                    scope(*inner, ns, space, depth + 1, when);  // an anonymous namespace's names are its file's
+                    continue;
+                }
+                std::string path = ns;
+                std::string last;
+                for (const std::string& piece : splitScope(name->text())) {
+                    path = joined(path, piece);
+                    last = piece;
+                }
+                TypeFacts named{.name = std::string(kNamespacePrefix) + last,
+                                .module = path,
+                                .kind = SymbolKind::Type,
+                                .line = name->line()};
+                scope(*inner, path, &named, depth + 1, when);
+                out.types.push_back(std::move(named));
+            } else if (type == "preproc_def" || type == "preproc_function_def") {
+                if (const std::optional<SyntaxNode> name = item.child("name"))
+                    out.types.push_back({.name = std::string(kMacroPrefix) + name->text(),
+                                         .module = ns,
+                                         .kind = SymbolKind::Constant,
+                                         .line = name->line(),
+                                         .interfaces = when});
+            } else if (kClassNodes.contains(type)) {
+                addClass(item, ns, std::nullopt, depth, when);
+            } else if (type == "enum_specifier") {
+                addEnum(item, ns, space, depth);
+            } else if (type == "alias_declaration") {
+                if (const std::optional<SyntaxNode> name = item.child("name"))
+                    out.types.push_back({.name = name->text(),
+                                         .module = ns,
+                                         .kind = SymbolKind::Type,
+                                         .line = name->line(),
+                                         .interfaces = when});
+            } else if (type == "type_definition") {
+                typedefs(item, ns, space, depth, when);
+            } else if (type == "function_definition") {
+                function(item, ns, space, true);
+            } else if (type == "declaration") {
+                declaration(item, ns, space, depth);
+            }
+        }
+    }
+
+private:
+    static std::vector<std::string> splitScope(const std::string& text) {
+        std::vector<std::string> pieces;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find("::", start), text.size());
+            std::string piece = text.substr(start, end - start);
+            piece.erase(std::remove_if(piece.begin(), piece.end(), [](char c) { return c == ' ' || c == '\t'; }),
+                        piece.end());
+            if (piece.starts_with("inline")) piece.erase(0, 6);
+            if (!piece.empty()) pieces.push_back(piece);
+            start = end + 2;
+        }
+        return pieces;
+    }
+
+    void member(TypeFacts* space, MemberFacts m) {
+        if (space) space->members.push_back(std::move(m));
+        else out.functions.push_back(std::move(m));
+    }
+
+    void addEnum(const SyntaxNode& e, const std::string& ns, TypeFacts* space, int depth) {
+        const std::optional<SyntaxNode> body = e.child("body");
+        const std::optional<SyntaxNode> name = e.child("name");
+        if (!body) return;
+        bool scoped = false;
+        for (const SyntaxNode& c : e.children())
+            if (!c.isNamed() && (c.type() == "class" || c.type() == "struct")) scoped = true;
+        TypeFacts facts{.name = name ? lastName(*name) : std::string(),
+                        .module = ns,
+                        .kind = SymbolKind::Enum,
+                        .line = name ? name->line() : e.line()};
+        for (const SyntaxNode& c : body->namedChildren()) {
+            if (c.type() != "enumerator") continue;
+            const std::optional<SyntaxNode> n = c.child("name");
+            if (!n) continue;
+            MemberFacts constant{n->text(), SymbolKind::Constant, n->line(), true, {}};
+            if (!scoped) member(space, constant);
+            facts.members.push_back(std::move(constant));
+        }
+        (void)depth;
+        if (!facts.name.empty()) out.types.push_back(std::move(facts));
+    }
+
+    void typedefs(const SyntaxNode& item, const std::string& ns, TypeFacts* space, int depth,
+                  const Conditions& when = {}) {
+        std::optional<std::string> first;
+        for (const SyntaxNode& d : SyntaxWalk::fieldChildren(item, "declarator"))
+            if (const std::optional<SyntaxNode> name = declaredName(d)) {
+                if (!first) first = name->text();
+                out.types.push_back({.name = name->text(),
+                                     .module = ns,
+                                     .kind = SymbolKind::Type,
+                                     .line = name->line(),
+                                     .interfaces = when});
+            }
+        if (const std::optional<SyntaxNode> type = item.child("type")) {
+            if (kClassNodes.contains(type->type())) addClass(*type, ns, first, depth, when);
+            else if (type->type() == "enum_specifier") addEnum(*type, ns, space, depth);
+        }
+    }
+
+    void function(const SyntaxNode& item, const std::string& ns, TypeFacts* space, bool defined) {
+        const std::optional<SyntaxNode> declarator = item.child("declarator");
+        if (!declarator) return;
+        const std::optional<SyntaxNode> name = declaredName(*declarator);
+        if (!name) return;
+        if (name->type() == "qualified_identifier") {
+            // `Class::name` defined out of line: the class's definitions.
+            const std::vector<std::string> scope = scopeOf(*name);
+            if (scope.empty()) return;
+            const std::string owner = scope.back();
+            const std::string module = joined(ns, scopePath(scope, scope.size() - 1));
+            TypeFacts* definitions = nullptr;
+            for (TypeFacts& t : out.types)
+                if (t.kind == SymbolKind::Method && t.name == owner && t.module == module) definitions = &t;
+            if (!definitions) {
+                out.types.push_back(
+                    {.name = owner, .module = module, .kind = SymbolKind::Method, .line = name->line()});
+                definitions = &out.types.back();
+            }
+            definitions->members.push_back({lastName(*name), SymbolKind::Method, name->line(), false, {}});
+            return;
+        }
+        // A namespace's function defined here is a Function, one only
+        // declared a Method: the definition is the answer where both stand.
+        member(space, {lastName(*name), defined ? SymbolKind::Function : SymbolKind::Method, name->line(), false,
+                       typeRefOf(item.child("type"))});
+    }
+
+    void declaration(const SyntaxNode& item, const std::string& ns, TypeFacts* space, int depth) {
+        if (const std::optional<SyntaxNode> type = item.child("type")) {
+            if (kClassNodes.contains(type->type()) && type->child("body")) addClass(*type, ns, std::nullopt, depth);
+            else if (type->type() == "enum_specifier") addEnum(*type, ns, space, depth);
+        }
+        for (const SyntaxNode& d : SyntaxWalk::fieldChildren(item, "declarator")) {
+            if (isFunctionDeclarator(d)) {
+                const std::optional<SyntaxNode> name = declaredName(d);
+                if (name && name->type() != "qualified_identifier")
+                    member(space,
+                           {lastName(*name), SymbolKind::Method, name->line(), false, typeRefOf(item.child("type"))});
+                continue;
+            }
+            const std::optional<SyntaxNode> name = declaredName(d);
+            if (name && name->type() == "identifier")
+                member(space, {name->text(), SymbolKind::Property, name->line(), false, typeRefOf(item.child("type"))});
+        }
+    }
+
+    void addClass(const SyntaxNode& spec, const std::string& ns, const std::optional<std::string>& typedefName,
+                  int depth, const Conditions& when = {}) {
+        if (depth > kMaxDepth) return;
+        const std::optional<SyntaxNode> body = spec.child("body");
+        if (!body) return;
+        const std::optional<SyntaxNode> name = spec.child("name");
+        const std::string className = name ? lastName(*name) : typedefName.value_or("");
+        if (className.empty()) return;
+        TypeFacts facts{.name = className,
+                        .module = ns,
+                        .kind = SymbolKind::Class,
+                        .line = name ? name->line() : spec.line(),
+                        .interfaces = when};
+        if (const std::optional<SyntaxNode> bases = spec.firstChild("base_class_clause"))
+            for (const SyntaxNode& b : bases->namedChildren())
+                if (b.type() == "type_identifier" || b.type() == "qualified_identifier" || b.type() == "template_type")
+                    facts.supers.push_back(TypeRef{.name = lastName(b), .caseSensitive = true});
+        const std::string inner = joined(ns, className);
+        std::vector<Item> items;
+        scopeItems(*body, items, {});
+        for (const Item& entry : items) {
+            const SyntaxNode& item = entry.node;
+            const std::string& type = item.type();
+            if (type == "field_declaration") {
+                const std::optional<SyntaxNode> fieldType = item.child("type");
+                if (fieldType && kClassNodes.contains(fieldType->type()))
+                    addClass(*fieldType, inner, std::nullopt, depth + 1);
+                if (fieldType && fieldType->type() == "enum_specifier") addEnum(*fieldType, inner, &facts, depth + 1);
+                for (const SyntaxNode& d : SyntaxWalk::fieldChildren(item, "declarator")) {
+                    const std::optional<SyntaxNode> n = declaredName(d);
+                    if (!n) continue;
+                    const bool method = isFunctionDeclarator(d);
+                    facts.members.push_back({lastName(*n), method ? SymbolKind::Method : SymbolKind::Property,
+                                             n->line(), false, method ? std::vector<TypeRef>{} : typeRefOf(fieldType)});
+                }
+            } else if (type == "function_definition" || type == "declaration") {
+                const std::optional<SyntaxNode> d = item.child("declarator");
+                const std::optional<SyntaxNode> n = d ? declaredName(*d) : std::nullopt;
+                if (n) facts.members.push_back({lastName(*n), SymbolKind::Method, n->line(), false, {}});
+            } else if (kClassNodes.contains(type)) {
+                addClass(item, inner, std::nullopt, depth + 1);
+            } else if (type == "enum_specifier") {
+                addEnum(item, inner, &facts, depth + 1);
+            } else if (type == "alias_declaration") {
+                if (const std::optional<SyntaxNode> n = item.child("name"))
+                    out.types.push_back(
+                        {.name = n->text(), .module = inner, .kind = SymbolKind::Type, .line = n->line()});
+            } else if (type == "type_definition") {
+                typedefs(item, inner, &facts, depth + 1);
+            }
+        }
+        out.types.push_back(std::move(facts));
+    }
+};
+
+// ---- resolution ----
+
+struct Context {
+    const SymbolWorld& world;
+    std::string path;
+};
+
+Resolution place(const std::string& path, std::int64_t line, const std::string& name) {
+    return Resolution{Resolution::Place{Definition{path, line, name}}};
+}
+
+bool before(const SyntaxNode& a, const SyntaxNode& use) { return a.startByte() < use.startByte(); }
+
+// The declarator names a parameter list declares, each with its declaration.
+void parameters(const SyntaxNode& list, std::vector<std::pair<SyntaxNode, SyntaxNode>>& out) {
+    for (const SyntaxNode& p : list.namedChildren())
+        if (const std::optional<SyntaxNode> d = p.child("declarator"))
+            if (const std::optional<SyntaxNode> n = declaredName(*d)) out.emplace_back(*n, p);
+}
+
+// In a function's body, `logger l(argc);` reads as a function's declaration
+// yet declares a variable: `inBody` takes it so.
+void declarators(const SyntaxNode& declaration, std::vector<std::pair<SyntaxNode, SyntaxNode>>& out,
+                 bool inBody = false) {
+    for (const SyntaxNode& d : SyntaxWalk::fieldChildren(declaration, "declarator")) {
+        if (d.type() == "structured_binding_declarator") {
+            for (const SyntaxNode& n : d.namedChildren())
+                if (n.type() == "identifier") out.emplace_back(n, declaration);
+            continue;
+        }
+        if (isFunctionDeclarator(d) && !inBody) continue;
+        if (const std::optional<SyntaxNode> n = declaredName(d); n && n->type() == "identifier")
+            out.emplace_back(*n, declaration);
+    }
+}
+
+// The local or parameter named `name` visible at `use`: its name node and the
+// declaration that gives its type.
+std::optional<std::pair<SyntaxNode, SyntaxNode>> local(const SyntaxNode& use, const std::string& name) {
+    const auto found = [&name](const std::vector<std::pair<SyntaxNode, SyntaxNode>>& list)
+        -> std::optional<std::pair<SyntaxNode, SyntaxNode>> {
+        std::optional<std::pair<SyntaxNode, SyntaxNode>> last;
+        for (const auto& entry : list)
+            if (entry.first.text() == name) last = entry;
+        return last;
+    };
+    for (const SyntaxNode& a : SyntaxWalk::ancestors(use)) {
+        std::vector<std::pair<SyntaxNode, SyntaxNode>> seen;
+        const std::string& type = a.type();
+        if (type == "compound_statement") {
+            for (const SyntaxNode& c : a.namedChildren()) {
+                if (!before(c, use)) break;
+                if (c.type() == "declaration") declarators(c, seen, true);
+            }
+        } else if (type == "for_statement") {
+            if (const std::optional<SyntaxNode> init = a.child("initializer"); init && init->type() == "declaration")
+                declarators(*init, seen);
+        } else if (type == "for_range_loop") {
+            if (const std::optional<SyntaxNode> d = a.child("declarator")) {
+                if (d->type() == "structured_binding_declarator") {
+                    for (const SyntaxNode& n : d->namedChildren())
+                        if (n.type() == "identifier") seen.emplace_back(n, a);
+                } else if (const std::optional<SyntaxNode> n = declaredName(*d)) {
+                    seen.emplace_back(*n, a);
+                }
+            }
+        } else if (type == "condition_clause") {
+            for (const SyntaxNode& c : a.namedChildren())
+                if (c.type() == "declaration") declarators(c, seen);
+        } else if (type == "catch_clause") {
+            if (const std::optional<SyntaxNode> list = a.child("parameters")) parameters(*list, seen);
+        } else if (type == "lambda_expression") {
+            if (const std::optional<SyntaxNode> d = a.child("declarator"))
+                if (const std::optional<SyntaxNode> list = d->child("parameters")) parameters(*list, seen);
+        } else if (type == "function_definition") {
+            SyntaxNode d = a;
+            for (int depth = 0; depth < kMaxDepth; ++depth) {
+                const std::optional<SyntaxNode> next = d.child("declarator");
+                if (!next) break;
+                d = *next;
+                if (d.type() == "function_declarator") {
+                    if (const std::optional<SyntaxNode> list = d.child("parameters")) parameters(*list, seen);
+                    break;
+                }
+            }
+            if (auto hit = found(seen)) return hit;
+            return std::nullopt;  // no local crosses a function's edge
+        }
+        if (auto hit = found(seen)) return hit;
+    }
+    return std::nullopt;
+}
+
+// The namespace path of the code at a node.
+std::string namespaceAt(const std::vector<SyntaxNode>& ancestors) {
+    std::vector<std::string> pieces;
+    for (const SyntaxNode& a : ancestors)
+        if (a.type() == "namespace_definition")
+            if (const std::optional<SyntaxNode> name = a.child("name")) pieces.push_back(name->text());
+    std::string out;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) out = joined(out, *it);
+    return out;
+}
+
+// The class whose member the code at a node is: the class body it stands in,
+// or the class an out-of-line definition names.
+std::optional<std::pair<std::string, std::string>> enclosingClass(const SyntaxNode& node) {
+    const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(node);
+    for (std::size_t i = 0; i < ancestors.size(); ++i) {
+        const SyntaxNode& a = ancestors[i];
+        if (a.type() == "field_declaration_list") {
+            const std::optional<SyntaxNode> spec = a.parent();
+            if (spec && kClassNodes.contains(spec->type()))
+                if (const std::optional<SyntaxNode> name = spec->child("name"))
+                    return std::pair{lastName(*name), namespaceAt(ancestors)};
+        }
+        if (a.type() == "function_definition") {
+            const std::optional<SyntaxNode> d = a.child("declarator");
+            const std::optional<SyntaxNode> name = d ? declaredName(*d) : std::nullopt;
+            if (name && name->type() == "qualified_identifier") {
+                const std::vector<std::string> scope = scopeOf(*name);
+                if (!scope.empty())
+                    return std::pair{scope.back(), joined(namespaceAt(ancestors), scopePath(scope, scope.size() - 1))};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool moduleFits(const std::string& module, const std::string& wanted) {
+    return wanted.empty() || module == wanted || module.ends_with("::" + wanted);
+}
+
+// The declared types of a class by name, those of the wanted namespace
+// first when any is there.
+std::vector<DeclaredType> classes(const SymbolWorld& world, const std::string& name, const std::string& wanted,
+                                  bool definitions) {
+    std::vector<DeclaredType> all;
+    for (DeclaredType& d : world.types(name))
+        if (d.facts.name == name &&
+            (definitions ? d.facts.kind == SymbolKind::Method
+                         : d.facts.kind == SymbolKind::Class || d.facts.kind == SymbolKind::Enum))
+            all.push_back(std::move(d));
+    std::vector<DeclaredType> fitting;
+    for (const DeclaredType& d : all)
+        if (moduleFits(d.facts.module, wanted)) fitting.push_back(d);
+    return fitting.empty() ? all : fitting;
+}
+
+std::optional<Resolution> memberOf(const SymbolWorld& world, const std::string& owner, const std::string& wanted,
+                                   const std::string& name, int depth, std::vector<TypeRef>* type = nullptr) {
+    if (depth > kMaxDepth || owner.empty()) return std::nullopt;
+    for (const DeclaredType& d : classes(world, owner, wanted, true))
+        for (const MemberFacts& m : d.facts.members)
+            if (m.name == name) return place(d.path, m.line, name);
+    const std::vector<DeclaredType> bodies = classes(world, owner, wanted, false);
+    for (const DeclaredType& d : bodies)
+        for (const MemberFacts& m : d.facts.members)
+            if (m.name == name) {
+                if (type) *type = m.type;
+                return place(d.path, m.line, name);
+            }
+    for (const DeclaredType& d : bodies)
+        for (const TypeRef& super : d.facts.supers)
+            if (auto found = memberOf(world, super.name, "", name, depth + 1, type)) return found;
+    return std::nullopt;
+}
+
+// The type a member of a class holds.
+std::optional<std::string> memberType(const SymbolWorld& world, const std::string& owner, const std::string& wanted,
+                                      const std::string& name) {
+    std::vector<TypeRef> type;
+    if (!memberOf(world, owner, wanted, name, 0, &type) || type.empty()) return std::nullopt;
+    return type.front().name;
+}
+
+// The class an expression's value is of, where its declaration says.
+std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& expression, const SymbolWorld& world,
+                                                           int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    const std::string& type = expression.type();
+    if (type == "this") return enclosingClass(expression);
+    if (type == "parenthesized_expression" || type == "pointer_expression") {
+        const std::vector<SyntaxNode> children = expression.namedChildren();
+        if (children.empty()) return std::nullopt;
+        return classOf(children.back(), world, depth + 1);
+    }
+    if (type == "identifier") {
+        if (const auto declared = local(expression, expression.text())) {
+            std::optional<SyntaxNode> typeNode = declared->second.child("type");
+            if (!typeNode) return std::nullopt;
+            if (const std::optional<std::string> name = typeName(*typeNode)) return std::pair{*name, std::string()};
+            return std::nullopt;
+        }
+        if (const auto owner = enclosingClass(expression))
+            if (const auto held = memberType(world, owner->first, owner->second, expression.text()))
+                return std::pair{*held, std::string()};
+        return std::nullopt;
+    }
+    if (type == "field_expression") {
+        const std::optional<SyntaxNode> argument = expression.child("argument");
+        const std::optional<SyntaxNode> field = expression.child("field");
+        if (!argument || !field) return std::nullopt;
+        const auto owner = classOf(*argument, world, depth + 1);
+        if (!owner) return std::nullopt;
+        if (const auto held = memberType(world, owner->first, owner->second, field->text()))
+            return std::pair{*held, std::string()};
+    }
+    return std::nullopt;
+}
+
+// Whether a declaration's preprocessor conditions hold, as far as the
+// project tells: a macro counts as defined where the project defines it
+// anywhere, so the branch of a platform or an option nobody sets is not
+// the one the compiler reads.
+bool active(const SymbolWorld& world, const TypeFacts& facts) {
+    return std::all_of(facts.interfaces.begin(), facts.interfaces.end(), [&world](const TypeRef& c) {
+        const bool defined = !world.types(std::string(kMacroPrefix) + c.name).empty();
+        return defined == (c.module == "+");
+    });
+}
+
+// The active declarations first, each group in its order.
+void activeFirst(const SymbolWorld& world, std::vector<DeclaredType>& found) {
+    std::stable_partition(found.begin(), found.end(),
+                          [&world](const DeclaredType& d) { return active(world, d.facts); });
+}
+
+std::optional<Resolution> macroPlace(const SymbolWorld& world, const std::string& name) {
+    std::vector<DeclaredType> found;
+    for (DeclaredType& d : world.types(std::string(kMacroPrefix) + name))
+        if (d.facts.name.size() == kMacroPrefix.size() + name.size() && d.facts.name.ends_with(name))
+            found.push_back(std::move(d));
+    if (found.empty()) return std::nullopt;
+    activeFirst(world, found);
+    return place(found.front().path, found.front().facts.line, name);
+}
+
+std::optional<Resolution> typePlace(const SymbolWorld& world, const std::string& name, const std::string& wanted) {
+    std::vector<DeclaredType> found;
+    for (DeclaredType& d : world.types(name))
+        if (d.facts.name == name && d.facts.kind != SymbolKind::Method) found.push_back(std::move(d));
+    if (found.empty()) return std::nullopt;
+    activeFirst(world, found);
+    const auto fitting = std::find_if(found.begin(), found.end(),
+                                      [&wanted](const DeclaredType& d) { return moduleFits(d.facts.module, wanted); });
+    const DeclaredType& d = fitting != found.end() ? *fitting : found.front();
+    return place(d.path, d.facts.line, name);
+}
+
+// A name a namespace or a class qualifies: `spdlog::info`, `level::info`,
+// `logger::flush_`, `Color::red`.
+std::optional<Resolution> qualifiedPlace(const SymbolWorld& world, const std::vector<std::string>& scope,
+                                         const std::string& name) {
+    if (scope.empty()) return std::nullopt;
+    const std::string& owner = scope.back();
+    const std::string path = scopePath(scope, scope.size());
+    std::optional<Resolution> declaredOnly;
+    for (const DeclaredType& d : world.types(std::string(kNamespacePrefix) + owner)) {
+        if (!moduleFits(d.facts.module, path)) continue;
+        for (const MemberFacts& m : d.facts.members) {
+            if (m.name != name) continue;
+            if (m.kind != SymbolKind::Method) return place(d.path, m.line, name);
+            if (!declaredOnly) declaredOnly = place(d.path, m.line, name);
+        }
+    }
+    if (declaredOnly) return declaredOnly;
+    if (auto found = memberOf(world, owner, scopePath(scope, scope.size() - 1), name, 0)) return found;
+    for (const DeclaredType& d : world.types(owner))
+        if (d.facts.kind == SymbolKind::Enum && d.facts.name == owner)
+            for (const MemberFacts& m : d.facts.members)
+                if (m.name == name) return place(d.path, m.line, name);
+    return std::nullopt;
+}
+
+}  // namespace
+
+FileFacts CppReferences::facts(const SyntaxTree& tree, std::string_view path) const {
+    (void)path;
+    FactsCollector collector;
+    collector.scope(tree.root(), "", nullptr, 0);
+    return std::move(collector.out);
+}
+
+std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
+                                                 const SymbolWorld& world) const {
+    const std::optional<SyntaxNode> node = tree.node(static_cast<std::int64_t>(offset));
+    if (!node) return std::nullopt;
+    const std::string& type = node->type();
+    // An annotation macro the parse read as blanks, or a macro the tree
+    // holds no name for: the word itself.
+    if (!kNameNodes.contains(type) && type != "type_identifier") {
+        const std::string_view text = tree.bytes();
+        const auto wordByte = [&text](std::size_t at) {
+            return std::isalnum(static_cast<unsigned char>(text[at])) != 0 || text[at] == '_';
+        };
+        std::size_t start = std::min(offset, text.size());
+        while (start > 0 && wordByte(start - 1)) --start;
+        std::size_t end = start;
+        while (end < text.size() && wordByte(end)) ++end;
+        if (end == start) return std::nullopt;
+        return macroPlace(world, std::string(text.substr(start, end - start)));
+    }
+    const std::optional<SyntaxNode> parent = node->parent();
+    if (!parent) return std::nullopt;
+    const std::string name = node->text();
+    const std::string file(path);
+
+    // Under a qualifier, the qualifier says where to look.
+    if (parent->type() == "qualified_identifier" && node->fieldName() == "name") {
+        // `a::b::C` as written: the scopes of the outermost qualifier.
+        std::optional<SyntaxNode> outer = *parent;
+        while (outer->parent() && outer->parent()->type() == "qualified_identifier") outer = outer->parent();
+        const std::vector<std::string> scope = scopeOf(*outer);
+        if (type == "type_identifier")
+            if (auto found = typePlace(world, name, scopePath(scope, scope.size()))) return found;
+        return qualifiedPlace(world, scope, name);
+    }
+    if (type == "identifier") {
+        if (const auto declared = local(*node, name)) return place(file, declared->first.line(), name);
+        if (const auto owner = enclosingClass(*node))
+            if (auto found = memberOf(world, owner->first, owner->second, name, 0)) return found;
+        // A name of the namespace the code stands in.
+        const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*node);
+        const std::string ns = namespaceAt(ancestors);
+        if (!ns.empty()) {
+            std::vector<std::string> scope;
+            std::size_t start = 0;
+            while (start <= ns.size()) {
+                const std::size_t end = std::min(ns.find("::", start), ns.size());
+                scope.push_back(ns.substr(start, end - start));
+                start = end + 2;
+            }
+            if (auto found = qualifiedPlace(world, scope, name)) return found;
+        }
+        return macroPlace(world, name);
+    }
+    if (type == "field_identifier") {
+        if (parent->type() == "field_expression" && node->fieldName() == "field") {
+            const std::optional<SyntaxNode> argument = parent->child("argument");
+            if (!argument) return std::nullopt;
+            const auto owner = classOf(*argument, world, 0);
+            if (!owner) return std::nullopt;
+            return memberOf(world, owner->first, owner->second, name, 0);
+        }
+        // A constructor's initializer of a member, or a member named in its class.
+        if (const auto owner = enclosingClass(*node)) return memberOf(world, owner->first, owner->second, name, 0);
+        return std::nullopt;
+    }
+    if (type == "type_identifier") {
+        const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*node);
+        // A template's own parameter.
+        for (const SyntaxNode& a : ancestors) {
+            if (a.type() != "template_declaration") continue;
+            const std::optional<SyntaxNode> list = a.child("parameters");
+            if (!list) continue;
+            for (const SyntaxNode& p : list->namedChildren()) {
+                std::optional<SyntaxNode> n = p.child("name");
+                if (!n)
+                    for (const SyntaxNode& c : p.namedChildren())
+                        if (c.type() == "type_identifier") n = c;
+                if (n && n->type() == "type_identifier" && n->text() == name) return place(file, n->line(), name);
+            }
+        }
+        return typePlace(world, name, namespaceAt(ancestors));
+    }
+    return std::nullopt;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,256 @@
+#include "TolvanSymbols/lang/cpp/CppReferences.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+class CppReferencesTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"cpp"};
+};
+
+// A small library as C++ libraries are written: classes in namespaces with
+// members declared in the body and defined out of line in a file of their
+// own, a base class, an unscoped enum in a namespace, a free function
+// declared in one file and defined in another, smart pointers and locals.
+const testing::SourceProject::Files kLibrary = {
+    {"include/lib/sink.hpp", R"(#pragma once
+namespace lib {
+namespace level {
+enum level_enum { trace, info, off };
+}
+class sink {
+public:
+    virtual ~sink() = default;
+    void flush();
+protected:
+    int count_ = 0;
+};
+}  // namespace lib
+)"},
+    {"include/lib/logger.hpp", R"(#pragma once
+#include <memory>
+#include "lib/sink.hpp"
+namespace lib {
+class logger : public sink {
+public:
+    explicit logger(int size);
+    void log(level::level_enum lvl, const char* text);
+    std::shared_ptr<sink> target_;
+    bool enabled_ = true;
+};
+void info(const char* text);
+}  // namespace lib
+)"},
+    {"include/lib/logger-inl.hpp", R"(#pragma once
+#include "lib/logger.hpp"
+namespace lib {
+inline logger::logger(int size) : enabled_(size > 0) {}
+inline void logger::log(level::level_enum lvl, const char* text) {
+    if (!enabled_) return;
+    for (int i = 0; i < lvl; ++i) {
+        target_->flush();
+    }
+    auto copy = text;
+    count_ += copy != nullptr;
+}
+}  // namespace lib
+)"},
+    {"src/lib.cpp", R"(#include "lib/logger.hpp"
+namespace lib {
+void info(const char* text) {
+    logger made(3);
+    made.log(level::info, text);
+    std::shared_ptr<logger> shared;
+    shared->enabled_ = false;
+}
+}  // namespace lib
+int main(int argc, char** argv) {
+    lib::info(argv[0]);
+    lib::logger l(argc);
+    l.log(lib::level::off, "x");
+    return 0;
+}
+)"},
+};
+
+TEST_F(CppReferencesTest, NamesLeadToLocalsMembersTypesAndNamespaceMembers) {
+    const testing::SourceProject project(kLibrary);
+    const std::vector<SiteCase> cases = {
+        // locals and parameters
+        {"include/lib/logger-inl.hpp", "i < lv|l;", Rows{{"include/lib/logger-inl.hpp", 5, "lvl"}}},
+        {"include/lib/logger-inl.hpp", "++|i)", Rows{{"include/lib/logger-inl.hpp", 7, "i"}}},
+        {"include/lib/logger-inl.hpp", "auto copy = te|xt;", Rows{{"include/lib/logger-inl.hpp", 5, "text"}}},
+        {"include/lib/logger-inl.hpp", "co|py != nullptr", Rows{{"include/lib/logger-inl.hpp", 10, "copy"}}},
+        {"src/lib.cpp", "lib::info(ar|gv[0])", Rows{{"src/lib.cpp", 10, "argv"}}},
+        // members of the class a method belongs to, and of its base
+        {"include/lib/logger-inl.hpp", "if (!enab|led_)", Rows{{"include/lib/logger.hpp", 10, "enabled_"}}},
+        {"include/lib/logger-inl.hpp", ": enab|led_(size", Rows{{"include/lib/logger.hpp", 10, "enabled_"}}},
+        {"include/lib/logger-inl.hpp", "cou|nt_ +=", Rows{{"include/lib/sink.hpp", 11, "count_"}}},
+        // a member through a pointer the class holds, and through locals: the definition first
+        {"include/lib/logger-inl.hpp", "target_->fl|ush()", Rows{{"include/lib/sink.hpp", 9, "flush"}}},
+        {"src/lib.cpp", "made.l|og(", Rows{{"include/lib/logger-inl.hpp", 5, "log"}}},
+        {"src/lib.cpp", "shared->enab|led_", Rows{{"include/lib/logger.hpp", 10, "enabled_"}}},
+        {"src/lib.cpp", "l.l|og(lib", Rows{{"include/lib/logger-inl.hpp", 5, "log"}}},
+        // types, plain and qualified
+        {"src/lib.cpp", "    logg|er made", Rows{{"include/lib/logger.hpp", 5, "logger"}}},
+        {"src/lib.cpp", "lib::logg|er l(", Rows{{"include/lib/logger.hpp", 5, "logger"}}},
+        {"include/lib/logger.hpp", "public si|nk {", Rows{{"include/lib/sink.hpp", 6, "sink"}}},
+        {"include/lib/logger.hpp", "level::level_en|um lvl", Rows{{"include/lib/sink.hpp", 4, "level_enum"}}},
+        // namespace members: a function's definition before its declaration, enumerators
+        {"src/lib.cpp", "lib::in|fo(argv", Rows{{"src/lib.cpp", 3, "info"}}},
+        {"src/lib.cpp", "made.log(level::in|fo", Rows{{"include/lib/sink.hpp", 4, "info"}}},
+        {"src/lib.cpp", "lib::level::o|ff", Rows{{"include/lib/sink.hpp", 4, "off"}}},
+        // what it does not know is left to the search by name
+        {"src/lib.cpp", "std::shared_p|tr<logger>", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
+// Macros and declarations under preprocessor conditions: the branch the
+// project's own definitions make active answers first (a macro nobody
+// defines, a platform's or an option's, is taken as not defined); an
+// annotation macro before a declaration is no type, and a template's
+// parameter is declared in the template.
+TEST_F(CppReferencesTest, ActiveBranchesAnnotationsAndTemplateParameters) {
+    const testing::SourceProject project({{"include/lib/config.hpp", R"(#pragma once
+#ifdef LIB_COMPILED
+#    define LIB_API __attribute__((visibility("default")))
+#    define LIB_INLINE
+#else
+#    define LIB_API
+#    define LIB_HEADER_ONLY
+#    define LIB_INLINE inline
+#endif
+#if defined(_WIN32) && defined(LIB_WIDE)
+using name_t = std::wstring;
+#else
+using name_t = std::string;
+#endif
+#ifndef LIB_HEADER_ONLY
+#    define LIB_MODE 1
+#else
+#    define LIB_MODE 2
+#endif
+namespace lib {
+class LIB_API widget {
+public:
+    template <typename Value>
+    void put(const Value& value);
+    name_t label_;
+};
+LIB_API int count();
+}  // namespace lib
+)"},
+                                          {"src/widget.cpp", R"(#include "lib/config.hpp"
+namespace lib {
+LIB_INLINE int count() { return LIB_MODE; }
+template <typename Value>
+void widget::put(const Value& value) {
+    name_t copy = label_;
+}
+std::string LIB_INLINE describe(const widget& w) { return w.label_; }
+}  // namespace lib
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/widget.cpp", "LIB_INL|INE int count", Rows{{"include/lib/config.hpp", 8, "LIB_INLINE"}}},
+        {"src/widget.cpp", "std::string LIB_IN|LINE describe", Rows{{"include/lib/config.hpp", 8, "LIB_INLINE"}}},
+        {"src/widget.cpp", "return LIB_MO|DE;", Rows{{"include/lib/config.hpp", 18, "LIB_MODE"}}},
+        {"src/widget.cpp", "    name|_t copy", Rows{{"include/lib/config.hpp", 13, "name_t"}}},
+        {"include/lib/config.hpp", "class LIB_API wid|get {", Rows{{"include/lib/config.hpp", 21, "widget"}}},
+        {"src/widget.cpp", "const Val|ue& value) {", Rows{{"src/widget.cpp", 4, "Value"}}},
+        {"include/lib/config.hpp", "void put(const Val|ue& value);", Rows{{"include/lib/config.hpp", 23, "Value"}}},
+        {"src/widget.cpp", "copy = lab|el_;", Rows{{"include/lib/config.hpp", 25, "label_"}}},
+        {"src/widget.cpp", "w.lab|el_;", Rows{{"include/lib/config.hpp", 25, "label_"}}},
+        // a definition's own name is itself, before the declaration
+        {"src/widget.cpp", "LIB_INLINE int cou|nt()", Rows{{"src/widget.cpp", 3, "count"}}},
+    };
+    testing::expectSites(project, cases);
+    // The class behind its export macro is the class's own declaration.
+    bool declared = false;
+    for (const TypeFacts& t : project.facts("include/lib/config.hpp").types)
+        declared = declared || (t.name == "widget" && t.module == "lib" && t.line == 21);
+    EXPECT_TRUE(declared);
+}
+
+// Files that nest deeply cost heap, never the stack, and answer.
+TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
+    std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
+    for (int i = 0; i < 20'000; ++i) text += "\n      .next->next";
+    text += ".last;\n}\n";
+    const testing::SourceProject project({{"deep.cpp", text}});
+    EXPECT_EQ(project.definitionsAt("deep.cpp", "->next.|last;"), std::nullopt);
+    std::string spaces;
+    for (int i = 0; i < 300; ++i) spaces += "namespace n" + std::to_string(i) + " {\n";
+    spaces += "int x;\n";
+    for (int i = 0; i < 300; ++i) spaces += "}\n";
+    const testing::SourceProject nested({{"nested.hpp", spaces}});
+    EXPECT_FALSE(nested.facts("nested.hpp").types.empty());
+}
+
+// A grammar update that renames a node type or field the resolver reads must
+// fail here rather than silently resolve nothing.
+TEST_F(CppReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
+    testing::expectGrammarNames(
+        "cpp",
+        {"translation_unit",
+         "namespace_definition",
+         "declaration_list",
+         "class_specifier",
+         "struct_specifier",
+         "union_specifier",
+         "field_declaration_list",
+         "field_declaration",
+         "base_class_clause",
+         "enum_specifier",
+         "enumerator_list",
+         "enumerator",
+         "alias_declaration",
+         "type_definition",
+         "function_definition",
+         "declaration",
+         "template_declaration",
+         "linkage_specification",
+         "preproc_ifdef",
+         "preproc_if",
+         "preproc_else",
+         "preproc_elif",
+         "init_declarator",
+         "function_declarator",
+         "structured_binding_declarator",
+         "qualified_identifier",
+         "template_type",
+         "template_function",
+         "template_method",
+         "type_descriptor",
+         "identifier",
+         "field_identifier",
+         "type_identifier",
+         "namespace_identifier",
+         "destructor_name",
+         "operator_name",
+         "compound_statement",
+         "for_statement",
+         "for_range_loop",
+         "condition_clause",
+         "catch_clause",
+         "lambda_expression",
+         "parameter_list",
+         "parameter_declaration",
+         "field_expression",
+         "parenthesized_expression",
+         "pointer_expression",
+         "this"},
+        {"name", "body", "declarator", "type", "scope", "arguments", "initializer", "parameters", "argument", "field"});
+}
+
+}  // namespace
+}  // namespace tolvan
