@@ -17,12 +17,15 @@ namespace tolvan {
 namespace {
 
 // git reads the whole reflog for its newest switch; a switch is nearly
-// always among the last lines, and past this much the commit is named.
+// always among the last lines, so the last few are read first, and past the
+// larger tail the commit is named.
+constexpr std::size_t kReflogFirstBytes = 64 << 10;
 constexpr std::size_t kReflogTailBytes = 1 << 20;
 constexpr std::size_t kSmallFileBytes = 4096;
 
-// The last `limit` bytes of a file, from its first whole line on.
-std::optional<std::string> fileTail(const std::string& path, std::size_t limit) {
+// The last `limit` bytes of a file, from its first whole line on; `whole`
+// says the file had no more.
+std::optional<std::string> fileTail(const std::string& path, std::size_t limit, bool* whole = nullptr) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     struct stat st {};
@@ -30,6 +33,7 @@ std::optional<std::string> fileTail(const std::string& path, std::size_t limit) 
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const auto size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
         const std::size_t from = size > limit ? size - limit : 0;
+        if (whole) *whole = from == 0;
         if (::lseek(fd, static_cast<off_t>(from), SEEK_SET) == static_cast<off_t>(from)) {
             BoundedRead read = readUpTo(fd, limit, size - from);
             if (read.error == 0) {
@@ -48,9 +52,14 @@ struct Named {
 };
 
 std::optional<Named> detachedName(const GitRunner& runner, const std::string& reflog) {
-    const std::optional<std::string> text = fileTail(reflog, kReflogTailBytes);
-    if (!text) return std::nullopt;
-    const std::optional<DetachedHead::Switch> last = DetachedHead::lastSwitch(*text);
+    std::optional<DetachedHead::Switch> last;
+    for (const std::size_t bytes : {kReflogFirstBytes, kReflogTailBytes}) {
+        bool whole = false;
+        const std::optional<std::string> text = fileTail(reflog, bytes, &whole);
+        if (!text) return std::nullopt;
+        last = DetachedHead::lastSwitch(*text);
+        if (last || whole) break;
+    }
     if (!last) return std::nullopt;
     const std::vector<std::string> candidates = DetachedHead::candidates(last->target);
     if (candidates.empty()) return std::nullopt;

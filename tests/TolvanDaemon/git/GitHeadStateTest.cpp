@@ -6,6 +6,7 @@
 #include "TolvanDaemon/git/GitHeadState.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,26 @@ TEST_F(GitHeadStateTest, ADetachedHeadIsNamedAsGitsStatusNamesIt) {
     const GitStatus onBranch = freshStatus();
     EXPECT_FALSE(onBranch.detachedAt);
     EXPECT_FALSE(onBranch.detachedFrom);
+}
+
+// The switch stays found behind a long run of later entries of the reflog,
+// as git reads the whole of it.
+TEST_F(GitHeadStateTest, ASwitchFarBackInTheReflogStillNamesTheTag) {
+    commit("one");
+    testing::git(repo_, {"tag", "v1"});
+    commit("two");
+    testing::git(repo_, {"switch", "-q", "--detach", "v1"});
+    const std::string at = head();
+    std::string entries;
+    for (int i = 0; i < 1500; ++i)
+        entries += at + " " + at + " A U Thor <a@example.com> 1700000000 +0000\treset: moving to HEAD\n";
+    {
+        std::ofstream log(repo_ / ".git" / "logs" / "HEAD", std::ios::app);
+        log << entries;
+    }
+    ASSERT_GT(entries.size(), std::size_t(64 << 10));
+    EXPECT_EQ(freshStatus().detachedAt, "v1");
+    EXPECT_EQ(firstLine(testing::git(repo_, {"status"})), "HEAD detached at v1");
 }
 
 // At an edit stop the status names the stopped commit, and Continue over an
