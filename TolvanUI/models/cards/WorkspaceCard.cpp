@@ -18,7 +18,7 @@ WorkspaceCard::WorkspaceCard(Uuid id, std::unique_ptr<CardModel> model, std::opt
       flagged_(flagged),
       height_(height) {}
 
-WorkspaceCard::~WorkspaceCard() = default;
+WorkspaceCard::~WorkspaceCard() { Q_EMIT ending(); }
 
 void WorkspaceCard::setFlagged(bool flagged) {
     if (flagged_ == flagged) return;

@@ -1,7 +1,9 @@
 #pragma once
 // One open card of a window: a fixed id, its card model (owned), where it was
 // opened from and when, and the flag and height the user can change. A card
-// whose model must change is replaced by a new WorkspaceCard. GUI thread only.
+// whose model must change is replaced by a new WorkspaceCard. What is built
+// on the model (the card's views, and their watches of the window) goes when
+// the card says it is ending, before the model does. GUI thread only.
 
 #include <memory>
 #include <optional>
@@ -49,6 +51,9 @@ public:
 Q_SIGNALS:
     void flaggedChanged();
     void heightChanged();
+    // The first thing the card does on its way out, while its model is
+    // still whole.
+    void ending();
 
 private:
     Uuid id_;

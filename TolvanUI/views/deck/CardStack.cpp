@@ -83,6 +83,20 @@ void CardStack::setInput(const StackInput& input) {
     focusStep();
 }
 
+void CardStack::keepOnly(const std::vector<std::shared_ptr<WorkspaceCard>>& open) {
+    StackInput kept = input_;
+    kept.cards.clear();
+    kept.heights.clear();
+    for (std::size_t i = 0; i < input_.cards.size(); ++i) {
+        if (std::find(open.begin(), open.end(), input_.cards[i]) == open.end()) continue;
+        kept.cards.push_back(input_.cards[i]);
+        if (i < input_.heights.size()) kept.heights.push_back(input_.heights[i]);
+    }
+    if (kept.cards.size() == input_.cards.size()) return;
+    input_ = std::move(kept);
+    configure();
+}
+
 void CardStack::configure() {
     const std::size_t count = std::min(input_.cards.size(), input_.heights.size());
     std::vector<double> heights(input_.heights.begin(), input_.heights.begin() + static_cast<std::ptrdiff_t>(count));

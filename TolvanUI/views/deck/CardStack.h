@@ -49,6 +49,11 @@ public:
     void setTakeInPlace(std::function<bool(const Uuid&)> takeInPlace);
 
     void setInput(const StackInput& input);
+    // Lets go of the cards that are no longer open, and of their hosts,
+    // while the stack is not shown and gets no input (a card alone in the
+    // column): it would hold them, and the models they own, until it showed
+    // again. The open cards keep their places and hosts.
+    void keepOnly(const std::vector<std::shared_ptr<WorkspaceCard>>& open);
     void scrollToCard(const Uuid& id, bool animated);
 
     // Where the reader is: the card at the top of the view and how far into

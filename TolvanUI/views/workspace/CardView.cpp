@@ -109,6 +109,7 @@ CardView::CardView(const WorkspaceAreas& areas, Prefs& prefs, std::shared_ptr<Wo
                         &Workspace::splitIdChanged, &Workspace::focusModeChanged})
         connect(&workspace_, signal, this, &CardView::scheduleRefresh);
     connect(card.get(), &WorkspaceCard::flaggedChanged, this, &CardView::scheduleRefresh);
+    connect(card.get(), &WorkspaceCard::ending, this, &CardView::dropBody);
     connect(&card->model(), &CardModel::changed, this, &CardView::scheduleRefresh);
     // The file switches are shared by every file card; the chips read the window's lists.
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
@@ -121,6 +122,17 @@ CardView::CardView(const WorkspaceAreas& areas, Prefs& prefs, std::shared_ptr<Wo
 }
 
 CardView::~CardView() = default;
+
+void CardView::dropBody() {
+    // Left for later, as a frame that leaves the column is, the body would
+    // still hear the window (its refs, the active card, the busy
+    // checkouts) and read a model that is gone; its watches go with it.
+    refreshOnce_.cancel();
+    delete fileActions_;
+    fileActions_ = nullptr;
+    delete content_;
+    content_ = nullptr;
+}
 
 void CardView::buildHeader() {
     const auto card = card_.lock();

@@ -6,7 +6,9 @@
 // the card's id as the `cardId` property, so a click or the key focus
 // anywhere inside finds its card. The view reads the workspace and the card
 // and redraws, one turn later, when they change; every button makes one
-// workspace, preference or card model call. GUI thread only.
+// workspace, preference or card model call. The body and the file card's
+// actions are built on the card's model and go the moment the card ends,
+// whenever the frame itself goes. GUI thread only.
 
 #include <functional>
 #include <memory>
@@ -85,6 +87,7 @@ protected:
 
 private:
     void scheduleRefresh();
+    void dropBody();
     void buildHeader();
     void buildContent();
     void fitChips();

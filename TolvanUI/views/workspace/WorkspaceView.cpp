@@ -231,6 +231,7 @@ void WorkspaceView::relayout() {
     } else {
         mainSlot_->hold(nullptr, ColumnMargins{});
     }
+    if (plan_.main != ColumnPlan::Main::Stack) stack_->keepOnly(workspace_.cards());
     CardView* right = viewFor(splitCard_, plan_.split, splitSlot_);
     splitSlot_->hold(right, plan_.splitMargins);
     place();
