@@ -103,8 +103,11 @@ void CardStack::configure() {
     slots_ = StackLayout::slots(heights, input_.width);
 
     for (auto it = hosts_.begin(); it != hosts_.end();) {
-        const bool open = std::any_of(input_.cards.begin(), input_.cards.end(),
-                                      [&](const auto& card) { return card && card->id() == it->first; });
+        // A card the sync built anew keeps its id: the host built for the
+        // card it replaced goes too, and the next pass builds one for it.
+        const bool open = std::any_of(input_.cards.begin(), input_.cards.end(), [&](const auto& card) {
+            return card && card->id() == it->first && (!it->second || &it->second->card() == card.get());
+        });
         if (open) {
             ++it;
             continue;

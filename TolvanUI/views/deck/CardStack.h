@@ -2,7 +2,8 @@
 // The workspace's cards in one vertical column that scrolls as a whole. A
 // card's view is built only when its slot comes near the visible area, or
 // one at a time while the stack is idle; far hosts are hidden, never
-// rebuilt, and dropped only when their card leaves. A new focused card is
+// rebuilt, and dropped only when their card leaves or is replaced by a card
+// of the same id. A new focused card is
 // scrolled to, after the mouse button is released when it was clicked into.
 // The geometry and decisions are StackLayout's. GUI thread only.
 

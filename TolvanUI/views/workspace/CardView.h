@@ -59,6 +59,8 @@ public:
     static void setContentFactory(CardKind kind, ContentFactory factory);
 
     const Uuid& cardId() const { return id_; }
+    // The card shown; none once it ended.
+    std::shared_ptr<WorkspaceCard> card() const { return card_.lock(); }
     bool fills() const { return fills_; }
     const CardHeaderPlan& plan() const { return plan_; }
     // Parts, for the tests.

@@ -190,8 +190,9 @@ int WorkspaceView::columnWidth() const { return column_->width(); }
 void WorkspaceView::scheduleRelayout() { relayoutOnce_.request(); }
 
 CardView* WorkspaceView::viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent) {
-    // Another card gets a fresh view.
-    if (kept && (!id || kept->cardId() != *id)) {
+    // Another card gets a fresh view, and so does a card the sync built
+    // anew under the same id.
+    if (kept && (!id || kept->cardId() != *id || kept->card() != workspace_.card(*id))) {
         kept->hide();
         kept->deleteLater();
         kept = nullptr;

@@ -83,6 +83,42 @@ TEST(CardStack, RemovingACardDropsItsHost) {
     EXPECT_EQ(deck.stack->host(deck.id(1))->geometry().top(), 6);
 }
 
+// The sync builds a card anew under its id: the host of the card it
+// replaced held that card, which is about to go.
+TEST(CardStack, ACardReplacedUnderItsIdGetsAHostOfItsOwn) {
+    DeckWindow deck(3);
+    QPointer<CardCell> old = deck.stack->host(deck.id(1));
+    ASSERT_TRUE(old);
+    StackInput input = deck.input;
+    CardBody body;
+    body.value = CardBody::Note{"card 1, from the box"};
+    input.cards[1] = std::make_shared<WorkspaceCard>(deck.id(1), std::make_unique<StoredCardModel>(std::move(body)),
+                                                     std::nullopt, Timestamp{}, false, std::nullopt);
+    deck.input.cards[1].reset();
+    deck.stack->setInput(input);
+    EXPECT_TRUE(old.isNull());
+    ASSERT_NE(deck.stack->host(input.cards[1]->id()), nullptr);
+    EXPECT_EQ(&deck.stack->host(input.cards[1]->id())->card(), input.cards[1].get());
+    EXPECT_EQ(deck.stack->hostCount(), 3);
+}
+
+// Behind a card alone in the column the stack gets no input; the cards
+// that leave meanwhile go with their hosts, the others stay as they were.
+TEST(CardStack, KeepingOnlyTheOpenCardsLetsGoOfTheOthers) {
+    DeckWindow deck(3);
+    QPointer<CardCell> left = deck.stack->host(deck.id(0));
+    QPointer<CardCell> kept = deck.stack->host(deck.id(2));
+    ASSERT_TRUE(left && kept);
+    std::weak_ptr<WorkspaceCard> leaving = deck.input.cards[0];
+    const std::vector<std::shared_ptr<WorkspaceCard>> open = {deck.input.cards[1], deck.input.cards[2]};
+    deck.input.cards.erase(deck.input.cards.begin());
+    deck.stack->keepOnly(open);
+    EXPECT_TRUE(left.isNull());
+    EXPECT_TRUE(leaving.expired()) << "the stack still holds the card";
+    EXPECT_EQ(deck.stack->host(deck.id(1)), kept.data());
+    EXPECT_EQ(deck.stack->hostCount(), 2);
+}
+
 TEST(CardStack, FocusChangesScrollExceptToTheSplitCard) {
     DeckWindow deck(12);
     StackInput input = deck.input;
