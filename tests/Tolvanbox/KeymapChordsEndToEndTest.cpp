@@ -1,12 +1,15 @@
 // Every chord of the keymap, and the fixed card keys Ctrl+1 to Ctrl+9,
 // pressed in a real project window over the program's in-process box with
 // the focus in each kind of widget a working day puts it in: a file's
-// editor, a SQL editor, the sidebar's tree, a table's grid, the palette's
-// field, a log's list and a shell card's output. An app command runs on the
-// window and the widget never sees its key; an editor's or a card's own
-// command, and a command that finds nothing to act on, leave the key to the
-// widget. One window serves every row: each row puts back what its command
-// changed.
+// editor, a SQL editor and its card's result grid, the sidebar's tree, a
+// table's grid, the palette's field, a log's list, the changes card's file
+// list and a shell card's output. An app command runs on the window and the
+// widget never sees its key; a card's own command runs with the focus in
+// its card (of the commands sharing a chord, the one of the card with the
+// focus); an editor's command, and a command that finds nothing to act on,
+// leave the key to the widget. A chord that neither runs a command nor
+// reaches the widget fails its row. One window serves every row: each row
+// puts back what its command changed.
 
 #include "TolvanCore/workspace/Keymap.h"
 
@@ -26,13 +29,23 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/diff/DiffCommitBox.h"
+#include "TolvanUI/models/diff/DiffFileLoads.h"
+#include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/query/QueryRun.h"
+#include "TolvanUI/models/query/QueryText.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
@@ -40,7 +53,12 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceClosing.h"
+#include "TolvanUI/views/changes/FileListRows.h"
+#include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
+#include "TolvanUI/views/diff/CommitBox.h"
+#include "TolvanUI/views/diff/DiffCardHeader.h"
+#include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/grid/GridTableView.h"
@@ -48,7 +66,9 @@
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
+#include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/shellcard/ShellCardView.h"
@@ -125,6 +145,15 @@ struct KeymapChordsSeen {
     bool asksForConnection = false;
     QString clipboard;
     Uuid workspace;
+    // The cards' own commands: a query run, its list of runs, a commit, a
+    // rollback's question and the shell's runs.
+    std::uint64_t queryRuns = 0;
+    bool queryRunning = false;
+    bool history = false;
+    std::string head;
+    bool discardAsked = false;
+    std::size_t shellRuns = 0;
+    bool shellBusy = false;
 
     bool operator==(const KeymapChordsSeen&) const = default;
 };
@@ -143,12 +172,24 @@ public:
 };
 
 // The widget kinds the focus can be in.
-enum class KeymapChordsFocus { FileEditor, SQLEditor, SidebarTree, Grid, Palette, LogList, ShellOutput };
+enum class KeymapChordsFocus {
+    FileEditor,
+    SQLEditor,
+    QueryGrid,
+    SidebarTree,
+    Grid,
+    Palette,
+    LogList,
+    ChangesList,
+    ShellOutput
+};
 
 const char* keymapChordsFocusName(KeymapChordsFocus focus) {
     switch (focus) {
         case KeymapChordsFocus::FileEditor: return "file editor";
         case KeymapChordsFocus::SQLEditor: return "SQL editor";
+        case KeymapChordsFocus::QueryGrid: return "SQL card's grid";
+        case KeymapChordsFocus::ChangesList: return "changes list";
         case KeymapChordsFocus::SidebarTree: return "sidebar tree";
         case KeymapChordsFocus::Grid: return "grid";
         case KeymapChordsFocus::Palette: return "palette";
@@ -169,7 +210,9 @@ struct KeymapChordsRun {
     ShellWindow desktop{sandbox.root() / "data"};
     ProjectWindow* window = desktop.window;
     WindowPanels* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
-    std::shared_ptr<WorkspaceCard> file, query, table, log, shell;
+    std::shared_ptr<WorkspaceCard> file, query, table, log, shell, changes;
+    std::filesystem::path repo;
+    int edits = 0;
 
     ~KeymapChordsRun() {
         qApp->removeEventFilter(&spy);
@@ -179,6 +222,20 @@ struct KeymapChordsRun {
 
     AppModel& model() { return desktop.model(); }
     Workspace& workspace() { return model().workspace(); }
+    // The card open now under the id: a stored card is replaced by its
+    // kind's own model once its view is built.
+    WorkspaceCard& live(const std::shared_ptr<WorkspaceCard>& card) {
+        const auto open = workspace().card(card->id());
+        return open ? *open : *card;
+    }
+    QueryCardModel& queryModel() { return dynamic_cast<QueryCardModel&>(live(query).model()); }
+    DiffCardModel& changesModel() { return dynamic_cast<DiffCardModel&>(live(changes).model()); }
+    ShellCardModel& shellModel() { return dynamic_cast<ShellCardModel&>(live(shell).model()); }
+    bool historyShown() {
+        for (HistoryPanel* panel : window->findChildren<HistoryPanel*>())
+            if (panel->isVisible()) return true;
+        return false;
+    }
 
     KeymapChordsSeen seen() {
         KeymapChordsSeen s;
@@ -199,6 +256,13 @@ struct KeymapChordsRun {
         s.asksForConnection = workspace().asksForConnection();
         s.clipboard = QApplication::clipboard()->text();
         s.workspace = model().sync().workspaceId();
+        s.queryRuns = queryModel().result().generation();
+        s.queryRunning = queryModel().isRunning();
+        s.history = historyShown();
+        s.head = sandbox.git(repo, {"rev-parse", "HEAD"});
+        s.discardAsked = model().gitSteps().questions().pendingDiscard().has_value();
+        s.shellRuns = shellModel().history().runs().size();
+        s.shellBusy = shellModel().busy();
         return s;
     }
 
@@ -213,7 +277,9 @@ struct KeymapChordsRun {
     std::shared_ptr<WorkspaceCard> cardOf(KeymapChordsFocus focus) const {
         switch (focus) {
             case KeymapChordsFocus::FileEditor: return file;
-            case KeymapChordsFocus::SQLEditor: return query;
+            case KeymapChordsFocus::SQLEditor:
+            case KeymapChordsFocus::QueryGrid: return query;
+            case KeymapChordsFocus::ChangesList: return changes;
             case KeymapChordsFocus::Grid: return table;
             case KeymapChordsFocus::LogList: return log;
             case KeymapChordsFocus::ShellOutput: return shell;
@@ -232,6 +298,17 @@ struct KeymapChordsRun {
             case KeymapChordsFocus::SQLEditor: {
                 auto* view = cardView<QueryCardView>(query);
                 return view ? view->editor() : nullptr;
+            }
+            case KeymapChordsFocus::QueryGrid: {
+                auto* view = cardView<QueryCardView>(query);
+                if (view)
+                    for (GridTableView* grid : view->findChildren<GridTableView*>())
+                        if (grid->isVisible()) return grid;
+                return nullptr;
+            }
+            case KeymapChordsFocus::ChangesList: {
+                auto* view = cardView<DiffCardView>(changes);
+                return view && view->fileList() ? view->fileList()->rows() : nullptr;
             }
             case KeymapChordsFocus::SidebarTree:
                 for (SidebarTree* tree : window->findChildren<SidebarTree*>())
@@ -269,6 +346,8 @@ struct KeymapChordsRun {
         desktop.shell.windows().focusWindowChanged(window->windowHandle());
         if (const auto card = cardOf(focus)) workspace().setActive(card->id());
         if (focus == KeymapChordsFocus::Palette && !panels->paletteOpen()) panels->openPalette(QString());
+        // The palette left open by its rows would rest every card's keys.
+        if (focus != KeymapChordsFocus::Palette && panels->paletteOpen()) panels->setPaletteOpen(false);
         QWidget* target = nullptr;
         if (focus == KeymapChordsFocus::SidebarTree) {
             panels->setSidebarHidden(false);
@@ -281,6 +360,19 @@ struct KeymapChordsRun {
         if (!eventually(
                 [&] {
                     target = widget(focus);
+                    // A card far down the stack comes on screen as its number key brings it.
+                    if (const auto card = cardOf(focus); card && (!target || !target->isVisible())) {
+                        workspace().focus(card->id());
+                        workspace().setActive(card->id());
+                    }
+                    // A query card the sync built anew from the box's copy has
+                    // no grid until it runs.
+                    if (focus == KeymapChordsFocus::QueryGrid && !target && !queryModel().isRunning() &&
+                        queryModel().result().generation() == 0)
+                        TaskHandle<>::start(
+                            [q = QPointer<QueryCardModel>(&queryModel())](CancelToken) -> QCoro::Task<> {
+                                if (q) co_await q->runs().runStatement();
+                            });
                     if (!target || !target->isVisible()) return false;
                     target->setFocus(Qt::OtherFocusReason);
                     return QApplication::focusWidget() == target || target->isAncestorOf(QApplication::focusWidget());
@@ -297,6 +389,25 @@ struct KeymapChordsRun {
             if (top != window && top->isVisible() &&
                 (top->windowType() == Qt::Sheet || top->windowType() == Qt::Dialog))
                 top->close();
+        for (HistoryPanel* panel : window->findChildren<HistoryPanel*>()) panel->hide();
+        model().gitSteps().questions().setPendingDiscard(std::nullopt);
+        if (queryModel().isRunning()) queryModel().runs().cancel();
+        if (shellModel().busy()) shellModel().teardown();
+        ASSERT_TRUE(eventually([&] { return !queryModel().isRunning() && !shellModel().busy(); }));
+        // The SQL card shows "select 1" and its grid again, whatever the
+        // row typed into its editor or ran.
+        const QString select = QStringLiteral("select 1");
+        if (auto* view = cardView<QueryCardView>(query); view && view->editor()->text() != select)
+            view->editor()->setText(select);
+        queryModel().text().setSql(select);
+        queryModel().text().setSelection(SQLRange{0, 0});
+        // The sync may have built the card anew from the box's copy, with
+        // no result yet.
+        if (queryModel().result().generation() != before.queryRuns || queryModel().result().generation() == 0) {
+            auto again = queryModel().runs().runStatement();
+            ASSERT_TRUE(eventually([&] { return !queryModel().isRunning(); }));
+        }
+        shellModel().typeCommand("echo ready");
         if (model().sync().workspaceId() != before.workspace) {
             bool back = false;
             auto opening = [](AppModel& m, Uuid id, bool& done) -> QCoro::Task<> {
@@ -378,7 +489,18 @@ TEST(KeymapChordsEndToEnd, EveryChordRunsItsCommandOrLeavesTheKeyToTheWidgetWith
     run.table = model.openers().openTableCard("shop", schema.tables.front(), {}, std::nullopt);
     run.log = model.git().links().openLogCard(repoId, "HEAD", std::nullopt, std::nullopt, std::nullopt);
     run.shell = model.shellCards().openShellCard(rootId, "echo ready");
-    ASSERT_TRUE(run.file && run.query && run.table && run.log && run.shell);
+    run.changes = model.gitSteps().runner().openChanges(repoId);
+    ASSERT_TRUE(run.file && run.query && run.table && run.log && run.shell && run.changes);
+    run.repo = repo;
+    // The query card has run once, so its result grid shows: on the model
+    // its view is built on.
+    ASSERT_TRUE(eventually([&] {
+        run.workspace().focus(run.query->id());
+        return run.cardView<QueryCardView>(run.query) != nullptr;
+    }));
+    auto ranOnce = run.queryModel().runs().runStatement();
+    ASSERT_TRUE(
+        eventually([&] { return !run.queryModel().isRunning() && run.queryModel().result().generation() > 0; }));
     auto* shellModel = dynamic_cast<ShellCardModel*>(&run.shell->model());
     ASSERT_NE(shellModel, nullptr);
     auto running = shellModel->run();
@@ -417,10 +539,100 @@ TEST(KeymapChordsEndToEnd, EveryChordRunsItsCommandOrLeavesTheKeyToTheWidgetWith
         {"sidebar.repos", [](const Seen&, const Seen& a) { return a.tab == SidebarTab::Git; }},
         {"sidebar.files", [](const Seen&, const Seen& a) { return a.tab == SidebarTab::Files; }},
         {"sidebar.connections", [](const Seen&, const Seen& a) { return a.tab == SidebarTab::Db; }},
-        {"git.changes", [](const Seen& b, const Seen& a) { return a.cards.size() > b.cards.size(); }},
+        // The changes card is open already: the key brings it forward.
+        {"git.changes", [&run](const Seen&, const Seen& a) { return a.focused == run.changes->id(); }},
         {"app.shortcuts", [](const Seen&, const Seen& a) { return a.shortcuts; }},
     };
+    // The cards' own commands: where the focus must be for each, what
+    // readies its card, and its mark.
+    struct CardCommand {
+        std::vector<KeymapChordsFocus> in;
+        std::function<void(KeymapChordsRun&)> prepare;
+        std::function<bool(const Seen&, const Seen&)> ran;
+    };
+    const std::vector<KeymapChordsFocus> inQuery = {KeymapChordsFocus::SQLEditor, KeymapChordsFocus::QueryGrid};
+    const std::map<std::string, CardCommand, std::less<>> cardCommands = {
+        {"sql.run", {inQuery, nullptr, [](const Seen& b, const Seen& a) { return a.queryRuns != b.queryRuns; }}},
+        {"sql.cancel",
+         {inQuery,
+          [](KeymapChordsRun& r) {
+              // A statement that never ends on its own.
+              QueryCardModel& q = r.queryModel();
+              q.text().setSql(QStringLiteral(
+                  "with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"));
+              TaskHandle<>::start([q = QPointer<QueryCardModel>(&q)](CancelToken) -> QCoro::Task<> {
+                  if (q) co_await q->runs().runStatement();
+              });
+              ASSERT_TRUE(eventually([&] { return q.isRunning(); }));
+          },
+          [](const Seen& b, const Seen& a) { return b.queryRunning && !a.queryRunning; }}},
+        {"sql.history", {inQuery, nullptr, [](const Seen& b, const Seen& a) { return a.history && !b.history; }}},
+        {"changes.commit",
+         {{KeymapChordsFocus::ChangesList},
+          [](KeymapChordsRun& r) {
+              // A staged change and a message, once the card's status has them.
+              tolvan::testing::GitSandbox::write(r.repo, "staged.txt", std::to_string(++r.edits) + "\n");
+              r.sandbox.git(r.repo, {"add", "staged.txt"});
+              // The last commit's step has ended first.
+              ASSERT_TRUE(eventually([&] { return r.model().gitSteps().gitBusy().empty(); }));
+              DiffCardModel& changes = r.changesModel();
+              changes.commitBox().setMessage(QStringLiteral("Commit by the key"));
+              auto loading = changes.load();
+              // The card's commit key is live once its status has the change.
+              ASSERT_TRUE(eventually([&] {
+                  auto* view = r.cardView<DiffCardView>(r.changes);
+                  return view && !view->commitBox()->keyAction()->shortcuts().isEmpty() &&
+                         view->commitBox()->keyAction()->isEnabled();
+              }));
+          },
+          [](const Seen& b, const Seen& a) { return a.head != b.head; }}},
+        {"changes.rollback",
+         {{KeymapChordsFocus::ChangesList},
+          [](KeymapChordsRun& r) {
+              // A changed file, selected, which the card may roll back.
+              tolvan::testing::GitSandbox::write(r.repo, "a.txt",
+                                                 "one\ntwo\nthree " + std::to_string(++r.edits) + "\n");
+              DiffCardModel& changes = r.changesModel();
+              auto loading = changes.load();
+              ASSERT_TRUE(eventually([&] { return changes.staging().entriesByPath().count("a.txt") > 0; }));
+              changes.fileLoads().selectFile("a.txt");
+              ASSERT_TRUE(eventually([&] {
+                  auto* view = r.cardView<DiffCardView>(r.changes);
+                  if (!view || changes.selectedPath() != std::optional<std::string>("a.txt")) return false;
+                  for (QAction* key : view->header()->findChildren<QAction*>())
+                      if (!key->shortcuts().isEmpty()) return true;
+                  return false;
+              }));
+          },
+          [](const Seen&, const Seen& a) { return a.discardAsked; }}},
+        {"shell.run",
+         {{KeymapChordsFocus::ShellOutput},
+          nullptr,
+          [](const Seen& b, const Seen& a) { return a.shellRuns > b.shellRuns; }}},
+        {"shell.cancel",
+         {{KeymapChordsFocus::ShellOutput},
+          [](KeymapChordsRun& r) {
+              ShellCardModel& shell = r.shellModel();
+              shell.typeCommand("sleep 30");
+              TaskHandle<>::start([s = QPointer<ShellCardModel>(&shell)](CancelToken) -> QCoro::Task<> {
+                  if (s) co_await s->run();
+              });
+              ASSERT_TRUE(eventually([&] { return shell.busy() && shell.history().running(); }));
+          },
+          [](const Seen& b, const Seen& a) { return b.shellBusy && !a.shellBusy; }}},
+    };
     const Keymap keymap;
+    // Of the card commands on a chord, the one of the card with the focus.
+    const auto cardCommandAt = [&](const KeyChord& chord, KeymapChordsFocus focus) -> const CardCommand* {
+        for (const auto& [id, command] : cardCommands) {
+            const auto chords = keymap.chords(id);
+            if (std::find(chords.begin(), chords.end(), chord) == chords.end()) continue;
+            if (std::find(command.in.begin(), command.in.end(), focus) != command.in.end()) return &command;
+        }
+        return nullptr;
+    };
+    for (const KeyCommand& command : KeyCommands::all())
+        if (command.scope == KeyScope::Card) ASSERT_TRUE(cardCommands.count(command.id)) << command.id;
     std::vector<KeymapChordsRow> rows;
     for (const KeyCommand& command : KeyCommands::all()) {
         for (const KeyChord& chord : keymap.chords(command.id)) {
@@ -445,9 +657,9 @@ TEST(KeymapChordsEndToEnd, EveryChordRunsItsCommandOrLeavesTheKeyToTheWidgetWith
     ASSERT_GE(rows.size(), 40u);
 
     for (const KeymapChordsFocus focus :
-         {KeymapChordsFocus::FileEditor, KeymapChordsFocus::SQLEditor, KeymapChordsFocus::SidebarTree,
-          KeymapChordsFocus::Grid, KeymapChordsFocus::Palette, KeymapChordsFocus::LogList,
-          KeymapChordsFocus::ShellOutput}) {
+         {KeymapChordsFocus::FileEditor, KeymapChordsFocus::SQLEditor, KeymapChordsFocus::QueryGrid,
+          KeymapChordsFocus::SidebarTree, KeymapChordsFocus::Grid, KeymapChordsFocus::Palette,
+          KeymapChordsFocus::LogList, KeymapChordsFocus::ChangesList, KeymapChordsFocus::ShellOutput}) {
         SCOPED_TRACE(keymapChordsFocusName(focus));
         const int cards = static_cast<int>(model.workspace().cards().size());
         for (const KeymapChordsRow& row : rows) {
@@ -456,10 +668,21 @@ TEST(KeymapChordsEndToEnd, EveryChordRunsItsCommandOrLeavesTheKeyToTheWidgetWith
             ASSERT_TRUE(press) << row.chord.label();
             QWidget* target = run.enter(focus);
             ASSERT_NE(target, nullptr);
-            if (row.prepare) row.prepare(run);
+            std::function<bool(const Seen&, const Seen&)> ran = row.ran;
+            std::function<void(KeymapChordsRun&)> prepare = row.prepare;
+            // A card's chord runs the command of the card with the focus;
+            // in any other card it rests and the key goes on.
+            if (row.scope == KeyScope::Card) {
+                const CardCommand* command = cardCommandAt(row.chord, focus);
+                ran = command ? command->ran : nullptr;
+                prepare = command ? command->prepare : nullptr;
+            }
+            if (prepare) prepare(run);
+            if (::testing::Test::HasFatalFailure()) return;
+            // The preparing may have moved the focus (a reload of the card).
+            target = QApplication::focusWidget() ? QApplication::focusWidget() : target;
             const Seen before = run.seen();
             // Where the command finds nothing to act on, the key goes on.
-            std::function<bool(const Seen&, const Seen&)> ran = row.ran;
             const std::string_view id = row.name;
             if (id.starts_with("card.copyPath") && focus != KeymapChordsFocus::FileEditor) ran = nullptr;
             if (id.starts_with("card ") && row.chord.key[0] - '0' > cards) ran = nullptr;
@@ -474,16 +697,16 @@ TEST(KeymapChordsEndToEnd, EveryChordRunsItsCommandOrLeavesTheKeyToTheWidgetWith
             QTest::keyClick(target, press->key, press->modifiers);
             if (ran) {
                 EXPECT_TRUE(eventually([&] { return ran(before, run.seen()); }, 5'000));
-                EXPECT_EQ(run.spy.passed[press->key], 0) << "the widget saw the key too";
+                // A card's command may be its editor's to run (the run key).
+                if (row.scope != KeyScope::Card)
+                    EXPECT_EQ(run.spy.passed[press->key], 0) << "the widget saw the key too";
             } else if (swallowed) {
                 EXPECT_EQ(run.spy.passed[press->key], 0) << "the widget saw the key too";
             } else {
                 QCoreApplication::processEvents();
-                // The active card's own keys are its window shortcuts, which
-                // take the press before any widget; every other key reaches
-                // the widget, whose own use of it may open a card.
-                if (row.scope != KeyScope::Card)
-                    EXPECT_GT(run.spy.passed[press->key], 0) << "the key did not reach the widget";
+                // Every key that runs no command reaches the widget, whose
+                // own use of it may open a card.
+                EXPECT_GT(run.spy.passed[press->key], 0) << "the key reached nothing";
                 const Seen after = run.seen();
                 EXPECT_EQ(after.palette, before.palette);
                 EXPECT_EQ(after.find, before.find);

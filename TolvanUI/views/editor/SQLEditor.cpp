@@ -23,6 +23,7 @@ namespace {
 
 constexpr qsizetype kSQLEditorColourLimit = 1'000'000;
 constexpr std::string_view kSQLEditorRunCommand = "sql.run";
+constexpr std::string_view kSQLEditorHistoryCommand = "sql.history";
 
 Highlighter::Identifiers sqlEditorIdentifiers(const SQLEditor::IdentifierKinds* kinds) {
     Highlighter::Identifiers out;
@@ -137,17 +138,22 @@ void SQLEditor::complete() {
     });
 }
 
-bool SQLEditor::isRunKey(const QKeyEvent& press) const {
+bool SQLEditor::isCommandKey(const QKeyEvent& press, std::string_view command) {
     const auto chord = KeyPress::chordOf(press);
     if (!chord) return false;
-    const auto chords = Keymap{}.chords(kSQLEditorRunCommand);
+    const auto chords = Keymap{}.chords(command);
     return std::find(chords.begin(), chords.end(), *chord) != chords.end();
 }
 
 bool SQLEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         const auto* press = static_cast<QKeyEvent*>(event);
-        if (isRunKey(*press)) {
+        // Left unaccepted, the press goes on to the card's window shortcut.
+        if (event->type() == QEvent::ShortcutOverride && isCommandKey(*press, kSQLEditorHistoryCommand)) {
+            event->ignore();
+            return true;
+        }
+        if (isCommandKey(*press, kSQLEditorRunCommand)) {
             event->accept();
             if (event->type() == QEvent::KeyPress && !press->isAutoRepeat()) {
                 popup_->dismiss();

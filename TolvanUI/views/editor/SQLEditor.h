@@ -4,11 +4,14 @@
 // beside the statement under the caret, completion from the schema under
 // the word being typed, one-shot selection requests, the card's caret and
 // the run key (the keymap's "sql.run" chord, Ctrl+Enter by default), which
-// it reports and leaves to the card. GUI thread only.
+// it reports and leaves to the card. The history key ("sql.history",
+// Ctrl+Y) is the card's too: the editor never takes it as its own redo.
+// GUI thread only.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <QWidget>
@@ -98,7 +101,7 @@ protected:
 private:
     void highlight();
     void complete();
-    bool isRunKey(const QKeyEvent& press) const;
+    static bool isCommandKey(const QKeyEvent& press, std::string_view command);
 
     EditorTextView* view_ = nullptr;
     CompletionPopup* popup_ = nullptr;

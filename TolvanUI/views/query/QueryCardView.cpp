@@ -232,6 +232,16 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
     connect(cancelKey_, &QAction::triggered, this, [this] {
         if (query_ && query_->isRunning() && isActive()) cancelPressed();
     });
+    // The history key opens and closes the History button's list, wherever
+    // the focus is in the card (its editor, its grid).
+    historyKey_ = new QAction(this);
+    historyKey_->setShortcutContext(Qt::WindowShortcut);
+    addAction(historyKey_);
+    connect(historyKey_, &QAction::triggered, this, [this] {
+        if (!query_ || !isActive()) return;
+        if (services_.panelOpen && services_.panelOpen(this)) return;
+        library_->toggleHistory(history_);
+    });
 }
 
 void QueryCardView::buildEditor(QBoxLayout* layout) {
@@ -348,6 +358,7 @@ void QueryCardView::refreshControls() {
     const bool active = isActive();
     runKey_->setShortcuts(active ? commandKeySequences("sql.run") : QList<QKeySequence>());
     cancelKey_->setShortcuts(active && running ? commandKeySequences("sql.cancel") : QList<QKeySequence>());
+    historyKey_->setShortcuts(active ? commandKeySequences("sql.history") : QList<QKeySequence>());
     if (results_) results_->editBar()->setActive(active);
 }
 

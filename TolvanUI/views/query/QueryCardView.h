@@ -87,6 +87,7 @@ public:
     QProgressBar* runProgress() const { return runProgress_; }
     QAction* runKey() const { return runKey_; }
     QAction* cancelKey() const { return cancelKey_; }
+    QAction* historyKey() const { return historyKey_; }
     QueryResultHeader* resultHeader() const { return header_; }
     QueryResultArea* results() const { return results_; }
     PlaceholderSheet* placeholderSheet() const;
@@ -138,6 +139,7 @@ private:
     BarButton* cancel_ = nullptr;
     QAction* runKey_ = nullptr;
     QAction* cancelKey_ = nullptr;
+    QAction* historyKey_ = nullptr;
     SQLEditor* editor_ = nullptr;
     QueryResultHeader* header_ = nullptr;
     QueryResultArea* results_ = nullptr;
