@@ -1,0 +1,353 @@
+// A seeded random walk of the real window over real git repositories and
+// real SQLite files: it switches projects, opens, focuses and closes cards
+// of every kind, changes a diff's ends, stages and unstages, runs queries,
+// pages grids, changes the refs and quits and starts the window again. It
+// fails on a crash, on a card view left behind by its card and on any
+// warning Qt gives of a deleted or missing object; under the sanitizers
+// (scripts/soak) a report ends it too. TOLVAN_SOAK_SEED picks the walk,
+// TOLVAN_SOAK_STEPS its length (TOLVAN_SOAK_MINUTES walks for that long
+// instead); a failure names the seed and the steps that led to it.
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/diff/DiffStaging.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceClosing.h"
+#include "TolvanUI/views/deck/CardStack.h"
+#include "TolvanUI/views/diff/DiffCardHeader.h"
+#include "TolvanUI/views/diff/DiffCardView.h"
+#include "TolvanUI/views/editor/SQLEditor.h"
+#include "TolvanUI/views/grid/GridTableView.h"
+#include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/views/workspace/CardView.h"
+#include "TolvanUI/views/workspace/WorkspaceView.h"
+#include "tests/Tolvanbox/support/TwoProjectDesk.h"
+
+namespace tolvan::ui {
+namespace {
+
+using tolvan::testing::eventually;
+using tolvan::testing::TwoProjectDesk;
+
+// Qt's warnings that an object was gone or missing where it was used: a
+// connection or an event to nobody, a timer or a painter on a dead object.
+class SoakWarnings {
+public:
+    SoakWarnings() {
+        instance() = this;
+        previous_ = qInstallMessageHandler(&SoakWarnings::hear);
+    }
+    ~SoakWarnings() {
+        qInstallMessageHandler(previous_);
+        instance() = nullptr;
+    }
+
+    std::vector<std::string> take() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(heard_, {});
+    }
+
+    static bool aboutAGoneObject(const QString& text) {
+        static const char* const marks[] = {"nullptr parameter",
+                                            "null receiver",
+                                            "Unexpected null",
+                                            "deleted",
+                                            "destroyed",
+                                            "Destroyed",
+                                            "dangling",
+                                            "invalid null",
+                                            "Paint device returned engine == 0",
+                                            "Cannot create children",
+                                            "different thread"};
+        for (const char* mark : marks)
+            if (text.contains(QLatin1String(mark))) return true;
+        return false;
+    }
+
+private:
+    static SoakWarnings*& instance() {
+        static SoakWarnings* current = nullptr;
+        return current;
+    }
+    static void hear(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (SoakWarnings* self = instance();
+            self && type != QtDebugMsg && type != QtInfoMsg && aboutAGoneObject(text)) {
+            const std::lock_guard lock(self->mutex_);
+            self->heard_.push_back(text.toStdString());
+        }
+        if (SoakWarnings* self = instance(); self && self->previous_) self->previous_(type, context, text);
+    }
+
+    QtMessageHandler previous_ = nullptr;
+    std::mutex mutex_;
+    std::vector<std::string> heard_;
+};
+
+long soakNumber(const char* name, long otherwise) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return otherwise;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end && *end == '\0' && value >= 0 ? value : otherwise;
+}
+
+struct SoakWalk {
+    TwoProjectDesk& desk;
+    std::mt19937 random;
+    std::vector<std::string> steps;
+    int edits = 0;
+    std::unique_ptr<tolvan::testing::OutlivedViews> outlived;
+
+    // Watches the window's cards; a window that quits takes its watch along.
+    void watchWindow() {
+        outlived = std::make_unique<tolvan::testing::OutlivedViews>(desk.model().workspace(), *desk.window());
+    }
+    std::string restart() {
+        outlived.reset();
+        const bool started = desk.restart();
+        watchWindow();
+        return started ? "quit and start again" : "restart failed: " + desk.why;
+    }
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    Workspace& workspace() { return desk.model().workspace(); }
+
+    template <class T>
+    T* inShownCard() {
+        std::vector<T*> found;
+        for (CardView* view : desk.shownCards())
+            for (T* part : view->findChildren<T*>())
+                if (part->isVisible()) found.push_back(part);
+        return found.empty() ? nullptr : found[static_cast<std::size_t>(pick(static_cast<int>(found.size())))];
+    }
+    std::shared_ptr<WorkspaceCard> anyCard(std::optional<CardKind> kind = std::nullopt) {
+        std::vector<std::shared_ptr<WorkspaceCard>> cards;
+        for (const auto& card : workspace().cards())
+            if (!kind || card->model().kind() == *kind) cards.push_back(card);
+        return cards.empty() ? nullptr : cards[static_cast<std::size_t>(pick(static_cast<int>(cards.size())))];
+    }
+    // Brings the card on screen and into the keys, as its number key does.
+    bool bringForward(const std::shared_ptr<WorkspaceCard>& card) {
+        const auto& cards = workspace().cards();
+        const auto at = std::find(cards.begin(), cards.end(), card);
+        if (at == cards.end()) return false;
+        const int number = static_cast<int>(at - cards.begin()) + 1;
+        if (number <= 9) desk.press(Qt::Key(Qt::Key_0 + number), Qt::ControlModifier);
+        else workspace().focus(card->id());
+        return eventually(
+            [&] {
+                for (CardView* view : desk.shownCards())
+                    if (view->cardId() == card->id() && view->content()) return true;
+                return false;
+            },
+            5'000);
+    }
+    template <class T>
+    T* partOf(const std::shared_ptr<WorkspaceCard>& card) {
+        for (CardView* view : desk.shownCards())
+            if (view->cardId() == card->id())
+                if (T* part = view->findChild<T*>(); part && part->isVisible()) return part;
+        return nullptr;
+    }
+
+    void openSome() {
+        const int p = desk.current();
+        if (p < 0) return;
+        const auto& project = desk.project(p);
+        CardOpeners& open = desk.model().openers();
+        switch (pick(8)) {
+            case 0: desk.press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier); break;
+            case 1:
+                open.openQueryCard(project.connection, "select * from items where id > " + std::to_string(pick(900)));
+                break;
+            case 2: open.openTableCard(project.connection, project.table, {}, std::nullopt); break;
+            case 3: desk.press(Qt::Key_0, Qt::ControlModifier); break;
+            case 4: open.openDiffCard(project.repoId, pick(2) ? "HEAD~1" : "feature", "HEAD", std::nullopt); break;
+            case 5: open.openFile(project.rootId, pick(2) ? "src/main.py" : "README.md", std::nullopt); break;
+            case 6:
+                desk.model().git().links().openLogCard(project.repoId, "HEAD", std::nullopt, std::nullopt,
+                                                       std::nullopt);
+                break;
+            default: desk.press(Qt::Key_QuoteLeft, Qt::ControlModifier); break;
+        }
+    }
+
+    void closeOne() {
+        const auto card = anyCard();
+        if (!card || !bringForward(card)) return;
+        for (CardView* view : desk.shownCards())
+            if (view->cardId() == card->id() && view->closeButton() && view->closeButton()->isVisible()) {
+                QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+                return;
+            }
+    }
+
+    void changeEnds() {
+        const auto card = anyCard(CardKind::Diff);
+        if (!card || !bringForward(card)) return;
+        auto* view = partOf<DiffCardView>(card);
+        if (!view) return;
+        QAbstractButton* button = pick(2) ? static_cast<QAbstractButton*>(view->header()->swapButton())
+                                          : static_cast<QAbstractButton*>(view->header()->mergeBaseButton());
+        if (button && button->isVisible() && button->isEnabled()) QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void stageOrUnstage() {
+        const int p = desk.current();
+        if (p < 0) return;
+        // A day's edit first, so there is always something to stage.
+        tolvan::testing::GitSandbox::write(desk.project(p).repo, "src/edit" + std::to_string(edits % 3) + ".py",
+                                           "n = " + std::to_string(++edits) + "\n");
+        const auto card = anyCard(CardKind::Diff);
+        auto* diff = card ? dynamic_cast<DiffCardModel*>(&card->model()) : nullptr;
+        if (!diff || !diff->range().isWorkingTree() || !diff->staging().canStage()) return;
+        const auto entries = diff->staging().entriesByPath();
+        if (entries.empty()) return;
+        auto entry = entries.begin();
+        std::advance(entry, pick(static_cast<int>(entries.size())));
+        diff->staging().toggleStage(entry->first);
+    }
+
+    void runQuery() {
+        const auto card = anyCard(CardKind::Sql);
+        if (!card || !bringForward(card)) return;
+        auto* view = partOf<QueryCardView>(card);
+        if (!view || !view->editor()) return;
+        view->editor()->setFocus(Qt::OtherFocusReason);
+        desk.press(Qt::Key_Return, Qt::ControlModifier);
+    }
+
+    void page() {
+        const auto card = anyCard(pick(2) ? CardKind::Table : CardKind::Sql);
+        if (!card || !bringForward(card)) return;
+        auto* grid = partOf<GridTableView>(card);
+        if (!grid) return;
+        grid->setFocus(Qt::OtherFocusReason);
+        for (int i = 0, n = 1 + pick(6); i < n; ++i) desk.press(Qt::Key_PageDown);
+        if (pick(2)) desk.press(Qt::Key_End, Qt::ControlModifier);
+    }
+
+    void scrollStack() {
+        auto* deck = desk.window()->findChild<WorkspaceView*>();
+        CardStack* stack = deck ? deck->stack() : nullptr;
+        if (!stack) return;
+        QScrollBar* bar = stack->verticalScrollBar();
+        bar->setValue(pick(std::max(1, bar->maximum() + 1)));
+    }
+
+    // One step; answers its name for the failure's story.
+    std::string step() {
+        switch (pick(14)) {
+            case 0: {
+                const int to = 1 - std::max(0, desk.current());
+                int clicked = 0;
+                const bool done = desk.switchTo(to, [&] {
+                    const auto shown = desk.shownCards();
+                    if (!shown.empty() && clicked++ < 40)
+                        desk.clickCard(shown[static_cast<std::size_t>(pick(static_cast<int>(shown.size())))]);
+                });
+                return done ? "switch to " + desk.project(to).name : "switch failed: " + desk.why;
+            }
+            case 1:
+            case 2: openSome(); return "open a card";
+            case 3: {
+                const auto card = anyCard();
+                if (card) bringForward(card);
+                return "focus a card";
+            }
+            case 4: closeOne(); return "close a card";
+            case 5: desk.press(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier); return "focus mode";
+            case 6: desk.press(Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier); return "split";
+            case 7: changeEnds(); return "change a diff's ends";
+            case 8: stageOrUnstage(); return "stage or unstage";
+            case 9: runQuery(); return "run a query";
+            case 10: page(); return "page a grid";
+            case 11: desk.changeRefs(pick(2)); return "change the refs";
+            case 12: {
+                const auto shown = desk.shownCards();
+                if (!shown.empty())
+                    desk.clickCard(shown[static_cast<std::size_t>(pick(static_cast<int>(shown.size())))]);
+                scrollStack();
+                return "click a card and scroll";
+            }
+            default:
+                if (pick(4) != 0) {
+                    desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);
+                    return "next card";
+                }
+                return restart();
+        }
+    }
+};
+
+TEST(SoakWalkEndToEnd, ARandomWalkOfTheWindowEndsWithNoCrashNoViewLeftBehindAndNoWarningOfAGoneObject) {
+    const long seed = soakNumber("TOLVAN_SOAK_SEED", 1);
+    const long minutes = soakNumber("TOLVAN_SOAK_MINUTES", 0);
+    const long most = minutes > 0 ? 1'000'000'000 : soakNumber("TOLVAN_SOAK_STEPS", 60);
+    SCOPED_TRACE("TOLVAN_SOAK_SEED=" + std::to_string(seed));
+    SoakWarnings warnings;
+    TwoProjectDesk desk;
+    ASSERT_TRUE(desk.setUp()) << desk.why;
+    ASSERT_TRUE(desk.openEveryKind()) << desk.why;
+    ASSERT_TRUE(desk.switchTo(0)) << desk.why;
+    ASSERT_TRUE(desk.openEveryKind()) << desk.why;
+
+    SoakWalk walk{desk, std::mt19937(static_cast<std::mt19937::result_type>(seed)), {}, 0, nullptr};
+    walk.watchWindow();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(minutes);
+    const auto story = [&] {
+        std::string text;
+        const std::size_t from = walk.steps.size() > 12 ? walk.steps.size() - 12 : 0;
+        for (std::size_t i = from; i < walk.steps.size(); ++i)
+            text += "\n  " + std::to_string(i + 1) + ". " + walk.steps[i];
+        return text;
+    };
+    for (long n = 0; n < most && (minutes == 0 || std::chrono::steady_clock::now() < until); ++n) {
+        walk.steps.push_back(walk.step());
+        ASSERT_EQ(walk.steps.back().find("failed"), std::string::npos) << story();
+        QTest::qWait(walk.pick(3) * 20);
+        ASSERT_TRUE(walk.outlived->outlived.empty()) << walk.outlived->outlived.front() << story();
+        const auto heard = warnings.take();
+        ASSERT_TRUE(heard.empty()) << heard.front() << story();
+        // A question a step raised (closing a card with work in it) is
+        // answered No, as the person walking would shrug it off.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != desk.window() && top->isVisible() &&
+                (top->windowType() == Qt::Sheet || top->windowType() == Qt::Dialog))
+                top->close();
+        if (desk.model().workspace().cards().empty()) ASSERT_TRUE(desk.openEveryKind()) << desk.why;
+    }
+    walk.outlived.reset();
+    std::map<std::string, int> kinds;
+    for (const std::string& step : walk.steps) ++kinds[step.substr(0, step.find(" to "))];
+    std::string counts;
+    for (const auto& [kind, count] : kinds) counts += (counts.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+    std::printf("soak walk: seed %ld, %zu steps (%s)\n", seed, walk.steps.size(), counts.c_str());
+}
+
+}  // namespace
+}  // namespace tolvan::ui
