@@ -5,6 +5,11 @@
 # they are listed. A name that is gone is passed over; a renamed slow test
 # only starts later.
 set_tests_properties(MySQLSessionTest.LogsInOrSaysWhyNot PROPERTIES COST 21)
+# The real window's long walks: the keymap over every kind of focus, the soak
+# walk and the project switches.
+set_tests_properties(KeymapChordsEndToEnd.EveryChordRunsItsCommandOrLeavesTheKeyToTheWidgetWithTheFocus PROPERTIES COST 20)
+set_tests_properties(SoakWalkEndToEnd.ARandomWalkOfTheWindowEndsWithNoCrashNoViewLeftBehindAndNoWarningOfAGoneObject PROPERTIES COST 12)
+set_tests_properties(ProjectSwitchEndToEnd.EveryCardKindInTwoProjectsOutlivesNoSwitchWhileRefsChangeAndCardsAreClicked PROPERTIES COST 6)
 set_tests_properties(CrashSafetyProgram.EveryAnsweredSaveSurvivesAKill PROPERTIES COST 16)
 set_tests_properties(LuaReferencesTest.DeeplyNestedFilesNeitherOverflowNorFail PROPERTIES COST 8)
 set_tests_properties(ElixirReferencesTest.DeeplyNestedFilesNeitherOverflowNorStall PROPERTIES COST 8)
