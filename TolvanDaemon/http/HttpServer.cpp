@@ -308,8 +308,8 @@ private:
 // connection lives on one loop, so a request is read, answered and written
 // on one thread without waking another, as each of nginx's workers does.
 struct IoLoop {
-    std::size_t sessions = 0;  // guarded by ServerCore::loopsMutex
-    bool retired = false;      // guarded by ServerCore::loopsMutex
+    std::size_t sessions = 0;  // guarded by LoopSet::loopsMutex
+    bool retired = false;      // guarded by LoopSet::loopsMutex
     std::thread thread;
     // Declared after the rest, so it goes before them: the sessions whose
     // handlers it drops then hand their place back to a loop that is still
@@ -320,31 +320,28 @@ struct IoLoop {
     net::steady_timer idle{io};
 };
 
-// What sessions and listeners share with the server. Member order matters:
-// the loops go first on destruction, and the handlers they drop then still
-// find the session registry alive.
-struct ServerCore {
-    explicit ServerCore(HttpServerOptions o)
-        : options(std::move(o)),
-          maxLoops(std::max<std::size_t>(1, options.ioThreads)),
-          pool(options.workerThreads, options.maxQueuedRequests, options.workerIdleTime),
-          waitingPool(options.waitingThreads, options.maxQueuedRequests, options.workerIdleTime),
-          admission(options) {
+// The event loops of one capacity: one at first, then one for each
+// connection that would otherwise share a loop, up to the bound; a loop
+// other than the first that stays without a connection ends.
+class LoopSet {
+public:
+    LoopSet(std::size_t bound, std::chrono::milliseconds idleLoopTime)
+        : maxLoops_(std::max<std::size_t>(1, bound)), idleLoopTime_(idleLoopTime) {
         std::scoped_lock lock(loopsMutex);
-        first = &startLoopLocked();  // the listeners' loop, which takes connections too
+        first_ = &startLoopLocked();  // its listeners' loop, which takes connections too
     }
 
-    // The loop the listeners accept on.
-    IoLoop& firstLoop() { return *first; }
+    // The loop the set's listeners accept on.
+    IoLoop& firstLoop() { return *first_; }
 
     // The loop for a new connection: an idle one if there is one, else a new
     // one while the bound allows, else the one with the fewest connections.
     IoLoop& takeLoop() {
         std::scoped_lock lock(loopsMutex);
-        IoLoop* least = loops.front().get();
-        for (const auto& loop : loops)
+        IoLoop* least = loops_.front().get();
+        for (const auto& loop : loops_)
             if (loop->sessions < least->sessions) least = loop.get();
-        if (least->sessions > 0 && loops.size() < maxLoops && !loopsJoined) least = &startLoopLocked();
+        if (least->sessions > 0 && loops_.size() < maxLoops_ && !loopsJoined_) least = &startLoopLocked();
         ++least->sessions;
         return *least;
     }
@@ -354,10 +351,10 @@ struct ServerCore {
     void releaseLoop(IoLoop& loop) {
         {
             std::scoped_lock lock(loopsMutex);
-            if (--loop.sessions > 0 || &loop == first || loopsJoined) return;
+            if (--loop.sessions > 0 || &loop == first_ || loopsJoined_) return;
         }
         net::post(loop.io, [this, &loop] {
-            loop.idle.expires_after(options.idleLoopTime);
+            loop.idle.expires_after(idleLoopTime_);
             loop.idle.async_wait([this, &loop](IoError ec) {
                 if (!ec) retireIfIdle(loop);
             });
@@ -369,9 +366,9 @@ struct ServerCore {
         std::vector<std::unique_ptr<IoLoop>> ending;
         {
             std::scoped_lock lock(loopsMutex);
-            loopsJoined = true;
-            for (const auto& loop : loops) running.push_back(loop.get());
-            ending.swap(retiring);
+            loopsJoined_ = true;
+            for (const auto& loop : loops_) running.push_back(loop.get());
+            ending.swap(retiring_);
         }
         for (IoLoop* loop : running) {
             loop->work.reset();
@@ -381,6 +378,128 @@ struct ServerCore {
             if (loop->thread.joinable()) loop->thread.join();
         for (auto& loop : ending)
             if (loop->thread.joinable()) loop->thread.join();
+    }
+
+    std::mutex loopsMutex;
+
+private:
+    IoLoop& startLoopLocked() {
+        auto loop = std::make_unique<IoLoop>();
+        IoLoop& started = *loop;
+        loops_.push_back(std::move(loop));
+        started.thread = std::thread([this, &started] {
+            // A write to a client that is gone (sendfile has no flag that
+            // keeps it quiet) must fail, not end the box.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            started.io.run();
+            reapLater(started);
+        });
+        return started;
+    }
+
+    // On the loop, at the end of its idle time: a loop that took no
+    // connection meanwhile is no longer handed any, and its thread's run
+    // ends, nothing being left to do on it.
+    void retireIfIdle(IoLoop& loop) {
+        std::scoped_lock lock(loopsMutex);
+        if (loop.sessions > 0 || loopsJoined_) return;
+        const auto it = std::find_if(loops_.begin(), loops_.end(), [&](const auto& l) { return l.get() == &loop; });
+        if (it == loops_.end()) return;
+        loop.retired = true;
+        retiring_.push_back(std::move(*it));
+        loops_.erase(it);
+        loop.work.reset();
+    }
+
+    // On a retired loop's thread, as its last act: the first loop joins the
+    // thread and drops the loop. When the server stops, stopLoops() does.
+    void reapLater(IoLoop& loop) {
+        std::scoped_lock lock(loopsMutex);
+        if (!loop.retired || loopsJoined_) return;
+        net::post(first_->io, [this, &loop] {
+            std::unique_ptr<IoLoop> ended;
+            {
+                std::scoped_lock lock(loopsMutex);
+                const auto it =
+                    std::find_if(retiring_.begin(), retiring_.end(), [&](const auto& l) { return l.get() == &loop; });
+                if (it == retiring_.end()) return;
+                ended = std::move(*it);
+                retiring_.erase(it);
+            }
+            ended->thread.join();
+        });
+    }
+
+    const std::size_t maxLoops_;
+    const std::chrono::milliseconds idleLoopTime_;
+    // guarded by loopsMutex; the first loop stays until the server goes
+    std::vector<std::unique_ptr<IoLoop>> loops_;
+    std::vector<std::unique_ptr<IoLoop>> retiring_;  // ended, thread still to be joined
+    bool loopsJoined_ = false;
+    IoLoop* first_ = nullptr;  // set once, before any other thread sees the set
+};
+
+// The loops and workers that the connections of some listeners run on: their
+// acceptors and connections live on its loops, their routes run on its
+// workers. Every listener shares the server's own, but one that asks for a
+// capacity of its own (the admin socket) has one no other listener's
+// connection can take: however busy the others keep theirs (every worker
+// taken, every loop writing the pieces of large answers), its requests wait
+// on nothing but each other. Member order matters: the workers stop before
+// the loops their streamed writes wait on.
+struct Capacity {
+    Capacity(std::size_t ioThreads, std::size_t workerThreads, std::size_t waitingThreads,
+             const HttpServerOptions& options)
+        : loops(ioThreads, options.idleLoopTime),
+          pool(workerThreads, options.maxQueuedRequests, options.workerIdleTime),
+          waitingPool(waitingThreads, options.maxQueuedRequests, options.workerIdleTime) {}
+
+    // Hands freed pages back to the system after a large answer, on a worker
+    // (a trim walks every arena, which the I/O thread must not wait for).
+    // Answers that end together share one trim.
+    void returnMemory() {
+        if (trimPending.exchange(true, std::memory_order_acq_rel)) return;
+        if (!pool.trySubmit([this] {
+                trimPending.store(false, std::memory_order_release);
+                ::malloc_trim(0);
+            }))
+            trimPending.store(false, std::memory_order_release);
+    }
+
+    LoopSet loops;
+    WorkerPool pool;
+    WorkerPool waitingPool;  // routes that wait for a change
+    std::atomic<bool> trimPending{false};
+};
+
+// What sessions and listeners share with the server. Member order matters:
+// the loops go first on destruction, and the handlers they drop then still
+// find the session registry alive.
+struct ServerCore {
+    explicit ServerCore(HttpServerOptions o)
+        : options(std::move(o)),
+          admission(options),
+          shared(options.ioThreads, options.workerThreads, options.waitingThreads, options) {}
+
+    // The capacity of a listener: the server's own, or one of its own.
+    Capacity& capacity(bool own) {
+        if (!own) return shared;
+        std::scoped_lock lock(ownMutex);
+        if (!ownCapacity)
+            ownCapacity = std::make_unique<Capacity>(options.ownIoThreads, options.ownWorkerThreads,
+                                                     options.ownWaitingThreads, options);
+        return *ownCapacity;
+    }
+
+    // Every capacity there is, the shared one first.
+    std::vector<Capacity*> capacities() {
+        std::scoped_lock lock(ownMutex);
+        std::vector<Capacity*> all = {&shared};
+        if (ownCapacity) all.push_back(ownCapacity.get());
+        return all;
     }
 
     // False once the server stops: the caller must not start the session.
@@ -409,87 +528,17 @@ struct ServerCore {
         return sessionsChanged.wait_until(lock, deadline, [this] { return sessions.empty(); });
     }
 
-    // Hands freed pages back to the system after a large answer, on a worker
-    // (a trim walks every arena, which the I/O thread must not wait for).
-    // Answers that end together share one trim.
-    void returnMemory() {
-        if (trimPending.exchange(true, std::memory_order_acq_rel)) return;
-        if (!pool.trySubmit([this] {
-                trimPending.store(false, std::memory_order_release);
-                ::malloc_trim(0);
-            }))
-            trimPending.store(false, std::memory_order_release);
-    }
-
     const HttpServerOptions options;
-    const std::size_t maxLoops;
-    std::atomic<bool> trimPending{false};
     std::condition_variable sessionsChanged;
     std::mutex sessionsMutex;
     // guarded by sessionsMutex
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions;
     std::atomic<bool> stopping{false};  // written under sessionsMutex
 
-    WorkerPool pool;
-    WorkerPool waitingPool;  // routes that wait for a change
     TcpAdmission admission;
-    std::mutex loopsMutex;
-    // guarded by loopsMutex; the first loop stays until the server goes
-    std::vector<std::unique_ptr<IoLoop>> loops;
-    std::vector<std::unique_ptr<IoLoop>> retiring;  // ended, thread still to be joined
-    bool loopsJoined = false;
-    IoLoop* first = nullptr;  // set once, before any other thread sees the core
-
-private:
-    IoLoop& startLoopLocked() {
-        auto loop = std::make_unique<IoLoop>();
-        IoLoop& started = *loop;
-        loops.push_back(std::move(loop));
-        started.thread = std::thread([this, &started] {
-            // A write to a client that is gone (sendfile has no flag that
-            // keeps it quiet) must fail, not end the box.
-            sigset_t pipe;
-            sigemptyset(&pipe);
-            sigaddset(&pipe, SIGPIPE);
-            ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-            started.io.run();
-            reapLater(started);
-        });
-        return started;
-    }
-
-    // On the loop, at the end of its idle time: a loop that took no
-    // connection meanwhile is no longer handed any, and its thread's run
-    // ends, nothing being left to do on it.
-    void retireIfIdle(IoLoop& loop) {
-        std::scoped_lock lock(loopsMutex);
-        if (loop.sessions > 0 || loopsJoined) return;
-        const auto it = std::find_if(loops.begin(), loops.end(), [&](const auto& l) { return l.get() == &loop; });
-        if (it == loops.end()) return;
-        loop.retired = true;
-        retiring.push_back(std::move(*it));
-        loops.erase(it);
-        loop.work.reset();
-    }
-
-    // On a retired loop's thread, as its last act: the first loop joins the
-    // thread and drops the loop. When the server stops, stopLoops() does.
-    void reapLater(IoLoop& loop) {
-        std::scoped_lock lock(loopsMutex);
-        if (!loop.retired || loopsJoined) return;
-        net::post(first->io, [this, &loop] {
-            std::unique_ptr<IoLoop> ended;
-            {
-                std::scoped_lock lock(loopsMutex);
-                const auto it =
-                    std::find_if(retiring.begin(), retiring.end(), [&](const auto& l) { return l.get() == &loop; });
-                if (it == retiring.end()) return;
-                ended = std::move(*it);
-                retiring.erase(it);
-            }
-            ended->thread.join();
-        });
-    }
+    Capacity shared;
+    std::mutex ownMutex;
+    std::unique_ptr<Capacity> ownCapacity;  // guarded by ownMutex; made by the first listener that asks
 };
 
 tcp::socket& lowestLayer(tcp::socket& s) { return s; }
@@ -505,11 +554,12 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
 public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
-    Session(ServerCore& core, IoLoop& loop, Stream stream, std::shared_ptr<const Router> router, ConnectionInfo info,
-            std::shared_ptr<net::ssl::context> tls = {})
+    Session(ServerCore& core, Capacity& capacity, IoLoop& loop, Stream stream, std::shared_ptr<const Router> router,
+            ConnectionInfo info, std::shared_ptr<net::ssl::context> tls = {})
         : core_(core),
+          capacity_(capacity),
           loop_(loop),
-          lease_{core, loop},
+          lease_{capacity.loops, loop},
           tls_(std::move(tls)),
           stream_(std::move(stream)),
           timer_(stream_.get_executor()),
@@ -762,7 +812,7 @@ private:
         // watched for a client that goes away. (One answered at once needs
         // no watch; its next request is read once the answer is written.)
         startWatch();
-        WorkerPool& pool = runs == RouteRuns::Waits ? core_.waitingPool : core_.pool;
+        WorkerPool& pool = runs == RouteRuns::Waits ? capacity_.waitingPool : capacity_.pool;
         if (context->body().size() < kReturnMemoryAfterBodyBytes)
             return submit(
                 [self = this->shared_from_this(), context, match = std::move(match)] { self->work(context, match); },
@@ -790,7 +840,7 @@ private:
         startWatch();
         auto streamed = std::make_shared<Response>(std::move(response));
         submit([self = this->shared_from_this(), context, streamed] { self->answer(*context, std::move(*streamed)); },
-               core_.pool);
+               capacity_.pool);
     }
 
     template <class Job>
@@ -892,7 +942,7 @@ private:
         parked.listening.reset();
         submit([self = this->shared_from_this(), context = std::move(parked.context),
                 match = std::move(parked.match)] { self->work(context, match); },
-               core_.waitingPool);
+               capacity_.waitingPool);
     }
 
     void answer(RequestContext& context, Response response) {
@@ -1025,7 +1075,7 @@ private:
     // After a large answer is written and its buffers are gone (the
     // handlers that held them have returned by the time this runs).
     void returnMemoryLater() {
-        net::post(stream_.get_executor(), [&core = core_] { core.returnMemory(); });
+        net::post(stream_.get_executor(), [&capacity = capacity_] { capacity.returnMemory(); });
     }
 
     void writeResponse(Response r) {
@@ -1317,13 +1367,14 @@ private:
     }
 
     ServerCore& core_;
+    Capacity& capacity_;
     IoLoop& loop_;
     // The connection's place on its loop, given back after every member
     // below is gone (the socket and timers are the loop's until then).
     struct LoopLease {
-        ServerCore& core;
+        LoopSet& loops;
         IoLoop& loop;
-        ~LoopLease() { core.releaseLoop(loop); }
+        ~LoopLease() { loops.releaseLoop(loop); }
     } lease_;
     std::shared_ptr<net::ssl::context> tls_;  // outlives the stream that uses it
     Stream stream_;
@@ -1381,8 +1432,8 @@ class AcceptLoop : public Listener, public std::enable_shared_from_this<AcceptLo
 public:
     using Acceptor = typename Protocol::acceptor;
 
-    AcceptLoop(ServerCore& core, Acceptor acceptor, Accepted accepted)
-        : core_(core),
+    AcceptLoop(LoopSet& loops, Acceptor acceptor, Accepted accepted)
+        : loops_(loops),
           acceptor_(std::move(acceptor)),
           retry_(acceptor_.get_executor()),
           accepted_(std::move(accepted)) {}
@@ -1421,8 +1472,8 @@ private:
 
     // The connection goes to the loop it will live on.
     void hand(typename Protocol::socket socket) {
-        IoLoop& loop = core_.takeLoop();
-        if (&loop == &core_.firstLoop()) return accepted_(loop, std::move(socket));
+        IoLoop& loop = loops_.takeLoop();
+        if (&loop == &loops_.firstLoop()) return accepted_(loop, std::move(socket));
         IoError ec;
         const auto protocol = socket.local_endpoint(ec).protocol();
         typename Protocol::socket moved(loop.io);
@@ -1431,19 +1482,19 @@ private:
             if (!ec) moved.assign(protocol, descriptor, ec);
             if (ec) ::close(descriptor);
         }
-        if (ec) return core_.releaseLoop(loop);  // the client sees the connection close
+        if (ec) return loops_.releaseLoop(loop);  // the client sees the connection close
         accepted_(loop, std::move(moved));
     }
 
-    ServerCore& core_;
+    LoopSet& loops_;
     Acceptor acceptor_;
     net::steady_timer retry_;
     Accepted accepted_;
 };
 
 template <class Protocol, class Accepted>
-std::shared_ptr<Listener> startAccepting(ServerCore& core, typename Protocol::acceptor acceptor, Accepted accepted) {
-    auto loop = std::make_shared<AcceptLoop<Protocol, Accepted>>(core, std::move(acceptor), std::move(accepted));
+std::shared_ptr<Listener> startAccepting(LoopSet& loops, typename Protocol::acceptor acceptor, Accepted accepted) {
+    auto loop = std::make_shared<AcceptLoop<Protocol, Accepted>>(loops, std::move(acceptor), std::move(accepted));
     loop->start();
     return loop;
 }
@@ -1466,6 +1517,7 @@ struct HttpServer::Impl {
     std::uint16_t listenTcp(const std::string& host, std::uint16_t port, std::shared_ptr<const Router> router,
                             std::shared_ptr<net::ssl::context> tls) {
         checkRunning();
+        Capacity& capacity = core.capacity(false);
         const std::string where = host + ":" + std::to_string(port);
         IoError ec;
         tcp::endpoint endpoint;
@@ -1473,12 +1525,12 @@ struct HttpServer::Impl {
         if (!ec) {
             endpoint = tcp::endpoint(address, port);
         } else {
-            tcp::resolver resolver(core.firstLoop().io);
+            tcp::resolver resolver(capacity.loops.firstLoop().io);
             const auto results = resolver.resolve(host, std::to_string(port), ec);
             if (ec || results.empty()) throw systemError(ec, "cannot resolve " + host);
             endpoint = *results.begin();
         }
-        tcp::acceptor acceptor(core.firstLoop().io);
+        tcp::acceptor acceptor(capacity.loops.firstLoop().io);
         acceptor.open(endpoint.protocol(), ec);
         if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
         if (!ec) acceptor.bind(endpoint, ec);
@@ -1487,8 +1539,8 @@ struct HttpServer::Impl {
         const std::uint16_t bound = acceptor.local_endpoint().port();
 
         ServerCore& c = core;
-        auto listener =
-            startAccepting<tcp>(core, std::move(acceptor), [&c, router, tls](IoLoop& loop, tcp::socket socket) {
+        auto listener = startAccepting<tcp>(
+            capacity.loops, std::move(acceptor), [&c, &capacity, router, tls](IoLoop& loop, tcp::socket socket) {
                 ConnectionInfo info;
                 IoError ignored;
                 if (const auto remote = socket.remote_endpoint(ignored); !ignored) info.remote = ipAddress(remote);
@@ -1500,12 +1552,12 @@ struct HttpServer::Impl {
                     return c.admission.admit(session.get(), session, peer);
                 };
                 if (tls) {
-                    auto session = std::make_shared<Session<TlsStream>>(c, loop, TlsStream(std::move(socket), *tls),
-                                                                        router, std::move(info), tls);
+                    auto session = std::make_shared<Session<TlsStream>>(
+                        c, capacity, loop, TlsStream(std::move(socket), *tls), router, std::move(info), tls);
                     if (admitted(session)) session->start();
                 } else {
-                    auto session =
-                        std::make_shared<Session<tcp::socket>>(c, loop, std::move(socket), router, std::move(info));
+                    auto session = std::make_shared<Session<tcp::socket>>(c, capacity, loop, std::move(socket), router,
+                                                                          std::move(info));
                     if (admitted(session)) session->start();
                 }
             });
@@ -1513,12 +1565,13 @@ struct HttpServer::Impl {
         return bound;
     }
 
-    void listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router) {
+    void listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router, bool ownCapacity) {
         checkRunning();
+        Capacity& capacity = core.capacity(ownCapacity);
         UnixSocketFile::prepare(path);
 
         IoError ec;
-        unixsock::acceptor acceptor(core.firstLoop().io);
+        unixsock::acceptor acceptor(capacity.loops.firstLoop().io);
         acceptor.open(unixsock(), ec);
         if (!ec) acceptor.bind(unixsock::endpoint(path.native()), ec);
         if (ec) throw systemError(ec, "cannot listen on " + path.string());
@@ -1528,20 +1581,23 @@ struct HttpServer::Impl {
 
         ServerCore& c = core;
         const SocketAddress local{SocketAddress::Family::Unix, {}, 0, path.string()};
-        auto listener = startAccepting<
-            unixsock>(core, std::move(acceptor), [&c, router, local](IoLoop& loop, unixsock::socket socket) {
-            ConnectionInfo info;
-            IoError ignored;
-            const auto remote = socket.remote_endpoint(ignored);
-            info.remote = SocketAddress{SocketAddress::Family::Unix, {}, 0, ignored ? std::string() : remote.path()};
-            info.local = local;
-            ucred cred{};
-            socklen_t length = sizeof cred;
-            if (::getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 &&
-                length == sizeof cred)
-                info.peer = PeerCredentials{cred.pid, cred.uid, cred.gid};
-            std::make_shared<Session<unixsock::socket>>(c, loop, std::move(socket), router, std::move(info))->start();
-        });
+        auto listener = startAccepting<unixsock>(
+            capacity.loops, std::move(acceptor), [&c, &capacity, router, local](IoLoop& loop, unixsock::socket socket) {
+                ConnectionInfo info;
+                IoError ignored;
+                const auto remote = socket.remote_endpoint(ignored);
+                info.remote =
+                    SocketAddress{SocketAddress::Family::Unix, {}, 0, ignored ? std::string() : remote.path()};
+                info.local = local;
+                ucred cred{};
+                socklen_t length = sizeof cred;
+                if (::getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 &&
+                    length == sizeof cred)
+                    info.peer = PeerCredentials{cred.pid, cred.uid, cred.gid};
+                std::make_shared<Session<unixsock::socket>>(c, capacity, loop, std::move(socket), router,
+                                                            std::move(info))
+                    ->start();
+            });
         // The file goes when the server stops, unless another run has
         // replaced it meanwhile.
         addListener(std::move(listener), [file] { file.remove(); });
@@ -1573,11 +1629,14 @@ struct HttpServer::Impl {
             for (auto& session : core.liveSessions()) session->forceClose();
         // Workers may be waiting for streamed writes, so the I/O threads keep
         // running until every worker is done.
-        core.waitingPool.shutdown();
-        core.pool.shutdown();
+        const std::vector<Capacity*> capacities = core.capacities();
+        for (Capacity* capacity : capacities) {
+            capacity->waitingPool.shutdown();
+            capacity->pool.shutdown();
+        }
         core.waitForSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
 
-        core.stopLoops();
+        for (Capacity* capacity : capacities) capacity->loops.stopLoops();
         std::scoped_lock lock(listenersMutex);
         listeners.clear();
     }
@@ -1623,8 +1682,8 @@ std::uint16_t HttpServer::listenTls(const std::string& host, std::uint16_t port,
     return impl_->listenTcp(host, port, std::move(router), std::move(context));
 }
 
-void HttpServer::listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router) {
-    impl_->listenUnix(path, std::move(router));
+void HttpServer::listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router, bool ownCapacity) {
+    impl_->listenUnix(path, std::move(router), ownCapacity);
 }
 
 void HttpServer::stop() { impl_->stop(); }

@@ -6,7 +6,8 @@
 // change (RouteRuns::Waits) on a bounded pool of its own, each look of it
 // (between looks the request is held on its loop without a thread); every
 // other route on a bounded pool of worker threads, where it may block on
-// services.
+// services. A listener may have loops and both pools of its own, which no
+// other listener's connection takes (the admin socket's).
 // Thread-safe: listeners may be added from any thread until stop(), which may
 // be called from any thread once.
 
@@ -43,6 +44,12 @@ struct HttpServerOptions {
     // An event loop beyond the first that has had no connection for this
     // long ends, and gives back its thread and descriptors.
     std::chrono::milliseconds idleLoopTime{std::chrono::seconds(30)};
+    // The bounds of the loops, workers and waiting workers of the listeners
+    // that run on a capacity of their own (the admin socket), beside the
+    // ones above that every other listener shares.
+    std::size_t ownIoThreads = 2;
+    std::size_t ownWorkerThreads = 16;
+    std::size_t ownWaitingThreads = 64;
     std::size_t maxQueuedRequests = 1024;
     std::size_t maxBodyBytes = RequestContext::kMaxBodyBytes;
     std::size_t maxHeaderBytes = 81920;
@@ -94,7 +101,12 @@ public:
     // missing. A socket file already at the path is replaced only when nobody
     // answers on it; anything else there is left alone and refused. The file
     // is removed again by stop(). Throws std::system_error.
-    void listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router);
+    // With `ownCapacity` the listener accepts, reads, answers and writes on
+    // loops and workers of its own, which no other listener's connection
+    // takes: its answers never wait behind the others' work, however much of
+    // their own loops and workers that holds. Every such listener shares that
+    // one capacity.
+    void listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router, bool ownCapacity = false);
 
     // Graceful stop: stops accepting, fires every request's stop token (long
     // polls end at once), lets running requests write their answers (up to

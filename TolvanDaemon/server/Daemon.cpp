@@ -219,7 +219,10 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
                     boundPort = tlsContext ? server.listenTls(host_, port_, *tlsContext, std::move(router))
                                            : server.listenTcp(host_, port_, std::move(router));
                     break;
-                case Listener::Admin: server.listenUnix(*socketPath, std::move(router)); break;
+                // This computer's own door: its answers never wait behind the
+                // devices' work, however much of the shared loops and workers
+                // that holds.
+                case Listener::Admin: server.listenUnix(*socketPath, std::move(router), true); break;
                 case Listener::Agent: server.listenUnix(*agentSocketPath, std::move(router)); break;
             }
         }

@@ -752,6 +752,71 @@ TEST_F(HttpServerTest, ConnectionsSpreadOverTheLoopsUpToTheBound) {
     EXPECT_TRUE(c == a || c == b) << "a third loop beyond the bound";
 }
 
+// A listener with a capacity of its own (the admin socket's) is answered
+// while the one shared worker is held by a streamed answer between its pieces
+// and the one shared loop is held by a route: it accepts, reads, runs its
+// routes and writes on threads that no other listener's connection takes.
+TEST_F(HttpServerTest, AListenerWithACapacityOfItsOwnAnswersWhileTheSharedOneIsHeld) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int entered = 0;  // guarded by mutex
+    bool go = false;  // guarded by mutex
+    const auto hold = [&] {
+        std::unique_lock lock(mutex);
+        ++entered;
+        changed.notify_all();
+        changed.wait_for(lock, 2min, [&] { return go; });
+    };
+    const auto reached = [&](int n) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 1min, [&] { return entered >= n; });
+    };
+    router->get("/hold/stream", [&](RequestContext&) {
+        return Response::streamed("text/plain", [&](ChunkWriter& out) {
+            out.write("piece");
+            hold();
+            out.write("last");
+        });
+    });
+    router->get(
+        "/hold/loop",
+        [&](RequestContext&) {
+            hold();
+            return Response{};
+        },
+        RouteRuns::AtOnce);
+    HttpServerOptions options;
+    options.ioThreads = 1;
+    options.workerThreads = 1;
+    server = std::make_unique<HttpServer>(options);
+    const std::uint16_t port = server->listenTcp("127.0.0.1", 0, router);
+    server->listenUnix(dir / "own.sock", router, true);
+
+    auto streaming = HttpTestClient::tcp(port);
+    streaming.send(HttpTestClient::requestText("GET", "/hold/stream"));
+    ASSERT_TRUE(reached(1));
+    auto loopHolder = HttpTestClient::tcp(port);
+    loopHolder.send(HttpTestClient::requestText("GET", "/hold/loop"));
+    ASSERT_TRUE(reached(2));
+
+    const auto answered = [&](const std::string& target) {
+        auto own = HttpTestClient::unix(dir / "own.sock");
+        own.send(HttpTestClient::requestText("GET", target));
+        if (!own.waitReadable(20s)) return std::string("no answer in 20 s");
+        const HttpAnswer answer = own.readAnswer();
+        return std::to_string(answer.status) + " " + answer.body;
+    };
+    EXPECT_EQ(answered("/items/7"), R"(200 {"id":"7","q":""})");
+    EXPECT_EQ(answered("/thread/at-once").substr(0, 4), "200 ");
+    {
+        std::scoped_lock lock(mutex);
+        go = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(loopHolder.readAnswer().status, 200);
+    EXPECT_EQ(streaming.readAnswer().body, "piecelast");
+}
+
 // Long polls wait on workers of their own: with far more of them held than
 // the server has ordinary workers, every one is waiting at once and an
 // ordinary request is still answered.

@@ -77,7 +77,9 @@ TEST(DatabaseLoginLimitRoutes, ALoginPastItsConnectionLimitIsADatabaseThatCannot
             EXPECT_EQ(error["code"], "db_unavailable") << answer.body;
             EXPECT_FALSE(error.contains("sqlstate")) << answer.body;
             EXPECT_NE(error["message"].get<std::string>().find(login.refusal), std::string::npos) << answer.body;
-            if (!login.detail.empty()) EXPECT_EQ(error["detail"], login.detail);
+            if (!login.detail.empty()) {
+                EXPECT_EQ(error["detail"], login.detail);
+            }
         }
         held->close();
     }
