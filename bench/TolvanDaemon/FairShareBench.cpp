@@ -6,7 +6,10 @@
 // requests (TOLVAN_BENCH_READS reads in all, 60 by default, over
 // TOLVAN_BENCH_READERS connections, 24 by default), while a second device and
 // the admin socket each ask for a small file of the root and search its
-// file names, every 50 ms, on a connection of their own. The figures are the
+// file names, every 50 ms: the device on a keep-alive connection of its own,
+// the admin on a new connection for each request, as the box's own clients
+// ask over the unix socket (the command line, a connection per call). The
+// figures are the
 // others' 99th percentile and slowest answers while the reads run; the goal
 // is that no answer of theirs takes a second. Their peer, first in the same
 // run: the same requests for two seconds with no reads beside them.
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -84,8 +88,9 @@ struct Answers {
     std::atomic<long> failures{0};
 };
 
-// Small reads every kSmallEvery until `done`.
-void askSmall(Connection& connection, const std::vector<std::string>& targets, const std::string& headers,
+// Small reads every kSmallEvery until `done`, each on `connection()`.
+template <class Open>
+void askSmall(Open&& connection, const std::vector<std::string>& targets, const std::string& headers,
               const std::atomic<bool>& done, Answers& answers) {
     auto next = Steady::now();
     for (std::size_t round = 0; !done.load(); ++round) {
@@ -93,7 +98,7 @@ void askSmall(Connection& connection, const std::vector<std::string>& targets, c
         std::this_thread::sleep_until(next);
         next += kSmallEvery;
         const auto asked = Steady::now();
-        const auto [status, length] = connection.getDropping(target, headers);
+        const auto [status, length] = connection().getDropping(target, headers);
         const double millis = std::chrono::duration<double, std::milli>(Steady::now() - asked).count();
         if (status != 200 || length == 0) {
             ++answers.failures;
@@ -198,9 +203,15 @@ int main() {
         const std::string readerAuth = "Authorization: Bearer " + keys[0] + "\r\n";
         const std::string otherAuth = "Authorization: Bearer " + keys[1] + "\r\n";
         Connection other = Connection::tls(port, tlsClient);
-        Connection admin = Connection::unix(socket);
+        const auto device = [&other]() -> Connection& { return other; };
+        // The connection of the admin's last request, closed as the next opens.
+        std::optional<Connection> adminConnection;
+        const auto admin = [&adminConnection, &socket]() -> Connection& {
+            adminConnection.reset();
+            return adminConnection.emplace(Connection::unix(socket));
+        };
         // Once each first, so the run measures answers, not the first load.
-        if (other.getDropping(small, otherAuth).first != 200 || admin.getDropping(small, "").first != 200)
+        if (other.getDropping(small, otherAuth).first != 200 || admin().getDropping(small, "").first != 200)
             throw std::runtime_error("the small file does not answer");
         {
             Connection warm = Connection::tls(port, tlsClient);
@@ -213,7 +224,7 @@ int main() {
         Answers adminAlone;
         {
             std::atomic<bool> over{false};
-            std::thread deviceThread([&] { askSmall(other, smallTargets, otherAuth, over, deviceAlone); });
+            std::thread deviceThread([&] { askSmall(device, smallTargets, otherAuth, over, deviceAlone); });
             std::thread adminThread([&] { askSmall(admin, smallTargets, "", over, adminAlone); });
             std::this_thread::sleep_for(2s);
             over = true;
@@ -222,7 +233,7 @@ int main() {
         }
 
         std::atomic<bool> done{false};
-        Answers device;
+        Answers deviceAnswers;
         Answers adminAnswers;
         std::atomic<int> left{reads};
         std::atomic<long> readFailures{0};
@@ -238,7 +249,7 @@ int main() {
                         return;
                     }
             });
-        std::thread deviceThread([&] { askSmall(other, smallTargets, otherAuth, done, device); });
+        std::thread deviceThread([&] { askSmall(device, smallTargets, otherAuth, done, deviceAnswers); });
         std::thread adminThread([&] { askSmall(admin, smallTargets, "", done, adminAnswers); });
         for (auto& t : readerThreads) t.join();
         const double readSeconds = std::chrono::duration<double>(Steady::now() - start).count();
@@ -247,11 +258,11 @@ int main() {
         adminThread.join();
         SSL_CTX_free(tlsClient);
 
-        const double deviceP99 = percentile(device.millis, 0.99);
-        const double deviceMax = percentile(device.millis, 1.0);
+        const double deviceP99 = percentile(deviceAnswers.millis, 0.99);
+        const double deviceMax = percentile(deviceAnswers.millis, 1.0);
         const double adminP99 = percentile(adminAnswers.millis, 0.99);
         const double adminMax = percentile(adminAnswers.millis, 1.0);
-        const bool failed = device.failures > 0 || adminAnswers.failures > 0 || readFailures > 0 ||
+        const bool failed = deviceAnswers.failures > 0 || adminAnswers.failures > 0 || readFailures > 0 ||
                             deviceAlone.failures > 0 || adminAlone.failures > 0;
         std::printf(
             "alone, the other device's %zu answers: p99 %.1f ms, max %.1f ms; the admin's %zu: p99 %.1f ms, "
@@ -262,11 +273,11 @@ int main() {
             "%d reads of %zu bytes over %d connections of one device in %.1f s (%.0f MB/s); beside them the other "
             "device's %zu answers: p50 %.1f ms, p99 %.1f ms, max %.1f ms; the admin's %zu: p50 %.1f ms, p99 %.1f ms, "
             "max %.1f ms; %ld failures\n",
-            reads, kLargeBytes, readers, readSeconds, reads * (kLargeBytes / 1e6) / readSeconds, device.millis.size(),
-            percentile(device.millis, 0.5), deviceP99, deviceMax, adminAnswers.millis.size(),
-            percentile(adminAnswers.millis, 0.5), adminP99, adminMax,
-            device.failures.load() + adminAnswers.failures.load() + readFailures.load() + deviceAlone.failures.load() +
-                adminAlone.failures.load());
+            reads, kLargeBytes, readers, readSeconds, reads * (kLargeBytes / 1e6) / readSeconds,
+            deviceAnswers.millis.size(), percentile(deviceAnswers.millis, 0.5), deviceP99, deviceMax,
+            adminAnswers.millis.size(), percentile(adminAnswers.millis, 0.5), adminP99, adminMax,
+            deviceAnswers.failures.load() + adminAnswers.failures.load() + readFailures.load() +
+                deviceAlone.failures.load() + adminAlone.failures.load());
         std::printf("%s\n",
                     bench::goalLine({bench::atMost("device_max_ms", failed ? -1 : deviceMax, kGoalMaxMillis),
                                      bench::atMost("admin_max_ms", failed ? -1 : adminMax, kGoalMaxMillis),
