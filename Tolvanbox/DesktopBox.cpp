@@ -7,8 +7,10 @@
 
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/server/Daemon.h"
 #include "TolvanDaemon/shell/ShellService.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
 
 namespace tolvan::ui {
 
@@ -58,6 +60,9 @@ DesktopBox::~DesktopBox() {
     // the services, past this point, so their destructors may never run:
     // the commands the shell cards started end here, not after the program.
     services_->shell->endRuns();
+    // For the same reason the symbol index files that wait out their delay
+    // are written now: the next start reads them instead of walking the roots.
+    services_->symbols->index().flushCacheWrites();
 }
 
 void DesktopBox::endWaits() {

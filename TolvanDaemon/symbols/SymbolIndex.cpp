@@ -58,6 +58,11 @@ SymbolIndex::~SymbolIndex() {
     waitForBuilds();
     for (std::jthread& t : backgroundThreads_) t.request_stop();
     backgroundThreads_.clear();
+    // A box that stops keeps what it built: the writes still waiting out
+    // their quiet delay are made now, or the next start would find no file
+    // (or an older one) and walk and scan the root again before its first
+    // answer.
+    flushCacheWrites();
 }
 
 Timestamp SymbolIndex::now() const { return clock().now(); }

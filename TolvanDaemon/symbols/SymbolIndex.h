@@ -105,7 +105,8 @@ public:
     static std::shared_ptr<const std::string_view> mapCacheFile(const std::filesystem::path& path);
     static std::int64_t estimatedBytes(const SymbolTable& table);
 
-    // Runs every scheduled cache write now instead of after its delay.
+    // Runs every scheduled cache write now instead of after its delay; the
+    // index does so itself when it ends.
     void flushCacheWrites();
     // Waits until no build runs (tests, and the end of the index).
     void waitForBuilds();

@@ -120,6 +120,8 @@ void SymbolIndex::writeCache(const std::string& key, std::uint64_t ticket, std::
         }
         dirty_.erase(key);
         ++cacheWritesStored_;
+        // An index that is ending never uses the table again.
+        if (stopping_) return;
     }
 
     // The table as the file holds it, its symbols' texts read in the file's

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/shell/ShellStatus.h"
+#include "TolvanCore/symbols/SymbolContext.h"
+#include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/workspace/Project.h"
 #include "tests/support/TempDir.h"
 
@@ -42,6 +45,23 @@ TEST(DesktopBox, ItsStorageReportNamesTheDesktopProgram) {
     tolvan::testing::TempDir dir;
     DesktopBox box(dir.path() / "data");
     EXPECT_EQ(box.newClient()->storage().processName, "tolvanbox");
+}
+
+// A quit that leaves a window's client behind (a task it left suspended)
+// keeps the box's services alive past the box: the symbol index files that
+// wait out their quiet delay are written as the box goes all the same, so
+// the next start reads them instead of walking the roots again.
+TEST(DesktopBox, TheBoxWritesTheSymbolIndexFilesThatWaitWhenItGoes) {
+    tolvan::testing::TempDir dir;
+    const std::filesystem::path root = dir.path() / "notes";
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "todo.txt") << "write the index\n";
+    auto box = std::make_unique<DesktopBox>(dir.path() / "data");
+    const auto client = box->newClient();
+    client->saveFileRoot(FileRoot{"notes", "Notes", root.string()});
+    EXPECT_TRUE(client->definitions("notes", "index", SymbolContext{}).empty());
+    box.reset();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data/index/notes.bin"));
 }
 
 // A window's change feed waits up to 20 s in the box; whoever shuts the

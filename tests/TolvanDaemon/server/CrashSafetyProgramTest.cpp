@@ -2,7 +2,8 @@
 // client saves every kind of state file over the admin socket, then started
 // again on the same data folder. Every save the box answered before the kill
 // must be there whole, and every state file must still parse. The seed is
-// printed; TOLVAN_CRASH_SEED=<seed> repeats a run.
+// printed; TOLVAN_CRASH_SEED=<seed> repeats a run. A root's symbol index,
+// stopped or killed right after the first answer, is read at the next start.
 
 #include <poll.h>
 #include <signal.h>
@@ -41,6 +42,9 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
+#include "TolvanCore/symbols/SymbolContext.h"
+#include "TolvanCore/symbols/SymbolHit.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/RecentItem.h"
@@ -431,6 +435,60 @@ TEST(CrashSafetyProgram, EveryAnsweredSaveSurvivesAKill) {
     // A failing round ends the run early; otherwise every kill happened.
     if (!::testing::Test::HasFailure()) {
         EXPECT_EQ(kills, static_cast<std::size_t>(kCrashKills));
+    }
+}
+
+// The symbol index of a root survives the box: stopped right after its first
+// answer, before the index file's quiet delay ran out, the box writes the
+// file as it stops, and the next start answers from it at once (its status
+// loading or ready, never walking with nothing to show). Killed instead, the
+// box leaves the file it had, starts again and answers right after its walk.
+TEST(CrashSafetyProgram, TheSymbolIndexOfAStoppedBoxIsReadAtTheNextStart) {
+    testing::useGitSandbox();
+    const struct {
+        const char* what;
+        bool repository;
+    } cases[] = {{"a plain folder", false}, {"a git repository", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::filesystem::path root = dir / "root";
+        std::filesystem::create_directories(root / "app");
+        testing::writeText(root / "app/models.py", "class Model:\n    pass\n\n\ndef make():\n    return Model()\n");
+        testing::writeText(root / "main.py", "from app.models import make\n\nmake()\n");
+        if (c.repository) {
+            testing::git(root, {"init", "-q", "-b", "main"});
+            testing::git(root, {"add", "-A"});
+            testing::git(root, {"commit", "-q", "-m", "app"});
+        }
+        CrashBox box(dir / "box");
+        testing::ChildProgram install(TOLVAND_PROGRAM, {"packs", "install", "python", "--data", box.data.string()},
+                                      dir / "install.log");
+        ASSERT_EQ(install.wait(), 0) << readFileIfExists(dir / "install.log").value_or("");
+        const SymbolContext call{.path = "main.py", .line = 3, .column = 0};
+        const auto answers = [&] {
+            const std::vector<SymbolHit> hits = box.client->definitions("app", "make", call);
+            return hits.size() == 1 && hits[0].path == "app/models.py" && hits[0].line == 5;
+        };
+
+        box.start();
+        if (c.repository) box.client->saveRepo(GitRepo{"app", "App", root.string(), {}, {}});
+        else box.client->saveFileRoot(FileRoot{"app", "App", root.string()});
+        EXPECT_TRUE(answers()) << box.log();
+        box.stop();
+        EXPECT_TRUE(std::filesystem::exists(box.data / "index/app.bin"));
+
+        box.start();
+        const SymbolStatus first = box.client->symbolStatus("app");
+        EXPECT_TRUE(first.ready || first.phase == SymbolStatus::Phase::Loading)
+            << nlohmann::json(first).dump() << " after the restart";
+        EXPECT_TRUE(answers()) << box.log();
+
+        box.kill();
+        EXPECT_TRUE(std::filesystem::exists(box.data / "index/app.bin"));
+        box.start();
+        EXPECT_TRUE(answers()) << box.log();
+        box.stop();
     }
 }
 

@@ -1,7 +1,11 @@
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -30,6 +34,10 @@ public:
 
     bool touch(const std::string&, const std::string&, bool) override { return watched; }
     FileIndexSnapshot snapshot(const std::string&, const std::string& rootReal, bool) override {
+        {
+            std::unique_lock lock(holdMutex_);
+            released_.wait(lock, [this] { return !held_; });
+        }
         ++snapshots;
         FileIndexSnapshot snap{{}, ++generation_};
         for (const auto& item : std::filesystem::recursive_directory_iterator(rootReal))
@@ -43,7 +51,23 @@ public:
     void unload(const std::string&) override {}
     void warm(const std::string&, const std::string&, bool) override {}
 
+    // While held, a walk does not end: a large root's walk, still going.
+    void hold() {
+        std::scoped_lock lock(holdMutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::scoped_lock lock(holdMutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+
 private:
+    std::mutex holdMutex_;
+    std::condition_variable released_;
+    bool held_ = false;  // guarded by holdMutex_
     std::atomic<std::int64_t> generation_{0};
 };
 
@@ -125,6 +149,107 @@ TEST(SymbolIndex, CacheFileLetsARestartScanOnlyWhatChanged) {
     const SymbolTablePtr fresh = restarted->table("web", f.root, false);
     EXPECT_EQ(fresh->symbolCount, 3);
     EXPECT_EQ(restarted->usage().at("web").symbols, 3);
+}
+
+// An index that ends writes the cache files still waiting out their delay,
+// as a box that stops right after its first answers does: the next start
+// answers its first question from the file while its walk is still going,
+// and scans nothing that did not change. A root dropped meanwhile leaves no
+// file behind.
+TEST(SymbolIndex, AnIndexThatEndsWritesWhatWaitedForItsDelay) {
+    const struct {
+        const char* what;
+        std::function<void(SymbolIndex&, IndexFixture&)> then;
+        std::int64_t symbols;  // in the file the restart reads; none: no file
+    } cases[] = {
+        {"a first build", [](SymbolIndex&, IndexFixture&) {}, 2},
+        {"a file written after the cache file",
+         [](SymbolIndex& index, IndexFixture& f) {
+             index.flushCacheWrites();
+             writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\nfn gamma\n");
+             index.fileWritten("web", f.root, "a.toy");
+         },
+         3},
+        {"a root dropped", [](SymbolIndex& index, IndexFixture&) { index.drop("web"); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexFixture f;
+        writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
+        {
+            SymbolIndex::Options options;
+            options.files = f.files;
+            options.languages = f.languages;
+            options.cacheDir = f.data / "index";
+            options.cacheDelay = std::chrono::hours(1);  // never due while the index lives
+            SymbolIndex index(std::move(options));
+            index.table("web", f.root, false);
+            index.waitForBuilds();
+            c.then(index, f);
+        }
+        if (c.symbols < 0) {
+            EXPECT_FALSE(std::filesystem::exists(f.data / "index/web.bin"));
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(f.data / "index/web.bin"));
+
+        f.files->hold();
+        f.languages->scans = 0;
+        auto restarted = f.makeIndex();
+        auto first = std::async(std::launch::async,
+                                [&] { return restarted->definitions("web", f.root, false, "beta", SymbolContext{}); });
+        // Only a first question that waits for the walk reaches the deadline.
+        const bool answered = first.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        const SymbolStatus during = restarted->status("web", f.root, false);
+        f.files->release();
+        ASSERT_TRUE(answered) << "the first question waited for the walk";
+        EXPECT_EQ(first.get().size(), 1u);
+        EXPECT_TRUE(during.ready);
+        EXPECT_EQ(during.symbols, c.symbols);
+        restarted->waitForBuilds();
+        EXPECT_EQ(f.languages->scans, 0);
+        EXPECT_EQ(restarted->table("web", f.root, false)->symbolCount, c.symbols);
+    }
+}
+
+// A disk that takes no more when the index ends: the file of the last write
+// stays as it was, no temporary is left, and the next start reads it and
+// scans again what changed since.
+TEST(SymbolIndex, AnIndexThatEndsOnAFullDiskKeepsTheLastFile) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    SymbolIndex::Options options;
+    options.files = f.files;
+    options.languages = f.languages;
+    options.cacheDir = disk / "index";
+    options.backgroundThreads = false;
+    {
+        SymbolIndex index(options);
+        index.table("web", f.root, false);
+        index.flushCacheWrites();
+        ASSERT_EQ(index.cacheWritesStored(), 1);
+        writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
+        index.fileWritten("web", f.root, "a.toy");
+        disk.fill();
+    }
+    EXPECT_EQ(disk.namesIn(disk / "index"), std::set<std::string>{"web.bin"});
+    const auto stored = SymbolIndex::mapCacheFile(disk / "index/web.bin");
+    ASSERT_TRUE(stored);
+    const std::optional<SymbolTable> last = decodeSymbolTable(*stored, f.root);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->symbolCount, 1);
+
+    disk.free();
+    f.languages->scans = 0;
+    f.files->hold();
+    SymbolIndex restarted(options);
+    EXPECT_EQ(restarted.table("web", f.root, false)->symbolCount, 1);  // the file, before the walk
+    f.files->release();
+    restarted.waitForBuilds();
+    EXPECT_EQ(f.languages->scans, 1);
+    EXPECT_EQ(restarted.table("web", f.root, false)->symbolCount, 2);
 }
 
 // Once its cache file is written, the table in use is the one the file
