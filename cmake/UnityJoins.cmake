@@ -9,6 +9,17 @@
 # for a folder and every folder under it. The folders under a folder named in
 # TOLVAN_UNITY_CHUNKS_<target> ("folder:count") that no join names are joined
 # that many at a time in name order, so a new language's folder needs no line.
+# No unit may take more than 1.5 GB of g++'s memory, so that the build's job
+# pool (CMakeLists.txt) holds: a join that grew past it is split, the files of
+# a folder that grew past it are compiled as several units, in name order, by
+# TOLVAN_UNITY_SPLIT_<target> ("folder:count", "." for the target's own
+# folder), and a file that takes most of that alone is compiled alone (in a
+# release build the HTTP server's file takes 1.44 GB, its folder joined 1.58
+# GB). docs/contributing.md has the figures of the largest units.
+set(TOLVAN_UNITY_ALONE
+    TolvanDaemon/http/HttpServer.cpp)
+# The desktop program's end-to-end tests took 1.6 GB as one unit.
+set(TOLVAN_UNITY_SPLIT_TolvanboxTests ".:2")
 set(TOLVAN_UNITY_JOIN_TolvanCore
     "text+highlight+workspace"
     "sql+symbols+tasks+git+gitactions+gitdiff"
@@ -25,7 +36,6 @@ set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "git/*"
     "drivers+symbols"
     "database/*+box+base+util"
-    "files+http"
     "packs+process+shell+cli+client/*+compose"
     "routes+devices+fs+server+workspace")
 set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
@@ -65,7 +75,8 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModels
     "connections+window+runtime+settings/*"
     "shell+shellcard+compose+languages+editor+readers+devices+server+deck+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
-    "app+projects+recent+scope+cards+about+smoke+sync+workspace"
+    "app+projects+recent+scope+cards"
+    "about+smoke+sync+workspace"
     "query+table+grid"
     "git/*+repos"
     "diff+changes+patch+merge+log+history+keys"
@@ -74,7 +85,8 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
     "shell+shellcard+compose+languages+editor+readers+devices+server+deck+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIViewsTests
     "shell+window+shellcard+settings/*+server+tool+languages+theme+about"
-    "diff+patch+merge+changes+log+git+repos"
+    "diff+patch+merge+changes"
+    "log+git+repos"
     "grid+query+table+connections"
     "workspace+deck+editor+files"
     "sidebar+readers+devices+design+definitions+palette+find+keys+desktop")

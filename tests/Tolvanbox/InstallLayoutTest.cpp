@@ -15,17 +15,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/cli/TolvandCommandLine.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
 #include "Tolvanbox/DesktopIdentity.h"
+#include "tests/TolvanUI/support/FinishTask.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/GitSandbox.h"
+#include "tests/support/OwnFolders.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 
@@ -127,19 +125,6 @@ bool isElfFile(const fs::path& file) {
     return in && magic[0] == '\x7f' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
 }
 
-// Runs a coroutine to its end; a child process needs the event loop.
-void finishToolChange(QCoro::Task<> task) {
-    bool done = false;
-    auto wait = [&done](QCoro::Task<> t) -> QCoro::Task<> {
-        co_await t;
-        done = true;
-    };
-    auto running = wait(std::move(task));
-    QDeadlineTimer deadline(30000);
-    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    ASSERT_TRUE(done);
-}
-
 // A prefix whose path holds what a desktop entry and a unit must quote or
 // escape: blanks, a per cent sign, a dollar sign, quotes and a letter beyond
 // ASCII.
@@ -155,21 +140,6 @@ protected:
         EXPECT_EQ(installed.status, 0) << installed.out << installed.err;
         return prefix;
     }
-    // A home, data, configuration, cache and runtime folder of the test's own.
-    void ownFolders() {
-        const struct {
-            const char* variable;
-            const char* folder;
-        } folders[] = {{"HOME", "home"},
-                       {"XDG_DATA_HOME", "own-data"},
-                       {"XDG_CONFIG_HOME", "own-config"},
-                       {"XDG_CACHE_HOME", "own-cache"},
-                       {"XDG_RUNTIME_DIR", "runtime"}};
-        for (const auto& f : folders) {
-            ensureDirectory(dir_ / f.folder, 0700);
-            ::setenv(f.variable, (dir_ / f.folder).c_str(), 1);
-        }
-    }
     const fs::path& dir() const { return dir_.path(); }
 
 private:
@@ -184,7 +154,7 @@ private:
 TEST_F(InstallLayout, EveryFileIsInPlaceValidAndNamesOnlyThePrefix) {
     for (const char* folder : {"plain", kHostileFolder}) {
         SCOPED_TRACE(folder);
-        ownFolders();
+        tolvan::testing::useOwnFolders(dir());
         const fs::path prefix = install(folder);
         const std::string id = DesktopIdentity::kAppId;
         const fs::path entry = prefix / "share" / "applications" / (id + ".desktop");
@@ -258,7 +228,7 @@ TEST_F(InstallLayout, EveryFileIsInPlaceValidAndNamesOnlyThePrefix) {
 TEST_F(InstallLayout, TheInstalledProgramsFindTheirPacksAndEachOther) {
     const fs::path prefix = install(kHostileFolder);
     const fs::path bin = prefix / "bin";
-    ownFolders();
+    tolvan::testing::useOwnFolders(dir());
     const std::string version = TolvandCommandLine::versionText() + "\n";
 
     const InstalledRun asked = runInstalled(dir() / "tolvand.log", bin / "tolvand", {"--version"});
@@ -297,13 +267,13 @@ TEST_F(InstallLayout, TheInstalledProgramsFindTheirPacksAndEachOther) {
     ProcessCommandRunner runner;
     CommandLineTool tool(helper, QString::fromStdString(link.string()), false, runner);
     EXPECT_EQ(tool.state().kind, AgentSetup::LinkState::Kind::Absent);
-    finishToolChange(tool.install());
+    tolvan::testing::finishTask(tool.install());
     EXPECT_EQ(tool.state().kind, AgentSetup::LinkState::Kind::Installed) << tool.explanation().toStdString();
     std::error_code error;
     EXPECT_EQ(fs::read_symlink(link, error), bin / "tolvand");
     const InstalledRun linked = runInstalled(dir() / "tolvand.log", link, {"--version"});
     EXPECT_EQ(linked.out, version) << linked.err;
-    finishToolChange(tool.uninstall());
+    tolvan::testing::finishTask(tool.uninstall());
     EXPECT_EQ(tool.state().kind, AgentSetup::LinkState::Kind::Absent);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link, error)));
 

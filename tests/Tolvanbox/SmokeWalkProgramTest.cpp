@@ -16,6 +16,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/GitSandbox.h"
+#include "tests/support/OwnFolders.h"
 
 namespace tolvan::ui {
 namespace {
@@ -59,18 +60,7 @@ TEST(SmokeWalkProgram, WalksARepositoryToTheEndAndStopsAtTheFirstStepAFolderFail
     tolvan::testing::GitSandbox::write(plain, "notes/todo.txt", "tea\n");
 
     const fs::path dir = sandbox.root() / "run";
-    const struct {
-        const char* variable;
-        const char* folder;
-    } folders[] = {{"HOME", "home"},
-                   {"XDG_DATA_HOME", "own-data"},
-                   {"XDG_CONFIG_HOME", "own-config"},
-                   {"XDG_CACHE_HOME", "own-cache"},
-                   {"XDG_RUNTIME_DIR", "runtime"}};
-    for (const auto& f : folders) {
-        ensureDirectory(dir / f.folder, 0700);
-        ::setenv(f.variable, (dir / f.folder).c_str(), 1);
-    }
+    tolvan::testing::useOwnFolders(dir);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TOLVAN_SMOKE_TIMEOUT", "100", 1);
 

@@ -9,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include "TolvanUI/models/tool/CommandRunner.h"
 #include "TolvanUI/models/tool/LinkFiles.h"
+#include "tests/TolvanUI/support/FinishTask.h"
 
 namespace tolvan::ui {
 namespace {
@@ -43,19 +42,6 @@ public:
     std::function<void()> before;
     std::deque<CommandOutcome> scripted;
 };
-
-// Runs a coroutine to its end; a child process needs the event loop.
-void finish(QCoro::Task<> task) {
-    bool done = false;
-    auto wait = [&done](QCoro::Task<> t) -> QCoro::Task<> {
-        co_await t;
-        done = true;
-    };
-    auto running = wait(std::move(task));
-    QDeadlineTimer deadline(30000);
-    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    ASSERT_TRUE(done);
-}
 
 struct Folder {
     QTemporaryDir dir;
@@ -127,27 +113,27 @@ TEST(CommandLineTool, InstallsReplacesAndRemovesTheUserLinkWithoutPrivilege) {
     CommandLineTool tool(QString::fromStdString(f.helper()), QString::fromStdString(f.link()), false, runner);
     const QString folder = QString::fromStdString(fs::path(f.link()).parent_path().string());
 
-    finish(tool.install());  // the folder does not exist yet
+    tolvan::testing::finishTask(tool.install());  // the folder does not exist yet
     EXPECT_EQ(tool.state().kind, LinkKind::Installed);
     EXPECT_EQ(fs::read_symlink(f.link()), f.helper());
     EXPECT_EQ(tool.result(), (ToolResult{"tolvand is in " + folder + ". Agents can run tolvand mcp.", false}));
 
-    finish(tool.install());
+    tolvan::testing::finishTask(tool.install());
     EXPECT_EQ(tool.result(), (ToolResult{"tolvand is in " + folder + " already.", false}));
 
     fs::remove(f.link());
     f.makeLink("/opt/other/tolvand");
-    finish(tool.install());  // replaces the other link, never what it points to
+    tolvan::testing::finishTask(tool.install());  // replaces the other link, never what it points to
     EXPECT_EQ(fs::read_symlink(f.link()), f.helper());
 
-    finish(tool.uninstall());
+    tolvan::testing::finishTask(tool.uninstall());
     EXPECT_EQ(tool.state().kind, LinkKind::Absent);
     EXPECT_FALSE(fs::exists(fs::symlink_status(f.link())));
     EXPECT_EQ(tool.result(), (ToolResult{"tolvand is no longer in " + folder + ".", false}));
     EXPECT_TRUE(runner.commands.empty());
 
     f.makeFile(f.link());
-    finish(tool.install());  // a file that is not our link is never replaced
+    tolvan::testing::finishTask(tool.install());  // a file that is not our link is never replaced
     EXPECT_EQ(tool.state().kind, LinkKind::OtherFile);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f.link())));
 }
@@ -192,7 +178,7 @@ TEST(CommandLineTool, SystemLinkGoesThroughTheAdministratorPromptAndItsAnswers) 
     CommandLineTool tool(QString::fromStdString(f.helper()), QString::fromStdString(link), true, runner);
     EXPECT_TRUE(tool.linkRow().buttonToolTip.endsWith("Asks for an administrator's password."));
 
-    finish(tool.install());
+    tolvan::testing::finishTask(tool.install());
     ASSERT_EQ(runner.commands.size(), 1u);
     EXPECT_EQ(runner.commands[0].front(), "pkexec");
     EXPECT_EQ(fs::read_symlink(link), f.helper());
@@ -204,7 +190,7 @@ TEST(CommandLineTool, SystemLinkGoesThroughTheAdministratorPromptAndItsAnswers) 
         fs::remove(link);
         fs::create_symlink("/opt/other/tolvand", link);
     };
-    finish(tool.uninstall());
+    tolvan::testing::finishTask(tool.uninstall());
     EXPECT_EQ(fs::read_symlink(link), "/opt/other/tolvand");
     EXPECT_EQ(tool.state().kind, LinkKind::OtherLink);
     runner.before = nullptr;
@@ -224,7 +210,7 @@ TEST(CommandLineTool, SystemLinkGoesThroughTheAdministratorPromptAndItsAnswers) 
     for (const auto& a : answers) {
         SCOPED_TRACE(a.name);
         runner.scripted.push_back(a.outcome);
-        finish(tool.install());
+        tolvan::testing::finishTask(tool.install());
         EXPECT_EQ(tool.result(), a.result);
     }
 }
@@ -282,7 +268,7 @@ TEST(CommandLineTool, MenuFlowAsksOnlyWhereTheStateCallsForIt) {
             shown.push_back(alert);
             co_return next < c.answers.size() ? c.answers[next++] : false;
         };
-        finish(tool.installFromMenu(ask));
+        tolvan::testing::finishTask(tool.installFromMenu(ask));
         ASSERT_EQ(shown.size(), c.buttons.size());
         for (std::size_t i = 0; i < shown.size(); ++i) {
             EXPECT_EQ(shown[i].button, c.buttons[i]);
