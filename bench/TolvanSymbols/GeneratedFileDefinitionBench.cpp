@@ -1,0 +1,280 @@
+// Go to definition in large generated files: protoc (Debian's
+// protobuf-compiler, with protoc-gen-go) turns the .proto files Debian's
+// libprotobuf-dev ships (descriptor.proto and the well-known types) into Go,
+// Python, Java and C++; protoc-gen-ts turns them into TypeScript, and the
+// JavaScript is the generated code google-protobuf publishes
+// (scripts/fetch-proto-js puts both in ${TOLVAN_NPM_CACHE:-~/.cache/tolvanbox/npm};
+// without them those two languages are left out). Each language's output is
+// a root indexed as the box indexes it, and in each of its files of at least
+// a thousand lines names drawn at random are asked as the editor asks them:
+// the first question in a file (of a box that has not read it yet, as after
+// a restart), and the questions after it in the same text. Prints per
+// language the first questions' and the later ones' 99th percentile and
+// maximum; the figures are the worst of them (goals: a first question within
+// 20 ms at the 99th percentile and at most, a later one within 2 ms at the
+// 99th percentile).
+// TOLVAN_PROTO_INCLUDE names the folder holding google/protobuf/*.proto
+// (/usr/include by default); TOLVAN_GENERATED_SLOW=<ms> lists every question
+// that took at least that long.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "TolvanCore/symbols/DefinitionResolver.h"
+#include "TolvanCore/text/Utf16.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/index/PackLanguages.h"
+#include "TolvanSymbols/index/SymbolDefinitions.h"
+#include "TolvanSymbols/index/SymbolFileScan.h"
+#include "TolvanSymbols/index/SymbolTable.h"
+#include "TolvanSymbols/packs/PackManifest.h"
+#include "bench/support/BenchSummary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tolvan;
+
+constexpr int kFirstQuestionsPerFile = 40;
+constexpr int kLaterQuestionsPerFile = 200;
+constexpr std::size_t kLargeFileLines = 1000;
+
+struct Tally {
+    std::vector<double> first;
+    std::vector<double> later;
+    std::size_t files = 0;
+    std::size_t lines = 0;
+    std::size_t answered = 0;
+};
+
+std::map<std::string, Tally> gByLanguage;
+std::vector<std::string> gSkipped;
+
+std::string readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path npmCache() {
+    if (const char* cache = std::getenv("TOLVAN_NPM_CACHE")) return cache;
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "/") / ".cache/tolvanbox/npm";
+}
+
+void registerGrammars() {
+    for (const char* id : {"python", "typescript", "tsx", "javascript", "go", "java", "c", "cpp"}) {
+        const PackManifestEntry* e = PackManifest::entry(id);
+        if (!e || !e->url || !e->url->starts_with("file://")) continue;
+        GrammarCache::shared().registerFile(
+            id, GrammarFile{e->url->substr(7), e->version, e->symbol.value_or(id), e->sha256.value_or(""), e->size});
+    }
+}
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// protoc's output for every language it and its plugins make here, one
+// folder each under `out`; answers the folders made.
+std::map<std::string, fs::path> generate(const fs::path& out) {
+    const char* includeEnv = std::getenv("TOLVAN_PROTO_INCLUDE");
+    const fs::path include = includeEnv ? includeEnv : "/usr/include";
+    std::string protos;
+    for (const auto& entry : fs::directory_iterator(include / "google/protobuf"))
+        if (entry.path().extension() == ".proto")
+            protos += " " + shellQuoted(fs::relative(entry.path(), include).generic_string());
+    std::map<std::string, fs::path> folders;
+    if (protos.empty()) {
+        gSkipped.push_back("no .proto files in " + (include / "google/protobuf").string() +
+                           " (Debian package libprotobuf-dev)");
+        return folders;
+    }
+    std::string command = "cd " + shellQuoted(include) + " && protoc";
+    const auto add = [&](const std::string& language, const std::string& options) {
+        const fs::path folder = out / language;
+        fs::create_directories(folder);
+        folders[language] = folder;
+        command += " " + options + "=" + shellQuoted(folder);
+    };
+    add("cpp", "--cpp_out");
+    add("java", "--java_out");
+    add("python", "--python_out");
+    command += " --pyi_out=" + shellQuoted(out / "python");
+    if (onPath("protoc-gen-go")) {
+        add("go", "--go_opt=paths=source_relative --go_out");
+    } else {
+        gSkipped.push_back("go: protoc-gen-go is not installed (Debian package protoc-gen-go)");
+    }
+    const fs::path ts = npmCache() / "protoc-gen-ts@0.8.7/protoc-gen-ts.js";
+    if (fs::exists(ts)) {
+        command += " --plugin=protoc-gen-ts=" + shellQuoted(ts);
+        add("typescript", "--ts_out");
+    } else {
+        gSkipped.push_back("typescript: " + ts.string() + " is missing (run scripts/fetch-proto-js)");
+    }
+    if (std::system((command + protos + " >/dev/null").c_str()) != 0) {
+        gSkipped.push_back("protoc failed: " + command);
+        folders.clear();
+        return folders;
+    }
+    const fs::path js = npmCache() / "google-protobuf@3.21.4/google";
+    if (fs::exists(js)) {
+        fs::create_directories(out / "javascript");
+        fs::copy(js, out / "javascript/google", fs::copy_options::recursive);
+        folders["javascript"] = out / "javascript";
+    } else {
+        gSkipped.push_back("javascript: " + js.string() + " is missing (run scripts/fetch-proto-js)");
+    }
+    return folders;
+}
+
+SymbolTable indexRoot(const fs::path& folder, const PackLanguages& languages, std::vector<std::string>& paths) {
+    SymbolTable table;
+    const std::string rootReal = fs::canonical(folder).string();
+    table.root = rootReal;
+    auto scanner = languages.newScanner();
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = fs::relative(entry.path(), folder).generic_string();
+        paths.push_back(relative);
+        if (auto file = scanSymbolFile(rootReal, relative, languages, *scanner)) table.update(relative, *file);
+    }
+    std::sort(paths.begin(), paths.end());
+    table.setPaths(paths);
+    return table;
+}
+
+// The offsets where a name starts, outside nothing in particular: the editor
+// may be asked anywhere, and a name in a comment is asked too.
+std::vector<std::int64_t> nameStarts(const std::u16string& units) {
+    std::vector<std::int64_t> starts;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = units[i];
+        const bool name = DefinitionResolver::isNameCharacter(c) && !(c >= u'0' && c <= u'9');
+        if (name && (i == 0 || !DefinitionResolver::isNameCharacter(units[i - 1])))
+            starts.push_back(static_cast<std::int64_t>(i));
+    }
+    return starts;
+}
+
+void measureLanguage(benchmark::State& state, const std::string& language, const fs::path& folder) {
+    for (auto _ : state) {
+        const PackLanguages languages;
+        std::vector<std::string> paths;
+        const SymbolTable table = indexRoot(folder, languages, paths);
+        Tally tally;
+        std::mt19937 random(20261231);
+        const char* slow = std::getenv("TOLVAN_GENERATED_SLOW");
+        for (const std::string& path : paths) {
+            const std::string text = readWhole(folder / path);
+            const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            if (lines < kLargeFileLines || !languages.availablePack(path)) continue;
+            ++tally.files;
+            tally.lines += lines;
+            const std::u16string units = utf16FromUtf8(text);
+            const std::vector<std::int64_t> starts = nameStarts(units);
+            if (starts.empty()) continue;
+            std::uniform_int_distribution<std::size_t> pick(0, starts.size() - 1);
+            // The editor holds the text as UTF-16 already.
+            const auto ask = [&](const PackLanguages& asking, std::vector<double>& into, bool first) {
+                const std::int64_t offset = starts[pick(random)];
+                const auto started = std::chrono::steady_clock::now();
+                const auto query = DefinitionResolver::query(units, offset, path, true);
+                std::size_t hits = 0;
+                if (query)
+                    hits = SymbolDefinitions::lookup(table, language, query->name, query->context, text, asking).size();
+                const double millis =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                into.push_back(millis);
+                tally.answered += hits > 0 ? 1 : 0;
+                if (slow && millis >= std::atof(slow)) {
+                    const auto at = DefinitionResolver::lineAndColumn(offset, units);
+                    std::fprintf(stderr, "slow %s %s:%lld:%lld %s: %.2f ms%s\n", language.c_str(), path.c_str(),
+                                 static_cast<long long>(at.line), static_cast<long long>(at.column),
+                                 query ? query->name.c_str() : "-", millis, first ? " (first question)" : "");
+                }
+            };
+            // Each first question is asked of a box that has not read the
+            // file yet, as after a restart: languages of their own, with no
+            // tree kept. Those after it find the tree the first one left.
+            for (int i = 0; i < kFirstQuestionsPerFile; ++i) {
+                const PackLanguages fresh;
+                ask(fresh, tally.first, true);
+            }
+            std::vector<double> unused;
+            ask(languages, unused, false);  // the first in this box
+            for (int i = 0; i < kLaterQuestionsPerFile; ++i) ask(languages, tally.later, false);
+        }
+        gByLanguage[language] = std::move(tally);
+    }
+}
+
+double worstOf(const std::function<double(const Tally&)>& figure) {
+    double worst = -1;
+    for (const auto& [language, tally] : gByLanguage)
+        if (!tally.first.empty()) worst = std::max(worst, figure(tally));
+    return worst;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerGrammars();
+    const fs::path scratch = fs::temp_directory_path() / ("tolvan-generated-bench-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    std::map<std::string, fs::path> folders;
+    if (!onPath("protoc")) gSkipped.push_back("protoc is not installed (Debian package protobuf-compiler)");
+    else folders = generate(scratch);
+    for (const auto& [language, folder] : folders)
+        benchmark::RegisterBenchmark(("Generated/" + language).c_str(),
+                                     [language, folder](benchmark::State& s) { measureLanguage(s, language, folder); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+
+    for (const std::string& why : gSkipped) std::printf("skipped %s\n", why.c_str());
+    if (gByLanguage.empty()) {
+        std::printf("skipped: no generated files to ask in\n");
+        return 0;
+    }
+    using tolvan::bench::percentile;
+    for (const auto& [language, t] : gByLanguage) {
+        if (t.first.empty()) continue;
+        std::printf(
+            "%s: %zu files of %zu lines; first question in a file p99 %.2f ms, max %.2f ms (%zu); later questions "
+            "p99 %.2f ms, max %.2f ms (%zu); %zu answered\n",
+            language.c_str(), t.files, t.lines, percentile(t.first, 0.99),
+            *std::max_element(t.first.begin(), t.first.end()), t.first.size(), percentile(t.later, 0.99),
+            *std::max_element(t.later.begin(), t.later.end()), t.later.size(), t.answered);
+    }
+    using namespace tolvan::bench;
+    const double firstP99 = worstOf([](const Tally& t) { return percentile(t.first, 0.99); });
+    const double firstMax = worstOf([](const Tally& t) { return *std::max_element(t.first.begin(), t.first.end()); });
+    const double laterP99 = worstOf([](const Tally& t) { return percentile(t.later, 0.99); });
+    std::printf("generated files: worst first question p99 %.2f ms, max %.2f ms; worst later question p99 %.2f ms\n",
+                firstP99, firstMax, laterP99);
+    std::printf("%s\n",
+                goalLine({atMost("first_question_p99_ms", firstP99, 20), atMost("first_question_max_ms", firstMax, 20),
+                          atMost("later_question_p99_ms", laterP99, 2)})
+                    .c_str());
+    return 0;
+}
