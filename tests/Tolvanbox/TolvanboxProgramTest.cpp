@@ -17,6 +17,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/OwnFolders.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
@@ -37,19 +38,7 @@ std::string softOpenFileLimit(pid_t pid) {
 
 TEST(TolvanboxProgram, PaintsItsFirstWindowAndQuitsCleanlyOnSigterm) {
     tolvan::testing::TempDir dir;
-    const struct {
-        const char* variable;
-        const char* folder;
-    } folders[] = {{"HOME", "home"},
-                   {"XDG_DATA_HOME", "data"},
-                   {"XDG_CONFIG_HOME", "config"},
-                   {"XDG_CACHE_HOME", "cache"},
-                   {"XDG_RUNTIME_DIR", "runtime"}};
-    for (const auto& f : folders) {
-        const std::filesystem::path path = dir / f.folder;
-        ensureDirectory(path, 0700);
-        ::setenv(f.variable, path.c_str(), 1);
-    }
+    tolvan::testing::useOwnFolders(dir.path());
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TOLVAN_REPORT_FIRST_PAINT", "1", 1);
 
@@ -80,7 +69,7 @@ TEST(TolvanboxProgram, PaintsItsFirstWindowAndQuitsCleanlyOnSigterm) {
 
     // The window has loaded once its workspace is stored; a quit before that
     // has no workspace to save yet.
-    const std::filesystem::path workspaces = dir / "data" / "tolvanbox" / "investigations";
+    const std::filesystem::path workspaces = dir / "own-data" / "tolvanbox" / "investigations";
     const auto loaded = [&] {
         std::error_code ec;
         return std::filesystem::exists(workspaces, ec) && !std::filesystem::is_empty(workspaces, ec);
