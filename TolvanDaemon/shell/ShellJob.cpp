@@ -32,12 +32,17 @@ constexpr std::size_t kBatchesPerWake = 2;
 constexpr std::size_t kReadChunk = 64 * 1024;
 // A wake that read this much finds a command printing fast.
 constexpr std::size_t kStreamingRead = 65536;
-// While a command prints fast, the thread lets its pipes fill this long
-// between batches instead of waking for every write the command makes:
-// each wake costs both sides a switch, and in a virtual machine those
-// switches cost more than cutting the lines. A line printed after a pause
-// is still read at once.
-constexpr std::chrono::milliseconds kStreamingPause{2};
+// While a command prints fast, the thread lets its pipes fill between
+// batches instead of waking for every write the command makes: each wake
+// costs both sides a switch, and in a virtual machine those switches cost
+// more than cutting the lines. A line printed after a pause is still read
+// at once. The pause is at most this long, and halves while the thread
+// finds a pipe half full after it: a command that fills the pipe within the
+// pause waits on it, and one that prints the pipe's mebibyte in under 2 ms
+// was held up by a third. It doubles again while the thread finds less than
+// an eighth of the pipe filled.
+constexpr std::chrono::microseconds kLongestPause{2000};
+constexpr std::chrono::microseconds kShortestPause{125};
 // Room for what a fast command prints during that pause.
 constexpr int kPipeSize = 1024 * 1024;
 // While a command prints fast, its lines go into the output this often.
@@ -134,9 +139,12 @@ void ShellJob::launch(Launch launch) {
     kept_ = spawned.kept;
     out_.pipe = std::move(spawned.output);
     err_.pipe = std::move(spawned.errors);
-    for (const FileHandle* pipe : {&out_.pipe, &err_.pipe}) {
-        setNonBlocking(pipe->fd());
-        ::fcntl(pipe->fd(), F_SETPIPE_SZ, kPipeSize);  // a smaller pipe only costs more wakes
+    for (Stream* stream : {&out_, &err_}) {
+        setNonBlocking(stream->pipe.fd());
+        // A smaller pipe only costs more wakes.
+        const int room = ::fcntl(stream->pipe.fd(), F_SETPIPE_SZ, kPipeSize);
+        const int kept = room > 0 ? room : ::fcntl(stream->pipe.fd(), F_GETPIPE_SZ);
+        if (kept > 0) stream->room = static_cast<std::size_t>(kept);
     }
 
     std::optional<std::chrono::milliseconds> earlyStop;
@@ -275,6 +283,7 @@ void ShellJob::readLoop() {
     // Not a string: a string would be cleared byte by byte before each read.
     const std::unique_ptr<char[]> buffer(new char[kReadBatch]);
     bool streaming = false;
+    std::chrono::microseconds pause = kLongestPause;
     for (;;) {
         const Steady::time_point now = Steady::now();
         std::vector<Timer> due;
@@ -310,8 +319,14 @@ void ShellJob::readLoop() {
         if (streaming) {
             // Only the wake descriptor: a stop or a timer still ends the pause.
             pollfd wake{wakeFd_, POLLIN, 0};
-            const int pause = static_cast<int>(kStreamingPause.count());
-            ::poll(&wake, 1, next ? std::min(pause, millisUntil(*next, Steady::now())) : pause);
+            std::chrono::microseconds wait = pause;
+            if (next)
+                wait = std::clamp(std::chrono::ceil<std::chrono::microseconds>(*next - Steady::now()),
+                                  std::chrono::microseconds{0}, pause);
+            const auto seconds = std::chrono::floor<std::chrono::seconds>(wait);
+            const timespec span{static_cast<time_t>(seconds.count()),
+                                static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
+            ::ppoll(&wake, 1, &span, nullptr);
             streaming = false;
         }
         // Lines read while the command prints fast go into the output now
@@ -339,6 +354,8 @@ void ShellJob::readLoop() {
             std::uint64_t n = 0;
             [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &n, sizeof n);
         }
+        bool halfFull = false;
+        bool mostlyEmpty = true;
         for (const auto& [at, stream] : {std::pair{outAt, &out_}, std::pair{errAt, &err_}}) {
             if (at == 0 || fds[at].revents == 0) continue;
             // The pipe is emptied in batches, each cut before the next is
@@ -365,7 +382,12 @@ void ShellJob::readLoop() {
             }
             if (atEnd) feed(*stream, {}, true);
             if (taken >= kStreamingRead) streaming = true;
+            halfFull = halfFull || taken >= stream->room / 2;
+            mostlyEmpty = mostlyEmpty && taken < stream->room / 8;
         }
+        // Only a wake after a pause tells how full the pause let a pipe get.
+        if (wasStreaming && halfFull) pause = std::max(pause / 2, kShortestPause);
+        else if (wasStreaming && mostlyEmpty) pause = std::min(pause * 2, kLongestPause);
     }
     out_.pipe.close();
     err_.pipe.close();

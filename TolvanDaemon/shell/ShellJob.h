@@ -121,7 +121,8 @@ private:
     };
     struct Stream {
         FileHandle pipe;
-        std::string partial;  // the thread's own: the bytes of the unfinished line
+        std::size_t room = 64 * 1024;  // the pipe's size, as the kernel set it
+        std::string partial;           // the thread's own: the bytes of the unfinished line
         bool err = false;
     };
 
