@@ -400,6 +400,11 @@ std::string summary(const bench::Runs& runs) {
         goals.push_back(hasRawGoal(path) ? bench::atLeast(figureName(path), ratio, kRawGoal)
                                          : bench::noGoal(figureName(path), ratio));
     }
+    // The keyed read of the smallest file, the row whose goal is watched
+    // most, prints last.
+    const auto smallest = std::find_if(goals.begin(), goals.end(),
+                                       [](const bench::Goal& goal) { return goal.name == "raw_one_bin_over_nginx"; });
+    if (smallest != goals.end()) std::rotate(smallest, smallest + 1, goals.end());
     char head[64];
     std::snprintf(head, sizeof head, "ratio %.2f of nginx (", worst);
     return head + detail + ")\n" + bench::goalLine(goals);

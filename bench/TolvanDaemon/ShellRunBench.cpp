@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
             static_cast<long long>(figures.lines), figures.residentGrowthKiB, boundKiB,
             static_cast<long long>((tolvan::ShellOutput::kHeadLimit + tolvan::ShellOutput::kTailLimit) / 1024));
         using namespace tolvan::bench;
-        return withGoals(line, {atMost("box_over_dev_null", ratio, 1.30),
-                                atMost("resident_growth_KiB", static_cast<double>(figures.residentGrowthKiB),
-                                       static_cast<double>(boundKiB))});
+        return withGoals(line, {atMost("resident_growth_KiB", static_cast<double>(figures.residentGrowthKiB),
+                                       static_cast<double>(boundKiB)),
+                                atMost("box_over_dev_null", ratio, 1.30)});
     });
 }

@@ -393,12 +393,13 @@ int main(int argc, char** argv) {
         using tolvan::bench::atMost;
         using tolvan::bench::noGoal;
         return tolvan::bench::withGoals(
-            line, {atMost("rare_word_over_rg", rareRatio, 0.8), atMost("common_word_over_rg", commonRatio, 0.8),
+            line, {atMost("rare_word_over_rg", rareRatio, 0.8),
                    noGoal("rare_word_median_ms", counterOf(runs, "BM_RareWord", "median_ms")),
                    noGoal("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms")),
                    noGoal("one_core_search_us_per_file", counterOf(runs, "BM_OneWorkerSearch", "median_us")),
                    noGoal("one_core_read_us_per_file", counterOf(runs, "BM_OneWorkerRead", "median_us")),
-                   noGoal("all_workers_read_ms", counterOf(runs, "BM_AllWorkersRead", "median_ms"))});
+                   noGoal("all_workers_read_ms", counterOf(runs, "BM_AllWorkersRead", "median_ms")),
+                   atMost("common_word_over_rg", commonRatio, 0.8)});
     });
     return status;
 }
