@@ -32,6 +32,18 @@ int kindPriority(SymbolKind kind) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// The offsets of the `#` of each line that opens with one after blanks: a
+// preprocessor directive's, and now and then a comment's or a literal's.
+std::vector<std::uint32_t> directiveStarts(std::string_view text) {
+    std::vector<std::uint32_t> out;
+    for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
+        std::size_t i = at;
+        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+        if (i == 0 || text[i - 1] == '\n') out.push_back(static_cast<std::uint32_t>(at));
+    }
+    return out;
+}
+
 std::string_view trimmedView(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && isSpace(text[b])) ++b;
@@ -440,6 +452,19 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
                 spans.push_back(static_cast<std::uint32_t>(end));
             }
         }
+        // Nothing a function's body holds is kept, but perhaps a
+        // preprocessor definition: the walk passes over the bodies, where
+        // most of a text's nodes lie, or those without a directive.
+        std::vector<std::uint32_t> directives;
+        TolvanBodySkip skip{compiled.functionKinds().data(),
+                            static_cast<std::uint32_t>(compiled.functionKinds().size()), compiled.bodyField(), nullptr,
+                            0};
+        if (compiled.bodySkip() == CompiledPack::BodySkip::UnlessDirective) {
+            directives = directiveStarts(text);
+            skip.keep = directives.data();
+            skip.keep_count = static_cast<std::uint32_t>(directives.size());
+        }
+        const bool skipping = compiled.bodySkip() != CompiledPack::BodySkip::Never;
         tolvan_ts_walk_kinds(
             root, wanted.data(), static_cast<std::uint32_t>(wanted.size()), within != nullptr ? spans.data() : nullptr,
             static_cast<std::uint32_t>(within != nullptr ? within->size() : 0),
@@ -448,7 +473,7 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
                 w.reading.above = Reading::Start{node, ancestors, count};
                 w.start(node);
             },
-            &walk, keepNamed && within == nullptr ? named_ : nullptr);
+            &walk, keepNamed && within == nullptr ? named_ : nullptr, skipping ? &skip : nullptr);
         // Earlier in the tree first; of two nodes starting together, the
         // outer; else as found. Small keys are sorted, not the symbols.
         struct Key {
@@ -496,16 +521,28 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
 
 namespace {
 
-// The symbols a reading past the errors found, then those its first reading
-// found in the broken spans, in the text's order.
-std::vector<SourceSymbol> inTextOrder(std::vector<SourceSymbol> own, std::vector<SourceSymbol> broken) {
+// The symbols a reading past the errors found, and those its first reading
+// found where that reading found none: in the broken spans, and wherever a
+// later reading lost what the first had read (the readings are judged by
+// the statement they restart, not by what they make of the rest), in the
+// text's order.
+std::vector<SourceSymbol> inTextOrder(std::vector<SourceSymbol> own, std::vector<SourceSymbol> first) {
+    const auto before = [](const SourceSymbol& a, const SourceSymbol& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    };
     std::vector<SourceSymbol> all;
-    all.reserve(own.size() + broken.size());
-    std::merge(std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()),
-               std::make_move_iterator(broken.begin()), std::make_move_iterator(broken.end()), std::back_inserter(all),
-               [](const SourceSymbol& a, const SourceSymbol& b) {
-                   return a.line != b.line ? a.line < b.line : a.column < b.column;
-               });
+    all.reserve(own.size() + first.size());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < own.size() || j < first.size()) {
+        if (j == first.size() || (i < own.size() && !before(first[j], own[i]))) {
+            // One place names one symbol: the later reading's.
+            while (j < first.size() && !before(own[i], first[j])) ++j;
+            all.push_back(std::move(own[i++]));
+        } else {
+            all.push_back(std::move(first[j++]));
+        }
+    }
     return all;
 }
 
@@ -516,15 +553,14 @@ std::vector<SourceSymbol> SymbolScanner::runTree(const SyntaxTree& tree, const C
     std::vector<SourceSymbol> own = run(text, compiled, text, tree.raw(), &tree.lineStarts(), nullptr, keepNamed);
     const SyntaxTree* first = tree.firstReading();
     if (first == nullptr) return own;
-    return inTextOrder(std::move(own),
-                       run(text, compiled, text, first->raw(), &tree.lineStarts(), &tree.brokenSpans()));
+    return inTextOrder(std::move(own), run(text, compiled, text, first->raw(), &tree.lineStarts()));
 }
 
 std::vector<SourceSymbol> SymbolScanner::symbolsPastErrors(std::string_view bytes, const CompiledPack& compiled,
                                                            TSParser* p) {
     std::string_view source = bytes;
-    std::optional<std::string> separated;
-    TSTree* raw = SyntaxTree::readFirst(p, compiled.pack(), source, separated);
+    std::optional<std::string> mended;
+    TSTree* raw = SyntaxTree::readFirst(p, compiled.pack(), source, mended, annotationsAsWritten_);
     if (raw == nullptr) {
         ts_parser_reset(p);
         return {};
@@ -542,7 +578,7 @@ std::vector<SourceSymbol> SymbolScanner::symbolsPastErrors(std::string_view byte
         std::vector<SourceSymbol> found = run(bytes, compiled, bytes, piece.tree.get(), &lineStarts, &within);
         own.insert(own.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
-    return inTextOrder(std::move(own), run(bytes, compiled, bytes, first.get(), &lineStarts, &recovered->spans));
+    return inTextOrder(std::move(own), run(bytes, compiled, bytes, first.get(), &lineStarts));
 }
 
 std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const LanguagePack& pack) {

@@ -67,6 +67,10 @@ public:
     // Whether the root being scanned holds C++ sources: its `.h` headers are
     // then read as C++ (CppHeaders).
     void setRootHoldsCpp(bool holds) { rootHoldsCpp_ = holds; }
+    // Reads texts as written, their annotation macros too, where no tree of
+    // the whole text is kept: the reading the blanked one must find every
+    // symbol of.
+    void setAnnotationsAsWritten(bool asWritten) { annotationsAsWritten_ = asWritten; }
 
 private:
     using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
@@ -93,6 +97,7 @@ private:
     std::map<std::string, std::any> scanMemo_;  // lent to each tree the facts are read from
     bool wholeTreeQuery_ = false;
     bool rootHoldsCpp_ = false;
+    bool annotationsAsWritten_ = false;
 };
 
 }  // namespace tolvan

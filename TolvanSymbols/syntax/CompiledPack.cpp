@@ -190,6 +190,8 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
     const std::uint32_t patterns = ts_query_pattern_count(query);
     std::vector<bool> skipped(patterns, false);  // by the engine: not definitions, or found by kinds
     bool engineLeft = false;
+    bool keptAtDirectives = false;  // a definition kept in a function's body starts a preprocessor directive
+    bool keptElsewhere = false;
     for (std::uint32_t p = 0; p < patterns; ++p) {
         // Only definitions matter to the scanner: reference patterns of a
         // shared tags file would cost every file a walk for nothing.
@@ -201,6 +203,14 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
             ts_query_disable_pattern(query, p);
             skipped[p] = true;
             continue;
+        }
+        if (text.find(".kept") != std::string_view::npos) {
+            std::vector<std::string> types;
+            std::size_t at = 0;
+            const bool directive =
+                readRootTypes(text, at, types) && !types.empty() &&
+                std::all_of(types.begin(), types.end(), [](const std::string& t) { return t.starts_with("preproc_"); });
+            (directive ? keptAtDirectives : keptElsewhere) = true;
         }
         if (std::optional<KindPatterns::Step> steps = kindSteps(query, p, text, language, compiled->roles_)) {
             compiled->kindPatterns_.add({p, std::move(*steps)});
@@ -313,10 +323,19 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
             role.containerField = role.containerSearch ? 0 : idOf(it->second);
         }
         role.function = compiled->pack_.functions.contains(name);
+        if (role.function) {
+            if (compiled->functionKinds_.size() <= s) compiled->functionKinds_.resize(s + 1, 0);
+            compiled->functionKinds_[s] = 1;
+        }
         if (const auto it = compiled->pack_.receivers.find(name); it != compiled->pack_.receivers.end())
             role.receiverField = idOf(it->second);
         role.heritage = compiled->pack_.heritage.contains(name);
     }
+    // A definition in a function's body is a local, dropped unless its
+    // pattern keeps it; a container between would make it a member.
+    if (!compiled->startsAnywhere_ && pack.containers.empty() && !pack.methodFields && compiled->bodyField_ != 0 &&
+        !compiled->functionKinds_.empty() && !keptElsewhere)
+        compiled->bodySkip_ = keptAtDirectives ? BodySkip::UnlessDirective : BodySkip::Always;
     return compiled;
 }
 

@@ -123,6 +123,18 @@ public:
     // kinds or for the engine.
     const std::vector<std::uint8_t>& walkStarts() const { return walkStarts_; }
 
+    // Where the pack keeps no definition in a function's body (it has no
+    // containers that would make them members, and keeps no local but a
+    // preprocessor definition), the scan's walk passes over the bodies.
+    enum class BodySkip : std::uint8_t {
+        Never,
+        Always,
+        UnlessDirective,  // a body holding a preprocessor directive is entered
+    };
+    BodySkip bodySkip() const { return bodySkip_; }
+    // By symbol: whether a node of it is one of the pack's functions.
+    const std::vector<std::uint8_t>& functionKinds() const { return functionKinds_; }
+
     // Whether one match's captures pass the predicates of its pattern.
     bool satisfiesPredicates(std::uint32_t pattern, const TSQueryCapture* captures, std::uint32_t count,
                              std::string_view text) const;
@@ -154,6 +166,8 @@ private:
     std::vector<std::vector<Predicate>> predicates_;
     std::vector<bool> startKinds_;
     std::vector<std::uint8_t> walkStarts_;
+    std::vector<std::uint8_t> functionKinds_;
+    BodySkip bodySkip_ = BodySkip::Never;
     bool startsAnywhere_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "TolvanSymbols/packs/CppHeaders.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
+#include "TolvanSymbols/syntax/AnnotationMacros.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SignatureLines.h"
 #include "TolvanSymbols/syntax/SourceText.h"
@@ -100,24 +101,32 @@ std::string SyntaxTree::blankedExcept(std::string_view text, const std::vector<S
 }
 
 TSTree* SyntaxTree::readFirst(TSParser* parser, const LanguagePack& pack, std::string_view& source,
-                              std::optional<std::string>& separated) {
+                              std::optional<std::string>& mended, bool asWritten) {
     if (source.empty() || source.size() > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    // Blanked before the first reading, not after it: the macros break
+    // most such texts somewhere, and the reading of a broken text costs
+    // more than the scan for them.
+    if (!asWritten && AnnotationMacros::appliesTo(pack.id)) {
+        mended = AnnotationMacros::blanked(source);
+        if (mended) source = *mended;
+    }
     TSTree* tree = ts_parser_parse_string(parser, nullptr, source.data(), static_cast<std::uint32_t>(source.size()));
     if (tree == nullptr) return nullptr;
     // A reading with the grammar's lines separated as the language separates
     // them replaces the first where it leaves less in errors; a second
     // reading, if one is still needed, reads the same separated text.
-    if (ts_node_has_error(ts_tree_root_node(tree)) && SignatureLines::appliesTo(pack.id))
-        separated = SignatureLines::separated(source);
-    if (separated) {
-        TSTree* mended =
-            ts_parser_parse_string(parser, nullptr, separated->data(), static_cast<std::uint32_t>(separated->size()));
-        if (mended != nullptr && bytesInErrors(mended) < bytesInErrors(tree)) {
+    if (ts_node_has_error(ts_tree_root_node(tree)) && SignatureLines::appliesTo(pack.id)) {
+        std::optional<std::string> separated = SignatureLines::separated(source);
+        TSTree* better = separated ? ts_parser_parse_string(parser, nullptr, separated->data(),
+                                                            static_cast<std::uint32_t>(separated->size()))
+                                   : nullptr;
+        if (better != nullptr && bytesInErrors(better) < bytesInErrors(tree)) {
             ts_tree_delete(tree);
-            tree = mended;
-            source = *separated;
-        } else if (mended != nullptr) {
-            ts_tree_delete(mended);
+            tree = better;
+            mended = std::move(separated);
+            source = *mended;
+        } else if (better != nullptr) {
+            ts_tree_delete(better);
         }
     }
     return tree;
@@ -126,8 +135,8 @@ TSTree* SyntaxTree::readFirst(TSParser* parser, const LanguagePack& pack, std::s
 std::shared_ptr<SyntaxTree> SyntaxTree::make(std::string text, std::shared_ptr<const CompiledPack> compiled,
                                              TSParser* parser, const std::string* input) {
     std::string_view source = input != nullptr ? *input : text;
-    std::optional<std::string> separated;
-    TSTree* tree = readFirst(parser, compiled->pack(), source, separated);
+    std::optional<std::string> mended;
+    TSTree* tree = readFirst(parser, compiled->pack(), source, mended);
     if (tree == nullptr) return nullptr;
     std::optional<TreeRecovery> recovered = TreeRecovery::recover(parser, source, tree);
     if (!recovered) return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), std::move(compiled), tree));

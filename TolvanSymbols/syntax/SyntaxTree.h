@@ -57,12 +57,13 @@ public:
     static std::shared_ptr<SyntaxTree> make(std::string text, std::shared_ptr<const CompiledPack> compiled,
                                             TSParser* parser, const std::string* input = nullptr);
 
-    // The parser's first reading of `source`, or of the text with the
-    // pack's signature lines separated (then in `separated`, and `source`
-    // viewing it) where that leaves less in errors; none when the parser
-    // gives none.
+    // The parser's first reading of `source`: of the text with its
+    // annotation macros blanked, for a pack whose texts are read so (unless
+    // `asWritten`), or with the pack's signature lines separated where that
+    // leaves less in errors; the text read is then in `mended`, and `source`
+    // views it. None when the parser gives none.
     static TSTree* readFirst(TSParser* parser, const LanguagePack& pack, std::string_view& source,
-                             std::optional<std::string>& separated);
+                             std::optional<std::string>& mended, bool asWritten = false);
     // The lines longer than 2,000 bytes hold more than half the bytes.
     static bool isMostlyLongLines(std::string_view text);
     static std::vector<ScriptBlock> scriptBlocks(std::string_view text);

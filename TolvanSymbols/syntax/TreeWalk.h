@@ -63,14 +63,29 @@ void tolvan_named_children_free(TolvanNamedChildren* self);
 // tree, and its visible ancestors from the root on (`count` of them).
 typedef void (*TolvanVisit)(void* context, TSNode node, const TSNode* ancestors, uint32_t count);
 
+// The function bodies a walk passes over, for a grammar whose definitions
+// inside one count for nothing: below a node whose symbol `functions` marks
+// (a table of `function_count` flags by symbol), its child in field `body`,
+// unless that child is of a wanted kind itself or one of the `keep_count`
+// byte offsets of `keep` (in order) lies within it.
+typedef struct {
+    const uint8_t* functions;
+    uint32_t function_count;
+    TSFieldId body;
+    const uint32_t* keep;
+    uint32_t keep_count;
+} TolvanBodySkip;
+
 // Visits the nodes below `root` whose symbol `wanted` marks (a table of
 // `wanted_count` flags by symbol). With `spans` (`span_count` pairs of a
 // begin and an end byte), only the nodes that reach into one of them, and
 // nothing below the others: a walk that keeps only what starts there.
 // With `named` (and no spans), the walk also keeps there the named
-// children of every node it enters.
+// children of every node it enters; with `skip` (and no `named`), it
+// enters none of the bodies `skip` names.
 void tolvan_ts_walk_kinds(TSNode root, const uint8_t* wanted, uint32_t wanted_count, const uint32_t* spans,
-                          uint32_t span_count, TolvanVisit visit, void* context, TolvanNamedChildren* named);
+                          uint32_t span_count, TolvanVisit visit, void* context, TolvanNamedChildren* named,
+                          const TolvanBodySkip* skip);
 
 typedef void (*TolvanChild)(void* context, TSNode child);
 

@@ -5,6 +5,6 @@
 (union_specifier name: (type_identifier) @name body: (field_declaration_list)) @definition.class
 (enum_specifier name: (type_identifier) @name body: (enumerator_list)) @definition.enum
 (type_definition declarator: (type_identifier) @name) @definition.type
-(preproc_def name: (identifier) @name) @definition.constant
-(preproc_function_def name: (identifier) @name) @definition.macro
+(preproc_def name: (identifier) @name) @definition.constant.kept
+(preproc_function_def name: (identifier) @name) @definition.macro.kept
 (enumerator name: (identifier) @name) @definition.constant

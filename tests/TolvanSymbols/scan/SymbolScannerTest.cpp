@@ -172,8 +172,8 @@ TEST_F(SymbolScannerTest, DeclarationsAfterASwallowingErrorAreKept) {
     }
 }
 
-// A token the parser made up at the end of a C text (a macro call without
-// its semicolon) seems to swallow every line before it: no reading starts
+// A token the parser made up at the end of a C text (a call of a macro no
+// table blanks, without its semicolon) seems to swallow every line before it: no reading starts
 // inside a declaration the first reading read whole, which would leave out
 // the lines naming its function; an error that does swallow a declaration
 // is still read past.
@@ -183,13 +183,13 @@ TEST_F(SymbolScannerTest, ATokenMadeUpAtTheEndOfACTextLosesNoDeclaration) {
         const char* symbols;
     } cases[] = {
         {"speed_t\ncfgetospeed (const struct termios *p)\n{\n  return p->o;\n}\n\nspeed_t\n"
-         "cfgetispeed (const struct termios *p)\n{\n  return p->i;\n}\nlibc_hidden_def (cfgetispeed)\n",
+         "cfgetispeed (const struct termios *p)\n{\n  return p->i;\n}\nlocal_def (cfgetispeed)\n",
          "cfgetospeed function - 2\ncfgetispeed function - 8\n"},
         {"#include <errno.h>\n\nint *\n__errno_location (void)\n{\n  return &errno;\n}\n"
-         "libc_hidden_def (__errno_location)\n",
+         "local_def (__errno_location)\n",
          "__errno_location function - 4\n"},
         {"int before(void) { return 0; }\nstatic int table[] = {\n  1, 2,\nstruct after { int a; };\n"
-         "int later(void) { return 2; }\nhidden_def (later)\n",
+         "int later(void) { return 2; }\nentry_def (later)\n",
          "before function - 1\nafter class - 4\nlater function - 5\n"},
     };
     for (const auto& c : cases) {

@@ -50,7 +50,11 @@ const Sample kNestedSamples[] = {
      "#define MAX(a, b) ((a) > (b) ? (a) : (b))\n#define N 3\ntypedef struct Pair { int a; int b; } Pair;\n"
      "enum Color { RED, GREEN = 2 };\nunion U { int i; float f; };\n"
      "static struct Pair *make(int a) {\n  struct Local { int x; } l;\n  enum { INNER } e;\n  return 0;\n}\n"
-     "struct S { int x; } build(void) { struct S s; return s; }\nint (*pick(void))(int) { return 0; }\n"},
+     "struct S { int x; } build(void) { struct S s; return s; }\nint (*pick(void))(int) { return 0; }\n"
+     // A function's body is passed over by the walk, but for the
+     // preprocessor definitions it keeps there, nested or not.
+     "static int limits(void) {\n#define OUTER_LIMIT 2\n  if (1) {\n#  define INNER_LIMIT(x) (x)\n"
+     "    struct Hidden { int y; } h;\n  }\n#if OUTER_LIMIT\n  return ({ enum { E } e; 0; });\n#endif\n}\n"},
     {"a.cpp",
      "namespace outer { namespace inner {\ntemplate <typename T> class Box : public Base<T> {\npublic:\n  Box();\n"
      "  T get() const { return v; }\n  struct Node { int k; };\n  enum class Mode { A, B };\nprivate:\n  T v;\n};\n"

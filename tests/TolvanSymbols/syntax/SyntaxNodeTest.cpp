@@ -137,7 +137,7 @@ TEST(SyntaxNode, NamedChildrenAndParentsKeptByAWalkAreTreeSitters) {
         SCOPED_TRACE(name);
         tolvan_ts_walk_kinds(
             tsNode(tree->root()), nullptr, 0, nullptr, 0, [](void*, TSNode, const TSNode*, std::uint32_t) {}, nullptr,
-            &kept);
+            &kept, nullptr);
         ASSERT_EQ(kept.tree, tree->raw());
         const NamedChildrenLent lent(&kept);
         for (const SyntaxTree* read : {tree.get(), other.get()}) {

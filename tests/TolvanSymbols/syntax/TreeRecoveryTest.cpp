@@ -88,12 +88,12 @@ TEST(TreeRecovery, AReadingThatKeepsTheRestartEnclosedIsNotMade) {
     testing::RegisteredGrammars grammars{"c"};
     const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(*LanguagePacks::availablePack("a.c"));
     ASSERT_NE(compiled, nullptr);
-    // Macro calls without semicolons inside two conditionals swallow the
-    // lines after the first: leaving out the broken tail keeps both #if
+    // Macro calls without semicolons (of macros no table blanks) inside two
+    // conditionals swallow the lines after the first: leaving out the broken tail keeps both #if
     // lines before the restart and their #endif lines after it.
     const std::string guarded =
         "#ifndef GUARD_H\n#include <other/guard.h>\n# ifndef PLAIN\n"
-        "hidden_proto (guard_entry)\nhidden_proto (guard_remove)\n"
+        "entry_proto (guard_entry)\nentry_proto (guard_remove)\n"
         "# endif\n#endif\n";
     const struct {
         std::string source;
@@ -166,7 +166,7 @@ struct Lexed {
 
 // Readings made window by window list the symbols, in order, and leave out
 // the spans, that readings of the whole text do: past macro calls without
-// their semicolons, one after the other (each reading the next one's
+// their semicolons (of macros no table blanks), one after the other (each reading the next one's
 // start), inside an include guard and a conditional, an enumeration whose
 // #define lines broke it, an error in a body before the functions after it,
 // a call whose arguments hold a conditional, and in each grammar's own
@@ -180,13 +180,13 @@ TEST(TreeRecovery, ReadingsInWindowsListWhatWholeReadingsList) {
         const char* path;
         std::string source;
     } cases[] = {
-        {"a.c", "#include <stdio.h>\nhidden_proto (foo)\nhidden_proto (bar)\nint after (void) { return 0; }\n"},
+        {"a.c", "#include <stdio.h>\nentry_proto (foo)\nentry_proto (bar)\nint after (void) { return 0; }\n"},
         {"a.c",
-         "hidden_proto (a)\nint f (void);\nhidden_proto (b)\nint g (void);\nhidden_proto (c)\n"
-         "int h (void);\nhidden_proto (d)\nstruct s { int x; };\n"},
+         "entry_proto (a)\nint f (void);\nentry_proto (b)\nint g (void);\nentry_proto (c)\n"
+         "int h (void);\nentry_proto (d)\nstruct s { int x; };\n"},
         {"a.h",
          "#ifndef GUARD_H\n#define GUARD_H 1\n#include <other/guard.h>\n# ifndef PLAIN\n"
-         "hidden_proto (guard_entry)\nhidden_proto (guard_remove)\nextern int guarded (int);\n"
+         "entry_proto (guard_entry)\nentry_proto (guard_remove)\nextern int guarded (int);\n"
          "# endif\ntypedef int guard_t;\n#endif\nint outside (void);\n"},
         {"a.h",
          "enum\n{\n  ALPHA = 1,\n#define ALPHA ALPHA\n  BETA = 2,\n#define BETA BETA\n};\n"
@@ -196,28 +196,32 @@ TEST(TreeRecovery, ReadingsInWindowsListWhatWholeReadingsList) {
          "int f(int fd)\n{\n  int r = call (fd,\n#ifdef A\n\t\tA\n#else\n\t\tB\n#endif\n\t\t, 0);\n"
          "  return r;\n}\nint after(void) { return 0; }\n"},
         {"a.c",
-         "weak_alias (__open, open)\nlibc_hidden_def (__open)\n#if IS_IN (libc)\nint inside (void);\n"
-         "#endif\nstrong_alias (a, b)\nint last (void) { return 1; }\n"},
+         "pair_alias (__open, open)\nlocal_def (__open)\n#if IS_IN (libc)\nint inside (void);\n"
+         "#endif\nsame_alias (a, b)\nint last (void) { return 1; }\n"},
         {"a.c", "int clean (void) { return 0; }\n"},
+        // Blanked macros beside ones no table knows.
+        {"a.c",
+         "weak_alias (__open, open)\nentry_def (__open)\nextern int g (int) __THROW __wur;\n"
+         "int last (void) { return 1; }\n"},
         {"a.h",
          "#ifndef\t_WIDGET_H\n#include <base/widget.h>\n\n# ifndef _PLAIN\n\n"
-         "extern __typeof (open_widget) __open_widget __THROW;\nhidden_proto (__open_widget)\n"
-         "extern __typeof (close_widget) __close_widget __THROW;\nhidden_proto (__close_widget)\n"
-         "extern __typeof (move_widget) __move_widget __THROW;\nhidden_proto (__move_widget)\n\n"
+         "extern __typeof (open_widget) __open_widget __LEAFY;\nentry_proto (__open_widget)\n"
+         "extern __typeof (close_widget) __close_widget __LEAFY;\nentry_proto (__close_widget)\n"
+         "extern __typeof (move_widget) __move_widget __LEAFY;\nentry_proto (__move_widget)\n\n"
          "# endif /* !_PLAIN */\n#endif /* widget.h */\n"},
         {"a.c",
          "#define w_open __rename_w_open\n#define w_close __rename_w_close\n\n#include \"../w.c\"\n\n"
-         "#undef w_open\n#undef w_close\n\nweak_alias (w_open, w64_open)\nweak_alias (w_close, w64_close)\n"
-         "weak_alias (w_read, w64_read)\n"},
+         "#undef w_open\n#undef w_close\n\npair_alias (w_open, w64_open)\npair_alias (w_close, w64_close)\n"
+         "pair_alias (w_read, w64_read)\n"},
         {"a.h",
          "#ifndef _SYS_W_H\n#include <misc/sys/w.h>\n\n#ifndef _PLAIN\n/* Inside.  */\n"
          "extern void *__wmap (void *__addr, size_t __len, int __prot,\n\t\t     int __flags, int __fd);\n"
-         "hidden_proto (__wmap)\nextern int __wunmap (void *__addr, size_t __len);\nhidden_proto (__wunmap)\n"
-         "\nextern int __wadvise (void *__addr, size_t __len, int __advice);\nhidden_proto (__wadvise)\n\n"
+         "entry_proto (__wmap)\nextern int __wunmap (void *__addr, size_t __len);\nentry_proto (__wunmap)\n"
+         "\nextern int __wadvise (void *__addr, size_t __len, int __advice);\nentry_proto (__wadvise)\n\n"
          "# if IS_IN (rtld)\n#  include <dl-w.h>\n# endif\n#endif\n\n#endif\n"},
         {"a.c",
-         "#undef w_open\n\nweak_alias (w_open, w64_open)\nweak_alias (w_close, w64_close)\n"
-         "weak_alias (w_read, w64_read)\n" +
+         "#undef w_open\n\npair_alias (w_open, w64_open)\npair_alias (w_close, w64_close)\n"
+         "pair_alias (w_read, w64_read)\n" +
              functions},
         {"a.go",
          "package p\n\nfunc Broken() {\n\tx := map[string]int{\"a\": 1\n\t_ = x\n}\n\ntype After struct{}\n"
@@ -238,10 +242,12 @@ TEST(TreeRecovery, ReadingsInWindowsListWhatWholeReadingsList) {
             CompiledPack::compiled(*LanguagePacks::availablePack(c.path));
         TSParser* parser = compiled->grammar()->lend();
         ASSERT_NE(parser, nullptr);
-        const std::shared_ptr<const TSTree> first(
-            ts_parser_parse_string(parser, nullptr, c.source.data(), static_cast<std::uint32_t>(c.source.size())),
-            ts_tree_delete);
-        const std::optional<WindowedRecovery> recovered = WindowedRecovery::recover(parser, c.source, first);
+        // The first reading a scan makes: of the text with its annotation macros blanked, for C.
+        std::string_view source = c.source;
+        std::optional<std::string> mended;
+        const std::shared_ptr<const TSTree> first(SyntaxTree::readFirst(parser, compiled->pack(), source, mended),
+                                                  ts_tree_delete);
+        const std::optional<WindowedRecovery> recovered = WindowedRecovery::recover(parser, source, first);
         compiled->grammar()->giveBack(parser);
         EXPECT_EQ(recovered.has_value(), !whole->brokenSpans().empty());
         if (!recovered) continue;
@@ -257,14 +263,41 @@ TEST(TreeRecovery, ReadingsInWindowsListWhatWholeReadingsList) {
     }
 }
 
+// A reading past an error is kept for the statement it restarts, whatever
+// it makes of the rest: here the last of them, read from the name of a
+// function, leaves out the line that opens that function, which the first
+// reading read whole. The symbols of the first reading that no later one
+// has at their place are still listed, in the text's order.
+TEST(TreeRecovery, AReadingPastAnErrorLosesNoSymbolOfTheFirstReading) {
+    testing::RegisteredGrammars grammars{"c"};
+    const std::string text =
+        "#define MAKE_GETTER(_name, _type)\t\t\t\\\nstatic int get_##_name(struct box *b,\t\\\n"
+        "\t\t       _type val)\t\t\t\\\n{\t\t\t\t\t\t\\\n\treturn put(b, (long) val);\t\t\\\n}\n\n"
+        "#define GETTER(_name) MAKE_GETTER(_name, _name)\n\nGETTER(s32)\nGETTER(u32)\nGETTER(s64)\nGETTER(u64)\n"
+        "MAKE_GETTER(u64_hex, u64)\n\nstatic int string_value(struct field *field, const char *string);\n"
+        "static int\nvalue_of_string(struct box *b, struct event *event,\n\t\t const char *name, const char "
+        "*string)\n{\n\tstruct field_type *type = b->data.string;\n\treturn put(b, 0);\n}\n";
+    const auto whole = SyntaxTree::parse("a.c", text);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_FALSE(whole->brokenSpans().empty());
+    // The last span leaves out the line "static int" of the function named below it.
+    EXPECT_EQ(whole->position(static_cast<std::int64_t>(whole->brokenSpans().back().second)).first, 18);
+    SymbolScanner scanner;
+    const std::string expected = "1:8 MAKE_GETTER\n8:8 GETTER\n18:0 value_of_string\n";
+    EXPECT_EQ(listed(scanner.symbols(*whole)), expected);
+    const auto windowed = scanner.symbols(text, "a.c");
+    ASSERT_TRUE(windowed.has_value());
+    EXPECT_EQ(listed(*windowed), expected);
+}
+
 // A window reads the text around its span alone: past an error at the
 // start, the eighty statements after it are not read again, where a
 // reading of the whole text reads them all.
 TEST(TreeRecovery, AWindowDoesNotReadTheTextAfterWhereItJoins) {
     testing::RegisteredGrammars grammars{"c"};
     std::string source =
-        "#undef w_open\n\nweak_alias (w_open, w64_open)\nweak_alias (w_close, w64_close)\n"
-        "weak_alias (w_read, w64_read)\n";
+        "#undef w_open\n\npair_alias (w_open, w64_open)\npair_alias (w_close, w64_close)\n"
+        "pair_alias (w_read, w64_read)\n";
     // Declarations the grammar reads two ways until their end, which a
     // reading of the whole text cannot take over from the first.
     for (int i = 0; i < 40; ++i) source += "w_t * v" + std::to_string(i) + ";\nw_call (v" + std::to_string(i) + ");\n";
