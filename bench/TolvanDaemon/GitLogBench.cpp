@@ -21,9 +21,10 @@
 // clone; TOLVAN_BENCH_LOG_PAGE sets the page (500 is the log card's).
 //
 // The same whole log of a real history: a clone of TOLVAN_BENCH_GIT_REAL, a
-// repository's folder, or else of the repository this program was built
-// from (none is measured when it is shallow or no repository), cloned into
-// the box's data folder so that nothing is written where it came from.
+// repository's folder (bare or with a work tree), or else of the repository
+// this program was built from (none is measured when it is shallow or no
+// repository), cloned into the box's data folder so that nothing is written
+// where it came from.
 //
 // TOLVAN_BENCH_GIT_COMMITS, TOLVAN_BENCH_GIT_WHOLE_COMMITS and
 // TOLVAN_BENCH_GIT_SHORT_COMMITS make the histories smaller for a quick run; TOLVAN_BENCH_ROUNDS sets the rounds (15
@@ -178,11 +179,17 @@ std::string realSource() {
 
 std::int64_t realHistory(const std::filesystem::path& repo, std::string& skipped) {
     const std::string source = realSource();
-    if (source.empty() || !std::filesystem::exists(std::filesystem::path(source) / ".git")) {
+    // Any repository git reads will do, a bare one too (a fetched mirror is
+    // bare): it is only cloned.
+    std::string shallow;
+    try {
+        if (!source.empty()) shallow = bench::GitBenchBox::git(source, {"rev-parse", "--is-shallow-repository"});
+    } catch (const std::exception&) {}
+    if (shallow.empty()) {
         skipped = "no real history: set TOLVAN_BENCH_GIT_REAL to a repository";
         return -1;
     }
-    if (bench::GitBenchBox::git(source, {"rev-parse", "--is-shallow-repository"}).starts_with("true")) {
+    if (shallow.starts_with("true")) {
         skipped = "the real history is shallow: set TOLVAN_BENCH_GIT_REAL to a whole one";
         return -1;
     }

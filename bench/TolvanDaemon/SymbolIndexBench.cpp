@@ -1,34 +1,44 @@
 // The symbol index's build on two trees: the bench's generated tree of
-// about 5,000 source files in four pack languages, and a real one, the C
-// sources of Debian's glibc-source package (installed by scripts/setup,
-// unpacked once into ${XDG_CACHE_HOME:-~/.cache}/tolvanbox/bench; absent, its
-// figures are none). Each build is held against its floor, the reading and
-// parsing of the same files with the same grammars on as many worker threads
-// as the build scans with (a file no build parses, far too large or mostly
-// long lines, is only read), and against `ctags -L` over the same file list
-// (for information). The build, the floor, ctags, the trees a build makes,
-// the tags scan alone and a build's own scan (tags and facts), the last three
-// on the build's number of workers too, alternate round by round in one
-// loop, each round starting at the next of them, so a change in the
-// machine's load falls on all; each figure is a ratio of the medians. The
-// build's processor time is split into shares from the same rounds: the
-// parse, the second readings of texts an error broke (the trees a build
-// makes over a parse alone) and the tags query over the trees, both timed
-// step by step on each worker's own clock in one pass, the facts, and the
-// rest (the table, its threads and its cache file). Also: after both trees were
-// added as roots of a file service, indexed and removed, the resident memory
-// over what it was before, once the next sweep ran; symbol search over
-// 100,000 symbols, go to definition in a 1,000-line file, loading the root's
-// cache file, and the loaded index's memory. TOLVAN_SYMBOL_BENCH_FILES lowers
-// the generated tree's size for a quick run; TOLVAN_BENCH_ROUNDS sets the
-// rounds (5 by default, at least 3); TOLVAN_SYMBOL_BENCH_REAL names another
-// folder as the real tree.
+// about 5,000 source files in four pack languages, and a real one, the
+// sources of Debian's linux-source-6.1 and glibc-source packages (installed
+// by scripts/setup, unpacked once into
+// ${XDG_CACHE_HOME:-~/.cache}/tolvanbox/bench/real-root; absent, its figures
+// are none). Each build is held against its floor, the reading and parsing
+// of the same files with the same grammars on as many worker threads as the
+// build scans with (a file no build parses, far too large or mostly long
+// lines, is only read), and against `ctags -R` over the tree's folder (for
+// information: the build is to be ahead of it on the whole machine). The
+// build, the floor, ctags, the trees a build makes, the tags scan alone and
+// a build's own scan (tags and facts), the last three on the build's number
+// of workers too, alternate round by round in one loop, each round starting
+// at the next of them, so a change in the machine's load falls on all; each
+// figure is a ratio of the medians. The build's processor time is split into
+// shares from the same rounds: the parse, the second readings of texts an
+// error broke (the trees a build makes over a parse alone) and the tags
+// query over the trees, both timed step by step on each worker's own clock
+// in one pass, the facts, and the rest (the table, its threads and its cache
+// file). Before the rounds, the symbols of each tree's folders are held
+// against two references: readings past errors made window by window against
+// whole readings, and C read with its annotation macros blanked against the
+// same files read as written, where a symbol counts as lost only when ctags
+// lists a definition of that name at that line outside any function, its
+// place lies in no function's body of the blanked reading (the index keeps
+// no locals) and it is no macro of the table read as a name. Also: after both
+// trees were added as roots of a file service, indexed and removed, the
+// resident memory over what it was before, once the next sweep ran; symbol
+// search over 100,000 symbols, go to definition in a 1,000-line file,
+// loading the root's cache file as the box loads it (mapped) and the memory
+// the loaded index holds. TOLVAN_SYMBOL_BENCH_FILES lowers the generated
+// tree's size for a quick run; TOLVAN_BENCH_ROUNDS sets the rounds (5 by
+// default, at least 3); TOLVAN_SYMBOL_BENCH_REAL names another folder as the
+// real tree.
 
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,7 +55,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -66,6 +78,7 @@
 #include "TolvanSymbols/index/SymbolSearch.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/SymbolScanner.h"
+#include "TolvanSymbols/syntax/AnnotationMacros.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "TolvanSymbols/syntax/TreeRecovery.h"
@@ -215,6 +228,7 @@ struct SourceTree {
     std::string name;
     std::filesystem::path dir;
     std::vector<std::string> paths;
+    bool byTopFolder = false;  // its comparisons are told by top folder (the real root's linux/ and glibc/)
 };
 
 bool parsedByAGrammar(const std::string& path) {
@@ -233,16 +247,14 @@ const SourceTree& generatedTree() {
     return made;
 }
 
-using bench::unpackedGlibc;
-
 const SourceTree* realTree() {
     static const std::optional<SourceTree> made = []() -> std::optional<SourceTree> {
         grammars();
         const char* named = std::getenv("TOLVAN_SYMBOL_BENCH_REAL");
         const std::optional<std::filesystem::path> dir =
-            named != nullptr && *named != '\0' ? std::optional<std::filesystem::path>(named) : unpackedGlibc();
+            named != nullptr && *named != '\0' ? std::optional<std::filesystem::path>(named) : bench::realRoot();
         if (!dir || !std::filesystem::is_directory(*dir)) return std::nullopt;
-        SourceTree t{"real", std::filesystem::canonical(*dir), {}};
+        SourceTree t{"real", std::filesystem::canonical(*dir), {}, named == nullptr || *named == '\0'};
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(t.dir, ec);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
@@ -302,24 +314,21 @@ double threadCpuMillis() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// ctags over the tree's file list, its errors thrown away. Spawned without
+// A program run in `dir`, its output and errors thrown away. Spawned without
 // a fork of this process: a fork would leave the next build paying
 // copy-on-write faults on the index's memory. `cpuMs` gets the child's user
 // and system time.
-bool runCtags(const SourceTree& source, const std::filesystem::path& list, const std::filesystem::path& tags,
-              double& cpuMs) {
+bool runIn(const std::filesystem::path& dir, std::vector<std::string> args, double& cpuMs) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, source.dir.c_str());
-    std::string program = "ctags";
-    std::string fromList = "-L";
-    std::string listFile = list.string();
-    std::string output = "-f";
-    std::string file = tags.string();
-    char* argv[] = {program.data(), fromList.data(), listFile.data(), output.data(), file.data(), nullptr};
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, "ctags", &actions, nullptr, argv, environ);
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
@@ -327,6 +336,33 @@ bool runCtags(const SourceTree& source, const std::filesystem::path& list, const
     while (::wait4(pid, &status, 0, &usage) < 0) {}
     cpuMs = cpuMillisOf(usage);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// `ctags -R` over the tree's folder, as a person indexes a tree with it.
+bool runCtags(const SourceTree& source, const std::filesystem::path& tags, double& cpuMs) {
+    return runIn(source.dir, {"ctags", "-R", "-f", tags.string(), "."}, cpuMs);
+}
+
+// The definitions ctags lists outside any function in the files of `list`,
+// as "path\tname\tline"; none when ctags did not run.
+std::optional<std::set<std::string>> ctagsDefinitions(const SourceTree& source, const std::filesystem::path& list,
+                                                      const std::filesystem::path& tags) {
+    double cpu = 0;
+    if (!runIn(source.dir, {"ctags", "--fields=+n", "-f", tags.string(), "-L", list.string()}, cpu))
+        return std::nullopt;
+    std::set<std::string> out;
+    std::ifstream in(tags);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("!_")) continue;
+        const std::size_t name = line.find('\t');
+        const std::size_t path = line.find('\t', name + 1);
+        const std::size_t at = line.find("\tline:");
+        if (path == std::string::npos || at == std::string::npos || line.find("\tfunction:") != std::string::npos)
+            continue;
+        out.insert(line.substr(name + 1, path - name - 1) + "\t" + line.substr(0, name) + "\t" +
+                   std::to_string(std::atoll(line.c_str() + at + 6)));
+    }
+    return out;
 }
 
 std::string readWhole(const std::filesystem::path& file) {
@@ -373,6 +409,25 @@ struct TreeFigures {
     // whole readings of the same texts: missing, and more.
     std::int64_t symbolsLost = -1;
     std::int64_t symbolsGained = -1;
+    // C read with its annotation macros blanked against the same files read
+    // as written, by top folder: the symbols lost, more, and those dropped
+    // that were no definitions (a macro of the table read as a name, a
+    // local, or a name ctags lists no definition of there).
+    struct Blanking {
+        std::int64_t files = 0;
+        std::int64_t asWritten = 0;
+        std::int64_t lost = 0;
+        std::int64_t more = 0;
+        std::int64_t dropped = 0;
+    };
+    std::map<std::string, Blanking> blanking;
+    bool blankingMeasured = false;
+    std::int64_t lostToBlanking() const {
+        if (!blankingMeasured) return -1;
+        std::int64_t lost = 0;
+        for (const auto& [folder, counts] : blanking) lost += counts.lost;
+        return lost;
+    }
     double tagsCpuMs = -1;  // read, parsed and its tags found, as above
     double scanCpuMs = -1;  // read, parsed, tags and facts, as a build's workers scan
     double ctagsMs = -1;
@@ -383,6 +438,20 @@ struct TreeFigures {
 };
 TreeFigures generatedFigures;
 TreeFigures realFigures;
+
+// Whether the name at `line` and `column` lies in the body of a function
+// of the reading that holds it: a local, which no reading keeps.
+bool insideFunctionBody(SyntaxTree& tree, std::int64_t line, std::int64_t column) {
+    const std::optional<std::int64_t> offset = tree.offset(line, column);
+    if (!offset) return false;
+    const SyntaxTree& reading = tree.readingAt(static_cast<std::size_t>(*offset));
+    for (std::optional<SyntaxNode> node = reading.node(*offset); node; node = node->parent()) {
+        if (!reading.pack().functions.contains(node->type())) continue;
+        const std::optional<SyntaxNode> body = node->child("body");
+        if (!body || (body->startByte() <= *offset && *offset < body->endByte())) return true;
+    }
+    return false;
+}
 
 // The build, its floor, ctags and the two scans, alternating
 // round by round; every build starts from a new index with no cache file, as
@@ -484,8 +553,8 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
                 // text is kept. Its tags are the scan's time less those
                 // readings, made again by the scan.
                 std::string_view text = bytes;
-                std::optional<std::string> separated;
-                TSTree* first = SyntaxTree::readFirst(parser, pack, text, separated);
+                std::optional<std::string> mended;
+                TSTree* first = SyntaxTree::readFirst(parser, pack, text, mended);
                 const std::optional<WindowedRecovery> recovered =
                     first == nullptr
                         ? std::nullopt
@@ -541,8 +610,20 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
     floorPass();  // loads what a first parse of each grammar loads, and warms the page cache
     scanPass();
     {
+        std::vector<std::unique_ptr<SymbolScanner>> asWritten;
+        for (std::size_t w = 0; w < workerCount; ++w) {
+            asWritten.push_back(std::make_unique<SymbolScanner>());
+            asWritten.back()->setAnnotationsAsWritten(true);
+        }
+        {
+            std::ofstream out(list);
+            for (const std::string& path : source.paths)
+                if (AnnotationMacros::appliesTo(LanguagePacks::availablePack(path)->id)) out << path << "\n";
+        }
+        const std::optional<std::set<std::string>> definitions = ctagsDefinitions(source, list, tags);
         std::atomic<std::int64_t> lost{0};
         std::atomic<std::int64_t> gained{0};
+        std::mutex blankingLock;
         onWorkers([&](std::size_t worker, std::size_t i) {
             const std::string& path = source.paths[i];
             const LanguagePack& pack = *LanguagePacks::availablePack(path);
@@ -555,20 +636,42 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
                 std::sort(out.begin(), out.end());
                 return out;
             };
+            const auto difference = [](const std::vector<Key>& a, const std::vector<Key>& b) {
+                std::vector<Key> out;
+                std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+                return out;
+            };
             const std::vector<Key> windowed = keys(tagsScanners[worker]->symbols(bytes, pack));
+            const std::vector<Key> written = AnnotationMacros::appliesTo(pack.id) && definitions
+                                                 ? keys(asWritten[worker]->symbols(bytes, pack))
+                                                 : std::vector<Key>{};
             const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::move(bytes), pack);
             const std::vector<Key> whole =
                 keys(tree ? tagsScanners[worker]->symbols(*tree) : std::vector<SourceSymbol>{});
-            std::vector<Key> missing;
-            std::vector<Key> more;
-            std::set_difference(whole.begin(), whole.end(), windowed.begin(), windowed.end(),
-                                std::back_inserter(missing));
-            std::set_difference(windowed.begin(), windowed.end(), whole.begin(), whole.end(), std::back_inserter(more));
-            lost += static_cast<std::int64_t>(missing.size());
-            gained += static_cast<std::int64_t>(more.size());
+            lost += static_cast<std::int64_t>(difference(whole, windowed).size());
+            gained += static_cast<std::int64_t>(difference(windowed, whole).size());
+            if (!AnnotationMacros::appliesTo(pack.id) || !definitions) return;
+            TreeFigures::Blanking counts{.files = 1, .asWritten = static_cast<std::int64_t>(written.size())};
+            counts.more = static_cast<std::int64_t>(difference(windowed, written).size());
+            for (const auto& [name, kind, line, column] : difference(written, windowed)) {
+                const bool definition = definitions->contains(path + "\t" + name + "\t" + std::to_string(line));
+                const bool local = tree && insideFunctionBody(*tree, line, column);
+                if (AnnotationMacros::names(name) || !definition || local) ++counts.dropped;
+                else ++counts.lost;
+            }
+            const std::size_t slash = path.find('/');
+            const std::string folder = source.byTopFolder && slash != std::string::npos ? path.substr(0, slash) : "";
+            const std::lock_guard<std::mutex> hold(blankingLock);
+            TreeFigures::Blanking& into = figures.blanking[folder];
+            into.files += counts.files;
+            into.asWritten += counts.asWritten;
+            into.lost += counts.lost;
+            into.more += counts.more;
+            into.dropped += counts.dropped;
         });
         figures.symbolsLost = lost;
         figures.symbolsGained = gained;
+        figures.blankingMeasured = definitions.has_value();
     }
 
     std::vector<double> builds, buildsCpu, floors, readingsCpu, queryCpu, tagsCpu, scansCpu, ctags, ctagsCpu;
@@ -592,7 +695,7 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
         [&] {
             const auto start = Clock::now();
             double cpu = -1;
-            ctagsRan = runCtags(source, list, tags, cpu) && ctagsRan;
+            ctagsRan = runCtags(source, tags, cpu) && ctagsRan;
             ctags.push_back(millisSince(start));
             ctagsCpu.push_back(cpu);
         },
@@ -759,6 +862,31 @@ long residentKB() {
     return -1;
 }
 
+// The heap's bytes in use, whatever the allocator keeps beside them.
+double heapInUseMB() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1048576.0;
+}
+
+// The resident pages of `bytes`, a mapping, in MB.
+double residentMB(std::string_view bytes) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~static_cast<std::uintptr_t>(page - 1);
+    const std::size_t length = reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size() - start;
+    std::vector<unsigned char> resident((length + static_cast<std::size_t>(page) - 1) / static_cast<std::size_t>(page));
+    if (::mincore(reinterpret_cast<void*>(start), length, resident.data()) != 0) return -1;
+    const auto pages = std::count_if(resident.begin(), resident.end(), [](unsigned char c) { return (c & 1) != 0; });
+    return static_cast<double>(pages) * static_cast<double>(page) / 1048576.0;
+}
+
+double loadedHeapMB = -1;
+double loadedMappedMB = -1;
+
+// The root's cache file loaded as the box loads it, mapped, the table
+// reading its texts in the file's pages: the time, and the memory the
+// loaded index holds, the heap it took (the bytes in use, which the
+// allocator's reuse of freed memory leaves alone where the resident size
+// does not grow) and the pages of its file it reads in place.
 void BM_LoadCacheFile(benchmark::State& state) {
     grammars();
     const std::string root = std::filesystem::canonical(tree().dir).string();
@@ -769,24 +897,28 @@ void BM_LoadCacheFile(benchmark::State& state) {
         index->flushCacheWrites();
         index->waitForBuilds();
     }
-    std::ifstream in(cacheDir / "bench.bin", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<double> times;
+    const std::filesystem::path file = cacheDir / "bench.bin";
+    std::vector<double> times, heaps, mapped;
     for (auto _ : state) {
-        const long before = residentKB();
+        const double before = heapInUseMB();
         const auto start = Clock::now();
-        auto table = decodeSymbolTable(bytes, root);
+        const std::shared_ptr<const std::string_view> bytes = SymbolIndex::mapCacheFile(file);
+        auto table = bytes ? decodeSymbolTable(*bytes, root, bytes) : std::nullopt;
         times.push_back(millisSince(start));
-        if (!table) state.SkipWithError("the cache file did not decode");
-        // Later rounds reuse the memory the first one freed: only the first counts.
-        if (times.size() == 1) {
-            indexMB = static_cast<double>(residentKB() - before) / 1024.0;
-            estimatedMB = table ? static_cast<double>(SymbolIndex::estimatedBytes(*table)) / 1048576.0 : -1;
+        if (!table) {
+            state.SkipWithError("the cache file did not decode");
+            break;
         }
+        heaps.push_back(heapInUseMB() - before);
+        mapped.push_back(residentMB(*bytes));
+        estimatedMB = static_cast<double>(SymbolIndex::estimatedBytes(*table)) / 1048576.0;
+        state.counters["file_MB"] = static_cast<double>(bytes->size()) / 1048576.0;
         benchmark::DoNotOptimize(table);
     }
     loadMillis = median(times);
-    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1048576.0;
+    loadedHeapMB = median(heaps);
+    loadedMappedMB = median(mapped);
+    indexMB = loadedHeapMB >= 0 && loadedMappedMB >= 0 ? loadedHeapMB + loadedMappedMB : -1;
     std::filesystem::remove_all(cacheDir);
 }
 BENCHMARK(BM_LoadCacheFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -804,16 +936,15 @@ int main(int argc, char** argv) {
         const TreeFigures& r = realFigures;
         std::string line;
         const auto describe = [&line](const char* name, const TreeFigures& f) {
-            char part[1000];
+            char part[1200];
             std::snprintf(
                 part, sizeof part,
                 "%s tree (%zu files, %lld symbols, %zu read again past an error): build %.0f ms, %.0f ms "
-                "CPU, %.2f of its floor (reading "
-                "and parsing, %.0f ms CPU; goal at most 1.3 on the real tree), wall %.2f of its CPU time (goal at most "
-                "0.55); ctags -L %.0f ms, %.0f ms CPU (build over ctags: wall %.2f, CPU %.2f); shares of "
-                "the build's CPU time: parse %.2f, second readings past errors %.2f, query %.2f, facts "
-                "%.2f, the rest %.2f; symbols read in windows against whole readings: %lld lost (goal "
-                "0), %lld more; ",
+                "CPU, %.2f of its floor (reading and parsing, %.0f ms CPU; goal at most 1.3 on the real tree), wall "
+                "%.2f of its CPU time (goal at most 0.55); ctags -R %.0f ms, %.0f ms CPU (build over ctags -R: wall "
+                "%.2f, CPU %.2f); shares of the build's CPU time: parse %.2f, second readings past errors %.2f, "
+                "query %.2f, facts %.2f, the rest %.2f; symbols read in windows against whole readings: %lld lost "
+                "(goal 0), %lld more; C blanked against C as written:",
                 name, f.files, static_cast<long long>(f.symbols), f.secondReadings, f.buildMs, f.buildCpuMs,
                 f.ratio(f.buildCpuMs, f.floorCpuMs), f.floorCpuMs, f.ratio(f.buildMs, f.buildCpuMs), f.ctagsMs,
                 f.ctagsCpuMs, f.ratio(f.buildMs, f.ctagsMs), f.ratio(f.buildCpuMs, f.ctagsCpuMs), f.share(f.floorCpuMs),
@@ -821,43 +952,60 @@ int main(int argc, char** argv) {
                 f.share(f.buildCpuMs - f.scanCpuMs), static_cast<long long>(f.symbolsLost),
                 static_cast<long long>(f.symbolsGained));
             line += part;
+            if (!f.blankingMeasured) line += " none (no ctags)";
+            for (const auto& [folder, b] : f.blanking) {
+                std::snprintf(part, sizeof part,
+                              " %s%s%lld files, %lld symbols as written: %lld lost (goal 0), %lld more, %lld dropped "
+                              "that were no definitions;",
+                              folder.c_str(), folder.empty() ? "" : "/ ", static_cast<long long>(b.files),
+                              static_cast<long long>(b.asWritten), static_cast<long long>(b.lost),
+                              static_cast<long long>(b.more), static_cast<long long>(b.dropped));
+                line += part;
+            }
+            line += " ";
         };
         describe("generated", g);
         if (r.measured) describe("real", r);
-        else line += "real tree: none (not measured: no glibc-source, or left out by a filter); ";
+        else line += "real tree: none (not measured: no linux-source-6.1 and glibc-source, or left out by a filter); ";
         char rest[500];
-        std::snprintf(rest, sizeof rest,
-                      "medians of %lld alternating rounds; after both roots were indexed (%.0f MB) and removed, "
-                      "%.1f MB stay resident by the next sweep (goal at most 30); search median %.2f ms (100k "
-                      "symbols); definition median %.2f ms (1000-line file); cache load %.1f ms; loaded index %.1f MB "
-                      "resident (%.1f MB estimated)",
-                      static_cast<long long>(roundCount()), removedRootsGrewMB, removedRootsKeptMB, searchMedian,
-                      definitionMedian, loadMillis, indexMB, estimatedMB);
+        std::snprintf(
+            rest, sizeof rest,
+            "medians of %lld alternating rounds; after both roots were indexed (%.0f MB) and removed, "
+            "%.1f MB stay resident by the next sweep (goal at most 30); search median %.2f ms (100k "
+            "symbols); definition median %.2f ms (1000-line file); cache load %.1f ms (mapped); the loaded index "
+            "holds %.1f MB: %.1f MB of heap and %.1f MB of its file's pages read in place (%.1f MB "
+            "estimated)",
+            static_cast<long long>(roundCount()), removedRootsGrewMB, removedRootsKeptMB, searchMedian,
+            definitionMedian, loadMillis, indexMB, loadedHeapMB, loadedMappedMB, estimatedMB);
         line += rest;
         return withGoals(
             // The generated tree's floor moves by half between runs of one
-            // binary: its ratio is shown, the real tree's is held to the goal.
-            line, {noGoal("generated_build_cpu_over_floor", g.ratio(g.buildCpuMs, g.floorCpuMs)),
-                   atMost("generated_build_wall_over_cpu", g.ratio(g.buildMs, g.buildCpuMs), 0.55),
-                   atMost("real_build_cpu_over_floor", r.ratio(r.buildCpuMs, r.floorCpuMs), 1.3),
-                   atMost("real_build_wall_over_cpu", r.ratio(r.buildMs, r.buildCpuMs), 0.55),
-                   atMost("removed_roots_kept_MB", removedRootsKeptMB, 30),
-                   atMost("generated_symbols_lost_to_windows", g.measured ? static_cast<double>(g.symbolsLost) : -1, 0),
-                   atMost("real_symbols_lost_to_windows", r.measured ? static_cast<double>(r.symbolsLost) : -1, 0),
-                   noGoal("generated_build_over_ctags", g.ratio(g.buildMs, g.ctagsMs)),
-                   noGoal("generated_build_cpu_over_ctags_cpu", g.ratio(g.buildCpuMs, g.ctagsCpuMs)),
-                   noGoal("real_build_over_ctags", r.ratio(r.buildMs, r.ctagsMs)),
-                   noGoal("real_build_cpu_over_ctags_cpu", r.ratio(r.buildCpuMs, r.ctagsCpuMs)),
-                   noGoal("generated_readings_share", g.share(g.readingsCpuMs)),
-                   noGoal("generated_query_share", g.share(g.queryCpuMs)),
-                   noGoal("generated_facts_share", g.share(g.scanCpuMs - g.tagsCpuMs)),
-                   noGoal("real_readings_share", r.share(r.readingsCpuMs)),
-                   noGoal("real_query_share", r.share(r.queryCpuMs)),
-                   noGoal("real_facts_share", r.share(r.scanCpuMs - r.tagsCpuMs)),
-                   noGoal("search_median_ms", searchMedian),
-                   noGoal("definition_median_ms", definitionMedian),
-                   noGoal("cache_load_ms", loadMillis),
-                   noGoal("loaded_index_MB", indexMB)});
+            // binary: its ratio is shown beside the real tree's, which is
+            // held to the goal; those two and the wall's come last.
+            line,
+            {atMost("removed_roots_kept_MB", removedRootsKeptMB, 30),
+             atMost("generated_symbols_lost_to_windows", g.measured ? static_cast<double>(g.symbolsLost) : -1, 0),
+             atMost("real_symbols_lost_to_windows", r.measured ? static_cast<double>(r.symbolsLost) : -1, 0),
+             atMost("generated_symbols_lost_to_blanking", g.measured ? static_cast<double>(g.lostToBlanking()) : -1, 0),
+             atMost("real_symbols_lost_to_blanking", r.measured ? static_cast<double>(r.lostToBlanking()) : -1, 0),
+             noGoal("generated_build_over_ctags_R", g.ratio(g.buildMs, g.ctagsMs)),
+             noGoal("generated_build_cpu_over_ctags_R_cpu", g.ratio(g.buildCpuMs, g.ctagsCpuMs)),
+             noGoal("real_build_over_ctags_R", r.ratio(r.buildMs, r.ctagsMs)),
+             noGoal("real_build_cpu_over_ctags_R_cpu", r.ratio(r.buildCpuMs, r.ctagsCpuMs)),
+             noGoal("generated_readings_share", g.share(g.readingsCpuMs)),
+             noGoal("generated_query_share", g.share(g.queryCpuMs)),
+             noGoal("generated_facts_share", g.share(g.scanCpuMs - g.tagsCpuMs)),
+             noGoal("real_readings_share", r.share(r.readingsCpuMs)),
+             noGoal("real_query_share", r.share(r.queryCpuMs)),
+             noGoal("real_facts_share", r.share(r.scanCpuMs - r.tagsCpuMs)),
+             noGoal("search_median_ms", searchMedian),
+             noGoal("definition_median_ms", definitionMedian),
+             noGoal("cache_load_ms", loadMillis),
+             noGoal("loaded_index_MB", indexMB),
+             atMost("generated_build_wall_over_cpu", g.ratio(g.buildMs, g.buildCpuMs), 0.55),
+             noGoal("generated_build_cpu_over_floor", g.ratio(g.buildCpuMs, g.floorCpuMs)),
+             atMost("real_build_wall_over_cpu", r.ratio(r.buildMs, r.buildCpuMs), 0.55),
+             atMost("real_build_cpu_over_floor", r.ratio(r.buildCpuMs, r.floorCpuMs), 1.3)});
     });
     std::error_code ignored;
     std::filesystem::remove_all(tolvan::tree().dir, ignored);

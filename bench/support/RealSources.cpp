@@ -68,16 +68,6 @@ std::optional<fs::path> unpackedTarball(const fs::path& folder, const std::strin
     return target;
 }
 
-std::optional<fs::path> unpackedGlibc() {
-    std::error_code ec;
-    for (const auto& item : fs::directory_iterator("/usr/src/glibc", ec)) {
-        const std::string name = item.path().filename().string();
-        if (name.starts_with("glibc-") && name.ends_with(".tar.xz"))
-            return unpackedTarball("/usr/src/glibc", "glibc-", benchCache() / name.substr(0, name.size() - 7));
-    }
-    return std::nullopt;
-}
-
 std::optional<fs::path> realRoot() {
     const fs::path root = benchCache() / "real-root";
     const auto kernel = unpackedTarball("/usr/src", "linux-source-", root / "linux");

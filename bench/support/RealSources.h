@@ -23,9 +23,6 @@ int runQuiet(std::vector<std::string> args);
 std::optional<std::filesystem::path> unpackedTarball(const std::filesystem::path& folder, const std::string& prefix,
                                                      const std::filesystem::path& target);
 
-// glibc's sources from the glibc-source package.
-std::optional<std::filesystem::path> unpackedGlibc();
-
 // A plain folder (no repository) of about 100,000 real files: the Linux
 // kernel's sources from linux-source-6.1 beside glibc's; none without both
 // packages.
