@@ -87,6 +87,16 @@ QCoro::Task<bool> WorkspaceSwitching::openWorkspace(Uuid id, bool saveFirst) {
         reporter_.report(read.error());
         co_return false;
     }
+    // The cards stayed on screen while the box answered; what was typed
+    // into them meanwhile is saved before they go.
+    if (saveFirst) {
+        const bool inStep = co_await sync_.saveUntilInStep(true);
+        if (!self) co_return false;
+        if (!inStep) {
+            showNotSwitched();
+            co_return false;
+        }
+    }
     sync_.apply().applyInvestigation(*read, id, false);
     recent_.record(WorkspaceRules::workspaceRecentItem(*read, wallNow()));
     if (blank) co_await dropBlankWorkspace(blank->first, blank->second);
@@ -293,6 +303,15 @@ QCoro::Task<> WorkspaceSwitching::switchProject(std::string id) {
     if (!self) co_return;
     if (!read) {
         reporter_.report(read.error());
+        hold.restartLoopOnExit();
+        co_return;
+    }
+    // The cards stayed on screen while the box answered; what was typed
+    // into them meanwhile is saved before they go.
+    const bool inStep = co_await sync_.saveUntilInStep(true);
+    if (!self) co_return;
+    if (!inStep) {
+        showNotSwitched();
         hold.restartLoopOnExit();
         co_return;
     }

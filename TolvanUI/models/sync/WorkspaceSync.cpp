@@ -21,6 +21,14 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
+namespace {
+
+// Saves in a row that saveUntilInStep makes at most while edits keep coming
+// in during each of them; a card whose body changed by itself on every
+// look would otherwise hold a switch forever.
+constexpr int kSaveRoundsAtMost = 4;
+
+}  // namespace
 
 WorkspaceSync::WorkspaceSync(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
                              Workspace& workspace, Banners& banners, WorkspaceList& list, RecentItems& recent,
@@ -114,6 +122,16 @@ void WorkspaceSync::setWorkspaceReadError(const std::optional<std::string>& text
 QCoro::Task<bool> WorkspaceSync::saveWorkspace(bool force) {
     const SaveOutcome outcome = co_await saveSerialized(force, false);
     co_return outcome.saved;
+}
+
+QCoro::Task<bool> WorkspaceSync::saveUntilInStep(bool force) {
+    QPointer<WorkspaceSync> self(this);
+    for (int round = 0; round < kSaveRoundsAtMost; ++round) {
+        if (!hasUnsavedChanges(currentInvestigation())) co_return true;
+        if (!co_await saveWorkspace(force)) co_return false;
+        if (!self) co_return true;  // what it sent is on the box
+    }
+    co_return !hasUnsavedChanges(currentInvestigation());
 }
 
 QCoro::Task<WorkspaceSync::SaveOutcome> WorkspaceSync::saveSerialized(bool force, bool alwaysSend) {
@@ -290,7 +308,8 @@ QCoro::Task<bool> WorkspaceSync::saveBeforeClosing() {
     if (!self) co_return false;
     git_.loads().cancelAll();
     git_.availability().stopBackgroundFetch();
-    co_return co_await saveWorkspace(false);
+    // The window stays on screen until this answers, and takes keys.
+    co_return co_await saveUntilInStep(false);
 }
 
 }  // namespace tolvan::ui

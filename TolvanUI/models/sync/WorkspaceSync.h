@@ -95,13 +95,19 @@ public:
     bool isBlankWorkspace() const;
 
     QCoro::Task<bool> saveWorkspace(bool force);
+    // Saves, and saves again while the open cards changed during the save
+    // before: the cards on screen take keys while an operation that leaves
+    // them waits on the box. True once the box holds the cards as they are
+    // now; false when a save failed or edits still came after the last round.
+    QCoro::Task<bool> saveUntilInStep(bool force);
     QCoro::Task<std::expected<Uuid, APIError>> chooseWorkspace(std::optional<std::string> projectId);
     QCoro::Task<> loadWorkspace(std::optional<Investigation> given = std::nullopt);
     static std::string readFailureText(const APIError& error);
     void startSyncLoop();
     QCoro::Task<> stopSyncLoop();
     // Stops the loop and the window's loads, then saves what is open without
-    // forcing; the window closes (and the model goes) only after it.
+    // forcing, until in step; the window closes (and the model goes) only
+    // after it.
     QCoro::Task<bool> saveBeforeClosing();
 
     // The open workspace renamed: sent as a save of the open cards.

@@ -165,6 +165,65 @@ TEST(WorkspaceSwitchingProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas)
     }
 }
 
+QCoro::Task<> leaveTheShopWorkspace(WorkspaceAreas& model, bool project, Uuid other) {
+    if (project) co_await model.switching().switchProject("blog");
+    else co_await model.switching().openWorkspace(other, true);
+}
+
+// The open cards stay on screen while the switch waits for the box after
+// its save; what is edited meanwhile is saved before they go, and a switch
+// whose second save fails stays where it was.
+TEST(WorkspaceSwitchingProjects, AnEditMadeWhileTheSwitchReadsIsSavedBeforeTheCardsGo) {
+    const struct Case {
+        const char* name;
+        bool project;  // else another workspace of the project
+        bool saved;
+    } cases[] = {
+        {"another workspace, saved", false, true},
+        {"another workspace, not saved", false, false},
+        {"another project, saved", true, true},
+        {"another project, not saved", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxHarness h;
+        // Older than the one the window opens.
+        Investigation other = Investigation::make(Uuid::random(), "Other", {});
+        other.project = "shop";
+        const Uuid otherId = h.box->put(other).id;
+        h.seedShop();
+        const Uuid posts = seedBlog(h);
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
+        model->workspace().setNote("before the switch");
+        h.client->deferNext("investigation");
+        QCoro::Task<> leaving = leaveTheShopWorkspace(*model, c.project, otherId);
+        for (int step = 0; step < 200 && h.client->waiting("investigation") == 0; ++step) {
+            h.drain();
+            h.clock.advance(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(h.client->waiting("investigation"), 1u);
+        ASSERT_EQ(h.box->at(h.work).note, "before the switch");
+        model->workspace().setNote("typed while it read");
+        if (!c.saved) h.client->fail("saveInvestigation", FakeFailure::Transport);
+        h.client->release("investigation");
+        h.run(std::move(leaving));
+        EXPECT_EQ(model->sync().syncHold(), 0);
+        EXPECT_TRUE(model->sync().syncLoopRunning());
+        if (c.saved) {
+            EXPECT_EQ(h.box->at(h.work).note, "typed while it read");
+            EXPECT_EQ(model->sync().target(), c.project ? posts : otherId);
+        } else {
+            EXPECT_EQ(h.box->at(h.work).note, "before the switch");
+            EXPECT_EQ(model->sync().target(), h.work);
+            EXPECT_EQ(model->projectList().projectId(), "shop");
+            EXPECT_EQ(model->workspace().note(), QStringLiteral("typed while it read"));
+            EXPECT_EQ(model->workspace().cards().size(), 2u);
+            EXPECT_EQ(model->banners().banner(), QString::fromUtf8(WorkspaceSync::kNotSavedNoAnswerText));
+        }
+    }
+}
+
 TEST(WorkspaceSwitchingProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
     BoxHarness h;
     h.seedShop();

@@ -6,6 +6,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/note/NoteCardModel.h"
 #include "TolvanUI/models/sync/WorkspaceApply.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
@@ -154,6 +155,36 @@ TEST(WorkspaceSyncLoop, ANewerRevisionIsTakenInOnlyWithoutChangesHere) {
             EXPECT_EQ(h.client->callCount("investigationRevision"), 0u);
         }
     }
+}
+
+// The check is asked with nothing changed here; the card is edited while
+// the box's answer is on its way, so the newer copy must not replace it.
+TEST(WorkspaceSyncLoop, AnEditMadeWhileTheRevisionCheckWaitsKeepsTheBoxsNewerCopyOut) {
+    BoxHarness h;
+    h.seedShop();
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
+        return std::make_unique<NoteCardModel>(QString::fromStdString(body.as<CardBody::Note>()->text));
+    });
+    model->open();
+    Investigation theirs = h.box->at(h.work);
+    theirs.cards[0] = noteCard(1, "one, from the laptop");
+    h.box->put(theirs);
+    h.client->deferNext("investigationRevision");
+    h.tick();
+    ASSERT_EQ(h.client->waiting("investigationRevision"), 1u);
+    auto& note = dynamic_cast<NoteCardModel&>(model->workspace().cards()[0]->model());
+    note.setText(QStringLiteral("one, typed here"));
+    h.client->release("investigationRevision");
+    h.drain();
+    ASSERT_EQ(&model->workspace().cards()[0]->model(), &note);
+    EXPECT_EQ(note.text(), QStringLiteral("one, typed here"));
+    EXPECT_EQ(model->sync().revision(), 1);
+    // The next tick saves it, and the box's refusal brings the conflict bar.
+    h.tick();
+    EXPECT_TRUE(model->sync().syncConflict());
+    EXPECT_EQ(note.text(), QStringLiteral("one, typed here"));
+    EXPECT_EQ(h.box->at(h.work).cards[0].body.as<CardBody::Note>()->text, "one, from the laptop");
 }
 
 TEST(WorkspaceSyncLoop, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChangedHere) {
