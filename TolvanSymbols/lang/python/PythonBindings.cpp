@@ -1,6 +1,11 @@
 #include "TolvanSymbols/lang/python/PythonBindings.h"
 
 #include <algorithm>
+#include <any>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
@@ -8,6 +13,7 @@
 #include "TolvanSymbols/lang/python/PythonNames.h"
 #include "TolvanSymbols/lang/walks/ScriptPattern.h"
 #include "TolvanSymbols/lang/walks/SyntaxWalk.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan::PythonBindings {
 namespace {
@@ -173,6 +179,128 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
     return type != "import_statement" && type != "import_from_statement";
 }
 
+// Whether a scan of `scope` descends into `node`, as visitForBinding
+// answers for every name: not into another scope, nor into an import.
+bool scanDescends(const SyntaxNode& node, const SyntaxNode& scope) {
+    const std::string& type = node.type();
+    if (!(node == scope) && PythonAnnotations::scopeTypes().contains(type)) return false;
+    return type != "import_statement" && type != "import_from_statement";
+}
+
+// The identifiers a target unpacks to, as patternBinds walks them.
+void patternNames(const SyntaxNode& target, std::vector<std::string>& into) {
+    std::vector<SyntaxNode> stack{target};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (node.type() == "identifier") {
+            into.push_back(node.text());
+            continue;
+        }
+        if (isPatternContainer(node.type())) node.pushNamedChildren(stack);
+    }
+}
+
+bool isAsciiWordByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Every name an `as` of a clause's head may bind: each run of name bytes
+// and each part of it between a change from ASCII to other bytes or back,
+// so that the pattern visitForBinding matches finds its name among them
+// however it draws the edges of words.
+void headNames(std::string_view head, std::vector<std::string>& into) {
+    const auto nameByte = [](char c) { return isAsciiWordByte(c) || static_cast<unsigned char>(c) >= 0x80; };
+    for (std::size_t i = 0; i < head.size();) {
+        if (!nameByte(head[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        std::vector<std::size_t> cuts{i};
+        for (; end < head.size() && nameByte(head[end]); ++end)
+            if (end > i && isAsciiWordByte(head[end]) != isAsciiWordByte(head[end - 1])) cuts.push_back(end);
+        cuts.push_back(end);
+        for (std::size_t a = 0; a + 1 < cuts.size(); ++a)
+            for (std::size_t b = a + 1; b < cuts.size(); ++b)
+                into.emplace_back(head.substr(cuts[a], cuts[b] - cuts[a]));
+        i = end;
+    }
+}
+
+// The names `node` may bind in a scan of `scope`: every name for which
+// visitForBinding could add an entry there, and maybe a few more, for which
+// it adds none.
+std::vector<std::string> boundNames(const SyntaxNode& node, const SyntaxNode& scope) {
+    std::vector<std::string> names;
+    const std::string& type = node.type();
+    if (!(node == scope) && PythonAnnotations::scopeTypes().contains(type)) {
+        if (type == "function_definition" || (type == "class_definition" && scope.type() != "module"))
+            if (const auto n = node.child("name")) names.push_back(n->text());
+    } else if (type == "assignment" || type == "for_statement" || type == "augmented_assignment" ||
+               type == "named_expression" || type == "as_pattern") {
+        std::optional<SyntaxNode> target = node.child("left");
+        if (!target) target = node.child("name");
+        if (!target) target = node.child("alias");
+        if (target) {
+            names.push_back(target->text());
+            patternNames(*target, names);
+        }
+    } else if (type == "with_item" || type == "except_clause") {
+        std::string head = node.text();
+        for (const SyntaxNode& c : node.namedChildren())
+            if (c.type() == "block") {
+                head.resize(static_cast<std::size_t>(c.startByte() - node.startByte()));
+                break;
+            }
+        headNames(head, names);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// Every binding of a scope by the name it binds, from one walk of the scope
+// in the order a scan of each name would find them.
+using ScopeBindings = std::unordered_map<std::string, std::vector<ScanEntry>>;
+
+ScopeBindings walkBindings(const SyntaxNode& scope) {
+    ScopeBindings bindings;
+    std::vector<SyntaxNode> stack{scope};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        for (const std::string& name : boundNames(node, scope)) {
+            std::vector<ScanEntry> entries;
+            visitForBinding(node, scope, name, entries);
+            if (!entries.empty()) {
+                std::vector<ScanEntry>& kept = bindings[name];
+                kept.insert(kept.end(), std::make_move_iterator(entries.begin()),
+                            std::make_move_iterator(entries.end()));
+            }
+        }
+        if (scanDescends(node, scope)) node.pushNamedChildren(stack);
+    }
+    return bindings;
+}
+
+// A scope's bindings, walked once per tree: every name asked in a scope
+// looks them up there instead of walking the scope again, which in a
+// module of thousands of statements is most of a question's time.
+const ScopeBindings& scopeBindings(const SyntaxNode& scope) {
+    // The memo is the tree's own scratch space, used by one caller at a
+    // time; it lives and dies with the tree, as the nodes kept here do.
+    auto& memo = const_cast<SyntaxTree&>(scope.tree()).memo();
+    const std::string key = "python.bindings:" + std::to_string(scope.startByte()) + ":" +
+                            std::to_string(scope.endByte()) + ":" + scope.type();
+    if (const auto it = memo.find(key); it != memo.end())
+        if (const auto* kept = std::any_cast<std::shared_ptr<const ScopeBindings>>(&it->second)) return **kept;
+    auto made = std::make_shared<const ScopeBindings>(walkBindings(scope));
+    const ScopeBindings& bindings = *made;
+    memo[key] = std::move(made);
+    return bindings;
+}
+
 bool anyIsFunction(const std::vector<SyntaxNode>& ancestors) {
     return std::any_of(ancestors.begin(), ancestors.end(),
                        [](const SyntaxNode& n) { return PythonAnnotations::functionTypes().contains(n.type()); });
@@ -304,15 +432,9 @@ std::optional<TypeRef> selfType(const SyntaxNode& identifier, const PythonNames&
 }
 
 std::vector<ScanEntry> scan(std::string_view name, const SyntaxNode& scope) {
-    std::vector<ScanEntry> entries;
-    std::vector<SyntaxNode> stack{scope};
-    while (!stack.empty()) {
-        const SyntaxNode node = stack.back();
-        stack.pop_back();
-        if (!visitForBinding(node, scope, name, entries)) continue;
-        node.pushNamedChildren(stack);
-    }
-    return entries;
+    const ScopeBindings& bindings = scopeBindings(scope);
+    const auto it = bindings.find(std::string(name));
+    return it == bindings.end() ? std::vector<ScanEntry>{} : it->second;
 }
 
 bool patternBinds(const SyntaxNode& target, std::string_view name) {
