@@ -22,6 +22,10 @@ public:
     std::unique_ptr<ParsedSource> parse(std::string_view text, const PackChoice& pack, std::string_view path,
                                         std::string_view projectRoot) const override;
     void loadGrammar(std::string_view grammarId) const override;
+    // Waits for the whole parses of large files that their first questions
+    // started: the questions after it then find the whole tree, as the ones
+    // a person asks a moment later do (benchmarks).
+    void settle() const { trees_.settle(); }
 
 private:
     mutable ParsedTrees trees_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TolvanSymbols/lang/go/GoFacts.h"
+#include "TolvanSymbols/lang/go/GoFocus.h"
 #include "TolvanSymbols/lang/go/GoNames.h"
 #include "TolvanSymbols/lang/go/GoTyper.h"
 #include "TolvanSymbols/lang/walks/SyntaxWalk.h"
@@ -201,6 +202,12 @@ std::optional<Resolution> goIdentifier(const SyntaxNode& node, const SyntaxNode&
 }
 
 }  // namespace
+
+std::shared_ptr<SyntaxTree> GoReferences::focusedTree(const std::string& text, std::size_t offset,
+                                                      const LanguagePack& pack, const SyntaxTree* previous,
+                                                      std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {
+    return GoFocus::tree(text, offset, pack, previous, blanked);
+}
 
 FileFacts GoReferences::facts(const SyntaxTree& tree, std::string_view path) const {
     return GoFacts::facts(tree, path);

@@ -6,9 +6,12 @@
 // file's names record and go.mod search are kept in the tree's memo.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "TolvanSymbols/resolve/ReferenceResolver.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
@@ -22,6 +25,11 @@ public:
     FileFacts facts(const SyntaxTree& tree, std::string_view path) const override;
     std::optional<Resolution> resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
                                       const SymbolWorld& world) const override;
+    // A large file's first question parses it without the package-level
+    // bodies away from the question (GoFocus).
+    std::shared_ptr<SyntaxTree> focusedTree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                            const SyntaxTree* previous,
+                                            std::vector<std::pair<std::size_t, std::size_t>>& blanked) const override;
 
     // A package-level name of the package `key`: its type when the package
     // really declares one, else the member of the package pseudo-type.

@@ -1,0 +1,153 @@
+#include "TolvanSymbols/lang/go/GoFocus.h"
+
+#include <algorithm>
+
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+struct GoFocusRegion {
+    std::size_t open = 0;   // the "{"
+    std::size_t close = 0;  // its "}"
+};
+
+bool goFocusWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' || u >= 0x80;
+}
+
+// The braces that may be left out, in the order they close: the bodies of
+// package-level functions and methods (and of the function literals their
+// declarations hold), and the composite literals of package-level var and
+// const declarations, grouped or not; never a struct's or an interface's
+// braces, which the types' members need. None when a string, comment or
+// bracket is left open or a closing bracket does not match.
+std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
+    std::vector<GoFocusRegion> regions;
+    struct Open {
+        char bracket;
+        std::size_t at = 0;
+        bool body = false;   // a brace that may be left out
+        bool group = false;  // the "(" of a var or const group
+    };
+    std::vector<Open> stack;
+    std::string_view declaration;  // the keyword of the package-level declaration being read
+    std::string_view word;         // the last word, when it ends right before the next byte of code
+    bool wordLast = false;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            const std::size_t end = text.find('\n', i);
+            i = end == std::string_view::npos ? n : end;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const std::size_t end = text.find("*/", i + 2);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end + 2;
+            continue;
+        }
+        if (goFocusWordByte(c)) {
+            const std::size_t start = i;
+            while (i < n && goFocusWordByte(text[i])) ++i;
+            word = text.substr(start, i - start);
+            wordLast = true;
+            if (stack.empty() && (word == "func" || word == "var" || word == "const" || word == "type" ||
+                                  word == "import" || word == "package"))
+                declaration = word;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            std::size_t j = i + 1;
+            for (; j < n && text[j] != c; ++j) {
+                if (text[j] == '\\') ++j;
+                else if (text[j] == '\n') return std::nullopt;
+            }
+            if (j >= n) return std::nullopt;
+            i = j + 1;
+            wordLast = false;
+            continue;
+        }
+        if (c == '`') {
+            const std::size_t end = text.find('`', i + 1);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end + 1;
+            wordLast = false;
+            continue;
+        }
+        const bool afterWord = wordLast;
+        const bool afterType = afterWord && (word == "struct" || word == "interface");
+        wordLast = false;
+        if (c == '(' || c == '[' || c == '{') {
+            Open open{c, i};
+            // The level a package-level declaration reads at: the file's
+            // own, or a var or const group's.
+            const bool topLevel = stack.empty() || (stack.size() == 1 && stack.back().group);
+            if (c == '(' && stack.empty() && afterWord && (word == "var" || word == "const")) open.group = true;
+            if (c == '{' && topLevel && !afterType)
+                open.body = declaration == "func" || declaration == "var" || declaration == "const";
+            stack.push_back(open);
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (stack.empty()) return std::nullopt;
+            const Open open = stack.back();
+            stack.pop_back();
+            if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
+                (c == '}' && open.bracket != '{'))
+                return std::nullopt;
+            if (open.body) regions.push_back({open.at, i});
+        }
+        ++i;
+    }
+    if (!stack.empty()) return std::nullopt;
+    return regions;
+}
+
+}  // namespace
+
+std::optional<GoFocus> GoFocus::of(std::string_view text, std::size_t offset) {
+    if (text.size() < kMinFileBytes) return std::nullopt;
+    auto bodies = goFocusBodies(text);
+    if (!bodies) return std::nullopt;
+    std::sort(bodies->begin(), bodies->end(),
+              [](const GoFocusRegion& a, const GoFocusRegion& b) { return a.open < b.open; });
+    GoFocus focus;
+    for (const GoFocusRegion& r : *bodies) {
+        if (offset > r.open && offset < r.close) continue;
+        if (r.close - r.open < kMinBodyBytes) continue;
+        focus.blanked.emplace_back(r.open + 1, r.close);
+    }
+    if (focus.blanked.empty()) return std::nullopt;
+    return focus;
+}
+
+bool GoFocus::holds(const SyntaxTree& tree) const {
+    for (const auto& [begin, end] : blanked) {
+        const auto body = tree.node(static_cast<std::int64_t>(begin - 1));
+        if (!body || (body->type() != "block" && body->type() != "literal_value")) return false;
+        if (body->startByte() != static_cast<std::int64_t>(begin - 1) ||
+            body->endByte() != static_cast<std::int64_t>(end + 1))
+            return false;
+        for (auto up = body->parent(); up; up = up->parent())
+            if (up->type() == "ERROR") return false;
+    }
+    return true;
+}
+
+std::shared_ptr<SyntaxTree> GoFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                          const SyntaxTree* previous,
+                                          std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
+    const std::optional<GoFocus> focus = of(text, offset);
+    if (!focus) return nullptr;
+    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
+    if (!parsed || !focus->holds(*parsed)) return nullptr;
+    blanked = focus->blanked;
+    return parsed;
+}
+
+}  // namespace tolvan
