@@ -656,8 +656,15 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
             for (const auto& [name, kind, line, column] : difference(written, windowed)) {
                 const bool definition = definitions->contains(path + "\t" + name + "\t" + std::to_string(line));
                 const bool local = tree && insideFunctionBody(*tree, line, column);
-                if (AnnotationMacros::names(name) || !definition || local) ++counts.dropped;
-                else ++counts.lost;
+                if (AnnotationMacros::names(name) || !definition || local) {
+                    ++counts.dropped;
+                } else {
+                    ++counts.lost;
+                    // Named on the error stream, so the figures line stays last.
+                    const std::lock_guard<std::mutex> hold(blankingLock);
+                    std::fprintf(stderr, "lost to blanking: %s:%lld %s\n", path.c_str(), static_cast<long long>(line),
+                                 name.c_str());
+                }
             }
             const std::size_t slash = path.find('/');
             const std::string folder = source.byTopFolder && slash != std::string::npos ? path.substr(0, slash) : "";
