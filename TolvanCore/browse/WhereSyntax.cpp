@@ -69,7 +69,10 @@ WhereAnswer<std::vector<std::string>> splitConditions(std::string_view text) {
 WhereAnswer<std::string> readColumn(std::string_view part) {
     const std::string_view t = trimSpacesAndTabs(part);
     if (t.size() > 2 && t.front() == '"' && t.back() == '"') return undoubled(t.substr(1, t.size() - 2), '"');
-    if (!t.empty() && t.find_first_of(" \"") == std::string_view::npos) return std::string(t);
+    // A single quote where the column stands is a value written first
+    // ('x' = any(tags)): read as a name it would become another condition.
+    // A column whose name holds one is written between double quotes.
+    if (!t.empty() && t.find_first_of(" \"'") == std::string_view::npos) return std::string(t);
     return fail("bad column \"" + std::string(part) + "\"");
 }
 

@@ -54,6 +54,12 @@ TEST(WhereSyntax, Parse) {
         {"Order Date > 1", std::string("bad column \"Order Date \"")},
         {"\"\" = 1", std::string("bad column \"\"\" \"")},
         {" = 1", std::string("bad column \"\"")},
+        // A value before the operator is no column, whichever way it is quoted.
+        {"'x' = any(tags)", std::string("bad column \"'x' \"")},
+        {"'x'=any(tags) and a = 1", std::string("bad column \"'x'\"")},
+        {"'2024-01-01' < created_at", std::string("bad column \"'2024-01-01' \"")},
+        {"it''s = 1", std::string("bad column \"it''s \"")},
+        {"tags = any(x)", Filters{{"tags", Op::Eq, {"any(x)"}}}},
         {"amount > 1e3", Filters{{"amount", Op::Gt, {"1e3"}}}},
         {"a = '  7 '", Filters{{"a", Op::Eq, {"  7 "}}}},
         {"a = 1\nand b = 2", Filters{{"a", Op::Eq, {"1\nand b = 2"}}}},
