@@ -39,6 +39,16 @@ bool previewOnlyRead(const std::optional<QueryStats>& stats) {
     return stats && stats->wrote == false && CommandTag::readsOnly(stats->commandTag);
 }
 
+// The schema that names the foreign keys of a result's columns; a run goes
+// on without one, and its columns then carry no references.
+std::optional<DBSchema> referencesSchema(DatabaseService& service, const std::string& id) {
+    try {
+        return service.schema(id, false).schema;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 ResultPage DatabaseRuns::query(const std::string& connection, const QueryRequest& request) {
@@ -47,12 +57,7 @@ ResultPage DatabaseRuns::query(const std::string& connection, const QueryRequest
 
 ResultPage DatabaseRuns::runIntoBuffer(const std::string& id, const QueryRequest& request, bool agent) {
     const DBConnection connection = service_.store().connection(id);
-    std::optional<DBSchema> schema;
-    try {
-        schema = service_.schema(id, false).schema;
-    } catch (...) {
-        // A run goes on without a schema: its columns then carry no references.
-    }
+    const std::optional<DBSchema> schema = referencesSchema(service_, id);
     const DatabaseService::WriteCheck check = service_.checkWrite(id, connection, request);
     service_.serverRightsGuard(id, request.sql);
 
@@ -127,6 +132,8 @@ TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) 
     const std::int64_t keep =
         request.limit ? std::clamp<std::int64_t>(*request.limit, 1, DatabaseService::kMaxPageRows) : kTailRows;
     service_.serverRightsGuard(id, request.sql);
+    // The last rows carry the same foreign keys as the first rows of a run.
+    const std::optional<DBSchema> schema = referencesSchema(service_, id);
     std::shared_ptr<RunTally> tally = service_.startTally();
 
     DatabaseService::LeasedSession lease;
@@ -158,7 +165,7 @@ TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) 
         while (auto event = events.next()) {
             tally->count(*event);
             if (auto* columns = event->asColumns()) {
-                page.columns = columns->columns;
+                page.columns = schema ? schema->withReferences(columns->columns) : columns->columns;
             } else if (auto* rows = event->asRows()) {
                 for (std::size_t r = 0; r < rows->rows.size(); ++r) {
                     Held held{rows->rows.row(r), 0};

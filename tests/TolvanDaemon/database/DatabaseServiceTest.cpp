@@ -526,6 +526,30 @@ TEST(DatabaseService, TailsKeepTheLastRowsWithWholeCells) {
     EXPECT_EQ(wide.rows[2][1], accents);
 }
 
+TEST(DatabaseService, TheLastRowsNameTheForeignKeysTheFirstRowsDo) {
+    Box box;
+    testing::execSQLite(box.db,
+                        "create table owners(id integer primary key, name text);"
+                        "insert into owners values (1, 'ann'), (2, 'bo');"
+                        "create table pets(id integer primary key, owner integer references owners(id), name text);"
+                        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 1200)"
+                        " insert into pets select i, 1 + i % 2, 'pet ' || i from c;");
+    box.sqlite("local");
+    const QueryRequest r = sql("select id, owner, name from pets order by id");
+    const ResultPage first = box.services->runs().query("local", r);
+    box.settled(first.resultID);
+    const TailPage last = box.services->runs().tail("local", r);
+    ASSERT_EQ(first.columns.size(), 3u);
+    ASSERT_EQ(last.columns.size(), 3u);
+    const QueryResult::ForeignKey owner{"main", "owners", "id"};
+    EXPECT_EQ(first.columns[1].references, owner);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(first.columns[i].name);
+        EXPECT_EQ(last.columns[i].references, first.columns[i].references);
+    }
+    EXPECT_EQ(last.rows.back()[2], "pet 1200");
+}
+
 TEST(DatabaseService, TheGuardAsksTheServerOnlyEveryThirtySeconds) {
     Box box;
     box.scripted("pg");
