@@ -1,6 +1,7 @@
 #include "TolvanUI/models/query/QueryPaging.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
@@ -130,7 +131,9 @@ void QueryPaging::pageReleased(const APIError& failure, const Uuid& id) {
 }
 
 void QueryPaging::closeAsCancelled(const char* tag) {
-    result_.setState(ResultState{ResultState::Complete{grid_.rowCount(), true, 0, tag}});
+    const std::int64_t ms =
+        startedAt_ ? std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - *startedAt_).count() : 0;
+    result_.setState(ResultState{ResultState::Complete{grid_.rowCount(), true, std::max<std::int64_t>(ms, 0), tag}});
 }
 
 void QueryPaging::needMoreRows() {

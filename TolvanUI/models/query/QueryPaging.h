@@ -82,7 +82,10 @@ public:
     // A read that failed because the box no longer holds the result marks it
     // released; other failures change nothing.
     void pageReleased(const APIError& failure, const Uuid& id);
-    // Ends a running result with the rows it has, as cancelled.
+    // A run starts now: a cancel says how long it ran.
+    void startTiming() { startedAt_ = clock_.now(); }
+    // Ends a running result with the rows it has, as cancelled, with the
+    // time since the run started.
     void closeAsCancelled(const char* tag);
     // A tail or first rows still on its way is no longer wanted.
     void dropTailReads() { ++tailSerial_; }
@@ -123,6 +126,7 @@ private:
     QueryCardResult& result_;
     GridEditor& editor_;
     Hooks hooks_;
+    std::optional<Clock::Instant> startedAt_;
     GridData grid_;
     GridMemory gridMemory_;
     GridPaging paging_;

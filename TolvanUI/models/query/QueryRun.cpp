@@ -17,6 +17,7 @@
 #include "TolvanUI/models/query/QueryExplain.h"
 #include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/query/QueryResultRelease.h"
+#include "TolvanUI/models/query/QueryStatusLine.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
@@ -150,6 +151,7 @@ QCoro::Task<> QueryRun::run(std::string sql, Params params, std::optional<std::i
     result_.setLoadingTail(false);
     paging_.dropTailReads();
     result_.setStarting(true);
+    paging_.startTiming();
     result_.setError(std::nullopt);
     result_.setReleased(false);
     result_.setState(std::nullopt);
@@ -250,7 +252,7 @@ void QueryRun::cancel() {
         if (result_.starting()) {
             result_.newGeneration();
             result_.setStarting(false);
-            paging_.closeAsCancelled("cancelled");
+            paging_.closeAsCancelled(QueryStatusLine::kCancelledTag);
         }
         return;
     }
@@ -267,7 +269,7 @@ void QueryRun::cancel() {
         // owns the state now.
         if (weak && weak->result_.generation() == generation && weak->result_.state() &&
             weak->result_.state()->isRunning())
-            weak->paging_.closeAsCancelled("cancelled");
+            weak->paging_.closeAsCancelled(QueryStatusLine::kCancelledTag);
     });
 }
 

@@ -54,6 +54,15 @@ QString QueryStatusLine::text(const Inputs& in) {
     const ResultState::Complete& done = *in.state->complete();
     const QString rows = rowText(done);
     const QString tag = QString::fromStdString(done.commandTag);
+    // Stopped by the user: no summary of a tag the box never gave, and the
+    // time it ran until then.
+    if (done.commandTag == kCancelledTag) {
+        const QString kept = queryStatusRows(done.rowCount) + (in.previewed ? QStringLiteral(" shown") : QString());
+        const QString shown = in.gridHasColumns ? kept : QString();
+        return queryStatusJoined({in.previewed ? QStringLiteral("Preview cancelled") : QStringLiteral("Cancelled"),
+                                  shown, in.previewed ? QStringLiteral("rolled back") : QString(),
+                                  QStringLiteral("after ") + queryStatusMs(done.durationMs)});
+    }
     if (in.previewed) {
         QString summary = queryStatusSummary(done.commandTag, true);
         if (!summary.isEmpty()) summary[0] = summary[0].toUpper();

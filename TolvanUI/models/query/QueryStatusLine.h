@@ -17,6 +17,9 @@
 namespace tolvan::ui {
 
 struct QueryStatusLine {
+    // The command tag of a result the card cancelled while it ran.
+    static constexpr const char* kCancelledTag = "cancelled";
+
     struct Inputs {
         const TailPage* tail = nullptr;
         const ResultState* state = nullptr;

@@ -179,6 +179,7 @@ TEST(QueryCardModel, StatusLineTexts) {
     const ResultState failed{ResultState::Failed{APIError("database", "relation \"x\" does not exist")}};
     // Stopped by the box's 100 MiB cap of one result, short of the row cap asked for.
     const ResultState byteCapped{ResultState::Complete{730565, true, 9100, "", 104857600}};
+    const ResultState cancelled = queryComplete(120, "cancelled", 1512, true);
     const struct Case {
         const char* name;
         QueryStatusLine::Inputs in;
@@ -203,6 +204,17 @@ TEST(QueryCardModel, StatusLineTexts) {
         {"write", {nullptr, &updated, 0, false, false, {}}, QStringLiteral("3 rows updated · 12 ms")},
         {"one row", {nullptr, &one, 0, false, true, {}}, QStringLiteral("1 row · 3 ms · SELECT 1")},
         {"one row running", {nullptr, &running, 1, false, true, {}}, QStringLiteral("Running · 1 row so far")},
+        // A cancel is said as one, with the time the run took until then,
+        // not summarised as a command the box ran.
+        {"cancelled preview",
+         {nullptr, &cancelled, 0, true, false, {}},
+         QStringLiteral("Preview cancelled · rolled back · after 1512 ms")},
+        {"cancelled preview with rows",
+         {nullptr, &cancelled, 0, true, true, {}},
+         QStringLiteral("Preview cancelled · 120 rows shown · rolled back · after 1512 ms")},
+        {"cancelled read",
+         {nullptr, &cancelled, 0, false, true, {}},
+         QStringLiteral("Cancelled · 120 rows · after 1512 ms")},
         {"one row previewed",
          {nullptr, &updatedOne, 0, true, true, {}},
          QStringLiteral("Would update 1 row · 1 row shown · rolled back · previewed in 4 ms")},

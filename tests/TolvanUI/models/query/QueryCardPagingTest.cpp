@@ -353,7 +353,8 @@ TEST(QueryCardPaging, LoadUpToRaisesTheCapTenfoldUpToAMillionAndOnlyReads) {
 }
 
 TEST(QueryCardPaging, CancelEndsTheRunInEveryPhase) {
-    const ResultState cancelledAt500 = queryComplete(500, "cancelled", 0, true);
+    // A cancelled run says how long it ran until the release answered.
+    const ResultState cancelledAt500 = queryComplete(500, "cancelled", 1500, true);
     const struct Case {
         const char* name;
         bool firstPageRunning;  // else complete
@@ -374,9 +375,11 @@ TEST(QueryCardPaging, CancelEndsTheRunInEveryPhase) {
         card.runStatement();
         if (c.deleteFails) card.client->fail("releaseResult", FakeFailure::Busy);
         card.client->deferNext("releaseResult");
+        card.clock.advance(std::chrono::milliseconds(1200));
         card.model->runs().cancel();
         EXPECT_EQ(card.model->result().resultID(), std::nullopt);  // at once
         card.drain();
+        card.clock.advance(std::chrono::milliseconds(300));
         EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
         const ResultState before = c.firstPageRunning ? queryRunning() : queryComplete(500);
         EXPECT_EQ(card.model->result().state(), before);  // closed only once the release answered
@@ -395,9 +398,10 @@ TEST(QueryCardPaging, CancelWhileStartingEndsTheRunAtOnceAndReleasesItsLateFirst
     auto running = card.model->runs().runStatement();
     card.drain();
     ASSERT_TRUE(card.model->result().starting());
+    card.clock.advance(std::chrono::milliseconds(700));
     card.model->runs().cancel();
     EXPECT_FALSE(card.model->result().starting());
-    EXPECT_EQ(card.model->result().state(), queryComplete(0, "cancelled", 0, true));
+    EXPECT_EQ(card.model->result().state(), queryComplete(0, "cancelled", 700, true));
     card.client->release("query");
     card.drain();
     EXPECT_EQ(card.releases(), std::vector<Uuid>{late});
