@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
@@ -14,11 +15,13 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
+#include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shellcard/ShellCardView.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"
 #include "TolvanUI/views/shellcard/ShellOutputArea.h"
+#include "TolvanUI/views/shellcard/ShellRunHeader.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/TempDir.h"
@@ -72,6 +75,76 @@ TEST(ShellCardEndToEnd, RunsSeqInTheFolderAndShowsTheLastLine) {
 
     delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Two runs longer than the kept head and tail, run again by the card's
+// button and compared by its switch: the counts are of the kept lines, and
+// the comparison says that the lines cut between head and tail were not
+// compared, nor calls two runs the same when only their kept lines are.
+TEST(ShellCardEndToEnd, TheComparisonOfCutRunsSaysTheCutLinesWereNotCompared) {
+    const struct Case {
+        const char* name;
+        const char* command;
+        QString counts;
+        QString note;
+        QString same;  // empty: the rows of the comparison follow
+    } cases[] = {
+        {"every line differs",
+         "n=$(cat n 2>/dev/null || echo 0); echo $((n + 1)) > n; seq -f \"run $n line %g\" 20000",
+         QStringLiteral("+9827</span>"),
+         QStringLiteral(
+             "\u2026 Only the kept lines are compared: 10,173 lines cut from this run and 10,173 from the run "
+             "before are not \u2026"),
+         {}},
+        {"the kept lines are the same", "seq -f 'line %g' 20000", QStringLiteral("+0</span>"),
+         QStringLiteral("\u2026 Only the kept lines are compared: 4,506 lines cut from this run and 4,506 from the run "
+                        "before are not \u2026"),
+         QString::fromUtf8(ShellCardTexts::kSameKeptOutput)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tolvan::testing::TempDir temp;
+        const auto folder = temp / "site";
+        std::filesystem::create_directories(folder);
+        ShellWindow run(temp / "data");
+        ProjectWindow* window = run.window;
+        auto closeWindow = qScopeGuard([&] {
+            delete window;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        ASSERT_TRUE(run.loaded());
+        ASSERT_TRUE(run.addFolder(folder));
+        AppModel& model = run.model();
+        const auto card = model.shellCards().openShellCard(model.projectList().roots().front().id, c.command);
+        auto* shell = dynamic_cast<ShellCardModel*>(&card->model());
+        ASSERT_NE(shell, nullptr);
+        ShellCardView* view = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            view = window->findChild<ShellCardView*>();
+            return view && view->isVisible();
+        }));
+        for (std::size_t runs = 1; runs <= 2; ++runs) {
+            QTest::mouseClick(&view->runButton(), Qt::LeftButton);
+            ASSERT_TRUE(eventually([&] { return !shell->busy() && shell->history().runs().size() == runs; }, 60'000));
+        }
+        ASSERT_EQ(shell->history().runs().front().output.count, 20000);
+        QTest::mouseClick(&view->header().diffButton(), Qt::LeftButton);
+        ASSERT_EQ(view->outputArea().page(), ShellOutputArea::Page::Comparison);
+        const ShellLinesView& shown = view->outputArea().comparisonView();
+        ASSERT_TRUE(eventually([&] { return shown.rowCount() > 0; }));
+        EXPECT_TRUE(view->outputArea().comparisonHeader().contains(c.counts))
+            << view->outputArea().comparisonHeader().toStdString();
+        EXPECT_EQ(shown.row(0).kind, ShellLinesView::Kind::Note);
+        EXPECT_EQ(shown.row(0).note, c.note);
+        if (!c.same.isEmpty()) {
+            EXPECT_EQ(shown.rowCount(), 2);
+            EXPECT_EQ(shown.row(1).note, c.same);
+        } else {
+            ASSERT_NE(shown.row(1).text, nullptr);
+            EXPECT_EQ(shown.row(1).kind, ShellLinesView::Kind::Removed);
+            EXPECT_EQ(*shown.row(1).text, "run 0 line 1");
+        }
+    }
 }
 
 }  // namespace

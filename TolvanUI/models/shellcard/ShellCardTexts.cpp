@@ -72,6 +72,25 @@ QString ShellCardTexts::cutNote(std::int64_t cutLines, std::int64_t cutBytes) {
            QString::number(128) + QStringLiteral(" KB are kept \u2026");
 }
 
+std::optional<QString> ShellCardTexts::comparedNote(std::int64_t newerCut, std::int64_t olderCut) {
+    if (newerCut <= 0 && olderCut <= 0) return std::nullopt;
+    const QLocale locale;
+    const auto lines = [&locale](std::int64_t n) {
+        return locale.toString(static_cast<qint64>(n)) + (n == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"));
+    };
+    QString cut;
+    if (newerCut > 0 && olderCut > 0)
+        cut = lines(newerCut) + QStringLiteral(" cut from this run and ") +
+              locale.toString(static_cast<qint64>(olderCut)) + QStringLiteral(" from the run before are");
+    else if (newerCut > 0)
+        cut = lines(newerCut) + QStringLiteral(" cut from this run ") +
+              (newerCut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    else
+        cut = lines(olderCut) + QStringLiteral(" cut from the run before ") +
+              (olderCut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    return QStringLiteral("\u2026 Only the kept lines are compared: ") + cut + QStringLiteral(" not \u2026");
+}
+
 QString ShellCardTexts::editNote(const std::optional<ShellEdit>& edit, Clock::WallTime now) {
     if (!edit) return QString::fromUtf8(kNoEditNote);
     const Clock::WallTime at{std::chrono::milliseconds(edit->at.millisSinceEpoch)};

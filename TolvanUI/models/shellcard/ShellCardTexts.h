@@ -29,6 +29,8 @@ public:
     static constexpr const char* kNoOutputYet = "No output yet.";
     static constexpr const char* kNoOutput = "No output.";
     static constexpr const char* kSameOutput = "The same output as the run before.";
+    // Where lines were cut from either run, only what both kept compares equal.
+    static constexpr const char* kSameKeptOutput = "The kept lines are the same as the run before's.";
     static constexpr const char* kCopyTip = "Copy the output.";
     static constexpr const char* kDiffTitle = "Diff with Previous";
     static constexpr const char* kDiffTip = "This run's output against the run before it, line by line.";
@@ -46,6 +48,12 @@ public:
     static QString cutLinesText(std::int64_t cutLines);
     // "… 12 lines (2.3 MB) cut, the first 32 KB and the last 128 KB are kept …"
     static QString cutNote(std::int64_t cutLines, std::int64_t cutBytes);
+    // What a comparison leaves out: the lines cut from either run are not
+    // compared, so its counts are of the kept lines alone. None when
+    // neither run was cut.
+    // "… Only the kept lines are compared: 15,640 lines cut from this run and
+    // 15,640 from the run before are not …"
+    static std::optional<QString> comparedNote(std::int64_t newerCut, std::int64_t olderCut);
     static QString editNote(const std::optional<ShellEdit>& edit, Clock::WallTime now);
     // "999 ms", "1.0 s", "2 min 5 s".
     static QString durationText(std::int64_t ms);

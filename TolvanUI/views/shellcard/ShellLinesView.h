@@ -36,6 +36,8 @@ public:
     void setLineFont(const QFont& font);
     const QFont& lineFont() const { return font_; }
     std::int64_t rowCount() const { return count_; }
+    // The row shown at a position, as painted.
+    Row row(std::int64_t index) const { return rows_ && index >= 0 && index < count_ ? rows_(index) : Row{}; }
     // How many screen lines the rows take at the current width.
     std::int64_t screenLines() const { return starts_.empty() ? 0 : starts_.back(); }
     bool atEnd() const;

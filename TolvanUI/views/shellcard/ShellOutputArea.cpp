@@ -159,11 +159,16 @@ void ShellOutputArea::showComparison() {
             .arg(result->counts.added)
             .arg(Palette::color(PaletteRole::Red, this).name())
             .arg(result->counts.removed));
+    // Cut lines were never compared: the counts are of the kept lines, and
+    // the first row says so.
+    const std::optional<QString> note = ShellCardTexts::comparedNote(newer->output.cutLines, older->output.cutLines);
+    const std::int64_t lead = note ? 1 : 0;
     if (result->counts.added == 0 && result->counts.removed == 0) {
-        const QString same = QString::fromUtf8(ShellCardTexts::kSameOutput);
+        const QString same = QString::fromUtf8(note ? ShellCardTexts::kSameKeptOutput : ShellCardTexts::kSameOutput);
         diff_->setRows(
-            1,
-            [same](std::int64_t) {
+            1 + lead,
+            [same, note, lead](std::int64_t i) {
+                if (i < lead) return ShellLinesView::Row{nullptr, *note, ShellLinesView::Kind::Note};
                 return ShellLinesView::Row{nullptr, same, ShellLinesView::Kind::Empty};
             },
             false);
@@ -174,8 +179,10 @@ void ShellOutputArea::showComparison() {
     QPointer<ShellComparison> owner(&comparison);
     const ShellComparison::Pair pair = result->pair;
     diff_->setRows(
-        static_cast<std::int64_t>(held->rows.size()),
-        [owner, pair](std::int64_t i) -> ShellLinesView::Row {
+        static_cast<std::int64_t>(held->rows.size()) + lead,
+        [owner, pair, note, lead](std::int64_t at) -> ShellLinesView::Row {
+            if (at < lead) return {nullptr, *note, ShellLinesView::Kind::Note};
+            const std::int64_t i = at - lead;
             const ShellComparison::Result* r = owner ? owner->result(pair) : nullptr;
             if (!r || i >= static_cast<std::int64_t>(r->rows.size())) return {};
             const ShellDiff::Row& row = r->rows[static_cast<std::size_t>(i)];

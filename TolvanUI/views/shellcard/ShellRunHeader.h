@@ -29,6 +29,7 @@ public:
     QString durationText() const;
     QString runsLabel() const;
     QToolButton& runsButton() const { return *runs_; }
+    QToolButton& diffButton() const { return *diff_; }
     QMenu& runsMenu() const { return *runsMenu_; }
     IconButton& copyButton() const { return *copy_; }
 

@@ -418,6 +418,14 @@ TEST(ShellCardView, TheComparisonShowsOnceItIsComputed) {
     EXPECT_EQ(v.view->header().runsLabel(), QStringLiteral("Run 2 of 2"));
 }
 
+TEST(ShellCardTexts, TheComparedNoteNamesTheRunsThatWereCut) {
+    EXPECT_EQ(ShellCardTexts::comparedNote(0, 0), std::nullopt);
+    EXPECT_EQ(ShellCardTexts::comparedNote(1, 0),
+              QStringLiteral("\u2026 Only the kept lines are compared: 1 line cut from this run is not \u2026"));
+    EXPECT_EQ(ShellCardTexts::comparedNote(0, 2500), QStringLiteral("\u2026 Only the kept lines are compared: 2,500 "
+                                                                    "lines cut from the run before are not \u2026"));
+}
+
 TEST(ShellCardView, AStoppedServiceOffersStartUnlessDockerItselfIsMissing) {
     struct Case {
         const char* message;
