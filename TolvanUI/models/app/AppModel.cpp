@@ -76,6 +76,10 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
     workspaceList_ = std::make_unique<WorkspaceList>(calls_, *projectList_);
     git_ = std::make_unique<GitState>(calls_, clock_, prefs_, boxName_, *projectList_, *banners_, cardLookup());
+    banners_->setWorktreeFolder([git = git_.get()](const std::string& checkout) -> std::optional<std::string> {
+        if (const auto worktree = git->worktree(checkout)) return worktree->path;
+        return std::nullopt;
+    });
     git_->feed().setFileCardRefresh(
         [this](std::set<std::string> repoIds) { return cardFactory_->refreshFileCardsOf(std::move(repoIds)); });
     git_->links().setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {

@@ -46,8 +46,10 @@ void Banners::showErrorBanner(const std::string& sentence, const std::optional<s
     std::optional<std::string> folder;
     if (scope_.ownBox() && checkout) {
         const std::string repoId = checkout->substr(0, checkout->find("--"));
-        for (const FileRoot& root : scope_.allRoots())
-            if (root.id == *checkout) folder = root.path;
+        if (worktreeFolder_) folder = worktreeFolder_(*checkout);
+        if (!folder)
+            for (const FileRoot& root : scope_.allRoots())
+                if (root.id == *checkout) folder = root.path;
         if (!folder)
             for (const GitRepo& repo : scope_.allRepos())
                 if (repo.id == repoId) folder = repo.path;

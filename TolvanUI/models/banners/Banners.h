@@ -33,6 +33,11 @@ class Banners : public BannerReads, public Reporter {
 public:
     // `gitMissing` is told instead of a banner when the box has no git.
     Banners(const ProjectScope& scope, std::function<void()> gitMissing, QObject* parent = nullptr);
+    // The folder of a loaded worktree by its checkout id, none when the
+    // window has not loaded it; a failed step in a linked worktree offers
+    // that folder rather than the main checkout's.
+    using WorktreeFolder = std::function<std::optional<std::string>(const std::string& checkout)>;
+    void setWorktreeFolder(WorktreeFolder lookup) { worktreeFolder_ = std::move(lookup); }
 
     const std::optional<QString>& banner() const override { return banner_; }
     void setBanner(const std::optional<QString>& text) override;
@@ -52,6 +57,7 @@ Q_SIGNALS:
 private:
     const ProjectScope& scope_;
     std::function<void()> gitMissing_;
+    WorktreeFolder worktreeFolder_;
     std::optional<QString> banner_;
     std::optional<ErrorBanner> errorBanner_;
     std::optional<BannerAction> bannerAction_;

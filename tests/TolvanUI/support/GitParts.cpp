@@ -24,6 +24,10 @@ GitParts::GitParts(BoxHarness& h, std::optional<std::string> projectId) : h_(h),
     workspace().useSettings(&h.clock, h.prefs.get());
     factory_ = std::make_unique<CardFactory>(workspace(), *banners_);
     git_ = std::make_unique<GitState>(calls_, h.clock, *h.prefs, box, *list_, *banners_, *cards_);
+    banners_->setWorktreeFolder([git = git_.get()](const std::string& checkout) -> std::optional<std::string> {
+        if (const auto worktree = git->worktree(checkout)) return worktree->path;
+        return std::nullopt;
+    });
     git_->feed().setFileCardRefresh(
         [this](std::set<std::string> repoIds) { return factory_->refreshFileCardsOf(std::move(repoIds)); });
     steps_ = std::make_unique<GitSteps>(calls_, *banners_, *list_, *cards_, *git_);

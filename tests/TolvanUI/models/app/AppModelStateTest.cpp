@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -67,20 +68,38 @@ TEST(AppModelState, ReportsShowANewBannerEachTimeExceptForMissingGit) {
 }
 
 TEST(AppModelState, TheTerminalFolderIsOfferedOnlyOnTheOwnBoxForACheckout) {
+    // A linked worktree's failure offers its own folder once the window has
+    // listed the repository's worktrees, the main checkout's before that.
     const struct Case {
         bool ownBox;
+        bool listed;
         std::optional<std::string> checkout;
         std::optional<std::string> folder;
     } cases[] = {
-        {true, "shop", "/home/you/shop"},   {true, "shop--fix", "/home/you/shop"}, {true, "gone", std::nullopt},
-        {true, std::nullopt, std::nullopt}, {false, "shop", std::nullopt},
+        {true, false, "shop", "/home/you/shop"},         {true, false, "shop--fix", "/home/you/shop"},
+        {true, true, "shop--fix", "/home/you/shop-fix"}, {true, true, "shop", "/home/you/shop"},
+        {true, true, "shop--gone", "/home/you/shop"},    {true, false, "gone", std::nullopt},
+        {true, false, std::nullopt, std::nullopt},       {false, false, "shop", std::nullopt},
+        {false, true, "shop--fix", std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.checkout.value_or("<none>"));
+        SCOPED_TRACE(c.checkout.value_or("<none>") + (c.listed ? " listed" : ""));
         WindowHarness h;
         auto model = h.makeWindow();
         model->projectList().setOwnBox(c.ownBox);
         model->projectList().setAllRepos({GitRepo{"shop", "shop", "/home/you/shop", std::nullopt, std::nullopt}});
+        if (c.listed) {
+            GitWorktree main;
+            main.id = "shop";
+            main.name = "shop";
+            main.path = "/home/you/shop";
+            main.isMain = true;
+            GitWorktree fix;
+            fix.id = "shop--fix";
+            fix.name = "shop-fix";
+            fix.path = "/home/you/shop-fix";
+            model->git().setWorktrees("shop", {main, fix});
+        }
         model->banners().report(APIError("git_failed", "fatal: bad revision"), c.checkout);
         ASSERT_TRUE(model->banners().errorBanner().has_value());
         EXPECT_EQ(model->banners().errorBanner()->terminalPath, c.folder);
