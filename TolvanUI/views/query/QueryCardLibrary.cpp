@@ -81,6 +81,7 @@ void QueryCardLibrary::showSnippets(QWidget* anchor) {
         const QString name = CardText::firstLine(text, QStringLiteral("snippet"), 40);
         editSnippet(SnippetDraft{Snippet{"", name.toStdString(), query->connection().id(), text.toStdString()}, true});
     };
+    actions.hasCurrent = [query] { return query && !query->text().sql().trimmed().isEmpty(); };
     SnippetMenu menu(context_.library, query_->connection().id(), std::move(actions), &card_);
     TaskHandle<>::start([library = QPointer(&context_.library)](CancelToken) -> QCoro::Task<> {
         if (library) co_await library->ensureSnippets();

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/scope/CardContext.h"
@@ -88,12 +91,29 @@ SnippetEditor::SnippetEditor(const CardContext& context, const Prefs& prefs, Sni
     });
     connect(state_, &SnippetEditorState::changed, this, [this] { refresh(); });
     refresh();
-    // The whole form shows without scrolling, the wrapped hint included,
-    // at the width the sheet gives it.
+    // A first guess at the whole form's height, the wrapped hint included;
+    // the sheet corrects it once it is laid out (showEvent).
     QWidget* inner = form->widget();
     const int width = std::max(inner->sizeHint().width(), 560 - 2 * form->frameWidth() - 24);
     const int height = inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
     form->setMinimumHeight(height + 2 * form->frameWidth() + 4);
+}
+
+void SnippetEditor::showEvent(QShowEvent* event) {
+    PartSheet::showEvent(event);
+    // Only laid out is the form's width final, and with it the height of the
+    // wrapped hint: the form grows by what it would scroll, so the whole
+    // sheet shows without a scroll bar (as far as the screen has room).
+    auto* form = qobject_cast<QScrollArea*>(content());
+    if (!form) return;
+    const QScreen* shown = screen();
+    const int room = shown ? shown->availableGeometry().height() : QWIDGETSIZE_MAX;
+    for (int tries = 0; tries < 3; ++tries) {
+        if (layout()) layout()->activate();
+        const int over = form->verticalScrollBar()->maximum();
+        if (over <= 0 || height() + over > room) break;
+        form->setMinimumHeight(form->height() + over);
+    }
 }
 
 void SnippetEditor::refresh() {

@@ -30,6 +30,9 @@ public:
     PartButton* saveButton() const { return save_; }
     PartButton* deleteButton() const { return delete_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
 

@@ -34,8 +34,10 @@ void SnippetMenu::fill() {
     }
     if (!any) addAction(QStringLiteral("No Snippets for This Connection Yet"))->setEnabled(false);
     addSeparator();
+    QAction* fromCurrent = addAction(QStringLiteral("New from Current SQL…"));
+    fromCurrent->setEnabled(!actions_.hasCurrent || actions_.hasCurrent());
     connect(
-        addAction(QStringLiteral("New from Current SQL…")), &QAction::triggered, owner,
+        fromCurrent, &QAction::triggered, owner,
         [act = actions_.fromCurrent] {
             if (act) act();
         },

@@ -22,6 +22,9 @@ public:
         std::function<void(const Snippet&)> insert;
         std::function<void(const Snippet&)> edit;
         std::function<void()> fromCurrent;
+        // Whether the card holds SQL to make a snippet of; blank text makes
+        // a snippet that could never be saved.
+        std::function<bool()> hasCurrent;
     };
     SnippetMenu(QueryLibrary& library, std::string connectionId, Actions actions, QWidget* parent = nullptr);
 

@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardContext.h"
@@ -76,6 +80,52 @@ TEST(SnippetEditor, PinningAHistoryRunOpensANewDraftThatSaves) {
     EXPECT_EQ(saved.connection, std::optional<std::string>("pg"));
     QApplication::processEvents();
     EXPECT_FALSE(shownSnippetEditor());
+}
+
+// The Snippets menu of a card: "New from Current SQL…" waits for SQL (a
+// snippet of blank text could never be saved), then opens the New Snippet
+// sheet named after the statement, whole on screen without a scroll bar.
+TEST(SnippetEditor, NewFromCurrentSQLWaitsForSQLAndOpensTheSheetWhole) {
+    QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("  \n\t "));
+    rig.h.client->answerAlways("snippets", std::vector<Snippet>{});
+    const auto fromCurrent = [&](bool choose) {
+        bool enabled = false;
+        bool found = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text() != QStringLiteral("New from Current SQL\u2026")) continue;
+                found = true;
+                enabled = action->isEnabled();
+                // Keys, as a person picks it: the arrows stop only on what can be chosen.
+                if (choose && enabled) menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, choose && enabled ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QTest::mouseClick(rig.view->snippetsButton(), Qt::LeftButton);
+        rig.h.drain();
+        QApplication::processEvents();
+        EXPECT_TRUE(found);
+        return enabled;
+    };
+    EXPECT_FALSE(fromCurrent(true));
+    EXPECT_FALSE(shownSnippetEditor());
+
+    rig.typing()->setFocus();
+    QTest::keyClicks(rig.typing(), QStringLiteral("select id, total from orders where total > 100"));
+    EXPECT_TRUE(fromCurrent(true));
+    SnippetEditor* sheet = shownSnippetEditor();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->shownTitle(), "New Snippet");
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("select id, total from orders where total\u2026"));
+    auto* form = qobject_cast<QScrollArea*>(sheet->content());
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->verticalScrollBar()->isVisible());
+    EXPECT_EQ(form->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    sheet->reject();
+    QApplication::processEvents();
 }
 
 }  // namespace
