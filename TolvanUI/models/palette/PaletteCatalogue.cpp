@@ -23,6 +23,8 @@
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/workspace/CaretCard.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
 
 namespace tolvan::ui {
 namespace {
@@ -127,7 +129,13 @@ std::vector<PaletteItem> PaletteCatalogue::cardItems(const Areas& areas) {
         item.tone = cardKindRow(card->model().kind()).tone;
         item.symbol = "square.on.square";
         item.run = [window, id] {
-            if (window) window->focus(id);
+            if (!window) return;
+            window->focus(id);
+            // Brought forward to work in, as an opened file is: its editor
+            // takes the keys, which would otherwise stay with no card once
+            // the palette hands them back to the card that was active.
+            const std::shared_ptr<WorkspaceCard> card = window->card(id);
+            if (auto* text = card ? dynamic_cast<CaretCard*>(&card->model()) : nullptr) text->caret().requestKeys();
         };
         item.split = [window, id] {
             if (window) window->split(id);
