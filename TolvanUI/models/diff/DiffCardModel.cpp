@@ -199,6 +199,9 @@ QCoro::Task<> DiffCardModel::load() {
         co_return;
     }
     applySummary(std::move(*answer), std::move(status));
+    // The reload dropped every blame read so far; while the column is on,
+    // the shown file's comes again at the range's new head.
+    if (blame_->on() && selectedPath_) auto blaming = blame_->load(*selectedPath_);
 
     if (selectedPath_) {
         co_await fileLoads_->loadFileDiff(*selectedPath_);

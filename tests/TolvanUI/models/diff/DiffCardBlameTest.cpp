@@ -82,6 +82,41 @@ TEST(DiffCardBlame, ABlameForAnOldHeadIsDroppedAndAskedAgainWhileWanted) {
     EXPECT_FALSE(card.model->blame().isLoading("a.c"));
 }
 
+// New ends, or the same ones loaded again, drop the blames read so far:
+// while the column is on, the shown file's blame is read again at the new
+// head rather than the column going while its switch stays on.
+TEST(DiffCardBlame, AReloadWithBlameOnReadsTheShownFilesBlameAgain) {
+    const struct Case {
+        const char* name;
+        const char* to;
+        const char* head;
+    } cases[] = {{"other ends", "release", "r1"}, {"the same ends again", "topic", "t1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiffCard card("main", "topic");
+        card.load(diffSummary("m1", "t1", {"a.c", "b.c"}));
+        card.client->answer("blame", blameOf("old"));
+        card.model->blame().toggle();
+        card.drain();
+        ASSERT_TRUE(card.model->blame().blames().contains("a.c"));
+
+        card.model->range().setTo(c.to);
+        card.client->answer("blame", blameOf("new"));
+        card.load(diffSummary("m1", c.head, {"a.c", "b.c"}));
+        EXPECT_TRUE(card.model->blame().on());
+        ASSERT_EQ(card.client->callCount("blame"), 2u);
+        EXPECT_EQ(card.client->calls("blame")[1].args, nlohmann::json::array({"api", c.head, "a.c"}));
+        ASSERT_TRUE(card.model->blame().blames().contains("a.c"));
+        EXPECT_EQ(card.model->blame().blames().at("a.c").runs.front().author, "new");
+        EXPECT_FALSE(card.model->blame().blames().contains("b.c"));
+    }
+    // Off, a reload reads no blame.
+    DiffCard off("main", "topic");
+    off.load(diffSummary("m1", "t1", {"a.c"}));
+    off.load(diffSummary("m1", "t2", {"a.c"}));
+    EXPECT_EQ(off.client->callCount("blame"), 0u);
+}
+
 TEST(DiffCardBlame, AFailedBlameIsShownOnlyForTheSelectedFile) {
     DiffCard card("main", "topic");
     card.load(diffSummary("m1", "t1", {"a.c", "b.c"}));
