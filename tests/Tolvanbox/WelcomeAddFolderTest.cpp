@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QTest>
 
 #include "TolvanCore/client/TolvanClient.h"
@@ -51,9 +52,10 @@ TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
         const char* name;
         std::filesystem::path folder;
         bool isRepo;
+        std::optional<QString> startsIn;
     } cases[] = {
-        {"a plain folder", notes, false},
-        {"a git repository", shop, true},
+        {"a plain folder", notes, false, QDir::homePath()},
+        {"a git repository", shop, true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,6 +67,11 @@ TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
         }));
         QTest::mouseClick(addFolder, Qt::LeftButton);
         ASSERT_NE(tolvan::testing::openFileDialog(), nullptr);
+        // While the project has no folder the chooser opens at home, never
+        // in the folder the program was started in.
+        if (c.startsIn)
+            EXPECT_EQ(QDir::cleanPath(tolvan::testing::openFileDialog()->directory().absolutePath()),
+                      QDir::cleanPath(*c.startsIn));
         ASSERT_TRUE(tolvan::testing::chooseInFileDialog(QString::fromStdString(c.folder.string())));
 
         const std::string path = canonicalPath(c.folder.string());

@@ -90,22 +90,7 @@ ConnectionSheetState::~ConnectionSheetState() { pasteWatch_.cancel(); }
 
 bool ConnectionSheetState::ownBox() const { return projects_.ownBox(); }
 
-QString ConnectionSheetState::projectFolder() const {
-    // Another box's paths are not on this computer's disk.
-    if (!projects_.ownBox()) return {};
-    const std::optional<std::string>& id = inputs_.project ? inputs_.project : projects_.projectId();
-    if (!id) return {};
-    const auto project = std::find_if(projects_.projects().begin(), projects_.projects().end(),
-                                      [&id](const Project& p) { return p.id == *id; });
-    if (project == projects_.projects().end()) return {};
-    for (const std::string& repo : project->repos)
-        for (const GitRepo& known : projects_.allRepos())
-            if (known.id == repo && !known.path.empty()) return QString::fromStdString(known.path);
-    for (const std::string& folder : project->folders)
-        for (const FileRoot& known : projects_.allRoots())
-            if (known.id == folder && !known.path.empty()) return QString::fromStdString(known.path);
-    return {};
-}
+QString ConnectionSheetState::projectFolder() const { return projects_.projectFolder(inputs_.project); }
 
 void ConnectionSheetState::appear() {
     if (loaded_) return;

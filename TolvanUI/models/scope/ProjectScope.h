@@ -40,6 +40,12 @@ public:
     virtual const std::vector<DBConnection>& allConnections() const = 0;
     virtual const std::optional<std::string>& selectedConnectionId() const = 0;
 
+    // Where a project's files live on this computer: the folder of its first
+    // repository, else of its first folder root; the window's project when
+    // none is named. Empty on another box, whose paths are not on this disk,
+    // and for a project with neither. File choosers open there.
+    QString projectFolder(const std::optional<std::string>& project = std::nullopt) const;
+
 Q_SIGNALS:
     // The project's roots, repositories or connections changed.
     void scopeChanged();

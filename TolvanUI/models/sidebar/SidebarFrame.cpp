@@ -85,6 +85,7 @@ QCoro::Task<> SidebarFrame::chooseFolder() {
     QPointer<SidebarFrame> self(this);
     PickRequest request;
     request.title = QStringLiteral("Add a Repo or a Folder");
+    request.startFolder = areas_.projects.projectFolder();
     QCoro::Task<std::optional<QString>> picking = system_.pickFolder(std::move(request));
     const std::optional<QString> picked = co_await std::move(picking);
     if (!self || !adding_ || !picked) co_return;

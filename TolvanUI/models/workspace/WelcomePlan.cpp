@@ -160,6 +160,7 @@ QCoro::Task<> WelcomePlan::chooseFolder(ProjectList& projects, AddFolder add, Sy
     QPointer<ProjectList> self(&projects);
     PickRequest request;
     request.title = QStringLiteral("Add a Repo or a Folder");
+    request.startFolder = projects.projectFolder();
     QCoro::Task<std::optional<QString>> picking = actions.pickFolder(std::move(request));
     const std::optional<QString> picked = co_await std::move(picking);
     if (!self || !picked) co_return;

@@ -172,7 +172,9 @@ void ConnectionSheet::chooseFile() {
     request.title = QStringLiteral("Choose a SQLite database file.");
     request.showHidden = true;
     const std::string& database = state_->draft().connection().database;
-    if (database.starts_with('/')) request.startFolder = QFileInfo(QString::fromStdString(database)).absolutePath();
+    // A file named relative to the project is looked for from the project's folder.
+    request.startFolder = database.starts_with('/') ? QFileInfo(QString::fromStdString(database)).absolutePath()
+                                                    : state_->projectFolder();
     auto picking = [](QPointer<ConnectionSheet> self, SystemActions* actions, PickRequest ask) -> QCoro::Task<> {
         auto asked = actions->pickOpenFile(std::move(ask));
         const std::optional<QString> path = co_await std::move(asked);

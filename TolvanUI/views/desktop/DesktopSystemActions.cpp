@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
@@ -67,7 +68,10 @@ QCoro::Task<std::optional<QString>> DesktopSystemActions::pickFolder(PickRequest
 }
 
 QCoro::Task<std::optional<QString>> DesktopSystemActions::pick(PickRequest request, PickKind kind) {
-    auto* dialog = new QFileDialog(window_, request.title, request.startFolder);
+    // Without a folder of its own a chooser opens in the home folder, never
+    // in the folder the program happened to be started from.
+    auto* dialog =
+        new QFileDialog(window_, request.title, request.startFolder.isEmpty() ? QDir::homePath() : request.startFolder);
     // The dialog deletes itself once closed, which may happen before a queued
     // resume runs (and drops any call queued to the dialog). So the choice is
     // read inside `finished`, while the dialog surely lives, and the wait is

@@ -339,8 +339,10 @@ void ProjectPaneView::pickFolder() {
     QPointer<FolderAdds> adding(&areas_.folderAdding);
     SystemActions* actions = actions_;
     const std::string project = pane_->id();
-    TaskHandle<>::start([adding, actions, project](CancelToken) -> QCoro::Task<> {
-        auto picking = actions->pickFolder(PickRequest{QStringLiteral("Add Folder")});
+    PickRequest request{QStringLiteral("Add Folder")};
+    request.startFolder = projects_->projectFolder(project);
+    TaskHandle<>::start([adding, actions, project, request](CancelToken) -> QCoro::Task<> {
+        auto picking = actions->pickFolder(request);
         const std::optional<QString> picked = co_await std::move(picking);
         if (!picked || !adding) co_return;
         auto added = adding->addFolder(picked->toStdString(), project, AddOrigin::Settings);

@@ -6,12 +6,15 @@
 
 #include <QSignalSpy>
 
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestAreas.h"
@@ -101,6 +104,21 @@ TEST(SidebarFrame, APickedFolderIsAddedThroughTheWindowsAddFolder) {
     const auto calls = w.h.client->calls();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
                             [&](const auto& call) { return call.args.dump().find(folder) != std::string::npos; }));
+}
+
+// The chooser opens in the project's folder, not wherever the program
+// was started from.
+TEST(SidebarFrame, TheFolderChooserStartsInTheProjectsFolder) {
+    FrameWindow w;
+    w.areas.projectList().setOwnBox(true);
+    w.h.box->projects = {Project::make("shop", "Shop", {"app"}, {}, {})};
+    w.h.run(w.areas.projectList().loadProjects());
+    w.areas.projectList().setAllRepos({GitRepo{"app", "app", "/work/shop/app"}});
+    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
+    w.actions.answerNextPick(std::nullopt);
+    w.h.run(frame.chooseFolder());
+    ASSERT_EQ(w.actions.picks.size(), 1u);
+    EXPECT_EQ(w.actions.picks[0].startFolder, QStringLiteral("/work/shop/app"));
 }
 
 TEST(SidebarFrame, TheRemovalQuestionNamesTheConnectionAndRemoveDeletesIt) {

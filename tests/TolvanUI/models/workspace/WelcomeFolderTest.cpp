@@ -9,6 +9,7 @@
 #include "TolvanUI/models/workspace/WelcomePlan.h"
 #include "tests/TolvanUI/support/BoxHarness.h"
 #include "tests/TolvanUI/support/ProjectAreas.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
@@ -56,6 +57,39 @@ TEST(WelcomeFolder, TheFirstFolderOfTheDefaultProjectNamesIt) {
         EXPECT_EQ(h.box->projects[0].name, c.after);
         EXPECT_NE(std::find(h.box->projects[0].folders.begin(), h.box->projects[0].folders.end(), "notes"),
                   h.box->projects[0].folders.end());
+    }
+}
+
+// The chooser opens in the project's folder: its first repository's, else
+// its first folder's; with neither it is left to the chooser.
+TEST(WelcomeFolder, TheChooserStartsInTheProjectsFolder) {
+    const struct Case {
+        const char* name;
+        std::vector<std::string> repos;
+        std::vector<std::string> folders;
+        QString start;
+    } cases[] = {
+        {"a repository", {"api"}, {"notes"}, QStringLiteral("/work/api")},
+        {"a folder", {}, {"notes"}, QStringLiteral("/work/notes")},
+        {"nothing yet", {}, {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxHarness h;
+        h.seedShop();
+        h.box->projects[0] = Project::make("shop", "Shop", c.repos, c.folders, {});
+        ProjectAreas areas(h);
+        areas.projectList().setOwnBox(true);
+        h.run(areas.projectList().loadProjects());
+        areas.projectList().setAllRepos({GitRepo{"api", "api", "/work/api"}});
+        areas.projectList().setAllRoots({FileRoot{"notes", "notes", "/work/notes", false}});
+        RecordingSystemActions actions;
+        actions.answerNextPick(std::nullopt);
+        h.run(WelcomePlan::chooseFolder(
+            areas.projectList(),
+            [](std::string, std::function<void(const std::string&)>) -> QCoro::Task<> { co_return; }, actions));
+        ASSERT_EQ(actions.picks.size(), 1u);
+        EXPECT_EQ(actions.picks[0].startFolder, c.start);
     }
 }
 

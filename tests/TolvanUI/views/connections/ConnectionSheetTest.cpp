@@ -165,6 +165,39 @@ TEST(ConnectionSheetView, TheEnvChooserStartsInTheProjectsFolder) {
     }
 }
 
+// The SQLite file chooser starts beside the file when its path is whole,
+// and in the project's folder for a path relative to the project or none.
+TEST(ConnectionSheetView, TheSQLiteChooserStartsBesideTheFileOrInTheProjectsFolder) {
+    const struct Case {
+        const char* name;
+        QString typed;
+        std::vector<std::string> repos;
+        QString start;
+    } cases[] = {
+        {"a whole path", QStringLiteral("/data/shop/app.sqlite"), {"app"}, QStringLiteral("/data/shop")},
+        {"a path relative to the project",
+         QStringLiteral("database/app.sqlite"),
+         {"app"},
+         QStringLiteral("/work/shop/app")},
+        {"nothing typed yet", QString(), {"app"}, QStringLiteral("/work/shop/app")},
+        {"a project with nothing on disk", QString(), {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetView v;
+        v.h.box->projects = {Project::make("shop", "Shop", c.repos, {}, {"live"})};
+        v.h.run(v.model->projectList().loadProjects());
+        v.model->projectList().setAllRepos({GitRepo{"app", "app", "/work/shop/app"}});
+        v.pickKind(3);
+        if (!c.typed.isEmpty()) QTest::keyClicks(v.form().fileField(), c.typed);
+        v.settle();
+        QTest::mouseClick(v.form().chooseButton(), Qt::LeftButton);
+        v.settle();
+        ASSERT_EQ(v.actions.picks.size(), 1u);
+        EXPECT_EQ(v.actions.picks[0].startFolder, c.start);
+    }
+}
+
 // Cancel only closes: the save already sent completes on the box, the window
 // follows it and the opener still hears of it, also once the sheet is gone.
 TEST(ConnectionSheetView, CancelDuringASaveClosesTheSheetAndTheSaveStillCompletes) {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -65,6 +66,36 @@ TEST(DesktopSystemActionsPick, AFolderChosenInTheDialogComesBackAndAnyOtherClose
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(tolvan::testing::openFileDialog(), nullptr);
         delete window.data();
+    }
+}
+
+// A chooser opens in the folder asked for, and without one at home: never
+// in the folder the program happened to be started from.
+TEST(DesktopSystemActionsPick, AChooserOpensInItsFolderElseAtHome) {
+    tolvan::testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "asked");
+    std::filesystem::create_directories(dir.path() / "started");
+    const QString asked = QString::fromStdString(std::filesystem::canonical(dir.path() / "asked").string());
+    // The program started elsewhere than at home.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString((dir.path() / "started").string())));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    for (const QString& start : {asked, QString()}) {
+        SCOPED_TRACE(start.toStdString());
+        QWidget window;
+        window.show();
+        DesktopSystemActions actions(&window);
+        std::optional<std::optional<QString>> answer;
+        PickRequest request;
+        request.startFolder = start;
+        auto picking = [&]() -> QCoro::Task<> { answer = co_await actions.pickOpenFile(request); }();
+        QFileDialog* dialog = tolvan::testing::openFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(QDir::cleanPath(dialog->directory().absolutePath()),
+                  QDir::cleanPath(start.isEmpty() ? QDir::homePath() : start));
+        EXPECT_TRUE(tolvan::testing::cancelFileDialog());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
