@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TolvanSymbols/lang/walks/FocusBlanks.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -37,22 +38,13 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
     bool wordLast = false;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
+        const std::optional<std::size_t> code = pastFocusBlanks(text, i);
+        if (!code) return std::nullopt;
+        if (*code != i) {
+            i = *code;
+            continue;
+        }
         const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-            const std::size_t end = text.find('\n', i);
-            i = end == std::string_view::npos ? n : end;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-            const std::size_t end = text.find("*/", i + 2);
-            if (end == std::string_view::npos) return std::nullopt;
-            i = end + 2;
-            continue;
-        }
         if (goFocusWordByte(c)) {
             const std::size_t start = i;
             while (i < n && goFocusWordByte(text[i])) ++i;

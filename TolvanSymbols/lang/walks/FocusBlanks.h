@@ -1,0 +1,34 @@
+#pragma once
+// The scans that find what a large file's first question may leave out of
+// its parse read past blanks and comments alike in the languages with C's
+// comments: "//" to the line's end and "/*" to "*/".
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace tolvan {
+
+// Where the code after the blanks and comments at `i` starts (`i` when none
+// stand there); none when a block comment is not closed.
+inline std::optional<std::size_t> pastFocusBlanks(std::string_view text, std::size_t i) {
+    const std::size_t n = text.size();
+    while (i < n) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            const std::size_t end = text.find('\n', i);
+            i = end == std::string_view::npos ? n : end;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const std::size_t end = text.find("*/", i + 2);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+}  // namespace tolvan
