@@ -119,16 +119,8 @@ std::optional<GoFocus> GoFocus::of(std::string_view text, std::size_t offset) {
 }
 
 bool GoFocus::holds(const SyntaxTree& tree) const {
-    for (const auto& [begin, end] : blanked) {
-        const auto body = tree.node(static_cast<std::int64_t>(begin - 1));
-        if (!body || (body->type() != "block" && body->type() != "literal_value")) return false;
-        if (body->startByte() != static_cast<std::int64_t>(begin - 1) ||
-            body->endByte() != static_cast<std::int64_t>(end + 1))
-            return false;
-        for (auto up = body->parent(); up; up = up->parent())
-            if (up->type() == "ERROR") return false;
-    }
-    return true;
+    return blankedStandAsBodies(tree, blanked,
+                                [](std::string_view type) { return type == "block" || type == "literal_value"; });
 }
 
 std::shared_ptr<SyntaxTree> GoFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,

@@ -207,17 +207,7 @@ bool TSFocus::holds(const SyntaxTree& tree) const {
     // The grammar does not read every file without an error, so errors
     // elsewhere are the file's own; each body left out must stand, braces
     // and all, as a body node that no error holds.
-    for (const auto& [begin, end] : blanked) {
-        const auto body = tree.node(static_cast<std::int64_t>(begin - 1));
-        if (!body || !kTSFocusBodyNodes.contains(body->type())) return false;
-        if (body->startByte() != static_cast<std::int64_t>(begin - 1) ||
-            body->endByte() != static_cast<std::int64_t>(end + 1))
-            return false;
-        const auto holder = body->parent();
-        for (auto up = holder; up; up = up->parent())
-            if (up->type() == "ERROR") return false;
-    }
-    return true;
+    return blankedStandAsBodies(tree, blanked, [](std::string_view type) { return kTSFocusBodyNodes.contains(type); });
 }
 
 std::shared_ptr<SyntaxTree> TSFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,

@@ -6,8 +6,12 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tolvan {
+
+class SyntaxTree;
 
 // Where the code after the blanks and comments at `i` starts (`i` when none
 // stand there); none when a block comment is not closed.
@@ -30,5 +34,11 @@ inline std::optional<std::size_t> pastFocusBlanks(std::string_view text, std::si
     }
     return i;
 }
+
+// Whether every range left out of the parse of `tree` stands, braces and
+// all, as a node of a type `isBody` takes that no error node holds; else the
+// scan misread the braces and the whole text must be parsed.
+bool blankedStandAsBodies(const SyntaxTree& tree, const std::vector<std::pair<std::size_t, std::size_t>>& blanked,
+                          bool (*isBody)(std::string_view type));
 
 }  // namespace tolvan
