@@ -24,6 +24,7 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/keys/AppCommands.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/palette/PaletteCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"

@@ -39,7 +39,7 @@ private:
 
 ConnectionSchemas::ConnectionSchemas(ProjectList& projects, Reporter& reporter, ClientCalls calls, Clock& clock,
                                      QObject* parent)
-    : SchemaReads(parent), projects_(projects), reporter_(reporter), calls_(std::move(calls)), clock_(clock) {}
+    : ConnectionControls(parent), projects_(projects), reporter_(reporter), calls_(std::move(calls)), clock_(clock) {}
 
 ConnectionSchemas::~ConnectionSchemas() {
     for (const auto& [id, load] : schemaLoads_) load.cancel();

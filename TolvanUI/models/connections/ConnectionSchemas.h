@@ -28,7 +28,7 @@
 #include "TolvanCore/text/SyntaxToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/scope/SchemaReads.h"
+#include "TolvanUI/models/scope/connections/ConnectionControls.h"
 
 namespace tolvan {
 struct SaveConnection;
@@ -40,7 +40,7 @@ class Clock;
 class ProjectList;
 class Reporter;
 
-class ConnectionSchemas : public SchemaReads {
+class ConnectionSchemas final : public ConnectionControls {
     Q_OBJECT
 public:
     using IdentifierKinds = SchemaReads::IdentifierKinds;
@@ -51,51 +51,31 @@ public:
     ConnectionSchemas(const ConnectionSchemas&) = delete;
     ConnectionSchemas& operator=(const ConnectionSchemas&) = delete;
 
-    // The window's clock, for the connection sheets' waits.
-    Clock& clock() const { return clock_; }
+    Clock& clock() const override { return clock_; }
 
     const DBConnection* connection(const std::string& id) const override;
 
-    const std::map<std::string, DBSchema>& schemas() const { return schemas_; }
+    const std::map<std::string, DBSchema>& schemas() const override { return schemas_; }
     const DBSchema* schema(const std::string& id) const override;
-    // Connections whose schema load runs now.
-    const std::set<std::string>& loadingSchema() const { return loadingSchema_; }
+    const std::set<std::string>& loadingSchema() const override { return loadingSchema_; }
     bool isLoadingSchema(const std::string& id) const { return loadingSchema_.contains(id); }
     bool hasSchemaLoad(const std::string& id) const { return schemaLoads_.contains(id); }
-    const SchemaFailures& schemaFailures() const { return failures_; }
+    const SchemaFailures& schemaFailures() const override { return failures_; }
     // Connections a forced load was asked for that has not finished yet.
     const std::set<std::string>& schemaAsked() const { return schemaAsked_; }
 
-    // Reads the list; a failure goes to the error banner and changes nothing.
-    // Keeps the selection when the project still holds it, else selects the
-    // project's first connection or none.
-    QCoro::Task<> loadConnections();
-    // The ids of every connection the box stores, asked afresh: another
-    // window or the command line may have added some since the list was
-    // loaded. The window's list when the box cannot answer. Changes nothing.
-    QCoro::Task<std::vector<std::string>> knownConnectionIds();
-    // Saves on the box, adds a new connection to `project` (the window's own
-    // when none) when `addToProject`, forgets the schema, reloads the list,
-    // selects the connection and reloads its schema. The box's refusal comes
-    // back, with nothing changed; none once saved.
+    QCoro::Task<> loadConnections() override;
+    QCoro::Task<std::vector<std::string>> knownConnectionIds() override;
     QCoro::Task<std::optional<APIError>> saveConnection(SaveConnection request, bool addToProject,
-                                                        std::optional<std::string> project);
-    // A failure goes to the error banner and changes nothing.
-    QCoro::Task<> deleteConnection(std::string id);
-    // A trial session with what `request` holds; the box stores nothing.
-    QCoro::Task<std::expected<ConnectionTest, APIError>> testConnection(SaveConnection request);
+                                                        std::optional<std::string> project) override;
+    QCoro::Task<> deleteConnection(std::string id) override;
+    QCoro::Task<std::expected<ConnectionTest, APIError>> testConnection(SaveConnection request) override;
 
     QCoro::Task<> ensureSchema(std::string id, bool force) override;
-    // Starts ensureSchema without waiting for it.
-    void wantSchema(const std::string& id);
-    // A statement ran on the connection: its failure no longer holds a load back.
-    void clearFailure(const std::string& id);
+    void wantSchema(const std::string& id) override;
+    void clearFailure(const std::string& id) override;
 
     std::shared_ptr<const IdentifierKinds> schemaIdentifiers(const std::string& id) override;
-
-Q_SIGNALS:
-    void loadingSchemaChanged();
-    void schemaFailuresChanged();
 
 private:
     QCoro::Task<> loadSchema(std::string id, bool force);

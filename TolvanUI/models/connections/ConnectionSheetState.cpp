@@ -15,9 +15,9 @@
 #include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/connections/ConnectionControls.h"
 
 namespace tolvan::ui {
 namespace {
@@ -67,7 +67,7 @@ ConnectionSheetStateRead connectionSheetStateReadRegular(const QString& path, st
 
 }  // namespace
 
-ConnectionSheetState::ConnectionSheetState(const ProjectList& projects, ConnectionSchemas& schemas, Clock& clock,
+ConnectionSheetState::ConnectionSheetState(const ProjectList& projects, ConnectionControls& schemas, Clock& clock,
                                            Inputs inputs, QObject* parent)
     : QObject(parent),
       projects_(projects),
@@ -286,7 +286,7 @@ void ConnectionSheetState::readProjectEnv(const QString& path) {
 QCoro::Task<> ConnectionSheetState::save() {
     if (saving_ || !canSave()) co_return;
     QPointer<ConnectionSheetState> self(this);
-    QPointer<ConnectionSchemas> schemas(&schemas_);
+    QPointer<ConnectionControls> schemas(&schemas_);
     saving_ = true;
     saveError_.reset();
     Q_EMIT changed();

@@ -30,7 +30,7 @@
 namespace tolvan::ui {
 
 class Clock;
-class ConnectionSchemas;
+class ConnectionControls;
 class ProjectList;
 
 class ConnectionSheetState : public QObject {
@@ -50,7 +50,7 @@ public:
     static constexpr std::int64_t kMaxEnvFileBytes = 1024 * 1024;
     static constexpr std::chrono::milliseconds kPasteSettle{300};
 
-    ConnectionSheetState(const ProjectList& projects, ConnectionSchemas& schemas, Clock& clock, Inputs inputs,
+    ConnectionSheetState(const ProjectList& projects, ConnectionControls& schemas, Clock& clock, Inputs inputs,
                          QObject* parent = nullptr);
     ~ConnectionSheetState() override;
 
@@ -123,7 +123,7 @@ private:
     void setNote(std::optional<QString> note, bool isError);
 
     const ProjectList& projects_;
-    ConnectionSchemas& schemas_;
+    ConnectionControls& schemas_;
     Clock& clock_;
     Inputs inputs_;
     // An edit of the connection clears the test and the save error; an edit

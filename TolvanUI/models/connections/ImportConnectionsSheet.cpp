@@ -7,14 +7,14 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/scope/connections/ConnectionControls.h"
 
 namespace tolvan::ui {
 
-ImportConnectionsSheet::ImportConnectionsSheet(ProjectList& projects, ConnectionSchemas& schemas, Reporter& reporter,
+ImportConnectionsSheet::ImportConnectionsSheet(ProjectList& projects, ConnectionControls& schemas, Reporter& reporter,
                                                ClientCalls calls, ConnectionBundle bundle, QObject* parent)
     : QObject(parent),
       projects_(projects),
@@ -93,7 +93,7 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     QPointer<ImportConnectionsSheet> self(this);
     // The window's parts, kept past a closed sheet; the schemas tell whether the window is still there.
     QPointer<ProjectList> projects(&projects_);
-    QPointer<ConnectionSchemas> schemas(&schemas_);
+    QPointer<ConnectionControls> schemas(&schemas_);
     Reporter& reporter = reporter_;
     const ClientCalls calls = calls_;
     working_ = true;
@@ -125,7 +125,7 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     Q_EMIT done();
 }
 
-QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<ProjectList> projects, QPointer<ConnectionSchemas> schemas,
+QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<ProjectList> projects, QPointer<ConnectionControls> schemas,
                                                   std::vector<std::string> ids) {
     if (!projects || !schemas) co_return;
     // Skipped connections stay out of the project; ids already in it stay as

@@ -27,7 +27,7 @@ struct ImportConnectionsResult;
 
 namespace tolvan::ui {
 
-class ConnectionSchemas;
+class ConnectionControls;
 class ProjectList;
 class Reporter;
 
@@ -42,7 +42,7 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    ImportConnectionsSheet(ProjectList& projects, ConnectionSchemas& schemas, Reporter& reporter, ClientCalls calls,
+    ImportConnectionsSheet(ProjectList& projects, ConnectionControls& schemas, Reporter& reporter, ClientCalls calls,
                            ConnectionBundle bundle, QObject* parent = nullptr);
 
     const ConnectionBundle& bundle() const { return bundle_; }
@@ -76,11 +76,11 @@ Q_SIGNALS:
 
 private:
     // The steps after a successful import; they need the window, not the sheet.
-    static QCoro::Task<> afterImport(QPointer<ProjectList> projects, QPointer<ConnectionSchemas> schemas,
+    static QCoro::Task<> afterImport(QPointer<ProjectList> projects, QPointer<ConnectionControls> schemas,
                                      std::vector<std::string> ids);
 
     ProjectList& projects_;
-    ConnectionSchemas& schemas_;
+    ConnectionControls& schemas_;
     Reporter& reporter_;
     ClientCalls calls_;
     ConnectionBundle bundle_;

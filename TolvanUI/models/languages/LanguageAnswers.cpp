@@ -6,7 +6,7 @@
 
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageRules.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 
 namespace tolvan::ui {
 namespace {
@@ -17,23 +17,23 @@ bool languageAnswersHas(const std::vector<std::string>& ids, const std::string& 
 
 }  // namespace
 
-std::optional<IndexActivity> LanguageAnswers::languageStatus(const LanguageSupport& support) {
+std::optional<IndexActivity> LanguageAnswers::languageStatus(const LanguageControls& support) {
     auto names = [&support](const std::vector<std::string>& ids) { return support.packNames(ids); };
-    return IndexActivity::derive(support.roots(), support.files().currentSymbolStatus(), support.installRequested(),
+    return IndexActivity::derive(support.roots(), support.currentSymbolStatus(), support.installRequested(),
                                  support.installWatch(), names);
 }
 
-std::vector<std::string> LanguageAnswers::installedPackIDs(const LanguageSupport& support) {
+std::vector<std::string> LanguageAnswers::installedPackIDs(const LanguageControls& support) {
     return IndexActivity::installedPackIds(support.packs(), support.symbolStatus());
 }
 
-std::optional<LanguagePackInfo> LanguageAnswers::packInfo(const LanguageSupport& support, const std::string& id) {
+std::optional<LanguagePackInfo> LanguageAnswers::packInfo(const LanguageControls& support, const std::string& id) {
     for (const LanguagePackInfo& pack : support.packs())
         if (pack.id == id) return pack;
     return std::nullopt;
 }
 
-std::optional<QString> LanguageAnswers::packDownloadSize(const LanguageSupport& support,
+std::optional<QString> LanguageAnswers::packDownloadSize(const LanguageControls& support,
                                                          const std::vector<std::string>& ids) {
     bool found = false;
     qint64 total = 0;
@@ -47,14 +47,14 @@ std::optional<QString> LanguageAnswers::packDownloadSize(const LanguageSupport& 
     return QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat);
 }
 
-const SymbolStatus* LanguageAnswers::statusOf(const LanguageSupport& support, const std::string& rootId) {
+const SymbolStatus* LanguageAnswers::statusOf(const LanguageControls& support, const std::string& rootId) {
     if (support.statusError(rootId)) return nullptr;
     const auto& statuses = support.symbolStatus();
     const auto it = statuses.find(rootId);
     return it == statuses.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> LanguageAnswers::neededPacks(const LanguageSupport& support, const std::string& rootId) {
+std::vector<std::string> LanguageAnswers::neededPacks(const LanguageControls& support, const std::string& rootId) {
     const SymbolStatus* status = statusOf(support, rootId);
     if (!status) return {};
     std::vector<std::string> ids;
@@ -68,7 +68,7 @@ std::vector<std::string> LanguageAnswers::neededPacks(const LanguageSupport& sup
     return ids;
 }
 
-std::vector<std::string> LanguageAnswers::missingPacks(const LanguageSupport& support,
+std::vector<std::string> LanguageAnswers::missingPacks(const LanguageControls& support,
                                                        const std::vector<std::string>& ids) {
     std::vector<std::string> missing;
     for (const std::string& id : ids)
@@ -76,14 +76,14 @@ std::vector<std::string> LanguageAnswers::missingPacks(const LanguageSupport& su
     return missing;
 }
 
-std::vector<std::string> LanguageAnswers::rootsNeedingPack(const LanguageSupport& support, const std::string& id) {
+std::vector<std::string> LanguageAnswers::rootsNeedingPack(const LanguageControls& support, const std::string& id) {
     std::vector<std::string> names;
     for (const FileRoot& root : support.roots())
         if (languageAnswersHas(neededPacks(support, root.id), id)) names.push_back(root.name);
     return names;
 }
 
-std::vector<FileRoot> LanguageAnswers::indexedRoots(const LanguageSupport& support) {
+std::vector<FileRoot> LanguageAnswers::indexedRoots(const LanguageControls& support) {
     std::vector<FileRoot> indexed;
     for (const FileRoot& root : support.roots())
         if (support.symbolStatus().contains(root.id) || support.statusError(root.id)) indexed.push_back(root);

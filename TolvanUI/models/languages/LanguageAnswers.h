@@ -17,26 +17,27 @@
 
 namespace tolvan::ui {
 
-class LanguageSupport;
+class LanguageControls;
 
 class LanguageAnswers {
 public:
     // The status bar's line: installs asked for or followed, then indexing.
     // A root whose last read failed is unknown, so its last work is not shown.
-    static std::optional<IndexActivity> languageStatus(const LanguageSupport& support);
-    static std::vector<std::string> installedPackIDs(const LanguageSupport& support);
-    static std::optional<LanguagePackInfo> packInfo(const LanguageSupport& support, const std::string& id);
+    static std::optional<IndexActivity> languageStatus(const LanguageControls& support);
+    static std::vector<std::string> installedPackIDs(const LanguageControls& support);
+    static std::optional<LanguagePackInfo> packInfo(const LanguageControls& support, const std::string& id);
     // The summed download size as a decimal file size; none when no id is known.
-    static std::optional<QString> packDownloadSize(const LanguageSupport& support, const std::vector<std::string>& ids);
+    static std::optional<QString> packDownloadSize(const LanguageControls& support,
+                                                   const std::vector<std::string>& ids);
     // Suggested packs first, then the packs of the extensions no pack reads.
-    static std::vector<std::string> neededPacks(const LanguageSupport& support, const std::string& rootId);
+    static std::vector<std::string> neededPacks(const LanguageControls& support, const std::string& rootId);
     // Of those, the ones the pack list lacks or shows as not installed.
-    static std::vector<std::string> missingPacks(const LanguageSupport& support, const std::vector<std::string>& ids);
-    static std::vector<std::string> rootsNeedingPack(const LanguageSupport& support, const std::string& id);
+    static std::vector<std::string> missingPacks(const LanguageControls& support, const std::vector<std::string>& ids);
+    static std::vector<std::string> rootsNeedingPack(const LanguageControls& support, const std::string& id);
     // The project's roots the box has reported on, or whose read failed, in order.
-    static std::vector<FileRoot> indexedRoots(const LanguageSupport& support);
+    static std::vector<FileRoot> indexedRoots(const LanguageControls& support);
     // The root's last status; none when the box never gave one or the last read failed.
-    static const SymbolStatus* statusOf(const LanguageSupport& support, const std::string& rootId);
+    static const SymbolStatus* statusOf(const LanguageControls& support, const std::string& rootId);
 };
 
 }  // namespace tolvan::ui

@@ -34,17 +34,6 @@ std::vector<std::pair<std::string, std::int64_t>> languageRulesTotals(const Lang
 
 }  // namespace
 
-std::string PackPrompt::id() const {
-    std::vector<std::string> sorted = ids;
-    std::sort(sorted.begin(), sorted.end());
-    std::string out = root.id + ":";
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0) out += ",";
-        out += sorted[i];
-    }
-    return out;
-}
-
 const std::set<std::string>& LanguageRules::plainTextExtensions() {
     static const std::set<std::string> kinds = {"md",   "markdown", "mdx",  "txt",  "text",    "rst",   "json", "jsonc",
                                                 "yaml", "yml",      "toml", "csv",  "tsv",     "lock",  "env",  "ini",

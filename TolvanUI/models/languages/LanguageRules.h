@@ -15,18 +15,9 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/scope/languages/PackPrompt.h"
 
 namespace tolvan::ui {
-
-// An offer to install packs for one root. Its id names the root and the
-// offered packs (sorted), so declining it holds only for exactly those packs.
-struct PackPrompt {
-    FileRoot root;
-    std::vector<std::string> ids;
-
-    std::string id() const;
-    bool operator==(const PackPrompt&) const = default;
-};
 
 class LanguageRules {
 public:

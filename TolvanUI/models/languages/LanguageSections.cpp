@@ -8,7 +8,7 @@
 #include <QCollator>
 
 #include "TolvanUI/models/languages/LanguageAnswers.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 
 namespace tolvan::ui {
 
@@ -60,13 +60,13 @@ std::vector<std::string> LanguageSections::installAllCandidates(const LanguageSe
     return ids;
 }
 
-bool LanguageSections::showsInstallAll(const LanguageSupport& support, const std::vector<std::string>& candidates) {
+bool LanguageSections::showsInstallAll(const LanguageControls& support, const std::vector<std::string>& candidates) {
     if (candidates.size() < 2) return false;
     return std::none_of(candidates.begin(), candidates.end(),
                         [&support](const std::string& id) { return support.isInstallingPack(id); });
 }
 
-std::vector<std::string> LanguageSections::summaryInstall(const LanguageSupport& support, const std::string& rootId) {
+std::vector<std::string> LanguageSections::summaryInstall(const LanguageControls& support, const std::string& rootId) {
     const SymbolStatus* status = LanguageAnswers::statusOf(support, rootId);
     if (!status) return {};
     return LanguageAnswers::missingPacks(support, status->suggested);

@@ -13,7 +13,7 @@
 
 namespace tolvan::ui {
 
-class LanguageSupport;
+class LanguageControls;
 
 struct LanguageSection {
     std::string bundle;
@@ -29,9 +29,9 @@ public:
     // The section's packs that are not installed, in row order.
     static std::vector<std::string> installAllCandidates(const LanguageSection& section);
     // Shown with two candidates or more, none of them installing.
-    static bool showsInstallAll(const LanguageSupport& support, const std::vector<std::string>& candidates);
+    static bool showsInstallAll(const LanguageControls& support, const std::vector<std::string>& candidates);
     // A root's suggested packs that are not installed.
-    static std::vector<std::string> summaryInstall(const LanguageSupport& support, const std::string& rootId);
+    static std::vector<std::string> summaryInstall(const LanguageControls& support, const std::string& rootId);
 };
 
 }  // namespace tolvan::ui

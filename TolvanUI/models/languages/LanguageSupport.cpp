@@ -50,6 +50,10 @@ const std::vector<FileRoot>& LanguageSupport::roots() const { return projects_.r
 
 const std::map<std::string, SymbolStatus>& LanguageSupport::symbolStatus() const { return files().symbolStatus(); }
 
+std::map<std::string, SymbolStatus> LanguageSupport::currentSymbolStatus() const {
+    return files().currentSymbolStatus();
+}
+
 const std::vector<LanguagePackInfo>& LanguageSupport::packs() const { return files().packs(); }
 
 std::set<std::string> LanguageSupport::installRequested() const {
@@ -73,11 +77,11 @@ std::shared_ptr<SymbolStatusPoll> LanguageSupport::poll() const { return polls_-
 void LanguageSupport::setPolls(std::shared_ptr<SymbolStatusPolls> polls) { polls_ = std::move(polls); }
 
 void LanguageSupport::setLanguageSupportOpen(bool open) {
-    setIfChanged(this, languageSupportOpen_, open, &LanguageSupport::languageSupportOpenChanged);
+    setIfChanged<LanguageControls>(this, languageSupportOpen_, open, &LanguageControls::languageSupportOpenChanged);
 }
 
 void LanguageSupport::setInstallWatch(std::optional<InstallWatch> watch) {
-    setIfChanged(this, installWatch_, std::move(watch), &LanguageSupport::installWatchChanged);
+    setIfChanged<LanguageControls>(this, installWatch_, std::move(watch), &LanguageControls::installWatchChanged);
 }
 
 std::optional<LanguagePackInfo> LanguageSupport::languagePack(const std::string& extension) const {

@@ -28,6 +28,7 @@
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/models/window/IndexActivity.h"
 
 namespace tolvan::ui {
@@ -40,7 +41,7 @@ class Reporter;
 class SymbolStatusPoll;
 class SymbolStatusPolls;
 
-class LanguageSupport : public QObject {
+class LanguageSupport final : public LanguageControls {
     Q_OBJECT
 public:
     using Instant = Clock::Instant;
@@ -54,50 +55,40 @@ public:
                     QString boxName);
     ~LanguageSupport() override;
 
-    // What the views read: the window project's roots in order, the status
-    // the box last gave per root (a failed read keeps it; see statusError),
-    // the pack list, and the packs whose install request is still marked.
-    const std::vector<FileRoot>& roots() const;
-    const std::map<std::string, SymbolStatus>& symbolStatus() const;
-    const std::vector<LanguagePackInfo>& packs() const;
-    std::set<std::string> installRequested() const;
-    // Why the root's last status read failed; none when it succeeded.
-    const APIError* statusError(const std::string& rootId) const;
-    // The index status popover is open.
-    bool statusDetailsOpen() const;
-    void setStatusDetailsOpen(bool open);
+    const std::vector<FileRoot>& roots() const override;
+    const std::map<std::string, SymbolStatus>& symbolStatus() const override;
+    std::map<std::string, SymbolStatus> currentSymbolStatus() const override;
+    const std::vector<LanguagePackInfo>& packs() const override;
+    std::set<std::string> installRequested() const override;
+    const APIError* statusError(const std::string& rootId) const override;
+    bool statusDetailsOpen() const override;
+    void setStatusDetailsOpen(bool open) override;
 
-    // The install the window follows; none when no install is under way.
-    // Installing starts or extends it; the status loop advances and ends it,
-    // and removes the marks of the packs it saw installed.
-    const std::optional<InstallWatch>& installWatch() const { return installWatch_; }
+    // Installing starts or extends the watch; the status loop advances and
+    // ends it, and removes the marks of the packs it saw installed.
+    const std::optional<InstallWatch>& installWatch() const override { return installWatch_; }
     void setInstallWatch(std::optional<InstallWatch> watch);
     void removeInstallMarks(const std::vector<std::string>& ids);
-    // The language support sheet is shown (the window then runs no key commands).
-    bool languageSupportOpen() const { return languageSupportOpen_; }
-    void setLanguageSupportOpen(bool open);
+    bool languageSupportOpen() const override { return languageSupportOpen_; }
+    void setLanguageSupportOpen(bool open) override;
 
     // Packs
-    std::optional<LanguagePackInfo> languagePack(const std::string& extension) const;
-    std::vector<LanguagePackInfo> suggestedPacks() const;
-    bool isInstallingPack(const std::string& id) const;
-    // Returns at once; the request runs in its own task. Ids the list shows
-    // installed are left out; with none left nothing happens.
-    void installLanguagePacks(const std::vector<std::string>& ids);
+    std::optional<LanguagePackInfo> languagePack(const std::string& extension) const override;
+    std::vector<LanguagePackInfo> suggestedPacks() const override;
+    bool isInstallingPack(const std::string& id) const override;
+    void installLanguagePacks(const std::vector<std::string>& ids) override;
     void markInstallRequested(const std::vector<std::string>& ids, Instant now, Clock::Duration lifetime);
-    QCoro::Task<> removeLanguagePack(std::string id);
-    QCoro::Task<> rebuildIndex(std::string rootId);
-    // A failure keeps the last list and records the box's error.
-    QCoro::Task<> refreshPacks();
+    QCoro::Task<> removeLanguagePack(std::string id) override;
+    QCoro::Task<> rebuildIndex(std::string rootId) override;
+    QCoro::Task<> refreshPacks() override;
     void loadDeclinedPacks();
-    void declinePackPrompt(const PackPrompt& prompt);
+    void declinePackPrompt(const PackPrompt& prompt) override;
     // The next pass of the loop starts at once and asks the box for every root.
     void kickSymbolPoll();
-    // Display names of pack ids, ids the list does not hold as they are.
-    QString packNames(const std::vector<std::string>& ids) const;
+    QString packNames(const std::vector<std::string>& ids) const override;
 
     // Install prompts and rebuilding
-    std::vector<PackPrompt> packPrompts() const;
+    std::vector<PackPrompt> packPrompts() const override;
     std::optional<PackPrompt> packPrompt(const FileRoot& root) const;
     // Returns at once; loads the roots first when there are none.
     void rebuildAllIndexes();
@@ -108,7 +99,7 @@ public:
     // Of the project's last statuses: the extension of a file no installed
     // pack reads, and the palette's line.
     std::optional<std::string> missingPackExtension(const std::string& rootId, const std::string& path) const;
-    std::optional<QString> symbolStatusText() const;
+    std::optional<QString> symbolStatusText() const override;
 
     // The status cache of the window's box, shared with the box's other
     // windows. Tests give each window group its own polls; windows share the
@@ -118,12 +109,6 @@ public:
 
     // The window's language state, for the answers that read it.
     FilesState& files() const { return files_; }
-
-Q_SIGNALS:
-    void installWatchChanged();
-    void languageSupportOpenChanged();
-    // Any read above may have changed.
-    void changed();
 
 private:
     QString declinedKey() const;

@@ -8,8 +8,8 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 
 namespace tolvan::ui {
 namespace {
@@ -34,7 +34,7 @@ QString LanguageTexts::countsLine(const SymbolStatus& status) {
            QStringLiteral(" symbols");
 }
 
-std::optional<QString> LanguageTexts::needsLine(const LanguageSupport& support, const std::string& rootId) {
+std::optional<QString> LanguageTexts::needsLine(const LanguageControls& support, const std::string& rootId) {
     const auto missing = LanguageAnswers::missingPacks(support, LanguageAnswers::neededPacks(support, rootId));
     if (missing.empty()) return std::nullopt;
     return QStringLiteral("Needs ") + support.packNames(missing);
@@ -53,13 +53,13 @@ std::optional<QString> LanguageTexts::notReadLine(const std::map<std::string, st
     return QStringLiteral("Not read: ") + entries.join(QStringLiteral(", "));
 }
 
-QString LanguageTexts::installLabel(const LanguageSupport& support, const std::vector<std::string>& ids,
+QString LanguageTexts::installLabel(const LanguageControls& support, const std::vector<std::string>& ids,
                                     const QString& title) {
     const auto size = LanguageAnswers::packDownloadSize(support, ids);
     return size ? title + QStringLiteral(" \u00B7 ") + *size : title;
 }
 
-QString LanguageTexts::installToolTip(const LanguageSupport& support, const std::vector<std::string>& ids) {
+QString LanguageTexts::installToolTip(const LanguageControls& support, const std::vector<std::string>& ids) {
     return QStringLiteral("Install ") + support.packNames(ids) + QLatin1Char('.');
 }
 
@@ -77,7 +77,7 @@ QString LanguageTexts::extensionsText(const LanguagePackInfo& pack) {
     return shown.join(QLatin1Char(' '));
 }
 
-QString LanguageTexts::rowDetail(const LanguageSupport& support, const LanguagePackInfo& pack) {
+QString LanguageTexts::rowDetail(const LanguageControls& support, const LanguagePackInfo& pack) {
     QString detail = extensionsText(pack);
     if (pack.installed) return detail;
     const auto roots = LanguageAnswers::rootsNeedingPack(support, pack.id);
@@ -87,7 +87,7 @@ QString LanguageTexts::rowDetail(const LanguageSupport& support, const LanguageP
     return detail + QStringLiteral(" \u00B7 Needed by ") + names.join(QStringLiteral(", "));
 }
 
-LanguageTexts::RowState LanguageTexts::rowState(const LanguageSupport& support, const LanguagePackInfo& pack,
+LanguageTexts::RowState LanguageTexts::rowState(const LanguageControls& support, const LanguagePackInfo& pack,
                                                 bool hovering) {
     if (support.isInstallingPack(pack.id)) return {RowAction::Installing, QStringLiteral("Installing")};
     if (pack.installed) {
@@ -107,33 +107,33 @@ QString LanguageTexts::whatPacksServe() {
     return QStringLiteral("Go to Definition and %1 symbols").arg(key);
 }
 
-QString LanguageTexts::promptHeadline(const LanguageSupport& support, const FileRoot& root,
+QString LanguageTexts::promptHeadline(const LanguageControls& support, const FileRoot& root,
                                       const std::vector<std::string>& ids) {
     return QString::fromStdString(root.name) + QStringLiteral(" uses ") + support.packNames(ids);
 }
 
-QString LanguageTexts::promptNote(const LanguageSupport& support, const std::vector<std::string>& ids) {
+QString LanguageTexts::promptNote(const LanguageControls& support, const std::vector<std::string>& ids) {
     QString note = whatPacksServe() + QStringLiteral(" need language support");
     if (const auto size = LanguageAnswers::packDownloadSize(support, ids))
         note += QStringLiteral(" (") + *size + QLatin1Char(')');
     return note + QLatin1Char('.');
 }
 
-QString LanguageTexts::linkInstallingText(const LanguageSupport& support, const std::vector<std::string>& ids) {
+QString LanguageTexts::linkInstallingText(const LanguageControls& support, const std::vector<std::string>& ids) {
     return QStringLiteral("Installing ") + support.packNames(ids) + QStringLiteral("\u2026");
 }
 
-QString LanguageTexts::linkText(const LanguageSupport& support, const std::vector<std::string>& ids) {
+QString LanguageTexts::linkText(const LanguageControls& support, const std::vector<std::string>& ids) {
     return QStringLiteral("Install ") + support.packNames(ids);
 }
 
-QString LanguageTexts::linkToolTip(const LanguageSupport& support, const std::vector<std::string>& ids) {
+QString LanguageTexts::linkToolTip(const LanguageControls& support, const std::vector<std::string>& ids) {
     QString tip = QStringLiteral("Download language support for ") + whatPacksServe();
     if (const auto size = LanguageAnswers::packDownloadSize(support, ids)) tip += QStringLiteral(", ") + *size;
     return tip + QLatin1Char('.');
 }
 
-bool LanguageTexts::anyInstalling(const LanguageSupport& support, const std::vector<std::string>& ids) {
+bool LanguageTexts::anyInstalling(const LanguageControls& support, const std::vector<std::string>& ids) {
     return std::any_of(ids.begin(), ids.end(),
                        [&support](const std::string& id) { return support.isInstallingPack(id); });
 }

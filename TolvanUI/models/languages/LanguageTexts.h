@@ -19,19 +19,19 @@ struct LanguagePackInfo;
 
 namespace tolvan::ui {
 
-class LanguageSupport;
+class LanguageControls;
 
 class LanguageTexts {
 public:
     // Root index summary.
     static QString phaseWord(SymbolPhase phase);
     static QString countsLine(const SymbolStatus& status);
-    static std::optional<QString> needsLine(const LanguageSupport& support, const std::string& rootId);
+    static std::optional<QString> needsLine(const LanguageControls& support, const std::string& rootId);
     // At most four entries, larger counts first, equal counts by extension.
     static std::optional<QString> notReadLine(const std::map<std::string, std::int64_t>& missing);
-    static QString installLabel(const LanguageSupport& support, const std::vector<std::string>& ids,
+    static QString installLabel(const LanguageControls& support, const std::vector<std::string>& ids,
                                 const QString& title);
-    static QString installToolTip(const LanguageSupport& support, const std::vector<std::string>& ids);
+    static QString installToolTip(const LanguageControls& support, const std::vector<std::string>& ids);
 
     // Pack row.
     enum class RowAction { Installing, Remove, Size, Install };
@@ -41,19 +41,19 @@ public:
         bool operator==(const RowState&) const = default;
     };
     static QString extensionsText(const LanguagePackInfo& pack);
-    static QString rowDetail(const LanguageSupport& support, const LanguagePackInfo& pack);
-    static RowState rowState(const LanguageSupport& support, const LanguagePackInfo& pack, bool hovering);
+    static QString rowDetail(const LanguageControls& support, const LanguagePackInfo& pack);
+    static RowState rowState(const LanguageControls& support, const LanguagePackInfo& pack, bool hovering);
     static QString installedToolTip(const LanguagePackInfo& pack);
     static QString fileSize(std::int64_t bytes);
 
     // Install prompt card and inline link.
-    static QString promptHeadline(const LanguageSupport& support, const FileRoot& root,
+    static QString promptHeadline(const LanguageControls& support, const FileRoot& root,
                                   const std::vector<std::string>& ids);
-    static QString promptNote(const LanguageSupport& support, const std::vector<std::string>& ids);
-    static QString linkInstallingText(const LanguageSupport& support, const std::vector<std::string>& ids);
-    static QString linkText(const LanguageSupport& support, const std::vector<std::string>& ids);
-    static QString linkToolTip(const LanguageSupport& support, const std::vector<std::string>& ids);
-    static bool anyInstalling(const LanguageSupport& support, const std::vector<std::string>& ids);
+    static QString promptNote(const LanguageControls& support, const std::vector<std::string>& ids);
+    static QString linkInstallingText(const LanguageControls& support, const std::vector<std::string>& ids);
+    static QString linkText(const LanguageControls& support, const std::vector<std::string>& ids);
+    static QString linkToolTip(const LanguageControls& support, const std::vector<std::string>& ids);
+    static bool anyInstalling(const LanguageControls& support, const std::vector<std::string>& ids);
     // "Go to Definition and Ctrl+K symbols", with the palette's key from the keymap.
     static QString whatPacksServe();
 };

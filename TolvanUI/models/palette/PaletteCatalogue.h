@@ -29,7 +29,7 @@ class GitSteps;
 class ProjectScope;
 class RecentItems;
 class SQLLibrary;
-class SidebarState;
+class SidebarControls;
 class FramePanels;
 class WindowPreferences;
 class WorkspaceList;
@@ -41,7 +41,7 @@ struct PaletteCatalogue {
     // owned by the window model.
     struct Areas {
         const ProjectScope& projects;
-        SidebarState& sidebar;
+        SidebarControls& sidebar;
         GitState& git;
         GitSteps& gitSteps;
         GitRepos& gitRepos;

@@ -13,7 +13,7 @@
 #include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 
 namespace tolvan::ui {
 namespace {

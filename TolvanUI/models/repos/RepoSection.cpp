@@ -18,7 +18,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/WindowPermissions.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 
 namespace tolvan::ui {
 namespace {
@@ -43,7 +43,7 @@ RepoSection::RepoSection(Areas areas, QObject* parent)
     connect(&areas_.projects, &ProjectScope::projectsChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectScope::scopeChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectScope::projectIdChanged, this, &RepoSection::scheduleRefresh);
-    connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &RepoSection::scheduleRefresh);
+    connect(&areas_.sidebar, &SidebarControls::foldsChanged, this, &RepoSection::scheduleRefresh);
     scheduleRefresh();
 }
 

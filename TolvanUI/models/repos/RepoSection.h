@@ -41,7 +41,7 @@ class ProjectScope;
 class RepoBranchRows;
 class RepoRowActions;
 class Reporter;
-class SidebarState;
+class SidebarControls;
 
 class RepoSection : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ public:
         GitReads& git;
         GitStepAreas& steps;
         const ProjectScope& projects;
-        SidebarState& sidebar;
+        SidebarControls& sidebar;
         Reporter& reporter;
         CardLookup& cards;
         Clock& clock;

@@ -8,7 +8,7 @@
 namespace tolvan::ui {
 
 class ClientCalls;
-class ConnectionSchemas;
+class ConnectionControls;
 class ProjectList;
 class ProjectScope;
 class Reporter;
@@ -16,7 +16,7 @@ class Reporter;
 struct ConnectionAreas {
     const ProjectScope& scope;
     ProjectList& projects;
-    ConnectionSchemas& schemas;
+    ConnectionControls& schemas;
     Reporter& reporter;
     const ClientCalls& calls;
 };

@@ -18,7 +18,7 @@ class OpenCards;
 class Prefs;
 class ProjectScope;
 class Reporter;
-class SidebarState;
+class SidebarControls;
 
 struct RepoAreas {
     // The window model, only to be held weakly (WeakAreas).
@@ -26,7 +26,7 @@ struct RepoAreas {
     const ProjectScope& scope;
     GitAreas git;
     OpenCards& workspace;
-    SidebarState& sidebar;
+    SidebarControls& sidebar;
     Reporter& reporter;
     CardLookup& cards;
     CardOpeners& openers;

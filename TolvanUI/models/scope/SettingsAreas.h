@@ -13,12 +13,12 @@ namespace tolvan::ui {
 class ClientCalls;
 class Clock;
 class ComposeServices;
-class ConnectionSchemas;
+class ConnectionControls;
 class FileTree;
 class FolderAdds;
 class GitReads;
 class GitStepAreas;
-class LanguageSupport;
+class LanguageControls;
 class ProjectList;
 class ProjectScope;
 
@@ -31,10 +31,10 @@ struct SettingsAreas {
     GitReads& git;
     GitStepAreas& gitSteps;
     FileTree& tree;
-    ConnectionSchemas& schemas;
+    ConnectionControls& schemas;
     ComposeServices& compose;
     FolderAdds& folderAdding;
-    LanguageSupport& languages;
+    LanguageControls& languages;
     const ClientCalls& calls;
     Clock& clock;
 };

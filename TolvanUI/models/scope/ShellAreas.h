@@ -13,7 +13,7 @@ class Banners;
 class FilesState;
 class GitReads;
 class GitRepoAreas;
-class LanguageSupport;
+class LanguageControls;
 class OpenCards;
 class ProjectScope;
 class WindowChoices;
@@ -25,7 +25,7 @@ struct ShellAreas {
     Banners& banners;
     OpenCards& workspace;
     FilesState& files;
-    LanguageSupport& languages;
+    LanguageControls& languages;
     WindowChoices& preferences;
 };
 

@@ -5,22 +5,22 @@
 namespace tolvan::ui {
 
 class CardLookup;
-class ConnectionSchemas;
+class ConnectionControls;
 class FileTree;
 class FolderAdding;
 class GitReads;
 class OpenCards;
 class ProjectList;
-class SidebarState;
+class SidebarControls;
 class WindowPreferences;
 
 struct SidebarFrameAreas {
-    SidebarState& sidebar;
+    SidebarControls& sidebar;
     ProjectList& projects;  // its connections, and the scope the tabs read
     GitReads& git;
     OpenCards& workspace;
     WindowPreferences& preferences;
-    ConnectionSchemas& schemas;
+    ConnectionControls& schemas;
     FileTree& tree;
     FolderAdding& folderAdding;
     CardLookup& cards;

@@ -6,9 +6,9 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
@@ -31,7 +31,7 @@ std::string commandTargetsName(const GitState& git, const GitRepo& repo, const s
 
 }  // namespace
 
-bool CommandTargets::isAskingSomething(const WindowPreferences& preferences, const LanguageSupport& languages,
+bool CommandTargets::isAskingSomething(const WindowPreferences& preferences, const LanguageControls& languages,
                                        const Workspace& workspace, const GitQuestions& questions) {
     const GitQuestions& q = questions;
     return preferences.shortcutsOpen() || languages.languageSupportOpen() || workspace.asksForConnection() ||

@@ -14,7 +14,7 @@ namespace tolvan::ui {
 
 class GitQuestions;
 class GitState;
-class LanguageSupport;
+class LanguageControls;
 class ProjectScope;
 class WindowPreferences;
 class Workspace;
@@ -40,7 +40,7 @@ struct Window {
 // The window shows a sheet or question of its own (the shortcuts sheet, the
 // language support sheet, a connection to pick, a Git question or draft):
 // no command runs in it meanwhile.
-bool isAskingSomething(const WindowPreferences& preferences, const LanguageSupport& languages,
+bool isAskingSomething(const WindowPreferences& preferences, const LanguageControls& languages,
                        const Workspace& workspace, const GitQuestions& questions);
 
 std::optional<CheckoutRef> gitTarget(const Window& window);

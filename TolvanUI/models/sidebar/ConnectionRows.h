@@ -18,7 +18,7 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/sql/SchemaFailures.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
-#include "TolvanUI/models/sidebar/SidebarFolds.h"
+#include "TolvanUI/models/scope/sidebar/SidebarFolds.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 
 namespace tolvan::ui {

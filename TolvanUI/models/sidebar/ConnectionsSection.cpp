@@ -2,24 +2,24 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/connections/ConnectionControls.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/sidebar/ConnectionRows.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
 
 namespace tolvan::ui {
 
 ConnectionsSection::ConnectionsSection(Areas areas, QObject* parent)
     : QObject(parent), areas_(areas), live_(&areas.schemas) {
-    ConnectionSchemas& schemas = areas_.schemas;
+    ConnectionControls& schemas = areas_.schemas;
     connect(&areas_.projects, &ProjectList::scopeChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::selectedConnectionIdChanged, this, &ConnectionsSection::scheduleRefresh);
-    connect(&schemas, &ConnectionSchemas::schemasChanged, this, &ConnectionsSection::scheduleRefresh);
-    connect(&schemas, &ConnectionSchemas::loadingSchemaChanged, this, &ConnectionsSection::scheduleRefresh);
-    connect(&schemas, &ConnectionSchemas::schemaFailuresChanged, this, &ConnectionsSection::scheduleRefresh);
-    connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&schemas, &ConnectionControls::schemasChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&schemas, &ConnectionControls::loadingSchemaChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&schemas, &ConnectionControls::schemaFailuresChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&areas_.sidebar, &SidebarControls::foldsChanged, this, &ConnectionsSection::scheduleRefresh);
     scheduleRefresh();
 }
 
@@ -30,7 +30,7 @@ void ConnectionsSection::scheduleRefresh() { refreshOnce_.request(); }
 void ConnectionsSection::refresh() {
     refreshOnce_.cancel();
     if (!live_) return;
-    const ConnectionSchemas& schemas = areas_.schemas;
+    const ConnectionControls& schemas = areas_.schemas;
     const ConnectionRows::Input input{areas_.projects.connections(),
                                       schemas.schemas(),
                                       schemas.loadingSchema(),

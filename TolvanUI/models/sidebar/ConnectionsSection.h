@@ -24,18 +24,18 @@
 namespace tolvan::ui {
 
 class CardLookup;
-class ConnectionSchemas;
+class ConnectionControls;
 class ProjectList;
-class SidebarState;
+class SidebarControls;
 
 class ConnectionsSection : public QObject {
     Q_OBJECT
 public:
     // The window's areas the section reads and acts through.
     struct Areas {
-        ConnectionSchemas& schemas;
+        ConnectionControls& schemas;
         ProjectList& projects;
-        SidebarState& sidebar;
+        SidebarControls& sidebar;
         CardLookup& cards;
     };
 
@@ -72,7 +72,7 @@ private:
     void loadSchema(const std::string& connectionId, bool force);
 
     Areas areas_;
-    QPointer<ConnectionSchemas> live_;  // gone with the window
+    QPointer<ConnectionControls> live_;  // gone with the window
     std::vector<SidebarRow> rows_;
     std::set<QString> collapsed_;
     std::map<std::string, bool> shownOpen_;  // connection id -> open state its row last had

@@ -16,8 +16,8 @@
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
 
 namespace tolvan::ui {
 
@@ -59,7 +59,7 @@ FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<voi
         ++pinsGeneration_;
         scheduleRefresh();
     });
-    connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &FilesSection::scheduleRefresh);
+    connect(&areas_.sidebar, &SidebarControls::foldsChanged, this, &FilesSection::scheduleRefresh);
     // A root's Git marks come from the last status of its checkout in use.
     QPointer<GitReads> marking(&areas_.git);
     marks_ = [marking](const std::string& rootId) {

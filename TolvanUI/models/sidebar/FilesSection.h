@@ -33,7 +33,7 @@ class CardLookup;
 class FileTree;
 class GitReads;
 class ProjectList;
-class SidebarState;
+class SidebarControls;
 class SystemActions;
 
 // The Git marks of a root's rows: those of the last status of its checkout
@@ -51,7 +51,7 @@ public:
         FileTree& tree;
         ProjectList& projects;
         GitReads& git;
-        SidebarState& sidebar;
+        SidebarControls& sidebar;
         CardLookup& cards;
         std::function<QCoro::Task<>()> loadFileRoots;
     };

@@ -3,8 +3,8 @@
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 
 namespace tolvan::ui {
@@ -52,7 +52,7 @@ void ProjectPickerState::choose(const QString& entryId) {
     }
     const ProjectPickerMenu::Facts known = facts();
     const Project* own = Menu::windowProject(known.projects, known.projectId);
-    SidebarState& sidebar = areas_.sidebar;
+    SidebarControls& sidebar = areas_.sidebar;
     if (entryId == QLatin1String(Menu::kNewFromFolder)) {
         auto choosing = chooseFolder();
     } else if (entryId == QLatin1String(Menu::kNewEmpty)) {

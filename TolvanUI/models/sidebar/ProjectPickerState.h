@@ -27,7 +27,7 @@ namespace tolvan::ui {
 
 class Prefs;
 class ProjectList;
-class SidebarState;
+class SidebarControls;
 class SystemActions;
 class WorkspaceSwitching;
 
@@ -43,7 +43,7 @@ public:
     struct Areas {
         ProjectList& projects;
         WorkspaceSwitching& switching;
-        SidebarState& sidebar;
+        SidebarControls& sidebar;
         QString boxName;
         std::function<QCoro::Task<>(std::string path)> newProjectFromFolder;
     };

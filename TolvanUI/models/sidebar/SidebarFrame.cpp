@@ -2,16 +2,16 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/OpenCards.h"
+#include "TolvanUI/models/scope/connections/ConnectionControls.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 
 namespace tolvan::ui {
@@ -34,7 +34,7 @@ SidebarFrame::SidebarFrame(Areas areas, SystemActions& system, ConnectionFiles* 
     connect(connections_, &ConnectionsSection::removalWanted, this,
             [this](const QString& id) { askRemoval(id.toStdString()); });
     // Queued: the request is cleared outside the signal that announced it.
-    connect(&areas.sidebar, &SidebarState::sidebarRequestChanged, this, &SidebarFrame::handleRequest,
+    connect(&areas.sidebar, &SidebarControls::sidebarRequestChanged, this, &SidebarFrame::handleRequest,
             Qt::QueuedConnection);
     // A request posted before the sidebar existed is taken now.
     QMetaObject::invokeMethod(this, &SidebarFrame::handleRequest, Qt::QueuedConnection);

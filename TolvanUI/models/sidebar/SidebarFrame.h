@@ -19,7 +19,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/scope/SidebarFrameAreas.h"
-#include "TolvanUI/models/sidebar/SidebarRequest.h"
+#include "TolvanUI/models/scope/sidebar/SidebarRequest.h"
 
 namespace tolvan::ui {
 
@@ -74,7 +74,7 @@ private:
     bool windowAlive() const { return !window_.isNull(); }
 
     Areas areas_;
-    QPointer<SidebarState> window_;
+    QPointer<SidebarControls> window_;
     QPointer<FolderAdding> adding_;
     SystemActions& system_;
     QPointer<ConnectionFiles> files_;

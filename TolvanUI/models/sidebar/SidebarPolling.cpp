@@ -9,7 +9,7 @@
 #include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/SidebarCompose.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 
 namespace tolvan::ui {
 namespace {
@@ -30,9 +30,9 @@ SidebarPolling::SidebarPolling(Areas areas, Clock& clock, bool active, QObject* 
     });
     connect(&areas_.git, &GitReads::environmentChanged, this, &SidebarPolling::followRepos);
     // Another compose area loads every root once more.
-    SidebarState* state = &areas_.sidebar;
+    SidebarControls* state = &areas_.sidebar;
     composeSeen_ = state->compose();
-    connect(state, &SidebarState::composeChanged, this, [this, state] {
+    connect(state, &SidebarControls::composeChanged, this, [this, state] {
         if (state->compose() == composeSeen_) return;
         composeSeen_ = state->compose();
         followRoots(true);
@@ -67,7 +67,7 @@ void SidebarPolling::followRoots(bool anew) {
     if (!live_) return;
     if (anew) compose_.cancel();
     QPointer<SidebarPolling> self(this);
-    QPointer<SidebarState> sidebar(&areas_.sidebar);
+    QPointer<SidebarControls> sidebar(&areas_.sidebar);
     const ProjectScope* scope = &areas_.scope;
     Clock* clock = &clock_;
     if (compose_.restart(sidebarPollingRootIds(areas_.scope), [self, sidebar, scope, clock](CancelToken token) {
@@ -102,7 +102,7 @@ QCoro::Task<> SidebarPolling::loadStatuses(QPointer<GitReads> git, const Project
     }
 }
 
-QCoro::Task<> SidebarPolling::pollCompose(QPointer<SidebarPolling> self, QPointer<SidebarState> sidebar,
+QCoro::Task<> SidebarPolling::pollCompose(QPointer<SidebarPolling> self, QPointer<SidebarControls> sidebar,
                                           const ProjectScope* scope, Clock* clock, CancelToken token) {
     co_await loadEveryCompose(sidebar, scope);
     while (true) {
@@ -122,7 +122,7 @@ QCoro::Task<> SidebarPolling::pollCompose(QPointer<SidebarPolling> self, QPointe
     }
 }
 
-QCoro::Task<> SidebarPolling::loadEveryCompose(QPointer<SidebarState> sidebar, const ProjectScope* scope) {
+QCoro::Task<> SidebarPolling::loadEveryCompose(QPointer<SidebarControls> sidebar, const ProjectScope* scope) {
     if (!sidebar) co_return;
     const std::vector<std::string> ids = sidebarPollingRootIds(*scope);
     for (const std::string& id : ids) {
@@ -133,9 +133,9 @@ QCoro::Task<> SidebarPolling::loadEveryCompose(QPointer<SidebarState> sidebar, c
     }
 }
 
-QCoro::Task<> SidebarPolling::refreshListings(QPointer<SidebarState> sidebar) {
+QCoro::Task<> SidebarPolling::refreshListings(QPointer<SidebarControls> sidebar) {
     if (!sidebar) co_return;
-    const SidebarState::RefreshListings refresh = sidebar->refreshListings();
+    const SidebarControls::RefreshListings refresh = sidebar->refreshListings();
     if (!refresh) co_return;
     QCoro::Task<> refreshing = refresh();
     co_await std::move(refreshing);

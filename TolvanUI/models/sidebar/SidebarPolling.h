@@ -28,7 +28,7 @@ class GitReads;
 class OpenCards;
 class ProjectScope;
 class SidebarCompose;
-class SidebarState;
+class SidebarControls;
 
 class SidebarPolling : public QObject {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
     struct Areas {
         const ProjectScope& scope;
         GitReads& git;
-        SidebarState& sidebar;
+        SidebarControls& sidebar;
         OpenCards& workspace;
     };
 
@@ -68,10 +68,10 @@ private:
     // The window's project list outlives its Git state and sidebar state, so
     // the loads reach it only while those are there.
     static QCoro::Task<> loadStatuses(QPointer<GitReads> git, const ProjectScope* scope);
-    static QCoro::Task<> pollCompose(QPointer<SidebarPolling> self, QPointer<SidebarState> sidebar,
+    static QCoro::Task<> pollCompose(QPointer<SidebarPolling> self, QPointer<SidebarControls> sidebar,
                                      const ProjectScope* scope, Clock* clock, CancelToken token);
-    static QCoro::Task<> loadEveryCompose(QPointer<SidebarState> sidebar, const ProjectScope* scope);
-    static QCoro::Task<> refreshListings(QPointer<SidebarState> sidebar);
+    static QCoro::Task<> loadEveryCompose(QPointer<SidebarControls> sidebar, const ProjectScope* scope);
+    static QCoro::Task<> refreshListings(QPointer<SidebarControls> sidebar);
 
     Areas areas_;
     QPointer<GitReads> live_;  // gone with the window

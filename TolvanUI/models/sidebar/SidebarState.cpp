@@ -7,12 +7,12 @@
 namespace tolvan::ui {
 
 SidebarState::SidebarState(Prefs& prefs, QString box, const std::optional<std::string>& project, QObject* parent)
-    : QObject(parent), prefs_(prefs), box_(std::move(box)) {
+    : SidebarControls(parent), prefs_(prefs), box_(std::move(box)) {
     restoreFolds(project);
 }
 
 void SidebarState::setFolds(SidebarFolds folds) {
-    setIfChanged(this, folds_, std::move(folds), &SidebarState::foldsChanged);
+    setIfChanged<SidebarControls>(this, folds_, std::move(folds), &SidebarControls::foldsChanged);
 }
 
 void SidebarState::setFold(const std::string& id, bool open, SidebarFolds::List list) {
@@ -28,7 +28,7 @@ void SidebarState::restoreFolds(const std::optional<std::string>& project) {
 }
 
 void SidebarState::setSidebarRequest(const std::optional<SidebarRequest>& request) {
-    setIfChanged(this, request_, request, &SidebarState::sidebarRequestChanged);
+    setIfChanged<SidebarControls>(this, request_, request, &SidebarControls::sidebarRequestChanged);
 }
 
 SidebarCompose* SidebarState::compose() const { return compose_.data(); }

@@ -10,7 +10,7 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/SidebarCompose.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 
 namespace tolvan::ui {
 

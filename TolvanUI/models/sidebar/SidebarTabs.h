@@ -20,7 +20,7 @@ namespace tolvan::ui {
 
 class GitReads;
 class ProjectScope;
-class SidebarState;
+class SidebarControls;
 class WindowChoices;
 
 class SidebarTabs {
@@ -37,7 +37,7 @@ public:
 
     // What the bar reads of the window.
     struct Areas {
-        const SidebarState& sidebar;
+        const SidebarControls& sidebar;
         const ProjectScope& scope;
         const GitReads& git;
         const WindowChoices& preferences;

@@ -5,7 +5,6 @@
 // ("Indexing api · 1,200 / 4,800 +2"). Also the installed packs the index
 // popover lists. Pure; any thread.
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,20 +17,9 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/scope/languages/InstallWatch.h"
 
 namespace tolvan::ui {
-
-// An install the window still follows after the box stopped listing it:
-// the packs in request order, when the watch (re)started, whether the box
-// was seen working (or the packs found installed), and since when it has
-// been quiet. Times are the window clock's continuous instants.
-struct InstallWatch {
-    std::vector<std::string> ids;
-    bool sawWork = false;
-    std::chrono::nanoseconds started{};
-    std::optional<std::chrono::nanoseconds> idleSince;
-    bool operator==(const InstallWatch&) const = default;
-};
 
 struct IndexActivity {
     QString text;

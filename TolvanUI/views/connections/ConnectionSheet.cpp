@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/connections/ConnectionControls.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/connections/SheetHeight.h"

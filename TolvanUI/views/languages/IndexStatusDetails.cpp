@@ -6,8 +6,8 @@
 
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/StatusPopoverText.h"
 #include "TolvanUI/views/design/ThinProgress.h"
@@ -51,7 +51,7 @@ protected:
 
 }  // namespace
 
-IndexStatusDetails::IndexStatusDetails(const ShellAreas& areas, LanguageSupport* languages, QWidget* parent)
+IndexStatusDetails::IndexStatusDetails(const ShellAreas& areas, LanguageControls* languages, QWidget* parent)
     : QWidget(parent), files_(&areas.files), windowLanguages_(&areas.languages), languages_(languages) {
     setObjectName(QStringLiteral("indexStatusDetails"));
     setFixedWidth(kWidth);
@@ -86,11 +86,11 @@ IndexStatusDetails::IndexStatusDetails(const ShellAreas& areas, LanguageSupport*
         connect(supportButton_, &QAbstractButton::clicked, this, [this] {
             if (!languages_) return;
             // Close the popover first, then open the sheet.
-            QPointer<LanguageSupport> languages = languages_;
+            QPointer<LanguageControls> languages = languages_;
             languages->setStatusDetailsOpen(false);
             if (languages) languages->setLanguageSupportOpen(true);
         });
-        connect(languages_, &LanguageSupport::changed, this, &IndexStatusDetails::refresh);
+        connect(languages_, &LanguageControls::changed, this, &IndexStatusDetails::refresh);
     }
     rows_->setVisible(false);
 

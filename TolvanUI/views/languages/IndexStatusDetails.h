@@ -17,7 +17,7 @@ class QAbstractButton;
 namespace tolvan::ui {
 
 class FilesState;
-class LanguageSupport;
+class LanguageControls;
 class RootIndexSummary;
 class StatusPopoverText;
 class ThinProgress;
@@ -29,7 +29,7 @@ public:
 
     // Without language support the popover shows only the line and the
     // installed packs.
-    explicit IndexStatusDetails(const ShellAreas& areas, LanguageSupport* languages = nullptr,
+    explicit IndexStatusDetails(const ShellAreas& areas, LanguageControls* languages = nullptr,
                                 QWidget* parent = nullptr);
 
     QString activityText() const;
@@ -43,12 +43,12 @@ private:
     void refreshRows();
 
     QPointer<FilesState> files_;  // gone with the window
-    QPointer<LanguageSupport> windowLanguages_;
+    QPointer<LanguageControls> windowLanguages_;
     QWidget* activity_ = nullptr;
     StatusPopoverText* activityText_ = nullptr;
     ThinProgress* progress_ = nullptr;
     StatusPopoverText* installed_ = nullptr;
-    QPointer<LanguageSupport> languages_;
+    QPointer<LanguageControls> languages_;
     QWidget* rows_ = nullptr;
     std::vector<RootIndexSummary*> summaries_;
     QWidget* divider_ = nullptr;

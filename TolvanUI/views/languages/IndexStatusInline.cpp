@@ -6,8 +6,8 @@
 
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/design/StatusPopover.h"
 #include "TolvanUI/views/design/ThinProgress.h"
 #include "TolvanUI/views/languages/IndexStatusDetails.h"
@@ -53,11 +53,11 @@ IndexStatusInline::~IndexStatusInline() {
     popover_->close();
 }
 
-void IndexStatusInline::setLanguageSupport(LanguageSupport* languages) {
+void IndexStatusInline::setLanguageSupport(LanguageControls* languages) {
     if (languages_ == languages) return;
     if (languages_) disconnect(languages_, nullptr, this, nullptr);
     languages_ = languages;
-    if (languages_) connect(languages_, &LanguageSupport::changed, this, &IndexStatusInline::refresh);
+    if (languages_) connect(languages_, &LanguageControls::changed, this, &IndexStatusInline::refresh);
     refresh();
 }
 

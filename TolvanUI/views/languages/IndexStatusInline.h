@@ -17,7 +17,7 @@ class QPropertyAnimation;
 namespace tolvan::ui {
 
 class FilesState;
-class LanguageSupport;
+class LanguageControls;
 class StatusPopover;
 class ThinProgress;
 
@@ -38,7 +38,7 @@ public:
     void setAnimated(bool animated) { animated_ = animated; }
     // The window's language support: its line (install marks and watch
     // included) and the popover's rows and sheet button come from it.
-    void setLanguageSupport(LanguageSupport* languages);
+    void setLanguageSupport(LanguageControls* languages);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -54,7 +54,7 @@ private:
 
     const ShellAreas areas_;
     QPointer<FilesState> files_;  // gone with the window
-    QPointer<LanguageSupport> languages_;
+    QPointer<LanguageControls> languages_;
     bool hasActivity_ = false;
     bool animated_ = true;
     QString activityText_;  // painted, never a mnemonic

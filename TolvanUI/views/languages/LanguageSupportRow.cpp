@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -36,7 +36,7 @@ protected:
 
 }  // namespace
 
-LanguageSupportRow::LanguageSupportRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* parent)
+LanguageSupportRow::LanguageSupportRow(LanguageControls& support, LanguagePackInfo pack, QWidget* parent)
     : QWidget(parent), support_(&support), pack_(std::move(pack)) {
     setObjectName(QStringLiteral("packRow"));
     setAttribute(Qt::WA_Hover);
@@ -89,7 +89,7 @@ LanguageSupportRow::LanguageSupportRow(LanguageSupport& support, LanguagePackInf
         }
         if (state.action == LanguageTexts::RowAction::Install) support_->installLanguagePacks({pack_.id});
     });
-    connect(&support, &LanguageSupport::changed, this, &LanguageSupportRow::refresh);
+    connect(&support, &LanguageControls::changed, this, &LanguageSupportRow::refresh);
     refresh();
 }
 

@@ -13,14 +13,14 @@
 namespace tolvan::ui {
 
 class LanguageLabel;
-class LanguageSupport;
+class LanguageControls;
 class MiniSpinner;
 class PartButton;
 
 class LanguageSupportRow : public QWidget {
     Q_OBJECT
 public:
-    LanguageSupportRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* parent = nullptr);
+    LanguageSupportRow(LanguageControls& support, LanguagePackInfo pack, QWidget* parent = nullptr);
 
     const LanguagePackInfo& pack() const { return pack_; }
     // A new value for the same row; a row for another pack loses its hover.
@@ -40,7 +40,7 @@ protected:
 private:
     void refresh();
 
-    QPointer<LanguageSupport> support_;
+    QPointer<LanguageControls> support_;
     LanguagePackInfo pack_;
     bool hovering_ = false;
     LanguageLabel* name_;

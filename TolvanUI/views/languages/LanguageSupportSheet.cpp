@@ -6,9 +6,9 @@
 
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSections.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartSheet.h"
@@ -19,11 +19,11 @@
 
 namespace tolvan::ui {
 
-LanguageSupportSheet::LanguageSupportSheet(LanguageSupport& support, bool embedded, QWidget* parent)
+LanguageSupportSheet::LanguageSupportSheet(LanguageControls& support, bool embedded, QWidget* parent)
     : QWidget(parent), support_(&support), embedded_(embedded), layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("languageSupportSheet"));
     layout_->setContentsMargins(0, 0, 0, 0);
-    connect(&support, &LanguageSupport::changed, this, &LanguageSupportSheet::refresh);
+    connect(&support, &LanguageControls::changed, this, &LanguageSupportSheet::refresh);
     rebuild();
 }
 
@@ -157,7 +157,7 @@ PartButton* LanguageSupportSheet::installAllButton(const QString& title) const {
 
 bool LanguageSupportSheet::showsEmptyText() const { return empty_ != nullptr; }
 
-PartSheet* LanguageSupportSheet::present(LanguageSupport& support, QWidget* window) {
+PartSheet* LanguageSupportSheet::present(LanguageControls& support, QWidget* window) {
     auto* sheet = new PartSheet(QStringLiteral("Language Support"), window);
     sheet->setObjectName(QStringLiteral("languageSupportDialog"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -171,7 +171,7 @@ PartSheet* LanguageSupportSheet::present(LanguageSupport& support, QWidget* wind
     connect(confirm, &QAction::triggered, done, &QAbstractButton::click);
     sheet->addAction(confirm);
     sheet->setFixedSize(kWidth, kHeight);
-    QPointer<LanguageSupport> model(&support);
+    QPointer<LanguageControls> model(&support);
     connect(sheet, &QDialog::finished, sheet, [model] {
         if (model) model->setLanguageSupportOpen(false);
     });
@@ -179,7 +179,7 @@ PartSheet* LanguageSupportSheet::present(LanguageSupport& support, QWidget* wind
     return sheet;
 }
 
-void LanguageSupportSheet::follow(LanguageSupport& support, QWidget* window) {
+void LanguageSupportSheet::follow(LanguageControls& support, QWidget* window) {
     auto shown = std::make_shared<QPointer<PartSheet>>();
     QPointer<QWidget> owner(window);
     auto sync = [&support, owner, shown] {
@@ -187,7 +187,7 @@ void LanguageSupportSheet::follow(LanguageSupport& support, QWidget* window) {
         if (support.languageSupportOpen() && !*shown) *shown = present(support, owner);
         if (!support.languageSupportOpen() && *shown) (*shown)->close();
     };
-    QObject::connect(&support, &LanguageSupport::changed, window, sync, Qt::QueuedConnection);
+    QObject::connect(&support, &LanguageControls::changed, window, sync, Qt::QueuedConnection);
 }
 
 }  // namespace tolvan::ui

@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class LanguageSupport;
+class LanguageControls;
 class LanguageSupportRow;
 class PartButton;
 class PartForm;
@@ -28,13 +28,13 @@ public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 620;
 
-    LanguageSupportSheet(LanguageSupport& support, bool embedded, QWidget* parent = nullptr);
+    LanguageSupportSheet(LanguageControls& support, bool embedded, QWidget* parent = nullptr);
 
     bool embedded() const { return embedded_; }
     // The sheet over `window`; closing it clears the window's flag.
-    static PartSheet* present(LanguageSupport& support, QWidget* window);
+    static PartSheet* present(LanguageControls& support, QWidget* window);
     // Presents and closes the sheet as the window's flag turns.
-    static void follow(LanguageSupport& support, QWidget* window);
+    static void follow(LanguageControls& support, QWidget* window);
 
     // What is shown, for tests: section titles in order, the rows.
     QStringList sectionTitles() const;
@@ -57,7 +57,7 @@ private:
     void refreshHeaders();
     std::string structureKey() const;
 
-    QPointer<LanguageSupport> support_;
+    QPointer<LanguageControls> support_;
     bool embedded_;
     QVBoxLayout* layout_;
     PartForm* form_ = nullptr;

@@ -2,14 +2,14 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 
-PackInstallLink::PackInstallLink(LanguageSupport& support, std::vector<LanguagePackInfo> packs, double size,
+PackInstallLink::PackInstallLink(LanguageControls& support, std::vector<LanguagePackInfo> packs, double size,
                                  QWidget* parent)
     : QAbstractButton(parent), support_(&support), packs_(std::move(packs)) {
     setObjectName(QStringLiteral("packInstallLink"));
@@ -18,7 +18,7 @@ PackInstallLink::PackInstallLink(LanguageSupport& support, std::vector<LanguageP
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (support_ && !installing_ && !packs_.empty()) support_->installLanguagePacks(ids());
     });
-    connect(&support, &LanguageSupport::changed, this, &PackInstallLink::refresh);
+    connect(&support, &LanguageControls::changed, this, &PackInstallLink::refresh);
     refresh();
 }
 

@@ -12,12 +12,12 @@
 
 namespace tolvan::ui {
 
-class LanguageSupport;
+class LanguageControls;
 
 class PackInstallLink : public QAbstractButton {
     Q_OBJECT
 public:
-    PackInstallLink(LanguageSupport& support, std::vector<LanguagePackInfo> packs, double size,
+    PackInstallLink(LanguageControls& support, std::vector<LanguagePackInfo> packs, double size,
                     QWidget* parent = nullptr);
 
     void setPacks(std::vector<LanguagePackInfo> packs);
@@ -31,7 +31,7 @@ private:
     void refresh();
     std::vector<std::string> ids() const;
 
-    QPointer<LanguageSupport> support_;
+    QPointer<LanguageControls> support_;
     std::vector<LanguagePackInfo> packs_;
     bool installing_ = false;
 };

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/languages/LanguageLabel.h"
@@ -53,7 +53,7 @@ protected:
 
 }  // namespace
 
-PackInstallPrompt::PackInstallPrompt(LanguageSupport& support, FileRoot root, std::vector<std::string> ids,
+PackInstallPrompt::PackInstallPrompt(LanguageControls& support, FileRoot root, std::vector<std::string> ids,
                                      QWidget* parent)
     : QWidget(parent), support_(&support), root_(std::move(root)), ids_(std::move(ids)) {
     setObjectName(QStringLiteral("packInstallPrompt"));
@@ -98,7 +98,7 @@ PackInstallPrompt::PackInstallPrompt(LanguageSupport& support, FileRoot root, st
     connect(notNow_, &QAbstractButton::clicked, this, [this] {
         if (support_) support_->declinePackPrompt(PackPrompt{root_, ids_});
     });
-    connect(&support, &LanguageSupport::changed, this, &PackInstallPrompt::refresh);
+    connect(&support, &LanguageControls::changed, this, &PackInstallPrompt::refresh);
     refresh();
 }
 

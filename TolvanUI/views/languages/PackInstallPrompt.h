@@ -16,12 +16,13 @@ namespace tolvan::ui {
 
 class BarButton;
 class LanguageLabel;
-class LanguageSupport;
+class LanguageControls;
 
 class PackInstallPrompt : public QWidget {
     Q_OBJECT
 public:
-    PackInstallPrompt(LanguageSupport& support, FileRoot root, std::vector<std::string> ids, QWidget* parent = nullptr);
+    PackInstallPrompt(LanguageControls& support, FileRoot root, std::vector<std::string> ids,
+                      QWidget* parent = nullptr);
 
     QString headline() const;
     QString note() const;
@@ -35,7 +36,7 @@ protected:
 private:
     void refresh();
 
-    QPointer<LanguageSupport> support_;
+    QPointer<LanguageControls> support_;
     FileRoot root_;
     std::vector<std::string> ids_;
     LanguageLabel* headline_;

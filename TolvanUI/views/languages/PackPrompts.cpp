@@ -2,17 +2,17 @@
 
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
 
 namespace tolvan::ui {
 
-PackPrompts::PackPrompts(LanguageSupport& languages, QWidget* parent) : QWidget(parent), languages_(&languages) {
+PackPrompts::PackPrompts(LanguageControls& languages, QWidget* parent) : QWidget(parent), languages_(&languages) {
     auto* offers = new QVBoxLayout(this);
     offers->setContentsMargins(8, 4, 8, 4);
     offers->setSpacing(6);
     hide();  // until a root needs a pack
-    connect(&languages, &LanguageSupport::changed, this, &PackPrompts::refresh);
+    connect(&languages, &LanguageControls::changed, this, &PackPrompts::refresh);
     refresh();
 }
 

@@ -12,17 +12,17 @@
 
 namespace tolvan::ui {
 
-class LanguageSupport;
+class LanguageControls;
 
 class PackPrompts : public QWidget {
     Q_OBJECT
 public:
-    explicit PackPrompts(LanguageSupport& languages, QWidget* parent = nullptr);
+    explicit PackPrompts(LanguageControls& languages, QWidget* parent = nullptr);
 
 private:
     void refresh();
 
-    QPointer<LanguageSupport> languages_;
+    QPointer<LanguageControls> languages_;
     std::vector<std::string> ids_;  // the offers shown, to rebuild only on a change
 };
 

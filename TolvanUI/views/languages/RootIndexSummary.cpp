@@ -5,16 +5,16 @@
 
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/languages/LanguageLabel.h"
 
 namespace tolvan::ui {
 
-RootIndexSummary::RootIndexSummary(LanguageSupport& support, FileRoot root, std::vector<std::string> install,
+RootIndexSummary::RootIndexSummary(LanguageControls& support, FileRoot root, std::vector<std::string> install,
                                    QWidget* parent)
     : QWidget(parent), support_(&support), root_(std::move(root)), installIds_(std::move(install)) {
     setObjectName(QStringLiteral("rootIndexSummary"));
@@ -60,7 +60,7 @@ RootIndexSummary::RootIndexSummary(LanguageSupport& support, FileRoot root, std:
     connect(install_, &QAbstractButton::clicked, this, [this] {
         if (support_ && !installIds_.empty()) support_->installLanguagePacks(installIds_);
     });
-    connect(&support, &LanguageSupport::changed, this, &RootIndexSummary::refresh);
+    connect(&support, &LanguageControls::changed, this, &RootIndexSummary::refresh);
     refresh();
 }
 

@@ -16,14 +16,14 @@
 namespace tolvan::ui {
 
 class LanguageLabel;
-class LanguageSupport;
+class LanguageControls;
 class MiniSpinner;
 class PartButton;
 
 class RootIndexSummary : public QWidget {
     Q_OBJECT
 public:
-    RootIndexSummary(LanguageSupport& support, FileRoot root, std::vector<std::string> install,
+    RootIndexSummary(LanguageControls& support, FileRoot root, std::vector<std::string> install,
                      QWidget* parent = nullptr);
 
     const FileRoot& root() const { return root_; }
@@ -38,7 +38,7 @@ public:
 private:
     void refresh();
 
-    QPointer<LanguageSupport> support_;
+    QPointer<LanguageControls> support_;
     FileRoot root_;
     std::vector<std::string> installIds_;
     LanguageLabel* name_;

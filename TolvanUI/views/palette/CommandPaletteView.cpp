@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/languages/PackInstallLink.h"
@@ -96,7 +96,7 @@ private:
 
 }  // namespace
 
-CommandPaletteView::CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageSupport& languages,
+CommandPaletteView::CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageControls& languages,
                                        FramePanels& panels, QWidget* parent)
     : QWidget(parent), areas_(areas), projects_(&areas.projects), languages_(&languages), panels_(&panels) {
     setObjectName(QStringLiteral("commandPalette"));

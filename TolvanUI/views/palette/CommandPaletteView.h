@@ -22,7 +22,7 @@ class QPainter;
 namespace tolvan::ui {
 
 class CommandPalette;
-class LanguageSupport;
+class LanguageControls;
 class PaletteRowList;
 class PanelSearchField;
 class FramePanels;
@@ -34,7 +34,7 @@ public:
 
     // `areas` are the window's, as the palette's entries read them;
     // `languages` tells how far the symbols are indexed.
-    CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageSupport& languages, FramePanels& panels,
+    CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageControls& languages, FramePanels& panels,
                        QWidget* parent = nullptr);
     ~CommandPaletteView() override;
 
@@ -61,7 +61,7 @@ private:
 
     PaletteCatalogue::Areas areas_;
     QPointer<const ProjectScope> projects_;  // areas_.projects, held weakly
-    QPointer<LanguageSupport> languages_;
+    QPointer<LanguageControls> languages_;
     QPointer<FramePanels> panels_;
     std::unique_ptr<CommandPalette> palette_;
     QWidget* body_ = nullptr;

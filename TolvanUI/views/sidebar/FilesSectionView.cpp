@@ -15,7 +15,7 @@
 
 namespace tolvan::ui {
 
-FilesSectionView::FilesSectionView(SidebarFrame& frame, LanguageSupport& languages, QWidget* parent)
+FilesSectionView::FilesSectionView(SidebarFrame& frame, LanguageControls& languages, QWidget* parent)
     : QWidget(parent), section_(&frame.filesSection()) {
     setObjectName(QStringLiteral("filesSection"));
     auto* column = new QVBoxLayout(this);

@@ -18,7 +18,7 @@ class QMessageBox;
 namespace tolvan::ui {
 
 class FilesSection;
-class LanguageSupport;
+class LanguageControls;
 class SidebarEmpty;
 class SidebarFrame;
 class SidebarTree;
@@ -27,7 +27,7 @@ class FilesSectionView : public QWidget {
     Q_OBJECT
 public:
     // `languages` offers the packs the roots' languages need.
-    FilesSectionView(SidebarFrame& frame, LanguageSupport& languages, QWidget* parent = nullptr);
+    FilesSectionView(SidebarFrame& frame, LanguageControls& languages, QWidget* parent = nullptr);
 
     SidebarTree* tree() const { return tree_; }
     // The language pack offers of the project's roots, above the tree.

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/scope/WindowChoices.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarPolling.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
@@ -80,7 +80,7 @@ Sidebar::Sidebar(const SidebarAreas& areas, SystemActions& system, Setup setup, 
         stack_->addWidget(section);
     }
     connect(&areas.preferences, &WindowChoices::sidebarTabChanged, this, &Sidebar::showSection);
-    connect(&areas.sidebar, &SidebarState::composeChanged, this, &Sidebar::showSection);
+    connect(&areas.sidebar, &SidebarControls::composeChanged, this, &Sidebar::showSection);
     connect(&areas.scope, &ProjectScope::scopeChanged, this, &Sidebar::showSection);
     connect(frame_, &SidebarFrame::removingChanged, this, &Sidebar::presentRemoval);
     if (setup.clock) {

@@ -5,7 +5,7 @@
 
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -24,7 +24,7 @@ SidebarTabBar::SidebarTabBar(const SidebarAreas& areas, QWidget* parent)
     connect(&areas.preferences, &WindowChoices::sidebarTabChanged, this, again);
     connect(&areas.git, &GitReads::repoStatusChanged, this, again);
     connect(&areas.scope, &ProjectScope::scopeChanged, this, again);
-    connect(&areas.sidebar, &SidebarState::composeChanged, this, again);
+    connect(&areas.sidebar, &SidebarControls::composeChanged, this, again);
     rebuild(true);
 }
 

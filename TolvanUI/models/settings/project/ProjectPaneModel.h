@@ -29,7 +29,7 @@ struct APIError;
 namespace tolvan::ui {
 
 class ComposeServices;
-class ConnectionSchemas;
+class ConnectionControls;
 class FileTree;
 class GitReads;
 class GitStepAreas;
@@ -50,7 +50,7 @@ public:
         GitReads& git;
         GitStepAreas& gitSteps;
         FileTree& tree;
-        ConnectionSchemas& schemas;
+        ConnectionControls& schemas;
         ComposeServices& compose;
         Clock& clock;
     };
@@ -121,7 +121,7 @@ private:
     QPointer<GitReads> git_;
     QPointer<GitStepAreas> gitSteps_;
     QPointer<FileTree> tree_;
-    QPointer<ConnectionSchemas> schemas_;
+    QPointer<ConnectionControls> schemas_;
     QPointer<ComposeServices> compose_;
     Clock& clock_;
     Project project_;

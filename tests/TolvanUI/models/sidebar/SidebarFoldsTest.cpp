@@ -1,4 +1,4 @@
-#include "TolvanUI/models/sidebar/SidebarFolds.h"
+#include "TolvanUI/models/scope/sidebar/SidebarFolds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What other parts of a window ask of its sidebar: add something to a tab's
 // list, open the export sheet, or pick a connections file to import. At most
-// one is pending at a time, in the window's SidebarState. Plain value; any
+// one is pending at a time, in the window's sidebar controls. Plain value; any
 // thread.
 
 #include "TolvanUI/models/runtime/SidebarTab.h"
