@@ -29,7 +29,7 @@ struct FileTree::Pass {
 FileTree::FileTree(ProjectList& projects, const GitState& git, Reporter& reporter,
                    std::function<QCoro::Task<>()> loadFileRoots, ClientCalls calls, Prefs& prefs, QString boxName,
                    QObject* parent)
-    : QObject(parent),
+    : FileTreeControls(parent),
       projects_(projects),
       git_(git),
       reporter_(reporter),

@@ -25,9 +25,10 @@
 #include <QString>
 
 #include "TolvanCore/files/FileEntry.h"
-#include "TolvanUI/models/files/FileRef.h"
+#include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/files/FileTreeControls.h"
 
 namespace tolvan {
 struct FileRoot;
@@ -39,9 +40,8 @@ class GitState;
 class Prefs;
 class ProjectList;
 class Reporter;
-class SearchScopes;
 
-class FileTree : public QObject {
+class FileTree final : public FileTreeControls {
     Q_OBJECT
 public:
     // Requests of a reread of every listing in flight at once, at most.
@@ -67,33 +67,25 @@ public:
     void setRootFolds(RootFolds folds) { rootFolds_ = std::move(folds); }
 
     // Folder -> its entries; a root's top folder under (root id, "").
-    const std::map<FileRef, std::vector<FileEntry>>& listings() const { return listings_; }
-    const std::vector<FileEntry>* listing(const FileRef& folder) const;
-    const std::set<FileRef>& expanded() const { return expanded_; }
+    const std::map<FileRef, std::vector<FileEntry>>& listings() const override { return listings_; }
+    const std::vector<FileEntry>* listing(const FileRef& folder) const override;
+    const std::set<FileRef>& expanded() const override { return expanded_; }
     const std::map<std::string, std::set<FileRef>>& expandedByProject() const { return expandedByProject_; }
-    const std::set<FileRef>& loading() const { return loading_; }
+    const std::set<FileRef>& loading() const override { return loading_; }
     bool refreshing() const { return refreshing_; }
-    const std::vector<FileRef>& pinned() const { return pinned_; }
-    bool isPinned(const FileRef& file) const;
+    const std::vector<FileRef>& pinned() const override { return pinned_; }
+    bool isPinned(const FileRef& file) const override;
 
-    // The root with this id among the box's roots, else one made from the
-    // loaded worktree with that checkout id; none when neither is known.
-    std::optional<FileRoot> fileRoot(const std::string& id) const;
+    std::optional<FileRoot> fileRoot(const std::string& id) const override;
 
-    // Reads one folder's listing; a failure keeps the old listing and is
-    // reported unless `quiet` (a loud ask joining a quiet read makes it loud).
-    QCoro::Task<> reread(std::string root, std::string path, bool quiet);
+    QCoro::Task<> reread(std::string root, std::string path, bool quiet) override;
     // Reads every stored listing again, a few at a time: a changed one
     // replaces the old, "not_found" drops the listing and its open mark, any
     // other failure keeps it, silently. Calls during a run make one more pass.
     QCoro::Task<> rereadAll();
 
-    // A root (empty path) is open unless the sidebar folds say otherwise; a
-    // folder is open when `expanded` holds it.
-    bool isExpanded(const std::string& root, const std::string& path) const;
-    // Opens a closed node or closes an open one; a folder opened without a
-    // listing starts its read (errors reported), a cached one shows at once.
-    void toggleExpanded(const std::string& root, const std::string& path);
+    bool isExpanded(const std::string& root, const std::string& path) const override;
+    void toggleExpanded(const std::string& root, const std::string& path) override;
     // Keeps the open folders under `previous` and opens those of `current`
     // (none for a project this window has not shown).
     void restoreExpanded(const std::optional<std::string>& previous, const std::optional<std::string>& current);
@@ -102,21 +94,11 @@ public:
     // The project's pins; an older box-wide list when the project has none.
     void loadPinnedFiles();
     void savePinnedFiles();
-    // Unpins a pinned file where it stands, else pins it last; then saves.
-    void togglePin(const FileRef& file);
+    void togglePin(const FileRef& file) override;
 
-    // The search scope of each root, read and changed on the box.
-    SearchScopes& scopes() const { return *scopes_; }
+    SearchScopes& scopes() const override { return *scopes_; }
 
-    // Deletes the root on the box; then the projects, the pins and the
-    // roots follow. A refusal is reported and changes nothing.
-    QCoro::Task<> removeFileRoot(std::string rootId);
-
-Q_SIGNALS:
-    void listingsChanged();
-    void expandedChanged();
-    void loadingChanged();
-    void pinnedChanged();
+    QCoro::Task<> removeFileRoot(std::string rootId) override;
 
 private:
     enum class Outcome { Entries, Gone, Failed };

@@ -7,15 +7,15 @@
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/files/FileRef.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/scope/files/FileRef.h"
 
 namespace tolvan::ui {
 
 SearchScopes::SearchScopes(Reporter& reporter, FileTree& tree, ClientCalls calls, QObject* parent)
-    : QObject(parent), reporter_(reporter), tree_(tree), calls_(std::move(calls)) {}
+    : SearchScopeControls(parent), reporter_(reporter), tree_(tree), calls_(std::move(calls)) {}
 
 std::optional<SearchScopeInfo> SearchScopes::searchScopeInfo(const std::string& rootId) const {
     const auto found = searchScopes_.find(gitMainCheckoutPath(rootId));

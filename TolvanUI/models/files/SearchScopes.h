@@ -20,6 +20,7 @@
 #include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/files/SearchScopeControls.h"
 
 namespace tolvan {
 struct FileEntry;
@@ -32,32 +33,20 @@ class FileTree;
 class Reporter;
 struct SearchScopeAction;
 
-class SearchScopes : public QObject {
+class SearchScopes final : public SearchScopeControls {
     Q_OBJECT
 public:
-    using Change = std::function<void(SearchScope&)>;
-
     SearchScopes(Reporter& reporter, FileTree& tree, ClientCalls calls, QObject* parent = nullptr);
 
     // The box's last answer per scope key.
     const std::map<std::string, SearchScopeInfo>& searchScopes() const { return searchScopes_; }
-    // The cached answer of the root's scope; none before it was read.
-    std::optional<SearchScopeInfo> searchScopeInfo(const std::string& rootId) const;
-    // Reads the root's scope; "unsupported" clears it quietly, any other
-    // failure is reported and keeps what was cached.
-    QCoro::Task<> loadSearchScope(std::string rootId);
-    // The box answered the root's last read with "unsupported".
-    bool unsupported(const std::string& rootId) const;
-    // Changes the root's scope on a fresh read of it, then rereads the
-    // listings of that scope one after the other. A failure is reported and
-    // ends the change with nothing stored.
-    QCoro::Task<> updateSearchScope(std::string rootId, Change change);
+    std::optional<SearchScopeInfo> searchScopeInfo(const std::string& rootId) const override;
+    QCoro::Task<> loadSearchScope(std::string rootId) override;
+    bool unsupported(const std::string& rootId) const override;
+    QCoro::Task<> updateSearchScope(std::string rootId, Change change) override;
     // The folder menu's entry for a listed folder; none when the scope
     // cannot bring it in or take it out by itself.
     static std::optional<SearchScopeAction> searchScopeMenuItem(const FileEntry& folder);
-
-Q_SIGNALS:
-    void searchScopesChanged();
 
 private:
     void store(const std::string& key, std::optional<SearchScopeInfo> info);

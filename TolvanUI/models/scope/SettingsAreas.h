@@ -14,7 +14,7 @@ class ClientCalls;
 class Clock;
 class ComposeServices;
 class ConnectionControls;
-class FileTree;
+class FileTreeControls;
 class FolderAdds;
 class GitReads;
 class GitStepAreas;
@@ -30,7 +30,7 @@ struct SettingsAreas {
     ProjectList& projects;
     GitReads& git;
     GitStepAreas& gitSteps;
-    FileTree& tree;
+    FileTreeControls& tree;
     ConnectionControls& schemas;
     ComposeServices& compose;
     FolderAdds& folderAdding;

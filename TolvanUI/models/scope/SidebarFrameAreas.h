@@ -6,7 +6,7 @@ namespace tolvan::ui {
 
 class CardLookup;
 class ConnectionControls;
-class FileTree;
+class FileTreeControls;
 class FolderAdding;
 class GitReads;
 class OpenCards;
@@ -21,7 +21,7 @@ struct SidebarFrameAreas {
     OpenCards& workspace;
     WindowPreferences& preferences;
     ConnectionControls& schemas;
-    FileTree& tree;
+    FileTreeControls& tree;
     FolderAdding& folderAdding;
     CardLookup& cards;
 };

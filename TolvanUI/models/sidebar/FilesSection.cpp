@@ -8,14 +8,14 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
-#include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/files/FileTreeControls.h"
+#include "TolvanUI/models/scope/files/SearchScopeControls.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 
@@ -42,7 +42,7 @@ FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<voi
       live_(&areas_.tree),
       system_(system),
       addFolder_(std::move(addFolder)) {
-    FileTree& tree = areas_.tree;
+    FileTreeControls& tree = areas_.tree;
     connect(&areas_.projects, &ProjectList::scopeChanged, this, [this] {
         scheduleRefresh();
         // Another project or another set of repositories: the roots again.
@@ -52,10 +52,10 @@ FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<voi
         ++marksGeneration_;
         scheduleRefresh();
     });
-    connect(&tree, &FileTree::listingsChanged, this, &FilesSection::scheduleRefresh);
-    connect(&tree, &FileTree::expandedChanged, this, &FilesSection::scheduleRefresh);
-    connect(&tree, &FileTree::loadingChanged, this, &FilesSection::scheduleRefresh);
-    connect(&tree, &FileTree::pinnedChanged, this, [this] {
+    connect(&tree, &FileTreeControls::listingsChanged, this, &FilesSection::scheduleRefresh);
+    connect(&tree, &FileTreeControls::expandedChanged, this, &FilesSection::scheduleRefresh);
+    connect(&tree, &FileTreeControls::loadingChanged, this, &FilesSection::scheduleRefresh);
+    connect(&tree, &FileTreeControls::pinnedChanged, this, [this] {
         ++pinsGeneration_;
         scheduleRefresh();
     });
@@ -83,7 +83,7 @@ void FilesSection::refresh() {
     // Off screen the rows wait: they are built when the list comes on
     // screen, so a hidden list does no work as listings change.
     if (!live_ || !shown_) return;
-    const FileTree& tree = areas_.tree;
+    const FileTreeControls& tree = areas_.tree;
     // One set of marks per root for the whole build: its folders share it.
     std::map<std::string, FileRowMarks> marksOfRoot;
     const auto marks = [this, &marksOfRoot](const std::string& rootId) {
@@ -143,7 +143,7 @@ void FilesSection::loadRoots() {
     if (!live_) return;
     std::vector<std::string> ids;
     for (const GitRepo& repo : areas_.projects.repos()) ids.push_back(repo.id);
-    QPointer<FileTree> live(live_);
+    QPointer<FileTreeControls> live(live_);
     std::function<QCoro::Task<>()> load = areas_.loadFileRoots;
     // Restarted only for another list of repositories, or after going off screen.
     rootsLoad_.restart(ids, [live, load](CancelToken) -> QCoro::Task<> {
@@ -204,7 +204,7 @@ std::vector<MenuItemData> FilesSection::menu(int index) const {
 
 void FilesSection::choose(const QString& commandId, const SidebarRow& row) {
     if (!live_) return;
-    FileTree& tree = areas_.tree;
+    FileTreeControls& tree = areas_.tree;
     if (commandId == QLatin1String(FilesSectionRows::kReload)) {
         auto reading = tree.reread(row.rootId, row.kind == SidebarRow::Kind::Root ? std::string() : row.path, false);
     } else if (commandId == QLatin1String(FilesSectionRows::kCopyPath)) {

@@ -30,7 +30,7 @@
 namespace tolvan::ui {
 
 class CardLookup;
-class FileTree;
+class FileTreeControls;
 class GitReads;
 class ProjectList;
 class SidebarControls;
@@ -48,7 +48,7 @@ public:
     // The window's areas the section reads and acts through; `loadFileRoots`
     // reads the box's folder roots again.
     struct Areas {
-        FileTree& tree;
+        FileTreeControls& tree;
         ProjectList& projects;
         GitReads& git;
         SidebarControls& sidebar;
@@ -98,7 +98,7 @@ private:
     const FileEntry* entryOf(const SidebarRow& row) const;
 
     Areas areas_;
-    QPointer<FileTree> live_;  // gone with the window
+    QPointer<FileTreeControls> live_;  // gone with the window
     SystemActions& system_;
     std::function<void()> addFolder_;
     MarksOf marks_;

@@ -17,8 +17,8 @@
 #include <QString>
 
 #include "TolvanCore/files/FileEntry.h"
-#include "TolvanUI/models/files/FileRef.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
+#include "TolvanUI/models/scope/files/FileRef.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 #include "TolvanUI/models/theme/PaletteColors.h"
 

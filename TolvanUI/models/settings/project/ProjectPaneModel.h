@@ -30,7 +30,7 @@ namespace tolvan::ui {
 
 class ComposeServices;
 class ConnectionControls;
-class FileTree;
+class FileTreeControls;
 class GitReads;
 class GitStepAreas;
 class ProjectList;
@@ -49,7 +49,7 @@ public:
         ProjectList& projects;
         GitReads& git;
         GitStepAreas& gitSteps;
-        FileTree& tree;
+        FileTreeControls& tree;
         ConnectionControls& schemas;
         ComposeServices& compose;
         Clock& clock;
@@ -120,7 +120,7 @@ private:
     QPointer<ProjectList> projects_;
     QPointer<GitReads> git_;
     QPointer<GitStepAreas> gitSteps_;
-    QPointer<FileTree> tree_;
+    QPointer<FileTreeControls> tree_;
     QPointer<ConnectionControls> schemas_;
     QPointer<ComposeServices> compose_;
     Clock& clock_;

@@ -16,14 +16,14 @@
 
 #include "TolvanCore/tasks/ShellEcosystems.h"
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
-#include "TolvanUI/models/files/FileTree.h"
-#include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/files/FileTreeControls.h"
+#include "TolvanUI/models/scope/files/SearchScopeControls.h"
 #include "TolvanUI/models/settings/project/ProjectCompose.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
@@ -196,7 +196,8 @@ ProjectPaneView::ProjectPaneView(const SettingsAreas& areas, std::unique_ptr<Pro
     connect(projects_, &ProjectList::scopeChanged, this, redraw);
     connect(&areas.git, &GitReads::refsChanged, this, [this] { rebuildMembers(true); });
     connect(&areas.compose, &ComposeServices::statusesChanged, this, [this] { rebuildCompose(); });
-    connect(&areas.tree.scopes(), &SearchScopes::searchScopesChanged, this, &ProjectPaneView::updateScopeFooters);
+    connect(&areas.tree.scopes(), &SearchScopeControls::searchScopesChanged, this,
+            &ProjectPaneView::updateScopeFooters);
     connect(pane_.get(), &ProjectPaneModel::saveErrorChanged, this, &ProjectPaneView::showError);
     redraw();
     updateScopeFooters();

@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "TolvanCore/files/SearchScope.h"
-#include "TolvanUI/models/files/FileTree.h"
-#include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/files/FileTreeControls.h"
+#include "TolvanUI/models/scope/files/SearchScopeControls.h"
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
 #include "TolvanUI/views/design/LayoutClear.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -43,16 +43,16 @@ QWidget* searchScopeTwoLines(QLabel* first, QLabel* second) {
     return block;
 }
 
-void searchScopeChange(SearchScopes& window, const std::string& root, SearchScopeRows::Change change) {
-    TaskHandle<>::start(
-        [scopes = QPointer<SearchScopes>(&window), root, change = std::move(change)](CancelToken) -> QCoro::Task<> {
-            if (scopes) co_await scopes->updateSearchScope(root, change);
-        });
+void searchScopeChange(SearchScopeControls& window, const std::string& root, SearchScopeRows::Change change) {
+    TaskHandle<>::start([scopes = QPointer<SearchScopeControls>(&window), root,
+                         change = std::move(change)](CancelToken) -> QCoro::Task<> {
+        if (scopes) co_await scopes->updateSearchScope(root, change);
+    });
 }
 
 }  // namespace
 
-SearchScopeSectionView::SearchScopeSectionView(SearchScopes& scopes, FileRoot root, QWidget* parent)
+SearchScopeSectionView::SearchScopeSectionView(SearchScopeControls& scopes, FileRoot root, QWidget* parent)
     : QWidget(parent), scopes_(scopes), root_(std::move(root)) {
     setObjectName(QStringLiteral("searchScope:") + QString::fromStdString(root_.id));
     auto* column = new QVBoxLayout(this);
@@ -84,11 +84,12 @@ SearchScopeSectionView::SearchScopeSectionView(SearchScopes& scopes, FileRoot ro
     connect(adding_, &QLineEdit::returnPressed, this, &SearchScopeSectionView::addTyped);
     connect(exclude_, &QPushButton::clicked, this, &SearchScopeSectionView::addTyped);
 
-    connect(&scopes_, &SearchScopes::searchScopesChanged, this, &SearchScopeSectionView::rebuild);
+    connect(&scopes_, &SearchScopeControls::searchScopesChanged, this, &SearchScopeSectionView::rebuild);
     rebuild();
-    TaskHandle<>::start([scopes = QPointer<SearchScopes>(&scopes_), id = root_.id](CancelToken) -> QCoro::Task<> {
-        if (scopes) co_await scopes->loadSearchScope(id);
-    });
+    TaskHandle<>::start(
+        [scopes = QPointer<SearchScopeControls>(&scopes_), id = root_.id](CancelToken) -> QCoro::Task<> {
+            if (scopes) co_await scopes->loadSearchScope(id);
+        });
 }
 
 void SearchScopeSectionView::addTyped() {
@@ -100,7 +101,7 @@ void SearchScopeSectionView::addTyped() {
 
 void SearchScopeSectionView::rebuild() {
     clearLayout(content_);
-    const SearchScopes& scopes = scopes_;
+    const SearchScopeControls& scopes = scopes_;
     const std::optional<SearchScopeInfo> info = scopes.searchScopeInfo(root_.id);
     addRow_->setVisible(info.has_value());
     if (!info) {

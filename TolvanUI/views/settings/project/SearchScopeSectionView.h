@@ -15,12 +15,12 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class SearchScopes;
+class SearchScopeControls;
 
 class SearchScopeSectionView : public QWidget {
     Q_OBJECT
 public:
-    SearchScopeSectionView(SearchScopes& scopes, FileRoot root, QWidget* parent = nullptr);
+    SearchScopeSectionView(SearchScopeControls& scopes, FileRoot root, QWidget* parent = nullptr);
 
     const FileRoot& root() const { return root_; }
     QLineEdit* addField() const { return adding_; }
@@ -31,7 +31,7 @@ public:
 private:
     void rebuild();
 
-    SearchScopes& scopes_;
+    SearchScopeControls& scopes_;
     FileRoot root_;
     QVBoxLayout* content_ = nullptr;
     QWidget* addRow_ = nullptr;

@@ -15,7 +15,7 @@
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/files/FileRef.h"
+#include "TolvanUI/models/scope/files/FileRef.h"
 #include "tests/TolvanUI/support/BoxHarness.h"
 
 namespace tolvan::ui::testing {
