@@ -401,9 +401,15 @@ struct KeymapChordsRun {
             view->editor()->setText(select);
         queryModel().text().setSql(select);
         queryModel().text().setSelection(SQLRange{0, 0});
-        // The sync may have built the card anew from the box's copy, with
-        // no result yet.
-        if (queryModel().result().generation() != before.queryRuns || queryModel().result().generation() == 0) {
+        // Runs it again unless the card shows that run's finished grid: the
+        // row may have run other SQL or cancelled a run (a cancel after the
+        // box answered keeps the run's generation and shows no grid), and
+        // the sync may have built the card anew from the box's copy, with no
+        // result yet.
+        const QueryCardResult& result = queryModel().result();
+        const bool showsSelect = result.ran() && result.ran()->sql == select.toStdString() && result.state() &&
+                                 result.state()->complete() && !queryModel().pages().grid().columns.empty();
+        if (!showsSelect || result.generation() != before.queryRuns || result.generation() == 0) {
             auto again = queryModel().runs().runStatement();
             ASSERT_TRUE(eventually([&] { return !queryModel().isRunning(); }));
         }
@@ -563,7 +569,9 @@ TEST(KeymapChordsEndToEnd, EveryChordRunsItsCommandOrLeavesTheKeyToTheWidgetWith
               TaskHandle<>::start([q = QPointer<QueryCardModel>(&q)](CancelToken) -> QCoro::Task<> {
                   if (q) co_await q->runs().runStatement();
               });
-              ASSERT_TRUE(eventually([&] { return q.isRunning(); }));
+              // The box has answered and still runs it: the key then
+              // cancels a result the box holds, as a user's does.
+              ASSERT_TRUE(eventually([&] { return q.result().resultID() && q.isRunning(); }));
           },
           [](const Seen& b, const Seen& a) { return b.queryRunning && !a.queryRunning; }}},
         {"sql.history", {inQuery, nullptr, [](const Seen& b, const Seen& a) { return a.history && !b.history; }}},
