@@ -43,14 +43,6 @@ public:
     static constexpr int kLogLines = 200;
     static constexpr std::chrono::seconds kProbeRest{30};
 
-    // A folder root of the project with a stack: its id, name and status.
-    struct Stack {
-        std::string root;
-        std::string name;
-        ComposeStatus status;
-        bool operator==(const Stack&) const = default;
-    };
-
     ComposeStacks(ProjectList& projects, Reporter& reporter, Workspace& workspace, const ConnectionSchemas& schemas,
                   ClientCalls calls, Clock& clock, QObject* parent = nullptr);
     ~ComposeStacks() override;
@@ -60,8 +52,7 @@ public:
 
     const std::map<std::string, ComposeStatus>& statuses() const { return statuses_; }
     const ComposeStatus* status(const std::string& rootId) const override;
-    // The project's roots, in their order, whose status names a compose file.
-    std::vector<Stack> stacks() const;
+    std::vector<Stack> stacks() const override;
     // Some stack's containers were reported by docker.
     bool hasLive() const;
 
@@ -83,8 +74,7 @@ public:
 
     // The last kLogLines log lines.
     std::shared_ptr<WorkspaceCard> openLogs(const std::string& rootId, const std::string& service) override;
-    // An empty shell card in the root whose next command runs inside `service`.
-    std::shared_ptr<WorkspaceCard> openShellIn(const std::string& rootId, const std::string& service);
+    std::shared_ptr<WorkspaceCard> openShellIn(const std::string& rootId, const std::string& service) override;
 
     std::optional<std::string> defaultService(const std::string& ecosystem, const std::string& rootId) const override;
     QCoro::Task<> setDefault(std::string ecosystem, std::optional<std::string> service) override;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QCoroTask>
 
@@ -37,8 +38,18 @@ public:
         bool operator==(const Match&) const = default;
     };
 
+    // A folder root of the project with a stack: its id, name and status.
+    struct Stack {
+        std::string root;
+        std::string name;
+        ComposeStatus status;
+        bool operator==(const Stack&) const = default;
+    };
+
     using SidebarCompose::SidebarCompose;
 
+    // The project's roots, in their order, whose status names a compose file.
+    virtual std::vector<Stack> stacks() const = 0;
     // None while the box has given no status for the root.
     virtual const ComposeStatus* status(const std::string& rootId) const = 0;
     // An action on the root's service is in flight, whatever its verb.
@@ -58,6 +69,8 @@ public:
     // A shell card in the root running the service's last log lines,
     // focused; none (with the banner) where shell commands are off.
     virtual std::shared_ptr<WorkspaceCard> openLogs(const std::string& rootId, const std::string& service) = 0;
+    // An empty shell card in the root whose next command runs inside `service`.
+    virtual std::shared_ptr<WorkspaceCard> openShellIn(const std::string& rootId, const std::string& service) = 0;
 
     // The project's default service for the tooling, when the root's stack has it.
     virtual std::optional<std::string> defaultService(const std::string& ecosystem,

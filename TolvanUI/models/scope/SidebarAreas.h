@@ -13,7 +13,7 @@
 namespace tolvan::ui {
 
 class Clock;
-class ComposeStacks;
+class ComposeServices;
 class FolderAdds;
 class GitReads;
 class LanguageControls;
@@ -24,7 +24,7 @@ class ProjectScope;
 class SidebarControls;
 class WindowChoices;
 class WorkspaceList;
-class WorkspaceSwitching;
+class WorkspaceSwitches;
 class WorkspaceSync;
 
 struct SidebarAreas {
@@ -36,9 +36,9 @@ struct SidebarAreas {
     OpenCards& workspace;
     WorkspaceList& workspaceList;
     WorkspaceSync& sync;
-    WorkspaceSwitching& switching;
+    WorkspaceSwitches& switching;
     WindowChoices& preferences;
-    ComposeStacks& compose;
+    ComposeServices& compose;
     LanguageControls& languages;
     FolderAdds& folderAdding;
     Prefs& prefs;

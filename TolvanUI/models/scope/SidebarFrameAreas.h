@@ -7,22 +7,22 @@ namespace tolvan::ui {
 class CardLookup;
 class ConnectionControls;
 class FileTreeControls;
-class FolderAdding;
+class FolderAdds;
 class GitReads;
 class OpenCards;
 class ProjectList;
 class SidebarControls;
-class WindowPreferences;
+class WindowChoices;
 
 struct SidebarFrameAreas {
     SidebarControls& sidebar;
     ProjectList& projects;  // its connections, and the scope the tabs read
     GitReads& git;
     OpenCards& workspace;
-    WindowPreferences& preferences;
+    WindowChoices& preferences;
     ConnectionControls& schemas;
     FileTreeControls& tree;
-    FolderAdding& folderAdding;
+    FolderAdds& folderAdding;
     CardLookup& cards;
 };
 

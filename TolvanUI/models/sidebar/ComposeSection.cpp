@@ -5,15 +5,15 @@
 #include <QStringList>
 
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/ComposeServices.h"
 
 namespace tolvan::ui {
 
 ComposeSection::ComposeSection(Areas areas, QObject* parent) : QObject(parent), areas_(areas), live_(&areas.compose) {
-    connect(&areas_.compose, &ComposeStacks::statusesChanged, this, &ComposeSection::rowsChanged);
-    connect(&areas_.compose, &ComposeStacks::busyChanged, this, &ComposeSection::rowsChanged);
+    connect(&areas_.compose, &ComposeServices::statusesChanged, this, &ComposeSection::rowsChanged);
+    connect(&areas_.compose, &ComposeServices::busyChanged, this, &ComposeSection::rowsChanged);
     connect(&areas_.projects, &ProjectList::scopeChanged, this, &ComposeSection::rowsChanged);
     connect(&areas_.projects, &ProjectList::projectsChanged, this, &ComposeSection::rowsChanged);
     connect(&areas_.prefs, &Prefs::changed, this, [this](const QString& key) {
@@ -48,11 +48,11 @@ QString ComposeSection::upSummary(const ComposeStatus& status) {
 std::vector<ComposeRowData> ComposeSection::rows() const {
     std::vector<ComposeRowData> rows;
     if (!live_) return rows;
-    const ComposeStacks& compose = areas_.compose;
+    const ComposeServices& compose = areas_.compose;
     const auto stacks = compose.stacks();
     const auto foldedIds = folded();
     const bool named = stacks.size() > 1 || areas_.projects.roots().size() > 1;
-    for (const ComposeStacks::Stack& stack : stacks) {
+    for (const ComposeServices::Stack& stack : stacks) {
         ComposeRowData header;
         header.kind = ComposeRowData::Kind::Stack;
         header.root = stack.root;
@@ -99,7 +99,7 @@ std::vector<ComposeRowData> ComposeSection::rows() const {
 }
 
 void ComposeSection::reload(const std::string& rootId) {
-    if (live_) auto started = areas_.compose.load(rootId);
+    if (live_) auto started = areas_.compose.loadComposeStatus(rootId);
 }
 
 std::vector<MenuItemData> ComposeSection::menu(const std::string& rootId, const std::string& service) const {
@@ -136,7 +136,7 @@ void ComposeSection::choose(const QString& commandId, const std::string& rootId,
         return item.id == commandId && item.enabled && !commandId.isEmpty();
     });
     if (!offered) return;
-    ComposeStacks& compose = areas_.compose;
+    ComposeServices& compose = areas_.compose;
     if (commandId == QLatin1String(kLogs)) compose.openLogs(rootId, service);
     else if (commandId == QLatin1String(kShell)) compose.openShellIn(rootId, service);
     else if (commandId == QLatin1String(kStart)) auto started = compose.runAction(rootId, service, ComposeVerb::Start);

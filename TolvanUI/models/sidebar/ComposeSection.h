@@ -24,7 +24,7 @@ struct ComposeStatus;
 
 namespace tolvan::ui {
 
-class ComposeStacks;
+class ComposeServices;
 class Prefs;
 class ProjectList;
 
@@ -65,7 +65,7 @@ public:
 
     // The window's areas the section reads and acts through.
     struct Areas {
-        ComposeStacks& compose;
+        ComposeServices& compose;
         ProjectList& projects;
         Prefs& prefs;
     };
@@ -95,7 +95,7 @@ Q_SIGNALS:
 
 private:
     Areas areas_;
-    QPointer<ComposeStacks> live_;  // gone with the window
+    QPointer<ComposeServices> live_;  // gone with the window
     std::optional<StopTarget> stopping_;
 };
 

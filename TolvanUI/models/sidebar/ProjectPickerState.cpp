@@ -4,8 +4,8 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
+#include "TolvanUI/models/scope/workspace/WorkspaceSwitches.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
-#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 
 namespace tolvan::ui {
 namespace {

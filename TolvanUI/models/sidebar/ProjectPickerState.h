@@ -29,7 +29,7 @@ class Prefs;
 class ProjectList;
 class SidebarControls;
 class SystemActions;
-class WorkspaceSwitching;
+class WorkspaceSwitches;
 
 class ProjectPickerState : public QObject {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     // `newProjectFromFolder` makes a project of one picked folder.
     struct Areas {
         ProjectList& projects;
-        WorkspaceSwitching& switching;
+        WorkspaceSwitches& switching;
         SidebarControls& sidebar;
         QString boxName;
         std::function<QCoro::Task<>(std::string path)> newProjectFromFolder;
@@ -88,7 +88,7 @@ private:
     ProjectPickerMenu::Facts facts() const;
 
     Areas areas_;
-    QPointer<WorkspaceSwitching> live_;  // gone with the window
+    QPointer<WorkspaceSwitches> live_;  // gone with the window
     Prefs& prefs_;
     SystemActions& system_;
     WindowActions actions_;

@@ -6,9 +6,9 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/RelativeTime.h"
 #include "TolvanUI/models/scope/OpenCards.h"
+#include "TolvanUI/models/scope/workspace/WorkspaceSwitches.h"
 #include "TolvanUI/models/sidebar/SidebarCount.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
-#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 
 namespace tolvan::ui {

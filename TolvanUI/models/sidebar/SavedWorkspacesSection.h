@@ -24,7 +24,7 @@ class Clock;
 class OpenCards;
 class Prefs;
 class WorkspaceList;
-class WorkspaceSwitching;
+class WorkspaceSwitches;
 class WorkspaceSync;
 
 struct WorkspaceRowData {
@@ -54,7 +54,7 @@ public:
     struct Areas {
         WorkspaceList& list;
         WorkspaceSync& sync;
-        WorkspaceSwitching& switching;
+        WorkspaceSwitches& switching;
         OpenCards& workspace;
         Prefs& prefs;
         Clock& clock;

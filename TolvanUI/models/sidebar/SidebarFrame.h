@@ -75,7 +75,7 @@ private:
 
     Areas areas_;
     QPointer<SidebarControls> window_;
-    QPointer<FolderAdding> adding_;
+    QPointer<FolderAdds> adding_;
     SystemActions& system_;
     QPointer<ConnectionFiles> files_;
     std::optional<SidebarTab> only_;

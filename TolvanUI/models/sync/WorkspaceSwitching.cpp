@@ -29,7 +29,7 @@ WorkspaceSwitching::WorkspaceSwitching(ClientCalls calls, Clock& clock, Workspac
                                        Workspace& workspace, Reporter& reporter, WorkspaceList& list,
                                        RecentItems& recent, GitState& git, RestoreProject restoreProject,
                                        QObject* parent)
-    : QObject(parent),
+    : WorkspaceSwitches(parent),
       calls_(std::move(calls)),
       clock_(clock),
       sync_(sync),

@@ -19,6 +19,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/workspace/WorkspaceSwitches.h"
 
 namespace tolvan::ui {
 
@@ -31,7 +32,7 @@ class Workspace;
 class WorkspaceList;
 class WorkspaceSync;
 
-class WorkspaceSwitching : public QObject {
+class WorkspaceSwitching final : public WorkspaceSwitches {
     Q_OBJECT
 public:
     // Restores what this computer keeps of the project just entered (pinned
@@ -42,16 +43,16 @@ public:
                        Workspace& workspace, Reporter& reporter, WorkspaceList& list, RecentItems& recent,
                        GitState& git, RestoreProject restoreProject, QObject* parent = nullptr);
 
-    QCoro::Task<bool> openWorkspace(Uuid id, bool saveFirst);
-    QCoro::Task<> newWorkspace();
+    QCoro::Task<bool> openWorkspace(Uuid id, bool saveFirst) override;
+    QCoro::Task<> newWorkspace() override;
     QCoro::Task<> leaveDeletedWorkspace();
     QCoro::Task<std::expected<Uuid, APIError>> replacementWorkspace(Uuid leaving);
-    QCoro::Task<> renameWorkspace(Uuid id, QString newTitle);
-    QCoro::Task<> deleteWorkspace(Uuid id);
+    QCoro::Task<> renameWorkspace(Uuid id, QString newTitle) override;
+    QCoro::Task<> deleteWorkspace(Uuid id) override;
 
-    QCoro::Task<> switchProject(std::string id);
-    QCoro::Task<std::optional<std::string>> newProject(QString name);
-    QCoro::Task<> deleteProject(std::string id);
+    QCoro::Task<> switchProject(std::string id) override;
+    QCoro::Task<std::optional<std::string>> newProject(QString name) override;
+    QCoro::Task<> deleteProject(std::string id) override;
 
 private:
     Timestamp wallNow() const;

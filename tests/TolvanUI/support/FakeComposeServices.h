@@ -2,7 +2,7 @@
 // The compose stacks for the tests of a part that reads or acts on them: the
 // statuses, busy services, shell permissions, connection matches and
 // tooling defaults the test sets (store() announces a status with both
-// change signals), and each load, probe, action, logs card and default
+// change signals), and each load, probe, action, logs and shell card and default
 // asked for, recorded in order; an action or a default changes nothing by
 // itself. Asks no box. GUI thread only.
 
@@ -34,6 +34,13 @@ public:
     }
 
     const std::map<std::string, ComposeStatus>& composeStacks() const override { return statuses; }
+    // The stored statuses that name a compose file, by root id, each named by its id.
+    std::vector<Stack> stacks() const override {
+        std::vector<Stack> list;
+        for (const auto& [root, status] : statuses)
+            if (status.hasCompose()) list.push_back({root, root, status});
+        return list;
+    }
     QCoro::Task<> loadComposeStatus(std::string rootId) override {
         loads.push_back(std::move(rootId));
         co_return;
@@ -62,6 +69,10 @@ public:
         logs.emplace_back(rootId, service);
         return nullptr;
     }
+    std::shared_ptr<WorkspaceCard> openShellIn(const std::string& rootId, const std::string& service) override {
+        shells.emplace_back(rootId, service);
+        return nullptr;
+    }
     std::optional<std::string> defaultService(const std::string& ecosystem, const std::string& rootId) const override {
         const auto found = defaults.find(ecosystem);
         if (found == defaults.end()) return std::nullopt;
@@ -83,6 +94,7 @@ public:
     int probes = 0;
     std::vector<Action> actions;
     std::vector<std::pair<std::string, std::string>> logs;
+    std::vector<std::pair<std::string, std::string>> shells;
     std::vector<std::pair<std::string, std::optional<std::string>>> defaultsSet;
 };
 
