@@ -31,6 +31,112 @@ struct CardPayloads {
 };
 }  // namespace detail
 
+// The payloads, one per row, named <row>Payload and spelled CardBody::<row>
+// by callers. They stand before CardBody, not inside it, so that each is a
+// complete type where CardBody's variant is declared: a struct nested in
+// CardBody is not default-constructible until CardBody is complete, so a
+// default member initializer in the first payload would delete the variant's
+// default constructor, and CardBody's. Each lists its wire fields for
+// RecordCoding's encodeRecord and decodeRecord (CardBody.cpp).
+struct NotePayload {
+    std::string text;
+    bool operator==(const NotePayload&) const = default;
+    template <class V, class Field>
+    static void fields(V& v, Field& field) {
+        field("text", v.text);
+    }
+};
+struct SqlPayload {
+    std::string connection;
+    std::string query;
+    std::optional<QueryResult> result;
+    bool operator==(const SqlPayload&) const = default;
+    template <class V, class Field>
+    static void fields(V& v, Field& field) {
+        field("connection", v.connection);
+        field("query", v.query);
+        field("result", v.result);
+    }
+};
+struct DiffPayload {
+    std::string repo;
+    std::string from;
+    std::string to;
+    std::vector<std::string> viewed;  // absent on the wire reads as empty
+    std::optional<std::string> message;
+    bool operator==(const DiffPayload&) const = default;
+    template <class V, class Field>
+    static void fields(V& v, Field& field) {
+        field("repo", v.repo);
+        field("from", v.from);
+        field("to", v.to);
+        field("viewed", v.viewed, kDefaulted);  // written always, also as []
+        field("message", v.message);
+    }
+};
+struct FilePayload {
+    std::string root;
+    std::string path;
+    std::optional<FileDraft> draft;
+    bool operator==(const FilePayload&) const = default;
+    template <class V, class Field>
+    static void fields(V& v, Field& field) {
+        field("root", v.root);
+        field("path", v.path);
+        field("draft", v.draft);
+    }
+};
+struct TablePayload {
+    std::string connection;
+    std::string schema;
+    std::string table;
+    std::vector<Filter> filters;
+    std::optional<SortKey> sort;
+    bool operator==(const TablePayload&) const = default;
+    template <class V, class Field>
+    static void fields(V& v, Field& field) {
+        field("connection", v.connection);
+        field("schema", v.schema);
+        field("table", v.table);
+        field("filters", v.filters);  // required: an empty list is written as []
+        field("sort", v.sort);
+    }
+};
+struct LogPayload {
+    std::string repo;
+    std::string ref;
+    std::optional<std::string> path;
+    std::optional<std::string> q;
+    bool operator==(const LogPayload&) const = default;
+    template <class V, class Field>
+    static void fields(V& v, Field& field) {
+        field("repo", v.repo);
+        field("ref", v.ref);
+        field("path", v.path);
+        field("q", v.q);
+    }
+};
+struct ShellPayload {
+    std::string root;
+    std::string command;
+    std::optional<std::int64_t> timeout;  // seconds
+    std::vector<ShellRun> runs;           // absent on the wire reads as empty
+    std::optional<ShellEdit> edit;
+    std::optional<std::string> dir;
+    std::optional<std::string> service;
+    bool operator==(const ShellPayload&) const = default;
+    template <class V, class Field>
+    static void fields(V& v, Field& field) {
+        field("root", v.root);
+        field("command", v.command);
+        field("timeout", v.timeout);
+        field("runs", v.runs, kDefaulted);  // written only when not empty, see to_json
+        field("edit", v.edit);
+        field("dir", v.dir);
+        field("service", v.service);
+    }
+};
+
 struct CardBody {
     // In the order of the rows, which is the order of the alternatives of `value`.
     enum class Kind {
@@ -39,106 +145,14 @@ struct CardBody {
 #undef TOLVAN_CARD_KIND
     };
 
-    // Each payload's fields on the wire, for RecordCoding's encodeRecord and
-    // decodeRecord (CardBody.cpp), written beside the struct they read.
-    struct Note {
-        std::string text;
-        bool operator==(const Note&) const = default;
-        template <class V, class Field>
-        static void fields(V& v, Field& field) {
-            field("text", v.text);
-        }
-    };
-    struct Sql {
-        std::string connection;
-        std::string query;
-        std::optional<QueryResult> result;
-        bool operator==(const Sql&) const = default;
-        template <class V, class Field>
-        static void fields(V& v, Field& field) {
-            field("connection", v.connection);
-            field("query", v.query);
-            field("result", v.result);
-        }
-    };
-    struct Diff {
-        std::string repo;
-        std::string from;
-        std::string to;
-        std::vector<std::string> viewed;  // absent on the wire reads as empty
-        std::optional<std::string> message;
-        bool operator==(const Diff&) const = default;
-        template <class V, class Field>
-        static void fields(V& v, Field& field) {
-            field("repo", v.repo);
-            field("from", v.from);
-            field("to", v.to);
-            field("viewed", v.viewed, kDefaulted);  // written always, also as []
-            field("message", v.message);
-        }
-    };
-    struct File {
-        std::string root;
-        std::string path;
-        std::optional<FileDraft> draft;
-        bool operator==(const File&) const = default;
-        template <class V, class Field>
-        static void fields(V& v, Field& field) {
-            field("root", v.root);
-            field("path", v.path);
-            field("draft", v.draft);
-        }
-    };
-    struct Table {
-        std::string connection;
-        std::string schema;
-        std::string table;
-        std::vector<Filter> filters;
-        std::optional<SortKey> sort;
-        bool operator==(const Table&) const = default;
-        template <class V, class Field>
-        static void fields(V& v, Field& field) {
-            field("connection", v.connection);
-            field("schema", v.schema);
-            field("table", v.table);
-            field("filters", v.filters);  // required: an empty list is written as []
-            field("sort", v.sort);
-        }
-    };
-    struct Log {
-        std::string repo;
-        std::string ref;
-        std::optional<std::string> path;
-        std::optional<std::string> q;
-        bool operator==(const Log&) const = default;
-        template <class V, class Field>
-        static void fields(V& v, Field& field) {
-            field("repo", v.repo);
-            field("ref", v.ref);
-            field("path", v.path);
-            field("q", v.q);
-        }
-    };
-    struct Shell {
-        std::string root;
-        std::string command;
-        std::optional<std::int64_t> timeout;  // seconds
-        std::vector<ShellRun> runs;           // absent on the wire reads as empty
-        std::optional<ShellEdit> edit;
-        std::optional<std::string> dir;
-        std::optional<std::string> service;
-        bool operator==(const Shell&) const = default;
-        template <class V, class Field>
-        static void fields(V& v, Field& field) {
-            field("root", v.root);
-            field("command", v.command);
-            field("timeout", v.timeout);
-            field("runs", v.runs, kDefaulted);  // written only when not empty, see to_json
-            field("edit", v.edit);
-            field("dir", v.dir);
-            field("service", v.service);
-        }
-    };
+    // The payloads under the names callers spell (CardBody::Note, ...).
+    using Note = NotePayload;
+    using Sql = SqlPayload;
+    using Diff = DiffPayload;
+    using File = FilePayload;
+    using Table = TablePayload;
+    using Log = LogPayload;
+    using Shell = ShellPayload;
 
     detail::CardPayloads<void
 #define TOLVAN_CARD_KIND(payload, wire, window) , payload

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "tests/TolvanCore/workspace/PinnedCardBody.h"
 
 namespace tolvan {
 namespace {
@@ -160,6 +161,21 @@ TEST(CardBodyEquality, NeedsSameKindAndPayload) {
     EXPECT_NE(withDraft, withoutDraft);
     const CardBody log{CardBody::Log{"r", "m"}};
     EXPECT_EQ(log, (CardBody{CardBody::Log{"r", "m"}}));
+}
+
+// A payload's field with a default initializer holds its default in a
+// default-constructed body, and takes part in copies and comparisons.
+TEST(CardBodyRecords, TakeFieldsWithDefaultInitializers) {
+    const testing::PinnedCardBody fresh;
+    const auto* note = std::get_if<testing::PinnedNotePayload>(&fresh.value);
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->pinned);
+
+    testing::PinnedCardBody copy = fresh;
+    EXPECT_EQ(copy, fresh);
+    std::get<testing::PinnedNotePayload>(copy.value).pinned = true;
+    EXPECT_NE(copy, fresh);
+    EXPECT_NE((testing::PinnedCardBody{CardBody::Log{"r", "m"}}), fresh);
 }
 
 }  // namespace
