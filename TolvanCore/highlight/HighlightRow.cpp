@@ -6,7 +6,7 @@ namespace {
 
 // The highlight part of every row, in the order of the syntax languages.
 #define TOLVAN_UNPAREN(...) __VA_ARGS__
-#define TOLVAN_LANGUAGE(language, name, title, files, highlight) {TOLVAN_UNPAREN highlight},
+#define TOLVAN_LANGUAGE(language, name, title, files, highlight, packs) {TOLVAN_UNPAREN highlight},
 const HighlightRow kHighlightRows[] = {
 #include "TolvanCore/text/LanguageRows.inc"
 };

@@ -53,7 +53,7 @@ struct LanguageNames {
 };
 
 #define TOLVAN_UNPAREN(...) __VA_ARGS__
-#define TOLVAN_LANGUAGE(language, name, title, files, highlight) {name, title, {TOLVAN_UNPAREN files}},
+#define TOLVAN_LANGUAGE(language, name, title, files, highlight, packs) {name, title, {TOLVAN_UNPAREN files}},
 const LanguageNames kLanguageNames[] = {
 #include "TolvanCore/text/LanguageRows.inc"
 };
@@ -76,6 +76,10 @@ std::optional<SyntaxLanguage> syntaxLanguageFromName(std::string_view name) {
 
 std::string_view syntaxLanguageTitle(SyntaxLanguage language) {
     return kLanguageNames[static_cast<std::size_t>(language)].title;
+}
+
+std::initializer_list<std::string_view> syntaxLanguageExtensions(SyntaxLanguage language) {
+    return kLanguageNames[static_cast<std::size_t>(language)].files.extensions;
 }
 
 SyntaxLanguage syntaxLanguageForFileName(std::u16string_view fileName) {

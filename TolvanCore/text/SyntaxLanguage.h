@@ -3,6 +3,7 @@
 // name. Plain enumeration; the functions are pure.
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ std::string_view syntaxLanguageName(SyntaxLanguage language);
 std::optional<SyntaxLanguage> syntaxLanguageFromName(std::string_view name);
 // What a person calls the language ("JS / TS", "C#", "Text").
 std::string_view syntaxLanguageTitle(SyntaxLanguage language);
+// The extensions (lower case, without the dot) that mean the language, in
+// its row's order. The list is the table's own, which lives as long as the
+// program, so a copy of it stays valid.
+std::initializer_list<std::string_view> syntaxLanguageExtensions(SyntaxLanguage language);
 
 // A file name or path to its language; unknown names are `plain`.
 SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName);

@@ -1,5 +1,5 @@
 // The language packs as the symbol machinery uses them, made from the rows
-// of the pack table (TolvanSymbols/packs/PackRows.inc): the
+// of the language table (TolvanCore/text/LanguageRows.inc): the
 // manifest's name and extensions, the tags queries, the declaration tables
 // and each pack's resolver and template rules.
 

@@ -11,37 +11,30 @@ namespace {
 
 using K = SymbolKind;
 
-// The packs of each row of the pack table.
+// The packs column of every row of the language table, in its order (a
+// language without packs has none).
 #define TOLVAN_UNPAREN(...) __VA_ARGS__
-#define TOLVAN_PACKS(language, packs) {TOLVAN_UNPAREN packs},
+#define TOLVAN_LANGUAGE(language, name, title, files, highlight, packs) {TOLVAN_UNPAREN packs},
 const std::initializer_list<PackRow> kPackRowsByLanguage[] = {
-#include "TolvanSymbols/packs/PackRows.inc"
+#include "TolvanCore/text/LanguageRows.inc"
 };
-#undef TOLVAN_PACKS
+#undef TOLVAN_LANGUAGE
 #undef TOLVAN_UNPAREN
 
-// The language each row is keyed by: every language once at most and in the
-// order of the syntax languages, so that the packs are defined, and tied
-// places in the manifest broken, in the language table's order.
-#define TOLVAN_PACKS(language, packs) SyntaxLanguage::language,
-constexpr SyntaxLanguage kPackLanguages[] = {
-#include "TolvanSymbols/packs/PackRows.inc"
-};
-#undef TOLVAN_PACKS
-
-constexpr bool inLanguageOrder() {
-    for (std::size_t i = 1; i < std::size(kPackLanguages); ++i)
-        if (kPackLanguages[i - 1] >= kPackLanguages[i]) return false;
-    return true;
-}
-static_assert(inLanguageOrder(), "the pack table's rows follow the language table's order, one row per language");
+static_assert(std::size(kPackRowsByLanguage) == kAllSyntaxLanguages.size());
 
 }  // namespace
 
 const std::vector<PackRow>& PackRow::all() {
     static const std::vector<PackRow> rows = [] {
         std::vector<PackRow> all;
-        for (const auto& packs : kPackRowsByLanguage) all.insert(all.end(), packs.begin(), packs.end());
+        for (std::size_t i = 0; i < std::size(kPackRowsByLanguage); ++i)
+            for (PackRow row : kPackRowsByLanguage[i]) {
+                // A pack that writes no extensions has its language's, so a
+                // language of one pack writes them once.
+                if (row.extensions.size() == 0) row.extensions = syntaxLanguageExtensions(kAllSyntaxLanguages[i]);
+                all.push_back(row);
+            }
         return all;
     }();
     return rows;
