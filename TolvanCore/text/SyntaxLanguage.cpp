@@ -62,6 +62,20 @@ const LanguageNames kLanguageNames[] = {
 
 static_assert(std::size(kLanguageNames) == kAllSyntaxLanguages.size());
 
+// The cases the build took from the table, against the rows: each row's case
+// is its place.
+constexpr SyntaxLanguage kRowCases[] = {
+#define TOLVAN_LANGUAGE(language, ...) SyntaxLanguage::language,
+#include "TolvanCore/text/LanguageRows.inc"
+#undef TOLVAN_LANGUAGE
+};
+constexpr bool casesInRowOrder() {
+    for (std::size_t i = 0; i < std::size(kRowCases); ++i)
+        if (kRowCases[i] != static_cast<SyntaxLanguage>(i)) return false;
+    return std::size(kRowCases) == kAllSyntaxLanguages.size();
+}
+static_assert(casesInRowOrder(), "SyntaxLanguageCases.inc lists the language table's cases in its order");
+
 }  // namespace
 
 std::string_view syntaxLanguageName(SyntaxLanguage language) {

@@ -12,17 +12,19 @@ namespace tolvan {
 
 // One case per row of the language table (LanguageRows.inc), in its order;
 // a row may stand for a family of languages (its title says which), and
-// `plain` is not highlighted.
+// `plain` is not highlighted. The build writes the cases from the table
+// (TolvanCore/CMakeLists.txt), so that this header, which most files include,
+// changes only when a language comes or goes.
 enum class SyntaxLanguage {
-#define TOLVAN_LANGUAGE(language, ...) language,
-#include "TolvanCore/text/LanguageRows.inc"
-#undef TOLVAN_LANGUAGE
+#define TOLVAN_SYNTAX_LANGUAGE(language) language,
+#include "TolvanCore/text/SyntaxLanguageCases.inc"
+#undef TOLVAN_SYNTAX_LANGUAGE
 };
 
 inline constexpr std::array kAllSyntaxLanguages = {
-#define TOLVAN_LANGUAGE(language, ...) SyntaxLanguage::language,
-#include "TolvanCore/text/LanguageRows.inc"
-#undef TOLVAN_LANGUAGE
+#define TOLVAN_SYNTAX_LANGUAGE(language) SyntaxLanguage::language,
+#include "TolvanCore/text/SyntaxLanguageCases.inc"
+#undef TOLVAN_SYNTAX_LANGUAGE
 };
 
 // The raw value: the case name ("sql", ..., "plain").
