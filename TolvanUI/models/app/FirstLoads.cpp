@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -38,7 +38,7 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     co_await model->git().loadGitEnvironment();
     if (!firstLoadsGoOn(model, token)) co_return;
 
-    auto listRepos = [](TolvanClient& c) { return c.repos(); };
+    auto listRepos = [](TolvanGitClient& c) { return c.repos(); };
     auto repos = co_await calls.run(std::move(listRepos));
     if (!firstLoadsGoOn(model, token)) co_return;
     if (repos) model->projectList().setAllRepos(std::move(*repos));

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/compose/ComposeStacks.h"
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanComposeClient.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -102,7 +102,7 @@ QCoro::Task<> ComposeStacks::load(std::string rootId) {
         drop(rootId);
         co_return;
     }
-    auto ask = [rootId](TolvanClient& c) { return c.composeStacks(rootId); };
+    auto ask = [rootId](TolvanComposeClient& c) { return c.composeStacks(rootId); };
     auto answer = co_await calls_.run(std::move(ask));
     if (!self) co_return;
     if (answer) store(rootId, *answer);
@@ -144,7 +144,7 @@ QCoro::Task<> ComposeStacks::runAction(std::string rootId, std::string service, 
     if (busy_.contains(key)) co_return;
     BusyMark mark(this, key);
     ComposeActionRequest request{rootId, service, verb};
-    auto act = [request](TolvanClient& c) { return c.composeAction(request); };
+    auto act = [request](TolvanComposeClient& c) { return c.composeAction(request); };
     auto answer = co_await calls_.run(std::move(act));
     if (!self) co_return;
     if (answer) {

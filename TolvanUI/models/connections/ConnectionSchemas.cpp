@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "TolvanCore/base/ErrorWording.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -60,7 +60,7 @@ const DBSchema* ConnectionSchemas::schema(const std::string& id) const {
 
 QCoro::Task<> ConnectionSchemas::loadConnections() {
     QPointer<ConnectionSchemas> self(this);
-    auto list = [](TolvanClient& c) { return c.connections(); };
+    auto list = [](TolvanDatabaseClient& c) { return c.connections(); };
     auto answer = co_await calls_.run(std::move(list));
     if (!self) co_return;
     if (!answer) {
@@ -78,7 +78,7 @@ QCoro::Task<> ConnectionSchemas::loadConnections() {
 
 QCoro::Task<std::vector<std::string>> ConnectionSchemas::knownConnectionIds() {
     QPointer<ConnectionSchemas> self(this);
-    auto list = [](TolvanClient& c) { return c.connections(); };
+    auto list = [](TolvanDatabaseClient& c) { return c.connections(); };
     auto answer = co_await calls_.run(std::move(list));
     std::vector<std::string> ids;
     if (answer) {
@@ -92,7 +92,7 @@ QCoro::Task<std::vector<std::string>> ConnectionSchemas::knownConnectionIds() {
 QCoro::Task<std::optional<APIError>> ConnectionSchemas::saveConnection(SaveConnection request, bool addToProject,
                                                                        std::optional<std::string> project) {
     QPointer<ConnectionSchemas> self(this);
-    auto save = [request = std::move(request)](TolvanClient& c) { return c.saveConnection(request); };
+    auto save = [request = std::move(request)](TolvanDatabaseClient& c) { return c.saveConnection(request); };
     auto saved = co_await calls_.run(std::move(save));
     if (!self) co_return std::nullopt;
     if (!saved) co_return saved.error();
@@ -111,7 +111,7 @@ QCoro::Task<std::optional<APIError>> ConnectionSchemas::saveConnection(SaveConne
 
 QCoro::Task<> ConnectionSchemas::deleteConnection(std::string id) {
     QPointer<ConnectionSchemas> self(this);
-    auto remove = [id](TolvanClient& c) { c.deleteConnection(id); };
+    auto remove = [id](TolvanDatabaseClient& c) { c.deleteConnection(id); };
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {
@@ -127,7 +127,7 @@ QCoro::Task<> ConnectionSchemas::deleteConnection(std::string id) {
 }
 
 QCoro::Task<std::expected<ConnectionTest, APIError>> ConnectionSchemas::testConnection(SaveConnection request) {
-    auto test = [request = std::move(request)](TolvanClient& c) { return c.testConnection(request); };
+    auto test = [request = std::move(request)](TolvanDatabaseClient& c) { return c.testConnection(request); };
     auto answer = co_await calls_.run(std::move(test));
     co_return answer;
 }
@@ -183,7 +183,7 @@ QCoro::Task<> ConnectionSchemas::loadSchema(std::string id, bool force) {
     loadingSchema_.insert(id);
     Q_EMIT loadingSchemaChanged();
     ConnectionSchemasLoadingMark mark(this, loadingSchema_, id);
-    auto read = [id, force](TolvanClient& c) { return c.schema(id, force); };
+    auto read = [id, force](TolvanDatabaseClient& c) { return c.schema(id, force); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     if (answer) {

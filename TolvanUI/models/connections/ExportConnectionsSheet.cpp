@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -111,7 +111,7 @@ QCoro::Task<> ExportConnectionsSheet::exportConnections() {
     const PasswordExport mode = mode_;
     const std::optional<std::string> passphrase =
         mode == PasswordExport::Encrypted ? std::optional(passphrase_.toStdString()) : std::nullopt;
-    auto ask = [ids, mode, passphrase](TolvanClient& c) { return c.exportConnections(ids, mode, passphrase); };
+    auto ask = [ids, mode, passphrase](TolvanDatabaseClient& c) { return c.exportConnections(ids, mode, passphrase); };
     auto answer = co_await calls_.run(std::move(ask));
     if (!self) co_return;  // the sheet closed: nothing shows the answer
     if (!answer) {

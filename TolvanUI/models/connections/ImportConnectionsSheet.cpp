@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanUI/models/projects/ProjectList.h"
@@ -103,7 +103,7 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     request.bundle = bundle_;
     if (asksPassphrase()) request.passphrase = passphrase_.toStdString();
     request.overwrite = overwrite_;
-    auto ask = [request](TolvanClient& c) { return c.importConnectionFile(request); };
+    auto ask = [request](TolvanDatabaseClient& c) { return c.importConnectionFile(request); };
     auto answer = co_await calls.run(std::move(ask));
     if (!answer) {
         if (!self) co_return;

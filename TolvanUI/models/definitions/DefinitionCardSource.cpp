@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanSymbolsClient.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
@@ -23,7 +23,7 @@ namespace {
 // The reporter goes with the banners it tells, so `banners` says whether it is still there.
 QCoro::Task<> definitionCardSourceOffer(Reporter* reporter, QPointer<BannerReads> banners, ClientCalls calls,
                                         QString text, std::string extension) {
-    auto read = [](TolvanClient& client) { return client.languagePacks(); };
+    auto read = [](TolvanSymbolsClient& client) { return client.languagePacks(); };
     auto packs = co_await calls.run(std::move(read));
     if (!banners || !packs) co_return;
     const auto pack = std::find_if(packs->begin(), packs->end(), [&](const LanguagePackInfo& info) {
@@ -37,7 +37,7 @@ QCoro::Task<> definitionCardSourceOffer(Reporter* reporter, QPointer<BannerReads
     action.run = [reporter, banners, calls, id = pack->id] {
         if (!banners) return;
         TaskHandle<>::start([reporter, banners, calls, id](CancelToken) -> QCoro::Task<> {
-            auto install = [id](TolvanClient& client) { client.installPack(InstallPacksRequest{{id}}); };
+            auto install = [id](TolvanSymbolsClient& client) { client.installPack(InstallPacksRequest{{id}}); };
             auto done = co_await calls.run(std::move(install));
             if (!banners) co_return;
             if (!done) {

@@ -4,7 +4,8 @@
 #include <array>
 #include <cctype>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
+#include "TolvanCore/client/TolvanSymbolsClient.h"
 #include "TolvanCore/files/FileEntry.h"
 
 namespace tolvan::ui {
@@ -110,7 +111,7 @@ QCoro::Task<std::optional<SymbolHit>> DefinitionSource::file(DefinitionSource so
         const std::string name = definitionSourceLast(candidate);
         std::optional<std::string> dir;
         if (!folder.empty()) dir = folder;
-        auto list = [root = source.root, dir](TolvanClient& client) { return client.listFiles(root, dir); };
+        auto list = [root = source.root, dir](TolvanFilesClient& client) { return client.listFiles(root, dir); };
         auto listing = co_await source.calls.run(std::move(list));
         if (!listing) continue;
         const bool found = std::any_of(listing->begin(), listing->end(), [&](const FileEntry& entry) {
@@ -136,7 +137,7 @@ QCoro::Task<DefinitionSource::Hits> DefinitionSource::hits(DefinitionSource sour
         if (found) co_return std::vector<SymbolHit>{std::move(*found)};
     }
     if (!source.searchable) co_return std::vector<SymbolHit>{};
-    auto ask = [root = source.root, name = query.name, context = query.context](TolvanClient& client) {
+    auto ask = [root = source.root, name = query.name, context = query.context](TolvanSymbolsClient& client) {
         return client.definitions(root, name, context);
     };
     auto answer = co_await source.calls.run(std::move(ask));

@@ -2,7 +2,8 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -50,9 +51,9 @@ QCoro::Task<> DevicesModel::loadGrants(CancelToken token) {
     QPointer<DevicesModel> self(this);
     const ClientCalls calls = calls_;
     // Either half failing empties only its own rows; nothing is reported.
-    auto projects = co_await calls.run([](TolvanClient& c) { return c.projects(); });
+    auto projects = co_await calls.run([](TolvanWorkspaceClient& c) { return c.projects(); });
     if (!self || token.isCancelled()) co_return;
-    auto connections = co_await calls.run([](TolvanClient& c) { return c.connections(); });
+    auto connections = co_await calls.run([](TolvanDatabaseClient& c) { return c.connections(); });
     if (!self || token.isCancelled()) co_return;
     grants_ = DeviceGrants::rows(projects ? *projects : std::vector<Project>{},
                                  connections ? *connections : std::vector<DBConnection>{});

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/diff/CommitBoxState.h"
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanCore/git/GitLastMessage.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
@@ -89,7 +89,7 @@ QCoro::Task<> CommitBoxState::continueOperation(GitStepAreas& actions, QPointer<
 QCoro::Task<> CommitBoxState::fillLastMessage(ClientCalls calls, QPointer<DiffCardModel> diff) {
     if (!diff || !diff->commitBox().amend() || !isBlank(diff->commitBox().message())) co_return;
     const std::string checkout = diff->repoID();
-    auto read = [checkout](TolvanClient& c) { return c.lastMessage(checkout); };
+    auto read = [checkout](TolvanGitActionClient& c) { return c.lastMessage(checkout); };
     const auto answer = co_await calls.run(std::move(read));
     // Only while it is still wanted: Amend on and nothing written meanwhile.
     if (!diff || !diff->commitBox().amend() || !isBlank(diff->commitBox().message())) co_return;

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -47,7 +47,9 @@ QCoro::Task<> DiffBlame::load(std::string path) {
     loading_.insert(path);
     // A large file's blame takes seconds: the pane shows that it is working.
     Q_EMIT changed();
-    auto read = [repo = card_.repoID, head = asked.head, path](TolvanClient& c) { return c.blame(repo, head, path); };
+    auto read = [repo = card_.repoID, head = asked.head, path](TolvanGitClient& c) {
+        return c.blame(repo, head, path);
+    };
     auto answer = co_await card_.calls.run(std::move(read));
     if (!self) co_return;
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/gitdiff/GitDiffPart.h"
 #include "TolvanUI/models/changes/ChangedFileTree.h"
 #include "TolvanUI/models/diff/DiffRange.h"
@@ -168,7 +168,7 @@ bool DiffCardModel::apply(const CardBody& body) {
 // `loading`.
 QCoro::Task<std::optional<GitStatus>> DiffCardModel::fetchStatus(ClientCalls calls, std::string repoID, bool wanted) {
     if (!wanted) co_return std::nullopt;
-    auto read = [repoID](TolvanClient& c) { return c.status(repoID); };
+    auto read = [repoID](TolvanGitClient& c) { return c.status(repoID); };
     auto answer = co_await calls.run(std::move(read));
     if (!answer) co_return std::nullopt;  // no status, and no word of why
     co_return std::move(*answer);
@@ -184,7 +184,7 @@ QCoro::Task<> DiffCardModel::load() {
     // Both requests are in flight at once; the status task starts here.
     auto statusTask = fetchStatus(calls_, repoID_, DiffRange::isPseudo(range_->to()));
     auto read = [repo = repoID_, from = range_->from(), to = range_->to(), mergeBase = range_->mergeBase()](
-                    TolvanClient& c) { return c.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files); };
+                    TolvanGitClient& c) { return c.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self || serial != loadSerial_) co_return;
     std::optional<GitStatus> status = co_await statusTask;

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
 namespace tolvan::ui {
@@ -21,7 +21,7 @@ QCoro::Task<> DiffConflicts::load(std::string path) {
     if (conflicts_.contains(path) || loading_.contains(path)) co_return;
     QPointer<DiffConflicts> self(this);
     loading_.insert(path);
-    auto read = [repo = repoID_, path](TolvanClient& c) { return c.conflict(repo, path); };
+    auto read = [repo = repoID_, path](TolvanGitActionClient& c) { return c.conflict(repo, path); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     loading_.erase(path);

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/gitdiff/GitFileContent.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
@@ -35,7 +35,7 @@ QCoro::Task<> DiffContext::load(std::string path) {
     QPointer<DiffContext> self(this);
     const Asked asked = card_.askNow();
     loading_.insert(path);
-    auto read = [repo = card_.repoID, head = asked.head, path](TolvanClient& c) {
+    auto read = [repo = card_.repoID, head = asked.head, path](TolvanGitClient& c) {
         return c.fileAtRef(repo, head, path);
     };
     auto answer = co_await card_.calls.run(std::move(read));

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanUI/models/changes/ChangedFileTree.h"
 #include "TolvanUI/models/diff/DiffBlame.h"
 #include "TolvanUI/models/diff/DiffChangeList.h"
@@ -78,7 +78,7 @@ QCoro::Task<> DiffFileLoads::loadFileDiff(std::string path) {
     };
 
     auto read = [repo = card_.repoID, base = asked.base, head = asked.head, mergeBase = card_.range.mergeBase(), path,
-                 oldPath = fileChange.oldPath](TolvanClient& c) {
+                 oldPath = fileChange.oldPath](TolvanGitClient& c) {
         return c.fileDiff(repo, base, head, mergeBase, path, oldPath);
     };
     auto answer = co_await card_.calls.run(std::move(read));
@@ -135,7 +135,7 @@ QCoro::Task<> DiffFileLoads::loadHunkSides(std::string path) {
     QPointer<DiffFileLoads> self(this);
     const std::uint64_t asked = ++fileSerial_;
     hunkSidesAsked_[path] = asked;
-    auto read = [repo = card_.repoID, path](TolvanClient& c) {
+    auto read = [repo = card_.repoID, path](TolvanGitClient& c) {
         DiffFiles::HunkSides sides;
         sides.staged = c.fileDiff(repo, "HEAD", "INDEX", false, path, std::nullopt);
         sides.unstaged = c.fileDiff(repo, "INDEX", "WORKTREE", false, path, std::nullopt);

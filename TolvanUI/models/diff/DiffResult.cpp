@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/gitdiff/GitDiffPart.h"
 #include "TolvanCore/gitdiff/GitHunk.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -71,7 +71,7 @@ QCoro::Task<> DiffResult::loadCommits() {
     const std::pair<std::string, std::string> range{base, head};
     if (commitsAsked_ == range) co_return;
     commitsAsked_ = range;
-    auto read = [repo = repoID_, base, head](TolvanClient& c) {
+    auto read = [repo = repoID_, base, head](TolvanGitClient& c) {
         return c.diffFiles(repo, base, head, false, GitDiffPart::Commits);
     };
     auto answer = co_await calls_.run(std::move(read));

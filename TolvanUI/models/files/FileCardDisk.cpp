@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 
@@ -27,7 +27,7 @@ QCoro::Task<ClientCalls::Answer<std::optional<FileContent>>> FileCardDisk::readI
         if (!answer) co_return std::unexpected(answer.error());
         co_return std::optional<FileContent>(std::move(*answer));
     }
-    auto call = [root = card_.rootId_, path = card_.path_, known = card_.etag_](TolvanClient& c) {
+    auto call = [root = card_.rootId_, path = card_.path_, known = card_.etag_](TolvanFilesClient& c) {
         return c.readFileIfChanged(root, path, known);
     };
     const std::optional<std::string> known = card_.etag_;

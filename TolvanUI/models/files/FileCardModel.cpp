@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanUI/models/cards/CardText.h"
@@ -138,7 +138,7 @@ void FileCardModel::rereadFile() { auto reading = load(); }
 QCoro::Task<> FileCardModel::refreshFromDisk() { return disk_->refresh(); }
 
 QCoro::Task<ClientCalls::Answer<FileContent>> FileCardModel::read() {
-    auto call = [root = rootId_, path = path_](TolvanClient& c) { return c.readFile(root, path); };
+    auto call = [root = rootId_, path = path_](TolvanFilesClient& c) { return c.readFile(root, path); };
     co_return co_await calls_.run(std::move(call));
 }
 
@@ -175,7 +175,7 @@ QCoro::Task<> FileCardModel::load() {
 
 QCoro::Task<> FileCardModel::loadImage() {
     QPointer<FileCardModel> self(this);
-    auto call = [root = rootId_, path = path_](TolvanClient& c) { return c.rawFile(root, path); };
+    auto call = [root = rootId_, path = path_](TolvanFilesClient& c) { return c.rawFile(root, path); };
     auto answer = co_await calls_.run(std::move(call));
     if (!self) co_return;
     if (answer) picture_.setImageBytes(QByteArray::fromStdString(*answer));
@@ -237,7 +237,9 @@ QCoro::Task<> FileCardModel::write(std::optional<std::string> ifMatch) {
     announce();
     const QString written = text();
     WriteFileRequest request{path_, written.toStdString(), std::move(ifMatch), false};
-    auto call = [root = rootId_, request = std::move(request)](TolvanClient& c) { return c.writeFile(root, request); };
+    auto call = [root = rootId_, request = std::move(request)](TolvanFilesClient& c) {
+        return c.writeFile(root, request);
+    };
     auto answer = co_await calls_.run(std::move(call));
     if (!self) co_return;
     if (answer) {

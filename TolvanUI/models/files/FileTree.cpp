@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -82,7 +82,7 @@ QCoro::Task<> FileTree::reread(std::string root, std::string path, bool quiet) {
 
 QCoro::Task<> FileTree::readOnce(FileRef folder) {
     QPointer<FileTree> self(this);
-    auto request = [root = folder.root, dir = folder.path](TolvanClient& c) {
+    auto request = [root = folder.root, dir = folder.path](TolvanFilesClient& c) {
         return c.listFiles(root, dir.empty() ? std::nullopt : std::optional<std::string>(dir));
     };
     auto answer = co_await calls_.run(std::move(request));
@@ -142,7 +142,7 @@ QCoro::Task<> FileTree::rereadWorker(std::shared_ptr<Pass> pass) {
     QPointer<FileTree> self(this);
     while (pass->next < pass->folders.size()) {
         const FileRef folder = pass->folders[pass->next++];
-        auto request = [root = folder.root, dir = folder.path](TolvanClient& c) {
+        auto request = [root = folder.root, dir = folder.path](TolvanFilesClient& c) {
             return c.listFiles(root, dir.empty() ? std::nullopt : std::optional<std::string>(dir));
         };
         auto answer = co_await calls_.run(std::move(request));
@@ -253,7 +253,7 @@ void FileTree::setPinned(std::vector<FileRef> pinned) {
 
 QCoro::Task<> FileTree::removeFileRoot(std::string rootId) {
     QPointer<FileTree> self(this);
-    auto request = [rootId](TolvanClient& c) { c.deleteFileRoot(rootId); };
+    auto request = [rootId](TolvanFilesClient& c) { c.deleteFileRoot(rootId); };
     auto removed = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (!removed) {

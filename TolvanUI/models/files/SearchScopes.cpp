@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -45,7 +45,7 @@ bool SearchScopes::unsupported(const std::string& rootId) const {
 QCoro::Task<> SearchScopes::loadSearchScope(std::string rootId) {
     QPointer<SearchScopes> self(this);
     // Named, not temporaries inside the awaits: g++ 12 mishandles those.
-    auto ask = [rootId](TolvanClient& c) { return c.searchScope(rootId); };
+    auto ask = [rootId](TolvanFilesClient& c) { return c.searchScope(rootId); };
     auto read = co_await calls_.run(std::move(ask));
     if (!self) co_return;
     const std::string key = gitMainCheckoutPath(rootId);
@@ -77,7 +77,7 @@ QCoro::Task<> SearchScopes::updateSearchScope(std::string root, Change change) {
     const TaskHandle<> task = TaskHandle<>::start([self, root, key, change](CancelToken) -> QCoro::Task<> {
         if (!self) co_return;
         // Read just before writing: another window or device may have changed it.
-        auto ask = [root](TolvanClient& c) { return c.searchScope(root); };
+        auto ask = [root](TolvanFilesClient& c) { return c.searchScope(root); };
         auto read = co_await self->calls_.run(std::move(ask));
         if (!self) co_return;
         if (!read) {
@@ -86,7 +86,7 @@ QCoro::Task<> SearchScopes::updateSearchScope(std::string root, Change change) {
         }
         SearchScope scope = read->scope;
         change(scope);
-        auto put = [root, scope](TolvanClient& c) { return c.setSearchScope(root, scope); };
+        auto put = [root, scope](TolvanFilesClient& c) { return c.setSearchScope(root, scope); };
         auto written = co_await self->calls_.run(std::move(put));
         if (!self) co_return;
         if (!written) {

@@ -8,7 +8,8 @@
 #include <QCollator>
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
+#include "TolvanCore/client/TolvanSymbolsClient.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -125,7 +126,7 @@ QCoro::Task<> FileSearch::findFiles(QString query, bool filesOnly, CancelToken t
     if (!co_await ensureRoots()) co_return;
     const std::string needle = text.toStdString();
     auto makeAsk = [needle](const std::string& root) {
-        return [root, needle](TolvanClient& c) { return c.findFiles(root, needle, kFindLimit); };
+        return [root, needle](TolvanFilesClient& c) { return c.findFiles(root, needle, kFindLimit); };
     };
     std::vector<std::string> roots = fileSearchRootIds(scope_);
     auto asking = fileSearchAskAll<FileHit>(calls_, std::move(roots), makeAsk);
@@ -154,7 +155,7 @@ QCoro::Task<> FileSearch::listTopFolders(std::uint64_t generation, CancelToken t
     finderOrder.setCaseSensitivity(Qt::CaseInsensitive);
     // One root after the other; a failed listing contributes nothing.
     for (const std::string& root : fileSearchRootIds(scope_)) {
-        auto list = [root](TolvanClient& c) { return c.listFiles(root, std::nullopt); };
+        auto list = [root](TolvanFilesClient& c) { return c.listFiles(root, std::nullopt); };
         auto entries = co_await calls_.run(std::move(list));
         if (!self || token.isCancelled() || generation != filesGeneration_) co_return;
         if (!entries) continue;
@@ -183,7 +184,7 @@ QCoro::Task<> FileSearch::searchSymbols(QString query, CancelToken token) {
     if (!co_await ensureRoots()) co_return;
     const std::string needle = text.toStdString();
     auto makeAsk = [needle](const std::string& root) {
-        return [root, needle](TolvanClient& c) { return c.symbols(root, needle, kSymbolLimit); };
+        return [root, needle](TolvanSymbolsClient& c) { return c.symbols(root, needle, kSymbolLimit); };
     };
     std::vector<std::string> roots = fileSearchRootIds(scope_);
     auto asking = fileSearchAskAll<SymbolHit>(calls_, std::move(roots), makeAsk);

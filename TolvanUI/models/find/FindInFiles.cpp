@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -17,7 +17,7 @@ namespace {
 // whatever order they arrived in.
 QCoro::Task<> findInFilesAsk(ClientCalls calls, std::string root, TextSearchRequest request,
                              std::shared_ptr<std::vector<FindInFiles::Outcome>> slots, std::size_t index) {
-    auto ask = [root, request](TolvanClient& c) { return c.searchText(root, request); };
+    auto ask = [root, request](TolvanFilesClient& c) { return c.searchText(root, request); };
     auto answer = co_await calls.run(std::move(ask));
     (*slots)[index] = std::move(answer);
 }

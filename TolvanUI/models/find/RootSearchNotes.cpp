@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 
 namespace tolvan::ui {
@@ -14,14 +14,14 @@ namespace {
 
 QCoro::Task<> rootNotesScope(ClientCalls calls, std::string root,
                              std::shared_ptr<std::vector<RootSearchNotes::ScopeOutcome>> slots, std::size_t index) {
-    auto ask = [root](TolvanClient& c) { return c.searchScope(root); };
+    auto ask = [root](TolvanFilesClient& c) { return c.searchScope(root); };
     auto answer = co_await calls.run(std::move(ask));
     (*slots)[index] = std::move(answer);
 }
 
 QCoro::Task<> rootNotesTop(ClientCalls calls, std::string root,
                            std::shared_ptr<std::vector<RootSearchNotes::ListingOutcome>> slots, std::size_t index) {
-    auto ask = [root](TolvanClient& c) { return c.listFiles(root, std::nullopt); };
+    auto ask = [root](TolvanFilesClient& c) { return c.listFiles(root, std::nullopt); };
     auto answer = co_await calls.run(std::move(ask));
     (*slots)[index] = std::move(answer);
 }

@@ -6,7 +6,8 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDBWriteClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/write/WriteRequest.h"
@@ -31,7 +32,7 @@ std::optional<QString> gridEditorFailure(const APIError& error) {
 
 void gridEditorRelease(const ClientCalls& calls, const Uuid& id) {
     auto body = [calls, id](CancelToken) -> QCoro::Task<> {
-        auto release = [id](TolvanClient& c) { c.releaseResult(id); };
+        auto release = [id](TolvanDatabaseClient& c) { c.releaseResult(id); };
         co_await calls.run(std::move(release));
     };
     TaskHandle<>::start(std::move(body));
@@ -135,7 +136,7 @@ QCoro::Task<> GridWriter::preview(const GridData& grid, ClientCalls calls, std::
 
     QPointer<GridWriter> self(this);
     const WriteRequest request{*built, std::nullopt};
-    auto write = [connectionId, request](TolvanClient& c) { return c.writeRows(connectionId, request); };
+    auto write = [connectionId, request](TolvanDBWriteClient& c) { return c.writeRows(connectionId, request); };
     auto answer = co_await calls.run(std::move(write));
     if (!self) co_return;
     if (!answer) {
@@ -171,7 +172,7 @@ QCoro::Task<> GridWriter::apply(ClientCalls calls, std::string connectionId, Sav
     // The very statements that were previewed: the box refuses an apply
     // whose statements differ from its preview.
     const WriteRequest request{sheet.statements, sheet.result->preview->id};
-    auto write = [connectionId, request](TolvanClient& c) { return c.writeRows(connectionId, request); };
+    auto write = [connectionId, request](TolvanDBWriteClient& c) { return c.writeRows(connectionId, request); };
     auto answer = co_await calls.run(std::move(write));
     if (!self) co_return;
     setSheet(std::nullopt);
@@ -219,7 +220,7 @@ QCoro::Task<std::optional<std::vector<GridWriter::Row>>> GridWriter::refetch(Cli
     std::int64_t limit = static_cast<std::int64_t>(back.updated.size() + back.inserted.size());
     if (limit == 0) limit = 1;
     const QueryRequest request{*back.sql, std::nullopt, limit, back.params, std::nullopt};
-    auto query = [connectionId, request](TolvanClient& c) { return c.query(connectionId, request); };
+    auto query = [connectionId, request](TolvanDatabaseClient& c) { return c.query(connectionId, request); };
     auto page = co_await calls.run(std::move(query));
     if (!page) co_return std::nullopt;
     ResultPage current = std::move(*page);
@@ -228,7 +229,7 @@ QCoro::Task<std::optional<std::vector<GridWriter::Row>>> GridWriter::refetch(Cli
             gridEditorRelease(calls, current.resultID);
             co_return std::nullopt;
         }
-        auto read = [id = current.resultID, limit](TolvanClient& c) { return c.resultPage(id, 0, limit); };
+        auto read = [id = current.resultID, limit](TolvanDatabaseClient& c) { return c.resultPage(id, 0, limit); };
         auto next = co_await calls.run(std::move(read));
         if (!next) {
             gridEditorRelease(calls, current.resultID);

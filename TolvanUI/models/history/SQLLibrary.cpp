@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanHistoryClient.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
@@ -61,7 +61,7 @@ QCoro::Task<std::vector<HistoryEntry>> SQLLibrary::loadHistory(std::string searc
     const std::uint64_t serial = whole ? ++historyAsked_ : 0;
     // The box trims and ignores case itself; an empty text is no search.
     std::optional<std::string> query = search.empty() ? std::nullopt : std::optional(search);
-    auto read = [connectionId, query](TolvanClient& c) { return c.history(connectionId, query, kHistoryLimit); };
+    auto read = [connectionId, query](TolvanHistoryClient& c) { return c.history(connectionId, query, kHistoryLimit); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return std::vector<HistoryEntry>{};
     if (!answer) {
@@ -77,7 +77,7 @@ QCoro::Task<std::vector<HistoryEntry>> SQLLibrary::loadHistory(std::string searc
 
 QCoro::Task<> SQLLibrary::deleteHistoryEntry(Uuid entryId) {
     QPointer<SQLLibrary> self(this);
-    auto remove = [entryId](TolvanClient& c) { c.deleteHistoryEntry(entryId); };
+    auto remove = [entryId](TolvanHistoryClient& c) { c.deleteHistoryEntry(entryId); };
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {
@@ -91,7 +91,7 @@ QCoro::Task<> SQLLibrary::deleteHistoryEntry(Uuid entryId) {
 
 QCoro::Task<> SQLLibrary::listSnippets() {
     QPointer<SQLLibrary> self(this);
-    auto list = [](TolvanClient& c) { return c.snippets(); };
+    auto list = [](TolvanHistoryClient& c) { return c.snippets(); };
     auto answer = co_await calls_.run(std::move(list));
     if (!self) co_return;
     if (answer) {
@@ -106,7 +106,7 @@ QCoro::Task<> SQLLibrary::listSnippets() {
 QCoro::Task<bool> SQLLibrary::saveSnippet(Snippet snippet) {
     QPointer<SQLLibrary> self(this);
     const std::string name = snippet.name;
-    auto save = [snippet](TolvanClient& c) { return c.saveSnippet(snippet); };
+    auto save = [snippet](TolvanHistoryClient& c) { return c.saveSnippet(snippet); };
     auto saved = co_await calls_.run(std::move(save));
     if (!self) co_return false;
     if (!saved) {
@@ -121,7 +121,7 @@ QCoro::Task<bool> SQLLibrary::saveSnippet(Snippet snippet) {
 
 QCoro::Task<> SQLLibrary::deleteSnippet(std::string snippetId) {
     QPointer<SQLLibrary> self(this);
-    auto remove = [snippetId](TolvanClient& c) { c.deleteSnippet(snippetId); };
+    auto remove = [snippetId](TolvanHistoryClient& c) { c.deleteSnippet(snippetId); };
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {

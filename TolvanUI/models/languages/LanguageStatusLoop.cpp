@@ -6,7 +6,8 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
+#include "TolvanCore/client/TolvanSymbolsClient.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageRules.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
@@ -97,7 +98,7 @@ QCoro::Task<> LanguageStatusLoop::runLanguageSupport(CancelToken token) {
 QCoro::Task<> LanguageStatusLoop::refreshSymbolStatus(std::optional<Clock::Duration> maxAge, CancelToken token) {
     QPointer<LanguageStatusLoop> self(this);
     if (projects_.allRoots().empty()) {
-        auto read = [](TolvanClient& c) { return c.fileRoots(); };
+        auto read = [](TolvanFilesClient& c) { return c.fileRoots(); };
         auto roots = co_await calls_.run(std::move(read));
         if (!self) co_return;
         // A failure is tried again by the next pass; the pass polls what it has.
@@ -194,7 +195,7 @@ QCoro::Task<> LanguageStatusLoop::loadSymbolStatus(std::string rootId, double ma
     if (const auto last = at.find(rootId); last != at.end() && now - last->second < maxAge) co_return;
     // Noted before asking, so a failure or a second caller waits the full age.
     at[rootId] = now;
-    auto read = [rootId](TolvanClient& c) { return c.symbolStatus(rootId); };
+    auto read = [rootId](TolvanSymbolsClient& c) { return c.symbolStatus(rootId); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     noteStatusAnswer(rootId, answer);

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanSymbolsClient.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
@@ -145,7 +145,7 @@ void LanguageSupport::installLanguagePacks(const std::vector<std::string>& ids) 
     QPointer<LanguageSupport> self(this);
     ClientCalls calls = calls_;
     auto send = [self, calls, collected](CancelToken) -> QCoro::Task<> {
-        auto install = [request = InstallPacksRequest{collected}](TolvanClient& c) { c.installPack(request); };
+        auto install = [request = InstallPacksRequest{collected}](TolvanSymbolsClient& c) { c.installPack(request); };
         auto answer = co_await calls.run(std::move(install));
         if (!self) co_return;
         if (!answer) {
@@ -161,7 +161,7 @@ void LanguageSupport::installLanguagePacks(const std::vector<std::string>& ids) 
 
 QCoro::Task<> LanguageSupport::removeLanguagePack(std::string id) {
     QPointer<LanguageSupport> self(this);
-    auto remove = [id](TolvanClient& c) { c.removePack(id); };
+    auto remove = [id](TolvanSymbolsClient& c) { c.removePack(id); };
     auto answer = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!answer) reporter_.report(answer.error());
@@ -172,7 +172,7 @@ QCoro::Task<> LanguageSupport::removeLanguagePack(std::string id) {
 
 QCoro::Task<> LanguageSupport::rebuildIndex(std::string rootId) {
     QPointer<LanguageSupport> self(this);
-    auto rebuild = [rootId](TolvanClient& c) { c.rebuildIndex(rootId); };
+    auto rebuild = [rootId](TolvanSymbolsClient& c) { c.rebuildIndex(rootId); };
     auto answer = co_await calls_.run(std::move(rebuild));
     if (!self) co_return;
     if (!answer) reporter_.report(answer.error());
@@ -181,7 +181,7 @@ QCoro::Task<> LanguageSupport::rebuildIndex(std::string rootId) {
 
 QCoro::Task<> LanguageSupport::refreshPacks() {
     QPointer<LanguageSupport> self(this);
-    auto read = [](TolvanClient& c) { return c.languagePacks(); };
+    auto read = [](TolvanSymbolsClient& c) { return c.languagePacks(); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     if (answer) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanSymbolsClient.h"
 
 namespace tolvan::ui {
 namespace {
@@ -31,7 +31,7 @@ QCoro::Task<SymbolStatusPoll::Answer> SymbolStatusPoll::status(ClientCalls calls
     const Clock::Instant asked = clock.continuousNow();
     const std::uint64_t forgets = forgets_;
     auto body = [weak, calls, asked, rootId, forgets](CancelToken) -> QCoro::Task<Answer> {
-        auto read = [rootId](TolvanClient& c) { return c.symbolStatus(rootId); };
+        auto read = [rootId](TolvanSymbolsClient& c) { return c.symbolStatus(rootId); };
         Answer answer = co_await calls.run(std::move(read));
         if (const auto poll = weak.lock()) {
             // A later request may have taken this one's place after a forget.

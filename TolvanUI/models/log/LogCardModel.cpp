@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -182,7 +182,7 @@ QCoro::Task<> LogCardModel::load() {
     setPaging(moreToLoad_, false);
     const LogFilters& f = *filters_;
     const bool wasUnfiltered = f.unfiltered();
-    auto read = [repo = repoID_, ref = f.ref(), path = f.path(), q = f.q(), author = f.author()](TolvanClient& c) {
+    auto read = [repo = repoID_, ref = f.ref(), path = f.path(), q = f.q(), author = f.author()](TolvanGitClient& c) {
         return c.log(repo, ref, kPageSize, path, q.empty() ? std::nullopt : std::optional(q),
                      author.empty() ? std::nullopt : std::optional(author), 0);
     };
@@ -297,7 +297,7 @@ QCoro::Task<> LogCardModel::loadWindow(std::int64_t from, std::int64_t count) {
     windowLoading_ = true;
     const LogFilters& f = *filters_;
     auto read = [repo = repoID_, ref = f.ref(), path = f.path(), q = f.q(), author = f.author(), from,
-                 count](TolvanClient& c) {
+                 count](TolvanGitClient& c) {
         return c.log(repo, ref, count, path, q.empty() ? std::nullopt : std::optional(q),
                      author.empty() ? std::nullopt : std::optional(author), from);
     };
@@ -373,7 +373,7 @@ QCoro::Task<> LogCardModel::loadMore(std::int64_t most) {
     if (count > 0) {
         const LogFilters& f = *filters_;
         auto read = [repo = repoID_, ref = f.ref(), path = f.path(), q = f.q(), author = f.author(), count,
-                     after = commits_.back().hash](TolvanClient& c) {
+                     after = commits_.back().hash](TolvanGitClient& c) {
             return c.log(repo, ref, count, path, q.empty() ? std::nullopt : std::optional(q),
                          author.empty() ? std::nullopt : std::optional(author), 0, after);
         };

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
 namespace tolvan::ui {
@@ -31,7 +31,7 @@ QCoro::Task<> LogSelection::loadDetail() {
     const std::string hash = *selected_;
     if (details_.contains(hash)) co_return;
     QPointer<LogSelection> self(this);
-    auto read = [repo = repoID_, hash](TolvanClient& c) { return c.commitDetail(repo, hash); };
+    auto read = [repo = repoID_, hash](TolvanGitClient& c) { return c.commitDetail(repo, hash); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     if (answer) {

@@ -6,7 +6,9 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/io/CanonicalPath.h"
@@ -81,7 +83,7 @@ QCoro::Task<> FolderAdding::newProjectFromRoot(std::string path, bool asRepo) {
     const std::string id = projects_.uniqueProjectId(member->name);
     const Project project = member->isRepo ? Project::make(id, member->name, {member->id}, {}, {})
                                            : Project::make(id, member->name, {}, {member->id}, {});
-    auto store = [project](TolvanClient& c) { return c.saveProject(project); };
+    auto store = [project](TolvanWorkspaceClient& c) { return c.saveProject(project); };
     const auto stored = co_await calls_.run(std::move(store));
     if (!self) co_return;
     if (!stored) {
@@ -151,7 +153,7 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
     // The box gets the canonical path, so the same folder reached through a
     // link or a trailing "/." is one member.
     if (asRepo) {
-        auto request1 = [repo = GitRepo{id, name, canonical, std::nullopt, std::nullopt}](TolvanClient& c) {
+        auto request1 = [repo = GitRepo{id, name, canonical, std::nullopt, std::nullopt}](TolvanGitClient& c) {
             return c.saveRepo(repo);
         };
         auto stored = co_await calls_.run(std::move(request1));
@@ -163,7 +165,7 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
         const AddedMember member{stored->id, name, true};
         if (add) co_await projects_.addToProject(stored->id, std::nullopt, std::nullopt, {}, project);
         if (!self) co_return member;
-        auto request2 = [](TolvanClient& c) { return c.repos(); };
+        auto request2 = [](TolvanGitClient& c) { return c.repos(); };
         auto repos = co_await calls_.run(std::move(request2));
         if (!self) co_return member;
         if (repos) projects_.setAllRepos(std::move(*repos));
@@ -171,7 +173,9 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
         co_await loadFileRoots();
         co_return member;
     }
-    auto request3 = [root = FileRoot{id, name, canonical, false}](TolvanClient& c) { return c.saveFileRoot(root); };
+    auto request3 = [root = FileRoot{id, name, canonical, false}](TolvanFilesClient& c) {
+        return c.saveFileRoot(root);
+    };
     auto stored = co_await calls_.run(std::move(request3));
     if (!self) co_return std::nullopt;
     if (!stored) {
@@ -187,7 +191,7 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
 
 QCoro::Task<> FolderAdding::loadFileRoots() {
     QPointer<FolderAdding> self(this);
-    auto request4 = [](TolvanClient& c) { return c.fileRoots(); };
+    auto request4 = [](TolvanFilesClient& c) { return c.fileRoots(); };
     auto roots = co_await calls_.run(std::move(request4));
     if (!self) co_return;
     if (roots) projects_.setAllRoots(std::move(*roots));

@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanUI/models/projects/MemberIds.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -129,7 +129,7 @@ std::string ProjectList::uniqueProjectId(std::string_view name) const {
 QCoro::Task<std::expected<std::vector<Project>, APIError>> ProjectList::fetchProjects() {
     QPointer<ProjectList> self(this);
     const std::uint64_t serial = ++projectListAsked_;
-    auto listRequest = [](TolvanClient& c) { return c.projects(); };
+    auto listRequest = [](TolvanWorkspaceClient& c) { return c.projects(); };
     auto answer = co_await calls_.run(std::move(listRequest));
     if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!answer) co_return answer;
@@ -188,7 +188,7 @@ QCoro::Task<> ProjectList::refreshProjects() {
 
 QCoro::Task<std::optional<APIError>> ProjectList::saveProject(Project project) {
     QPointer<ProjectList> self(this);
-    auto storeRequest = [project](TolvanClient& c) { return c.saveProject(project); };
+    auto storeRequest = [project](TolvanWorkspaceClient& c) { return c.saveProject(project); };
     auto stored = co_await calls_.run(std::move(storeRequest));
     if (!self) co_return std::nullopt;
     if (!stored) {
@@ -212,7 +212,7 @@ QCoro::Task<std::optional<std::string>> ProjectList::createProject(QString name)
     if (fresh) setProjects(std::move(*fresh));
     const std::string id = uniqueProjectId(trimmed);
     const Project project = Project::make(id, trimmed, {}, {}, {});
-    auto createRequest = [project](TolvanClient& c) { return c.saveProject(project); };
+    auto createRequest = [project](TolvanWorkspaceClient& c) { return c.saveProject(project); };
     auto stored = co_await calls_.run(std::move(createRequest));
     if (!self) co_return std::nullopt;
     if (!stored) {
@@ -226,7 +226,7 @@ QCoro::Task<std::optional<std::string>> ProjectList::createProject(QString name)
 
 QCoro::Task<bool> ProjectList::removeProject(std::string id) {
     QPointer<ProjectList> self(this);
-    auto deleteRequest = [id](TolvanClient& c) { c.deleteProject(id); };
+    auto deleteRequest = [id](TolvanWorkspaceClient& c) { c.deleteProject(id); };
     auto deleted = co_await calls_.run(std::move(deleteRequest));
     if (!self) co_return false;
     if (!deleted) {

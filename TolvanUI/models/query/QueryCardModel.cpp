@@ -6,7 +6,6 @@
 
 #include <QUuid>
 
-#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/cards/CardText.h"

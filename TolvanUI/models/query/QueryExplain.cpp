@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/query/CellValue.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
@@ -99,7 +99,7 @@ QCoro::Task<> QueryExplain::run(std::string sql, Params params) {
     request.limit = 1;
     request.params = std::move(params);
     // No write, whatever the connection allows: the box runs it read-only.
-    auto query = [id = connectionId_, request](TolvanClient& c) { return c.query(id, request); };
+    auto query = [id = connectionId_, request](TolvanDatabaseClient& c) { return c.query(id, request); };
     auto answer = co_await calls.run(std::move(query));
     QueryExplainRelease release{[calls](const Uuid& id) { releaseQueryResult(calls, id); },
                                 answer ? std::optional(answer->resultID) : std::nullopt};
@@ -115,7 +115,7 @@ QCoro::Task<> QueryExplain::run(std::string sql, Params params) {
         while (page.state.isRunning()) {
             const std::int64_t bufferedBefore = page.bufferedRows;
             const Clock::Instant asked = clock->now();
-            auto read = [id](TolvanClient& c) { return c.resultPage(id, 0, 1); };
+            auto read = [id](TolvanDatabaseClient& c) { return c.resultPage(id, 0, 1); };
             auto next = co_await calls.run(std::move(read));
             if (!self || generation != generation_) co_return;
             if (!next) {
@@ -136,7 +136,7 @@ QCoro::Task<> QueryExplain::run(std::string sql, Params params) {
                 text = std::unexpected(refused->error);
             } else if (!page.clipped.empty()) {
                 // A plan larger than the box's cell limit is read whole.
-                auto cell = [id](TolvanClient& c) { return c.resultCell(id, 0, 0); };
+                auto cell = [id](TolvanDatabaseClient& c) { return c.resultCell(id, 0, 0); };
                 auto whole = co_await calls.run(std::move(cell));
                 if (!self || generation != generation_) co_return;
                 if (whole) text = std::move(whole->value);

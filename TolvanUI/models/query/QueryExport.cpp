@@ -16,7 +16,7 @@
 #include <QLocale>
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/export/ExportRequest.h"
 #include "TolvanCore/export/ExportStats.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -121,7 +121,7 @@ QCoro::Task<std::optional<QString>> QueryExport::exportTo(ExportFormat format, Q
     request.format = format;
     request.params = ran_->params;  // never the row cap: the file gets the whole result
     const ClientCalls calls = calls_;
-    auto save = [id = connectionId_, request, partialPath](TolvanClient& c) {
+    auto save = [id = connectionId_, request, partialPath](TolvanDatabaseClient& c) {
         try {
             return c.exportResult(id, request, partialPath);
         } catch (const std::system_error& error) {

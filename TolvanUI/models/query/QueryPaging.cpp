@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/query/CellValue.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
@@ -101,7 +101,7 @@ QCoro::Task<> QueryPaging::watch(QPointer<QueryPaging> paging, Uuid watched, Can
         const ClientCalls calls = paging->calls_;
         Clock* clock = &paging->clock_;
         const Clock::Instant asked = clock->now();
-        auto read = [watched, offset, limit](TolvanClient& c) { return c.resultPage(watched, offset, limit); };
+        auto read = [watched, offset, limit](TolvanDatabaseClient& c) { return c.resultPage(watched, offset, limit); };
         auto answer = co_await calls.run(std::move(read));
         if (!paging || paging->result_.resultID() != watched || token.isCancelled()) break;
         if (!answer) {
@@ -149,7 +149,7 @@ QCoro::Task<> QueryPaging::fetchMore(QPointer<QueryPaging> paging, Uuid id) {
     QueryPagingFetchMark mark{paging, [weak] { weak->result_.setFetching(false); }};
     const std::int64_t offset = paging->grid_.rowCount();
     const ClientCalls calls = paging->calls_;
-    auto read = [id, offset](TolvanClient& c) { return c.resultPage(id, offset, kPageSize); };
+    auto read = [id, offset](TolvanDatabaseClient& c) { return c.resultPage(id, offset, kPageSize); };
     auto answer = co_await calls.run(std::move(read));
     if (!paging) co_return;
     if (!answer) {
@@ -212,7 +212,7 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryPaging::fetchPage(GridRows::
         ++pageReads_;
     }
     const ClientCalls calls = calls_;
-    auto read = [id, start = range.start, limit = range.end - range.start](TolvanClient& c) {
+    auto read = [id, start = range.start, limit = range.end - range.start](TolvanDatabaseClient& c) {
         return c.resultPage(id, start, limit);
     };
     auto answer = co_await calls.run(std::move(read));
@@ -240,7 +240,7 @@ QCoro::Task<> QueryPaging::loadTail() {
     request.sql = result_.ran()->sql;
     request.limit = kPageSize;
     request.params = result_.ran()->params;
-    auto read = [id = connectionId_, request](TolvanClient& c) { return c.tail(id, request); };
+    auto read = [id = connectionId_, request](TolvanDatabaseClient& c) { return c.tail(id, request); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self || serial != tailSerial_) co_return;  // a newer tail or first rows owns `loadingTail`
     result_.setLoadingTail(false);
@@ -264,7 +264,7 @@ QCoro::Task<std::expected<std::optional<std::string>, APIError>> QueryPaging::wh
     const std::optional<Uuid> id = result_.resultID();
     if (!id || result_.tail()) co_return std::unexpected(queryPagingReleased());
     QPointer<QueryPaging> self(this);
-    auto read = [id = *id, row = grid_.rowOffset + row, column](TolvanClient& c) {
+    auto read = [id = *id, row = grid_.rowOffset + row, column](TolvanDatabaseClient& c) {
         return c.resultCell(id, row, column);
     };
     auto answer = co_await calls_.run(std::move(read));
@@ -292,7 +292,7 @@ QCoro::Task<> QueryPaging::backToFirstRows() {
     // A tail still on its way is no longer wanted.
     const std::uint64_t serial = ++tailSerial_;
     result_.setLoadingTail(false);
-    auto read = [id](TolvanClient& c) { return c.resultPage(id, 0, kPageSize); };
+    auto read = [id](TolvanDatabaseClient& c) { return c.resultPage(id, 0, kPageSize); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self || generation != result_.generation() || serial != tailSerial_) co_return;
     if (!answer) {

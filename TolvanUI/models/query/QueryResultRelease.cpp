@@ -1,6 +1,6 @@
 #include "TolvanUI/models/query/QueryResultRelease.h"
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -9,7 +9,7 @@ namespace tolvan::ui {
 
 void releaseQueryResult(const ClientCalls& calls, const Uuid& id) {
     TaskHandle<>::start([calls, id](CancelToken) -> QCoro::Task<> {
-        auto release = [id](TolvanClient& c) { c.releaseResult(id); };
+        auto release = [id](TolvanDatabaseClient& c) { c.releaseResult(id); };
         co_await calls.run(std::move(release));
     });
 }

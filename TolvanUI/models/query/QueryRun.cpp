@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
+#include "TolvanCore/client/TolvanHistoryClient.h"
 #include "TolvanCore/db/RenderSnippetRequest.h"
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/query/QueryRequest.h"
@@ -89,7 +90,7 @@ QCoro::Task<> QueryRun::runWithValues(PlaceholderAsk pending, std::map<std::stri
     request.sql = pending.sql;
     request.values = std::move(values);
     request.kind = card_.kind();
-    auto render = [request](TolvanClient& c) { return c.renderSnippet(request); };
+    auto render = [request](TolvanHistoryClient& c) { return c.renderSnippet(request); };
     auto answer = co_await calls_.run(std::move(render));
     if (!self) co_return;
     if (!answer) {
@@ -168,7 +169,7 @@ QCoro::Task<> QueryRun::run(std::string sql, Params params, std::optional<std::i
     request.maxRows = maxRows;
     request.params = std::move(params);
     request.write = std::move(sent);
-    auto query = [id = connectionId_, request](TolvanClient& c) { return c.query(id, request); };
+    auto query = [id = connectionId_, request](TolvanDatabaseClient& c) { return c.query(id, request); };
     auto answer = co_await calls.run(std::move(query));
     if (!self || result_.generation() != generation) {
         // A newer run, a cancel or the card's close owns the card now; the
@@ -263,7 +264,7 @@ void QueryRun::cancel() {
     QPointer<QueryRun> weak(this);
     const ClientCalls calls = calls_;
     TaskHandle<>::start([weak, calls, id, generation](CancelToken) -> QCoro::Task<> {
-        auto release = [id](TolvanClient& c) { c.releaseResult(id); };
+        auto release = [id](TolvanDatabaseClient& c) { c.releaseResult(id); };
         co_await calls.run(std::move(release));
         // Closed whether or not the box took the release, unless a newer run
         // owns the state now.

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QThread>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
 
 namespace tolvan::ui {
 
@@ -55,7 +55,7 @@ void FileSchemeReads::pump() {
 
 QCoro::Task<> FileSchemeReads::fetch(QString path) {
     QPointer<FileSchemeReads> self(this);
-    auto read = [root = rootId_, file = path.toStdString()](TolvanClient& client) {
+    auto read = [root = rootId_, file = path.toStdString()](TolvanFilesClient& client) {
         return client.rawFile(root, file);
     };
     const Answer answer = co_await calls_.run(std::move(read));

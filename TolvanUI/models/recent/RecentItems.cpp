@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -34,7 +34,7 @@ RecentItems::~RecentItems() { saving_.cancel(); }
 
 QCoro::Task<> RecentItems::load() {
     QPointer<RecentItems> self(this);
-    auto request6 = [p = scope_.projectId().value_or("")](TolvanClient& c) { return c.recent(p); };
+    auto request6 = [p = scope_.projectId().value_or("")](TolvanWorkspaceClient& c) { return c.recent(p); };
     auto answer = co_await calls_.run(std::move(request6));
     if (!self || !answer) co_return;
     setItems(std::move(*answer));
@@ -59,7 +59,7 @@ void RecentItems::save() {
         if (!self || token.isCancelled()) co_return;
         // Other windows of the project record too: their entries since this
         // window read the list are kept, and what was removed here stays out.
-        auto read = [project](TolvanClient& c) { return c.recent(project); };
+        auto read = [project](TolvanWorkspaceClient& c) { return c.recent(project); };
         const auto onBox = co_await calls.run(std::move(read));
         if (!self || token.isCancelled()) co_return;
         std::vector<RecentItem> merged = items;
@@ -71,7 +71,7 @@ void RecentItems::save() {
             }
             merged = RecentItem::trimmed(std::move(merged), kRecentLimit);
         }
-        auto store = [merged, project](TolvanClient& c) { return c.setRecent(merged, project); };
+        auto store = [merged, project](TolvanWorkspaceClient& c) { return c.setRecent(merged, project); };
         const auto stored = co_await calls.run(std::move(store));
         if (self && stored && self->items_ == items) self->setItems(merged);
     });

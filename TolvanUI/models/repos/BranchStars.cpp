@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -117,7 +117,7 @@ std::vector<std::string> BranchStars::otherProjectsHolding(const std::string& re
 
 QCoro::Task<bool> BranchStars::removeRepo(std::string repoId) {
     QPointer<BranchStars> self(this);
-    auto request = [repoId](TolvanClient& c) { c.deleteRepo(repoId); };
+    auto request = [repoId](TolvanGitClient& c) { c.deleteRepo(repoId); };
     auto removed = co_await calls_.run(std::move(request));
     if (!self) co_return false;
     if (!removed) {
@@ -129,7 +129,7 @@ QCoro::Task<bool> BranchStars::removeRepo(std::string repoId) {
     if (!self) co_return true;
     co_await git_.loadGitEnvironment();
     if (!self) co_return true;
-    auto list = [](TolvanClient& c) { return c.repos(); };
+    auto list = [](TolvanGitClient& c) { return c.repos(); };
     auto repos = co_await calls_.run(std::move(list));
     if (!self) co_return true;
     if (!repos) reporter_.report(repos.error());

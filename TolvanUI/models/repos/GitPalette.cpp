@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/git/GitRepo.h"
@@ -303,7 +303,7 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
 
 QCoro::Task<> GitPalette::openCommit(std::string hash, std::string repoId) {
     QPointer<GitPalette> self(this);
-    auto request = [repoId, hash](TolvanClient& c) { return c.commitDetail(repoId, hash); };
+    auto request = [repoId, hash](TolvanGitClient& c) { return c.commitDetail(repoId, hash); };
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (answer) {

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/GitConfigEntry.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanUI/models/cards/CardModel.h"
@@ -60,7 +60,7 @@ void RepoTrust::hintDrivers(const std::string& checkout) {
 
 QCoro::Task<> RepoTrust::loadDrivers(GitRepo repo) {
     QPointer<RepoTrust> self(this);
-    auto request = [id = repo.id](TolvanClient& c) { return c.drivers(id); };
+    auto request = [id = repo.id](TolvanGitClient& c) { return c.drivers(id); };
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (!answer) {
@@ -77,7 +77,7 @@ QCoro::Task<> RepoTrust::loadDrivers(GitRepo repo) {
 QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> fingerprint, bool trusted) {
     QPointer<RepoTrust> self(this);
     questions_.setTrustQuestion(std::nullopt);
-    auto request = [id = repo.id, trusted, fingerprint](TolvanClient& c) {
+    auto request = [id = repo.id, trusted, fingerprint](TolvanGitClient& c) {
         return c.setTrust(id, trusted, fingerprint);
     };
     auto answer = co_await calls_.run(std::move(request));

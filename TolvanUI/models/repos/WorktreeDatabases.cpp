@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -40,7 +40,7 @@ bool WorktreeDatabases::canOfferEnvConnection(const GitWorktree& worktree) const
 QCoro::Task<> WorktreeDatabases::offerEnvConnection(GitWorktree worktree) {
     QPointer<WorktreeDatabases> self(this);
     git_.setStatusDBOpen(false);
-    auto request = [checkout = worktree.id](TolvanClient& c) { return c.envConnection(checkout); };
+    auto request = [checkout = worktree.id](TolvanGitClient& c) { return c.envConnection(checkout); };
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (!answer) {

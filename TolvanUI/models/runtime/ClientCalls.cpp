@@ -7,6 +7,9 @@
 
 namespace tolvan::ui {
 
+ClientCalls::ClientCalls(const std::shared_ptr<TolvanClient>& client, std::shared_ptr<ClientExecutor> executor)
+    : ClientCalls(ClientAreas::of(client), std::move(executor)) {}
+
 APIError ClientCalls::describeException(std::exception_ptr exception) {
     try {
         std::rethrow_exception(exception);

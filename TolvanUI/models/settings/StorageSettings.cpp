@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanSymbolsClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/MemoryFreed.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
@@ -56,7 +57,7 @@ QCoro::Task<> StorageSettings::refreshLoop(CancelToken token) {
 QCoro::Task<> StorageSettings::load() {
     if (!windowOpen()) co_return;
     QPointer<StorageSettings> self(this);
-    auto read = [](TolvanClient& c) { return c.storage(); };
+    auto read = [](TolvanWorkspaceClient& c) { return c.storage(); };
     auto answer = co_await window_->calls.run(std::move(read));
     if (!self) co_return;
     if (answer) {
@@ -96,7 +97,7 @@ QCoro::Task<> StorageSettings::freeMemory() {
     QPointer<StorageSettings> self(this);
     ++busy_;
     Q_EMIT changed();
-    auto free = [](TolvanClient& c) { return c.freeMemory(); };
+    auto free = [](TolvanWorkspaceClient& c) { return c.freeMemory(); };
     auto answer = co_await window_->calls.run(std::move(free));
     if (!self) co_return;
     if (answer) memoryNote_ = StorageTexts::freedSentence(*answer);
@@ -110,7 +111,7 @@ QCoro::Task<> StorageSettings::cleanDisk() {
     QPointer<StorageSettings> self(this);
     ++busy_;
     Q_EMIT changed();
-    auto clean = [](TolvanClient& c) { return c.cleanDisk(); };
+    auto clean = [](TolvanWorkspaceClient& c) { return c.cleanDisk(); };
     auto answer = co_await window_->calls.run(std::move(clean));
     if (!self) co_return;
     if (answer) diskNote_ = StorageTexts::cleanedSentence(*answer);
@@ -120,24 +121,24 @@ QCoro::Task<> StorageSettings::cleanDisk() {
 }
 
 QCoro::Task<> StorageSettings::clearIndex(IndexUsage usage) {
-    auto clear = [root = usage.root](TolvanClient& c) { c.deleteIndex(root); };
+    auto clear = [root = usage.root](TolvanSymbolsClient& c) { c.deleteIndex(root); };
     co_await rootAction(std::move(clear), false);
 }
 
 QCoro::Task<> StorageSettings::unloadRoot(IndexUsage usage) {
-    auto unload = [root = usage.root](TolvanClient& c) { c.unloadIndex(root); };
+    auto unload = [root = usage.root](TolvanSymbolsClient& c) { c.unloadIndex(root); };
     co_await rootAction(std::move(unload), false);
 }
 
 QCoro::Task<> StorageSettings::rebuildRoot(IndexUsage usage) {
-    auto rebuild = [root = usage.root](TolvanClient& c) { c.rebuildIndex(root); };
+    auto rebuild = [root = usage.root](TolvanSymbolsClient& c) { c.rebuildIndex(root); };
     co_await rootAction(std::move(rebuild), false);
 }
 
 QCoro::Task<> StorageSettings::saveRules(StorageRules rules) {
     if (!windowOpen() || !report_) co_return;
     QPointer<StorageSettings> self(this);
-    auto save = [rules](TolvanClient& c) { return c.setStorageRules(rules); };
+    auto save = [rules](TolvanWorkspaceClient& c) { return c.setStorageRules(rules); };
     auto answer = co_await window_->calls.run(std::move(save));
     if (!self) co_return;
     if (answer) {

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanShellClient.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/shell/ShellStatus.h"
@@ -19,7 +19,7 @@ namespace {
 // Ends a run whose card is gone before the box named it, so it does not
 // run on unwatched.
 QCoro::Task<> shellCardModelStopOrphan(ClientCalls calls, Uuid id) {
-    auto stop = [id](TolvanClient& c) { c.stopShellRun(id); };
+    auto stop = [id](TolvanShellClient& c) { c.stopShellRun(id); };
     co_await calls.run(std::move(stop));
 }
 
@@ -109,7 +109,7 @@ QCoro::Task<> ShellCardModel::run(std::optional<std::string> key) {
     stopWanted_ = false;
     setStarting(true);
     const ClientCalls calls = calls_;
-    auto start = [request](TolvanClient& c) { return c.startShellRun(request); };
+    auto start = [request](TolvanShellClient& c) { return c.startShellRun(request); };
     auto answer = co_await calls.run(std::move(start));
     if (!self) {
         if (answer) auto stopping = shellCardModelStopOrphan(calls, answer->id);
@@ -141,7 +141,7 @@ QCoro::Task<> ShellCardModel::follow(Uuid id) {
     const std::optional<ShellRun>& live = history_->live();
     while (true) {
         if (!live || live->status.id != id) co_return;
-        auto poll = [id, after](TolvanClient& c) {
+        auto poll = [id, after](TolvanShellClient& c) {
             return c.pollShellRun(id, after, std::chrono::milliseconds(kPollWaitMs));
         };
         auto answer = co_await calls_.run(std::move(poll));
@@ -196,7 +196,7 @@ void ShellCardModel::teardown() {
 
 QCoro::Task<> ShellCardModel::cancel(Uuid id) {
     QPointer<ShellCardModel> self(this);
-    auto stop = [id](TolvanClient& c) { c.stopShellRun(id); };
+    auto stop = [id](TolvanShellClient& c) { c.stopShellRun(id); };
     auto answer = co_await calls_.run(std::move(stop));
     if (self && !answer) setError(answer.error());
 }

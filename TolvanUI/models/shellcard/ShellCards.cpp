@@ -4,7 +4,8 @@
 #include <map>
 #include <set>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
+#include "TolvanCore/client/TolvanShellClient.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanCore/compose/ComposeServiceSpec.h"
 #include "TolvanCore/compose/ComposeStatus.h"
@@ -266,7 +267,7 @@ void ShellCards::setComposeService(WorkspaceCard& card, const std::string& servi
 QCoro::Task<std::vector<ShellRecentEntry>> ShellCards::loadRecentCommands(std::vector<std::string> ids,
                                                                           std::string rootId) {
     if (std::find(ids.begin(), ids.end(), rootId) == ids.end()) ids.push_back(rootId);
-    auto read = [ids](TolvanClient& c) { return c.shellRecent(ids); };
+    auto read = [ids](TolvanShellClient& c) { return c.shellRecent(ids); };
     auto answer = co_await calls_.run(std::move(read));
     co_return answer ? std::move(*answer) : std::vector<ShellRecentEntry>{};
 }
@@ -280,7 +281,7 @@ QCoro::Task<ShellScripts> ShellCards::readProjectScripts(std::string rootId, std
     auto recent = loadRecentCommands(ids, rootId);
     const ClientCalls calls = calls_;
     const std::string folder = dir.value_or(std::string());
-    auto list = [rootId, folder](TolvanClient& c) { return c.listFiles(rootId, folder); };
+    auto list = [rootId, folder](TolvanFilesClient& c) { return c.listFiles(rootId, folder); };
     auto listed = co_await calls.run(std::move(list));
     if (listed) {
         std::set<std::string> names;
@@ -288,7 +289,7 @@ QCoro::Task<ShellScripts> ShellCards::readProjectScripts(std::string rootId, std
         std::map<std::string, std::string> texts;
         for (const std::string& name : ShellEcosystems::filesToRead(names)) {
             const std::string path = folder.empty() ? name : folder + "/" + name;
-            auto read = [rootId, path](TolvanClient& c) { return c.readFile(rootId, path); };
+            auto read = [rootId, path](TolvanFilesClient& c) { return c.readFile(rootId, path); };
             auto content = co_await calls.run(std::move(read));
             if (content && content->text) texts.emplace(name, std::move(*content->text));
         }

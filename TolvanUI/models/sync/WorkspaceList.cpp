@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 
@@ -16,7 +16,7 @@ WorkspaceList::WorkspaceList(ClientCalls calls, const ProjectScope& scope, QObje
 QCoro::Task<> WorkspaceList::refresh() {
     QPointer<WorkspaceList> self(this);
     if (!scope_.projectId()) co_return;
-    auto request5 = [p = *scope_.projectId()](TolvanClient& c) { return c.investigations(p); };
+    auto request5 = [p = *scope_.projectId()](TolvanWorkspaceClient& c) { return c.investigations(p); };
     auto listed = co_await calls_.run(std::move(request5));
     if (!self || !listed) co_return;
     setIfChanged(this, investigations_, std::move(*listed), &WorkspaceList::investigationsChanged);

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <utility>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -80,7 +80,7 @@ QCoro::Task<bool> WorkspaceSwitching::openWorkspace(Uuid id, bool saveFirst) {
         }
         if (sync_.isBlankWorkspace()) blank = std::pair(*sync_.target(), sync_.revision());
     }
-    auto request1 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto request1 = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
     auto read = co_await calls_.run(std::move(request1));
     if (!self) co_return false;
     if (!read) {
@@ -108,13 +108,13 @@ QCoro::Task<> WorkspaceSwitching::dropBlankWorkspace(Uuid id, std::optional<std:
     // Another device may have put cards into it since this window looked:
     // only a workspace the box still holds blank, at the revision seen here,
     // is deleted.
-    auto request2 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto request2 = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
     auto fresh = co_await calls_.run(std::move(request2));
     if (!self || !fresh) co_return;
     const bool stillBlank = fresh->title == "Untitled" && fresh->cards.empty() &&
                             !WorkspaceRules::savedNote(fresh->note.value_or("")) && fresh->revision == revision;
     if (!stillBlank) co_return;
-    auto request3 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+    auto request3 = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
     co_await calls_.run(std::move(request3));
     if (!self) co_return;
     recent_.forgetWorkspace(id);
@@ -136,7 +136,7 @@ QCoro::Task<> WorkspaceSwitching::newWorkspace() {
         co_return;
     }
     if (!projects_.projectId()) co_return;
-    auto request4 = [p = *projects_.projectId()](TolvanClient& c) {
+    auto request4 = [p = *projects_.projectId()](TolvanWorkspaceClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
     };
     auto created = co_await calls_.run(std::move(request4));
@@ -153,7 +153,7 @@ QCoro::Task<> WorkspaceSwitching::newWorkspace() {
         list_.raiseReveal();
         list_.setNaming(id);
     } else {
-        auto request5 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+        auto request5 = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
         co_await calls_.run(std::move(request5));
     }
 }
@@ -162,7 +162,7 @@ QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSwitching::replacementWorksp
     QPointer<WorkspaceSwitching> self(this);
     if (!projects_.projectId())
         co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
-    auto request6 = [p = *projects_.projectId()](TolvanClient& c) { return c.investigations(p); };
+    auto request6 = [p = *projects_.projectId()](TolvanWorkspaceClient& c) { return c.investigations(p); };
     auto listed = co_await calls_.run(std::move(request6));
     if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!listed) co_return std::unexpected(listed.error());
@@ -177,7 +177,7 @@ QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSwitching::replacementWorksp
             if (s.id == *id) co_return *id;
     }
     if (!listed->empty()) co_return listed->front().id;
-    auto request7 = [p = *projects_.projectId()](TolvanClient& c) {
+    auto request7 = [p = *projects_.projectId()](TolvanWorkspaceClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
     };
     auto created = co_await calls_.run(std::move(request7));
@@ -213,7 +213,7 @@ QCoro::Task<> WorkspaceSwitching::renameWorkspace(Uuid id, QString newTitle) {
         co_await sync_.renameOpenWorkspace(trimmed);
         co_return;
     }
-    auto request8 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto request8 = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
     auto read = co_await calls_.run(std::move(request8));
     if (!self) co_return;
     if (!read) {
@@ -221,7 +221,7 @@ QCoro::Task<> WorkspaceSwitching::renameWorkspace(Uuid id, QString newTitle) {
         co_return;
     }
     read->title = trimmed;
-    auto request9 = [stored = *read](TolvanClient& c) { return c.saveInvestigation(stored); };
+    auto request9 = [stored = *read](TolvanWorkspaceClient& c) { return c.saveInvestigation(stored); };
     auto saved = co_await calls_.run(std::move(request9));
     if (!self) co_return;
     if (!saved) {
@@ -243,7 +243,7 @@ QCoro::Task<> WorkspaceSwitching::deleteWorkspace(Uuid id) {
         if (!co_await openWorkspace(*replacement, false)) co_return;
         if (!self) co_return;
     }
-    auto request10 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+    auto request10 = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
     auto deleted = co_await calls_.run(std::move(request10));
     if (!self) co_return;
     if (!deleted) {
@@ -298,7 +298,7 @@ QCoro::Task<> WorkspaceSwitching::switchProject(std::string id) {
         hold.restartLoopOnExit();
         co_return;
     }
-    auto request3 = [w = *chosen](TolvanClient& c) { return c.investigation(w); };
+    auto request3 = [w = *chosen](TolvanWorkspaceClient& c) { return c.investigation(w); };
     auto read = co_await calls_.run(std::move(request3));
     if (!self) co_return;
     if (!read) {

@@ -5,7 +5,7 @@
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/base/ErrorWording.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
@@ -158,7 +158,7 @@ QCoro::Task<WorkspaceSync::SaveOutcome> WorkspaceSync::performSave(bool force, b
     if (syncConflict_ || workspaceUnloaded_ || !target_) co_return SaveOutcome{};
 
     const std::uint64_t epoch = syncEpoch_;
-    auto request1 = [snapshot](TolvanClient& c) { return c.saveInvestigation(snapshot); };
+    auto request1 = [snapshot](TolvanWorkspaceClient& c) { return c.saveInvestigation(snapshot); };
     auto answer = co_await calls_.run(std::move(request1));
     if (!self) co_return SaveOutcome{answer.has_value(), {}};
     if (answer) {
@@ -221,7 +221,7 @@ QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSync::chooseWorkspace(std::o
     QPointer<WorkspaceSync> self(this);
     // A workspace always belongs to a project; without one nothing is made.
     if (!projectId) co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
-    auto request2 = [p = *projectId](TolvanClient& c) { return c.investigations(p); };
+    auto request2 = [p = *projectId](TolvanWorkspaceClient& c) { return c.investigations(p); };
     auto listed = co_await calls_.run(std::move(request2));
     if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!listed) co_return std::unexpected(listed.error());
@@ -231,7 +231,7 @@ QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSync::chooseWorkspace(std::o
                 if (s.id == *id) co_return *id;
     }
     if (!listed->empty()) co_return listed->front().id;
-    auto request3 = [p = *projectId](TolvanClient& c) {
+    auto request3 = [p = *projectId](TolvanWorkspaceClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
     };
     auto created = co_await calls_.run(std::move(request3));
@@ -269,7 +269,7 @@ QCoro::Task<> WorkspaceSync::loadWorkspace(std::optional<Investigation> given) {
             banners_.report(chosen.error());
             enterUnloaded(std::nullopt, chosen.error());
         } else {
-            auto request4 = [id = *chosen](TolvanClient& c) { return c.investigation(id); };
+            auto request4 = [id = *chosen](TolvanWorkspaceClient& c) { return c.investigation(id); };
             auto read = co_await calls_.run(std::move(request4));
             if (!self) co_return;
             if (read) {

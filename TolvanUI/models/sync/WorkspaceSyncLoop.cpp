@@ -4,7 +4,7 @@
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/base/ErrorWording.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -48,7 +48,9 @@ QCoro::Task<> WorkspaceSyncLoop::checkRemoteWorkspace() {
     if (sync_.syncConflict_ || sync_.syncHold_ != 0 || !sync_.target_) co_return;
     const std::uint64_t epoch = sync_.syncEpoch_;
     const auto known = sync_.revision_;
-    auto request1 = [id = *sync_.target_, known](TolvanClient& c) { return c.investigationRevision(id, known); };
+    auto request1 = [id = *sync_.target_, known](TolvanWorkspaceClient& c) {
+        return c.investigationRevision(id, known);
+    };
     auto answer = co_await sync_.calls_.run(std::move(request1));
     if (!self || sync_.syncEpoch_ != epoch) co_return;
     if (answer) {
@@ -84,7 +86,7 @@ QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSyncLoop::readOpenW
         if (!chosen) co_return std::unexpected(chosen.error());
         id = *chosen;
     }
-    auto request2 = [id = *id](TolvanClient& c) { return c.investigation(id); };
+    auto request2 = [id = *id](TolvanWorkspaceClient& c) { return c.investigation(id); };
     co_return co_await sync_.calls_.run(std::move(request2));
 }
 
@@ -108,7 +110,7 @@ QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSyncLoop::keepCopy(
     QPointer<WorkspaceSync> self(&sync_);
     if (!sync_.projects_.projectId())
         co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
-    auto request3 = [title, p = *sync_.projects_.projectId()](TolvanClient& c) {
+    auto request3 = [title, p = *sync_.projects_.projectId()](TolvanWorkspaceClient& c) {
         return c.createInvestigation(NewInvestigation{title, p});
     };
     auto created = co_await sync_.calls_.run(std::move(request3));
@@ -118,7 +120,7 @@ QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSyncLoop::keepCopy(
     source.title = title;
     source.revision = created->revision;
     source.project = sync_.projects_.projectId();
-    auto request4 = [source](TolvanClient& c) { return c.saveInvestigation(source); };
+    auto request4 = [source](TolvanWorkspaceClient& c) { return c.saveInvestigation(source); };
     co_return co_await sync_.calls_.run(std::move(request4));
 }
 

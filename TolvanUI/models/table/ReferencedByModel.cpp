@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "TolvanCore/browse/BrowseRequest.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 
@@ -159,7 +159,9 @@ QCoro::Task<> ReferencedByModel::countNext(std::shared_ptr<Run> run, CancelToken
         request.filters = reference.filters;
         request.page = BrowsePosition::first();
         request.limit = 500;
-        auto ask = [connection = run->connectionId, request](TolvanClient& c) { return c.count(connection, request); };
+        auto ask = [connection = run->connectionId, request](TolvanDatabaseClient& c) {
+            return c.count(connection, request);
+        };
         ++inFlight_;
         auto answer = co_await calls.run(std::move(ask));
         if (!self) co_return;

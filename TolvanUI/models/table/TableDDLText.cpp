@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "TolvanCore/browse/BrowseRequest.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/db/DDL.h"
 #include "TolvanCore/db/TableDDL.h"
 
@@ -51,7 +51,7 @@ QCoro::Task<> TableDDLText::read(std::string connectionId, DBTable table) {
     BrowseRequest request;
     request.schema = table.schema;
     request.table = table.name;
-    auto show = [connectionId, request](TolvanClient& c) { return c.tableDDL(connectionId, request); };
+    auto show = [connectionId, request](TolvanDatabaseClient& c) { return c.tableDDL(connectionId, request); };
     auto answer = co_await calls_.run(std::move(show));
     if (!self || serial_ != serial) co_return;
     reading_ = false;

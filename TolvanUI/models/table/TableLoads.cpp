@@ -6,7 +6,7 @@
 
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridWriter.h"
@@ -104,9 +104,8 @@ QCoro::Task<> TableLoads::load(BrowsePosition position) {
     QPointer<TableLoads> self(this);
     const std::uint64_t generation = generation_;
     setLoading(true);
-    auto browse = [id = card_.connectionId(), request = request(position, TableCardModel::kPageSize)](TolvanClient& c) {
-        return c.browse(id, request);
-    };
+    auto browse = [id = card_.connectionId(), request = request(position, TableCardModel::kPageSize)](
+                      TolvanDatabaseClient& c) { return c.browse(id, request); };
     auto answer = co_await card_.calls().run(std::move(browse));
     // A newer fresh load owns `loading` and the grid now.
     if (!self || generation_ != generation) co_return;
@@ -184,7 +183,7 @@ QCoro::Task<> TableLoads::count() {
     BrowseRequest asked = request(BrowsePosition::first(), TableCardModel::kPageSize);
     asked.sort.reset();
     asked.filters = filters;
-    auto rows = [id = card_.connectionId(), asked](TolvanClient& c) { return c.count(id, asked); };
+    auto rows = [id = card_.connectionId(), asked](TolvanDatabaseClient& c) { return c.count(id, asked); };
     auto answer = co_await card_.calls().run(std::move(rows));
     if (!self) co_return;
     freeCountSlot();
@@ -213,7 +212,7 @@ void TableLoads::numberFromTheEnd() {
 QCoro::Task<std::expected<GridPage, APIError>> TableLoads::fetchPage(GridRows::Range range) {
     if (const auto at = positions_.find(range.start); at != positions_.end()) {
         auto browse = [id = card_.connectionId(), request = request(at->second, range.end - range.start)](
-                          TolvanClient& c) { return c.browse(id, request); };
+                          TolvanDatabaseClient& c) { return c.browse(id, request); };
         // Nothing of the card is touched after the await: the paging code
         // checks the grid's identity before it puts the page in.
         auto answer = co_await card_.calls().run(std::move(browse));

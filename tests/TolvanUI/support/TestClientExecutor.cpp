@@ -1,12 +1,13 @@
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 
 #include "TolvanUI/models/runtime/Wakeup.h"
+#include "tests/support/FakeClient.h"
 
 namespace tolvan::ui::testing {
 
 QCoro::Task<> TestClientExecutor::execute(std::function<void()> work) {
     work();
-    const tolvan::testing::FakeClient::Gate gate = client_->takeGate();
+    const tolvan::testing::FakeScript::Gate gate = script_->takeGate();
     if (gate.deferred) {
         const auto wake = Wakeup<bool>::make();
         gate.deferred->onRelease([wake] { wake->fire(true); });

@@ -1,29 +1,44 @@
 #pragma once
-// Runs client calls on the GUI thread against a FakeClient: the call happens
+// Runs client calls on the GUI thread against scripted fakes: the call happens
 // at once (so it is logged where the model made it), and the answer arrives
 // after the scripted latency on the ManualClock, or when the test releases a
 // deferred call, or else on the next turn of the event loop. No threads.
 
 #include <memory>
+#include <utility>
 
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "tests/TolvanUI/support/ManualClock.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeScript.h"
+
+namespace tolvan::testing {
+class FakeClient;
+}
 
 namespace tolvan::ui::testing {
 
 class TestClientExecutor final : public ClientExecutor {
 public:
-    TestClientExecutor(std::shared_ptr<tolvan::testing::FakeClient> client, ManualClock& clock)
-        : client_(std::move(client)), clock_(clock) {}
+    // `script`: the script of the fakes the calls reach (a FakeClient, or
+    // the fake of one area).
+    TestClientExecutor(std::shared_ptr<tolvan::testing::FakeScript> script, ManualClock& clock)
+        : script_(std::move(script)), clock_(clock) {}
 
     QCoro::Task<> execute(std::function<void()> work) override;
 
-    // A ClientCalls over a fake client and this executor.
+    // A ClientCalls over every area of a fake client and this executor.
     static ClientCalls calls(const std::shared_ptr<tolvan::testing::FakeClient>& client, ManualClock& clock);
+    // A ClientCalls that reaches the fake of one area alone, for a model
+    // that calls only that area: calls<TolvanShellClient>(shell, clock).
+    template <class Area, class Fake>
+    static ClientCalls calls(const std::shared_ptr<Fake>& fake, ManualClock& clock) {
+        ClientAreas areas;
+        areas.set<Area>(fake);
+        return ClientCalls(std::move(areas), std::make_shared<TestClientExecutor>(fake, clock));
+    }
 
 private:
-    std::shared_ptr<tolvan::testing::FakeClient> client_;
+    std::shared_ptr<tolvan::testing::FakeScript> script_;
     ManualClock& clock_;
 };
 

@@ -3,7 +3,8 @@
 
 #include "TolvanUI/models/git/state/GitAvailability.h"
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/git/state/GitChangeFeed.h"
@@ -33,7 +34,7 @@ void GitAvailability::setEnvironment(const GitEnvironment& environment) {
 QCoro::Task<> GitAvailability::loadGitEnvironment() {
     if (environment_) co_return;
     QPointer<GitAvailability> self(this);
-    auto read = [](TolvanClient& c) { return c.gitEnvironment(); };
+    auto read = [](TolvanGitClient& c) { return c.gitEnvironment(); };
     auto answer = co_await calls_.run(std::move(read));
     // A failed read leaves it unknown and shows nothing; the next caller asks again.
     if (!self || !answer || self->environment_) co_return;
@@ -49,7 +50,7 @@ QCoro::Task<> GitAvailability::checkGitEnvironment() {
 
 QCoro::Task<> GitAvailability::checkGitAgain() {
     QPointer<GitAvailability> self(this);
-    auto check = [](TolvanClient& c) { return c.checkGit(); };
+    auto check = [](TolvanGitClient& c) { return c.checkGit(); };
     auto answer = co_await calls_.run(std::move(check));
     if (!self || !answer) co_return;
     const bool wasMissing = gitMissing();
@@ -115,7 +116,7 @@ QCoro::Task<> GitAvailability::backgroundFetchLoop(QPointer<GitAvailability> sel
 }
 
 QCoro::Task<> GitAvailability::fetchInBackground(QPointer<GitAvailability> self, CancelToken token) {
-    auto read = [](TolvanClient& c) { return c.gitEnvironment(); };
+    auto read = [](TolvanGitClient& c) { return c.gitEnvironment(); };
     auto environment = co_await self->calls_.run(std::move(read));
     if (!self || token.isCancelled() || !environment || !environment->quietFetch.value_or(false)) co_return;
     std::vector<std::string> checkouts;
@@ -132,7 +133,7 @@ QCoro::Task<> GitAvailability::fetchInBackground(QPointer<GitAvailability> self,
         const std::shared_ptr<void> unmark(nullptr, [runner, checkout](void*) {
             if (runner) runner->clearGitBusy(checkout);
         });
-        auto fetch = [checkout](TolvanClient& c) { return c.fetch(checkout, true); };
+        auto fetch = [checkout](TolvanGitActionClient& c) { return c.fetch(checkout, true); };
         auto answer = co_await self->calls_.run(std::move(fetch));
         if (!self) co_return;
         if (!answer) continue;  // silent

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/cards/CardModel.h"
@@ -45,7 +45,7 @@ QCoro::Task<> GitChangeFeed::watchGitChanges(CancelToken token) {
     std::optional<std::int64_t> cursor;
     while (true) {
         const std::chrono::milliseconds wait = cursor ? kChangesWait : std::chrono::milliseconds(0);
-        auto poll = [watched, cursor, wait](TolvanClient& c) { return c.gitChanges(watched, cursor, wait); };
+        auto poll = [watched, cursor, wait](TolvanGitClient& c) { return c.gitChanges(watched, cursor, wait); };
         auto answer = co_await calls.run(std::move(poll));
         if (!self || token.isCancelled()) co_return;
         if (!answer) {

@@ -3,7 +3,8 @@
 
 #include "TolvanUI/models/git/state/GitState.h"
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
@@ -200,7 +201,7 @@ QCoro::Task<> GitState::loadWorktrees(std::string repoId, bool force, Clock::Dur
 
 QCoro::Task<> GitState::fetchWorktrees(std::string repoId) {
     QPointer<GitState> self(this);
-    auto request = [repoId](TolvanClient& c) { return c.worktrees(repoId); };
+    auto request = [repoId](TolvanGitClient& c) { return c.worktrees(repoId); };
     auto answer = co_await calls_.run(std::move(request));
     // A failed list is silent and keeps the previous one.
     if (!self || !answer) co_return;
@@ -243,7 +244,7 @@ QCoro::Task<> GitState::loadRefs(std::string repoId) {
 QCoro::Task<GitLoads::Result> GitState::fetchRefs(std::string checkout) {
     QPointer<GitState> self(this);
     const std::string repoId = repoIdOf(checkout);
-    auto request = [repoId](TolvanClient& c) { return c.refs(repoId); };
+    auto request = [repoId](TolvanGitClient& c) { return c.refs(repoId); };
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return std::unexpected(gitStateClosed());
     if (!answer) {
@@ -284,7 +285,7 @@ QCoro::Task<> GitState::loadStatus(std::string checkout, bool force) {
         // A status stored while this read was on its way (a Git step's
         // answer, another load) is newer than what this read will bring.
         const std::uint64_t serial = self->statusSerial_[checkout];
-        auto request = [checkout](TolvanClient& c) { return c.status(checkout); };
+        auto request = [checkout](TolvanGitClient& c) { return c.status(checkout); };
         auto answer = co_await self->calls_.run(std::move(request));
         if (!self) co_return std::unexpected(gitStateClosed());
         if (self->statusSerial_[checkout] != serial) co_return GitLoads::Result{};
@@ -305,7 +306,7 @@ std::optional<GitRemoteInfo> GitState::remotes(const std::string& checkout) cons
 }
 
 QCoro::Task<> GitState::loadRemotes(std::string checkout, bool force) {
-    auto request = [checkout](TolvanClient& c) { return c.remotes(checkout); };
+    auto request = [checkout](TolvanGitActionClient& c) { return c.remotes(checkout); };
     auto store = [checkout](GitState& git, GitRemoteInfo info) {
         const auto known = git.remotes_.find(checkout);
         if (known != git.remotes_.end() && known->second == info) return;
@@ -316,7 +317,7 @@ QCoro::Task<> GitState::loadRemotes(std::string checkout, bool force) {
 }
 
 QCoro::Task<> GitState::loadStashes(std::string checkout, bool force) {
-    auto request = [checkout](TolvanClient& c) { return c.stashes(checkout); };
+    auto request = [checkout](TolvanGitActionClient& c) { return c.stashes(checkout); };
     auto store = [checkout](GitState& git, std::vector<GitStash> list) {
         const auto known = git.stashes_.find(checkout);
         if (known != git.stashes_.end() && known->second == list) return;

@@ -32,7 +32,8 @@ namespace {
 
 bool gitStepUncommittedSide(const std::string& side) { return side == "WORKTREE" || side == "INDEX"; }
 
-QCoro::Task<GitStepRunner::Answer> gitStepRunCall(ClientCalls calls, GitStepRunner::Call call) {
+template <class Call>
+QCoro::Task<GitStepRunner::Answer> gitStepRunCall(ClientCalls calls, Call call) {
     auto request = std::move(call);
     co_return co_await calls.run(std::move(request));
 }
@@ -79,8 +80,19 @@ GitStepRunner::Step GitStepRunner::callStep(Call call) const {
     return [calls, call = std::move(call)]() { return gitStepRunCall(calls, call); };
 }
 
+GitStepRunner::Step GitStepRunner::callStep(ReadingCall call) const {
+    ClientCalls calls = calls_;
+    return [calls, call = std::move(call)]() { return gitStepRunCall(calls, call); };
+}
+
 QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::string checkout, QString label,
                                                                       bool statusOnly, Call call) {
+    Step step = callStep(std::move(call));
+    co_return co_await runGitStep(std::move(checkout), std::move(label), statusOnly, std::move(step));
+}
+
+QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::string checkout, QString label,
+                                                                      bool statusOnly, ReadingCall call) {
     Step step = callStep(std::move(call));
     co_return co_await runGitStep(std::move(checkout), std::move(label), statusOnly, std::move(step));
 }

@@ -26,8 +26,9 @@
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {
-class TolvanClient;
-}
+class TolvanGitActionClient;
+class TolvanGitClient;
+}  // namespace tolvan
 
 namespace tolvan::ui {
 
@@ -43,8 +44,11 @@ public:
     using Answer = std::expected<GitActionResult, APIError>;
     // One asynchronous request to the box for one checkout.
     using Step = std::function<QCoro::Task<Answer>()>;
-    // One blocking client call, run on the window's client executor.
-    using Call = std::function<GitActionResult(TolvanClient&)>;
+    // One blocking call of the Git actions, run on the window's client executor.
+    using Call = std::function<GitActionResult(TolvanGitActionClient&)>;
+    // One that reads the checkout before it changes it (a hunk is checked
+    // against the file as it is now).
+    using ReadingCall = std::function<GitActionResult(TolvanGitClient&, TolvanGitActionClient&)>;
     using StashLoader = std::function<QCoro::Task<>(std::string checkout, bool force)>;
 
     GitStepRunner(ClientCalls calls, Reporter& reporter, GitState& git, const ProjectScope& scope, CardLookup& cards,
@@ -73,8 +77,11 @@ public:
                                                            Step step);
     QCoro::Task<std::optional<GitActionResult>> runGitStep(std::string checkout, QString label, bool statusOnly,
                                                            Call call);
+    QCoro::Task<std::optional<GitActionResult>> runGitStep(std::string checkout, QString label, bool statusOnly,
+                                                           ReadingCall call);
     // The step that makes `call` through the window's client.
     Step callStep(Call call) const;
+    Step callStep(ReadingCall call) const;
 
     // Stores a status the box returned and counts the checkout's status load
     // as just done.

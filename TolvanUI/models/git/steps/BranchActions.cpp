@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
@@ -88,7 +88,7 @@ const std::set<std::string>& BranchActions::syncedByHand() const { return git_.a
 QCoro::Task<> BranchActions::fetch(std::string checkout) {
     QPointer<GitState> git(&git_);
     noteSyncedByHand(checkout);
-    GitStepRunner::Call call = [checkout](TolvanClient& c) { return c.fetch(checkout); };
+    GitStepRunner::Call call = [checkout](TolvanGitActionClient& c) { return c.fetch(checkout); };
     co_await runner_.runGitStep(checkout, QStringLiteral("Fetching\u2026"), false, std::move(call));
     // The time of the last fetch shown for it is fresh, whatever happened.
     if (git) co_await git->loadRemotes(checkout, true);
@@ -97,14 +97,14 @@ QCoro::Task<> BranchActions::fetch(std::string checkout) {
 QCoro::Task<> BranchActions::pull(std::string checkout, GitPullMode mode) {
     QPointer<GitState> git(&git_);
     noteSyncedByHand(checkout);
-    GitStepRunner::Call call = [checkout, mode](TolvanClient& c) { return c.pull(checkout, mode); };
+    GitStepRunner::Call call = [checkout, mode](TolvanGitActionClient& c) { return c.pull(checkout, mode); };
     co_await runner_.runGitStep(checkout, QStringLiteral("Pulling\u2026"), false, std::move(call));
     if (git) co_await git->loadRemotes(checkout, true);
 }
 
 QCoro::Task<> BranchActions::push(std::string checkout, bool force) {
     noteSyncedByHand(checkout);
-    GitStepRunner::Call call = [checkout, force](TolvanClient& c) { return c.push(checkout, force); };
+    GitStepRunner::Call call = [checkout, force](TolvanGitActionClient& c) { return c.push(checkout, force); };
     co_await runner_.runGitStep(checkout, QStringLiteral("Pushing\u2026"), false, std::move(call));
 }
 
@@ -115,7 +115,9 @@ QCoro::Task<> BranchActions::updateBranch(std::string branch, std::string repoId
         co_return;
     }
     const std::string checkout = git_.activeCheckout(repoId);
-    GitStepRunner::Call call = [checkout, branch](TolvanClient& c) { return c.updateBranch(checkout, branch); };
+    GitStepRunner::Call call = [checkout, branch](TolvanGitActionClient& c) {
+        return c.updateBranch(checkout, branch);
+    };
     const QString label = QStringLiteral("Updating %1\u2026").arg(QString::fromStdString(branch));
     co_await runner_.runGitStep(checkout, label, false, std::move(call));
 }
@@ -125,7 +127,9 @@ QCoro::Task<> BranchActions::newBranch(std::string checkout, std::string name, s
     const std::string trimmed = branchActionsTrimmed(name);
     if (trimmed.empty()) co_return;
     GitNewBranchRequest request{trimmed, std::move(from), switchTo};
-    GitStepRunner::Call call = [checkout, request](TolvanClient& c) { return c.createBranch(checkout, request); };
+    GitStepRunner::Call call = [checkout, request](TolvanGitActionClient& c) {
+        return c.createBranch(checkout, request);
+    };
     co_await runner_.runGitStep(checkout, QStringLiteral("Branching\u2026"), false, std::move(call));
 }
 
@@ -166,7 +170,7 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
     // A flag that is off is left out of the request, never sent as false.
     const std::optional<bool> leave = leaveCommits ? std::optional<bool>(true) : std::nullopt;
     const std::optional<bool> detached = detach ? std::optional<bool>(true) : std::nullopt;
-    auto call = [checkout, branch, dirty, leave, detached](TolvanClient& c) {
+    auto call = [checkout, branch, dirty, leave, detached](TolvanGitActionClient& c) {
         return c.switchBranch(checkout, branch, dirty, leave, detached);
     };
     auto answer = co_await calls_.run(std::move(call));

@@ -3,7 +3,8 @@
 #include <QPointer>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanFilesClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
@@ -67,7 +68,7 @@ void ConflictMerges::editOpen(const std::string& key, Edit edit) {
 
 QCoro::Task<> ConflictMerges::openConflictMerge(std::string checkout, std::string path) {
     QPointer<ConflictMerges> self(this);
-    auto readConflict = [checkout, path](TolvanClient& c) { return c.conflict(checkout, path); };
+    auto readConflict = [checkout, path](TolvanGitActionClient& c) { return c.conflict(checkout, path); };
     auto conflict = co_await calls_.run(std::move(readConflict));
     if (!self) co_return;
     if (!conflict) {
@@ -78,7 +79,7 @@ QCoro::Task<> ConflictMerges::openConflictMerge(std::string checkout, std::strin
         questions_.setConflictPick(ConflictPick{checkout, std::move(*conflict)});
         co_return;
     }
-    auto readFile = [checkout, path](TolvanClient& c) { return c.readFile(checkout, path); };
+    auto readFile = [checkout, path](TolvanFilesClient& c) { return c.readFile(checkout, path); };
     auto file = co_await calls_.run(std::move(readFile));
     if (!self) co_return;
     if (!file) {
@@ -154,7 +155,7 @@ QCoro::Task<GitStepRunner::Answer> ConflictMerges::save(std::string key, Conflic
         return std::unexpected(error);
     };
     if (overwrite) {
-        auto reread = [checkout = merge.checkout, path = merge.path](TolvanClient& c) {
+        auto reread = [checkout = merge.checkout, path = merge.path](TolvanFilesClient& c) {
             return c.readFile(checkout, path);
         };
         auto now = co_await calls.run(std::move(reread));
@@ -168,7 +169,7 @@ QCoro::Task<GitStepRunner::Answer> ConflictMerges::save(std::string key, Conflic
     }
     const WriteFileRequest request{merge.path, merge.session ? merge.session->resultText().toStdString() : merge.opened,
                                    etag, false};
-    auto write = [checkout = merge.checkout, request](TolvanClient& c) { return c.writeFile(checkout, request); };
+    auto write = [checkout = merge.checkout, request](TolvanFilesClient& c) { return c.writeFile(checkout, request); };
     auto written = co_await calls.run(std::move(write));
     if (!written) co_return fail(written.error());
     if (self) {

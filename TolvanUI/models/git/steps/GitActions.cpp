@@ -6,7 +6,8 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -107,9 +108,10 @@ bool GitActions::hunkApplies(GitStageCommand command, const GitHunk& shown, cons
     return !hunkRefusal(side, DiffStageRequest{request, shown});
 }
 
-GitStepRunner::Call GitActions::stageCall(std::string checkout, GitStageRequest request, std::optional<GitHunk> shown) {
-    return [checkout = std::move(checkout), request = std::move(request),
-            shown = std::move(shown)](TolvanClient& c) -> GitActionResult {
+GitStepRunner::ReadingCall GitActions::stageCall(std::string checkout, GitStageRequest request,
+                                                 std::optional<GitHunk> shown) {
+    return [checkout = std::move(checkout), request = std::move(request), shown = std::move(shown)](
+               TolvanGitClient& git, TolvanGitActionClient& actions) -> GitActionResult {
         if (request.hunk) {
             // Read right before the change, on the side the box cuts from.
             const bool unstage = request.command == GitStageCommand::Unstage;
@@ -119,32 +121,32 @@ GitStepRunner::Call GitActions::stageCall(std::string checkout, GitStageRequest 
             if (request.paths.size() == 1) {
                 const DiffStageRequest asked{request, shown};
                 const std::optional<std::string> refusal =
-                    shown ? hunkRefusal(c.fileDiff(checkout, base, head, false, request.paths.front(), std::nullopt),
+                    shown ? hunkRefusal(git.fileDiff(checkout, base, head, false, request.paths.front(), std::nullopt),
                                         asked)
                           : hunkRefusal(GitFileDiff{}, asked);
                 if (refusal) throw APIError(std::string(hunkChangedCode), *refusal);
             }
         }
-        return c.stage(checkout, request);
+        return actions.stage(checkout, request);
     };
 }
 
 GitStepRunner::Call GitActions::commitCall(std::string checkout, std::string message, bool amend, bool push) {
-    return [checkout = std::move(checkout), message = std::move(message), amend, push](TolvanClient& c) {
+    return [checkout = std::move(checkout), message = std::move(message), amend, push](TolvanGitActionClient& c) {
         return c.commit(checkout, message, amend, push);
     };
 }
 
 GitStepRunner::Call GitActions::resolveCall(std::string checkout, std::string path,
                                             std::optional<GitConflictSide> side) {
-    return [checkout = std::move(checkout), path = std::move(path), side](TolvanClient& c) {
+    return [checkout = std::move(checkout), path = std::move(path), side](TolvanGitActionClient& c) {
         return c.resolveConflict(checkout, path, side);
     };
 }
 
 GitStepRunner::Call GitActions::operationCall(std::string checkout, GitOperationAction action,
                                               std::optional<std::string> message) {
-    return [checkout = std::move(checkout), action, message = std::move(message)](TolvanClient& c) {
+    return [checkout = std::move(checkout), action, message = std::move(message)](TolvanGitActionClient& c) {
         return c.operation(checkout, action, message);
     };
 }
@@ -160,7 +162,7 @@ QCoro::Task<> GitActions::discard(std::string checkout, GitStageRequest request,
     // so what shows it is read again.
     const bool statusOnly = request.command != GitStageCommand::Discard;
     const QString label = gitActionsStageLabel(request.command);
-    GitStepRunner::Call call = stageCall(checkout, std::move(request), std::move(shown));
+    GitStepRunner::ReadingCall call = stageCall(checkout, std::move(request), std::move(shown));
     co_await runner_.runGitStep(checkout, label, statusOnly, std::move(call));
 }
 

@@ -50,7 +50,8 @@ public:
                QObject* parent = nullptr);
 
     // Steps: one request each, for the runner.
-    static GitStepRunner::Call stageCall(std::string checkout, GitStageRequest request, std::optional<GitHunk> shown);
+    static GitStepRunner::ReadingCall stageCall(std::string checkout, GitStageRequest request,
+                                                std::optional<GitHunk> shown);
     static GitStepRunner::Call commitCall(std::string checkout, std::string message, bool amend, bool push);
     static GitStepRunner::Call resolveCall(std::string checkout, std::string path, std::optional<GitConflictSide> side);
     static GitStepRunner::Call operationCall(std::string checkout, GitOperationAction action,

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
@@ -77,7 +77,7 @@ void PickActions::askPick(GitPick pick, const LogCardModel& card, const GitCommi
 }
 
 GitStepRunner::Call PickActions::sendPick(std::string checkout, const PendingPick& pending) {
-    return [checkout = std::move(checkout), pick = pending.pick, hash = pending.commit.hash](TolvanClient& c) {
+    return [checkout = std::move(checkout), pick = pending.pick, hash = pending.commit.hash](TolvanGitActionClient& c) {
         return c.applyCommit(checkout, pick, hash);
     };
 }

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
@@ -56,7 +56,7 @@ QCoro::Task<> RemovalActions::removeWorktree(PendingRemoval removal) {
     const GitWorktree worktree = std::get<GitWorktree>(removal.target);
     if (runner_.refuseWhenBusy(worktree.id)) co_return;
     QPointer<RemovalActions> self(this);
-    auto call = [id = worktree.id, force = removal.forced](TolvanClient& c) { c.removeWorktree(id, force); };
+    auto call = [id = worktree.id, force = removal.forced](TolvanGitActionClient& c) { c.removeWorktree(id, force); };
     auto removed = co_await calls_.run(std::move(call));
     if (!self) co_return;
     if (!removed) {
@@ -87,7 +87,7 @@ QCoro::Task<> RemovalActions::deleteBranch(PendingRemoval removal) {
     const std::string checkout = git_.activeCheckout(branch.repo);
     if (runner_.refuseWhenBusy(checkout)) co_return;
     QPointer<RemovalActions> self(this);
-    auto call = [checkout, name = branch.name, force = removal.forced](TolvanClient& c) {
+    auto call = [checkout, name = branch.name, force = removal.forced](TolvanGitActionClient& c) {
         return c.deleteBranch(checkout, name, force);
     };
     auto deleted = co_await calls_.run(std::move(call));

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanCore/git/GitIgnoredFiles.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -36,7 +36,7 @@ QCoro::Task<> WorktreeActions::makeWorktree(std::string repoId, std::string bran
         if (runner) runner->clearGitBusy(key);
     });
     GitNewWorktreeRequest request{branch, newBranch, from};
-    auto add = [repoId, request](TolvanClient& c) { return c.addWorktree(repoId, request); };
+    auto add = [repoId, request](TolvanGitActionClient& c) { return c.addWorktree(repoId, request); };
     auto made = co_await calls_.run(std::move(add));
     if (!self) co_return;
     if (!made) {
@@ -59,13 +59,13 @@ void WorktreeActions::stashDraft(const std::string& checkout) {
 }
 
 GitStepRunner::Call WorktreeActions::stashCall(std::string checkout, std::optional<std::string> message) {
-    return [checkout = std::move(checkout), message = std::move(message)](TolvanClient& c) {
+    return [checkout = std::move(checkout), message = std::move(message)](TolvanGitActionClient& c) {
         return c.createStash(checkout, message, true);
     };
 }
 
 GitStepRunner::Call WorktreeActions::stashActionCall(std::string checkout, GitStash stash, GitStashAction action) {
-    return [checkout = std::move(checkout), stash = std::move(stash), action](TolvanClient& c) {
+    return [checkout = std::move(checkout), stash = std::move(stash), action](TolvanGitActionClient& c) {
         return c.stashAction(checkout, stash.index, action, stash.hash);
     };
 }
@@ -99,7 +99,7 @@ QString WorktreeActions::applyStashText(GitStashAction action) {
 
 QCoro::Task<> WorktreeActions::offerIgnoredFiles(GitWorktree worktree) {
     QPointer<WorktreeActions> self(this);
-    auto read = [id = worktree.id](TolvanClient& c) { return c.ignoredFiles(id); };
+    auto read = [id = worktree.id](TolvanGitActionClient& c) { return c.ignoredFiles(id); };
     auto offer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     if (!offer) {
@@ -132,7 +132,7 @@ QCoro::Task<> WorktreeActions::copyIgnoredFiles(GitWorktree worktree, std::vecto
     questions_.setCopyIgnored(std::nullopt);
     if (paths.empty()) co_return;
     QPointer<WorktreeActions> self(this);
-    auto copy = [id = worktree.id, paths](TolvanClient& c) { return c.copyIgnored(id, paths); };
+    auto copy = [id = worktree.id, paths](TolvanGitActionClient& c) { return c.copyIgnored(id, paths); };
     auto copied = co_await calls_.run(std::move(copy));
     if (!self) co_return;
     if (!copied) {

@@ -6,19 +6,19 @@
 
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeFilesClient.h"
 
 namespace tolvan::ui {
 namespace {
 
-using tolvan::testing::FakeClient;
 using tolvan::testing::FakeFailure;
+using tolvan::testing::FakeFilesClient;
 
 struct SchemeReadsRig {
     ManualClock clock;
-    std::shared_ptr<FakeClient> fake = std::make_shared<FakeClient>();
+    std::shared_ptr<FakeFilesClient> fake = std::make_shared<FakeFilesClient>();
     std::unique_ptr<FileSchemeReads> reads =
-        std::make_unique<FileSchemeReads>(testing::TestClientExecutor::calls(fake, clock), "site");
+        std::make_unique<FileSchemeReads>(testing::TestClientExecutor::calls<TolvanFilesClient>(fake, clock), "site");
     std::map<QString, std::vector<FileSchemeReads::Answer>> answers;
 
     std::uint64_t read(const QString& path) {

@@ -7,11 +7,13 @@
 
 #include <QEventLoop>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeWorkspaceClient.h"
 
 namespace tolvan::ui {
 namespace {
@@ -83,7 +85,7 @@ TEST(ClientCalls, TestExecutorMapsEveryOutcomeAndAnswersOnALaterTurn) {
         const ClientCalls calls = testing::TestClientExecutor::calls(fake, clock);
         std::optional<ClientCalls::Answer<std::vector<Project>>> answer;
         const auto flow1 = [&]() -> QCoro::Task<> {
-            answer = co_await calls.run([](TolvanClient& client) { return client.projects(); });
+            answer = co_await calls.run([](TolvanWorkspaceClient& client) { return client.projects(); });
         };
         flow1();
         EXPECT_EQ(fake->callCount("projects"), 1u) << "the call is made where the model awaits it";
@@ -103,7 +105,7 @@ TEST(ClientCalls, ThreadPoolExecutorMapsEveryOutcome) {
         std::optional<ClientCalls::Answer<std::vector<Project>>> answer;
         QEventLoop loop;
         const auto flow2 = [&]() -> QCoro::Task<> {
-            answer = co_await calls.run([](TolvanClient& client) { return client.projects(); });
+            answer = co_await calls.run([](TolvanWorkspaceClient& client) { return client.projects(); });
             loop.quit();
         };
         flow2();
@@ -125,14 +127,14 @@ TEST(ClientCalls, LatencyAndDeferredAnswersWaitForTheTest) {
 
     std::vector<std::string> order;
     const auto flow3 = [&]() -> QCoro::Task<> {
-        const auto done = co_await calls.run([](TolvanClient& c) { c.deleteProject("p9"); });
+        const auto done = co_await calls.run([](TolvanWorkspaceClient& c) { c.deleteProject("p9"); });
         order.push_back(done ? "deleted" : "delete failed");
     };
     flow3();
     const auto flow4 = [&]() -> QCoro::Task<> {
         Project p;
         p.id = "new";
-        auto save = [p](TolvanClient& c) { return c.saveProject(p); };
+        auto save = [p](TolvanWorkspaceClient& c) { return c.saveProject(p); };
         const auto answer = co_await calls.run(std::move(save));
         order.push_back(answer ? "saved " + answer->id : "save failed");
     };
@@ -158,6 +160,52 @@ TEST(ClientCalls, LatencyAndDeferredAnswersWaitForTheTest) {
     EXPECT_EQ(log[0].args, nlohmann::json::array({"p9"}));
     EXPECT_EQ(log[1].op, "saveProject");
     EXPECT_EQ(log[1].args.at(0).at("id"), "new");
+}
+
+// A call names the areas it reaches: one of two areas reaches both on the
+// same client, in its own order; calls given one area's fake answer a call
+// of another area as an internal failure and never reach it.
+TEST(ClientCalls, ACallReachesTheAreasItNamesOfTheAreasItWasGiven) {
+    ManualClock clock;
+    Project project;
+    project.id = "p1";
+    std::vector<std::string> answers;
+
+    auto whole = std::make_shared<FakeClient>();
+    whole->answer("projects", std::vector<Project>{project});
+    const ClientCalls all = testing::TestClientExecutor::calls(whole, clock);
+    const auto both = [&]() -> QCoro::Task<> {
+        auto call = [](TolvanWorkspaceClient& workspace, TolvanGitClient& git) {
+            git.deleteRepo("web");
+            return workspace.projects().size();
+        };
+        const auto answer = co_await all.run(std::move(call));
+        answers.push_back(answer ? std::to_string(*answer) : answer.error().code);
+    };
+    both();
+
+    auto alone = std::make_shared<tolvan::testing::FakeWorkspaceClient>();
+    alone->answer("projects", std::vector<Project>{project});
+    const ClientCalls one = testing::TestClientExecutor::calls<TolvanWorkspaceClient>(alone, clock);
+    const auto given = [&]() -> QCoro::Task<> {
+        const auto answer = co_await one.run([](TolvanWorkspaceClient& c) { return c.projects().size(); });
+        answers.push_back(answer ? std::to_string(*answer) : answer.error().code);
+    };
+    const auto notGiven = [&]() -> QCoro::Task<> {
+        const auto answer = co_await one.run([](TolvanGitClient& c) { c.deleteRepo("web"); });
+        answers.push_back(answer ? "done" : answer.error().code);
+    };
+    given();
+    notGiven();
+    ManualClock::drain();
+
+    EXPECT_EQ(answers, (std::vector<std::string>{"1", "1", "internal"}));
+    const auto log = whole->calls();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].op, "deleteRepo");
+    EXPECT_EQ(log[1].op, "projects");
+    ASSERT_EQ(alone->calls().size(), 1u);
+    EXPECT_EQ(alone->calls()[0].op, "projects");
 }
 
 }  // namespace

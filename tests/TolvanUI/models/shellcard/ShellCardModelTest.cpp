@@ -7,12 +7,12 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeShellClient.h"
 
 namespace tolvan::ui {
 namespace {
 
-using tolvan::testing::FakeClient;
+using tolvan::testing::FakeShellClient;
 using ui::testing::TestClientExecutor;
 
 ShellStatus shellCardModelTestStatus(const Uuid& id, ShellState state = ShellState::Running) {
@@ -38,14 +38,14 @@ ShellPoll shellCardModelTestPoll(const Uuid& id, std::int64_t from, std::vector<
 class ShellCardModelTest : public ::testing::Test {
 protected:
     std::unique_ptr<ShellCardModel> newCard(std::string command = "make test") {
-        return std::make_unique<ShellCardModel>(TestClientExecutor::calls(client, clock), clock, store(), "web",
-                                                std::move(command));
+        return std::make_unique<ShellCardModel>(TestClientExecutor::calls<TolvanShellClient>(client, clock), clock,
+                                                store(), "web", std::move(command));
     }
     std::unique_ptr<ShellCardModel> restored(std::string command, std::optional<std::string> dir = std::nullopt) {
         CardBody body;
         body.value =
             CardBody::Shell{"web", std::move(command), std::nullopt, {}, std::nullopt, std::move(dir), std::nullopt};
-        return ShellCardModel::make(body, TestClientExecutor::calls(client, clock), clock, store());
+        return ShellCardModel::make(body, TestClientExecutor::calls<TolvanShellClient>(client, clock), clock, store());
     }
     ShellApprovalStore store(QString identity = QStringLiteral("local")) { return {*prefs, identity}; }
     // Starts a run whose polls answer `polls` in order, each once released.
@@ -64,7 +64,7 @@ protected:
         ManualClock::drain();
     }
 
-    std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
+    std::shared_ptr<FakeShellClient> client = std::make_shared<FakeShellClient>();
     ManualClock clock;
     std::unique_ptr<Prefs> prefs = Prefs::inMemory();
     Uuid id = Uuid::random();
@@ -197,7 +197,7 @@ TEST_F(ShellCardModelTest, PollFailuresEndTheRunOnlyWhereTheyShould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        client = std::make_shared<FakeClient>();
+        client = std::make_shared<FakeShellClient>();
         id = Uuid::random();
         auto card = newCard();
         client->answer("startShellRun", shellCardModelTestStatus(id));
@@ -274,15 +274,16 @@ TEST_F(ShellCardModelTest, ACommandFromElsewhereAsksUntilApprovedForThisBox) {
     EXPECT_TRUE(prefs->contains(QStringLiteral("shell.approved.local")));
     auto again = restored("make deploy");
     EXPECT_FALSE(again->needsConfirmation());
-    auto elsewhere = ShellCardModel::make(again->body(), TestClientExecutor::calls(client, clock), clock,
-                                          store(QStringLiteral("5f2c9a")));
+    auto elsewhere = ShellCardModel::make(again->body(), TestClientExecutor::calls<TolvanShellClient>(client, clock),
+                                          clock, store(QStringLiteral("5f2c9a")));
     EXPECT_TRUE(elsewhere->needsConfirmation());
     // Without an identity nothing is approved for good.
-    auto unknown =
-        ShellCardModel::make(again->body(), TestClientExecutor::calls(client, clock), clock, store(QString()));
+    auto unknown = ShellCardModel::make(again->body(), TestClientExecutor::calls<TolvanShellClient>(client, clock),
+                                        clock, store(QString()));
     auto once = unknown->run(unknown->confirmationKey());
     ManualClock::drain();
-    EXPECT_TRUE(ShellCardModel::make(again->body(), TestClientExecutor::calls(client, clock), clock, store(QString()))
+    EXPECT_TRUE(ShellCardModel::make(again->body(), TestClientExecutor::calls<TolvanShellClient>(client, clock), clock,
+                                     store(QString()))
                     ->needsConfirmation());
 }
 

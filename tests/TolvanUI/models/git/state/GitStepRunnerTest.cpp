@@ -4,7 +4,7 @@
 
 #include <QSignalSpy>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
@@ -68,7 +68,7 @@ TEST(GitStepRunner, AnEmptyMessageLeavesTheBannerAndTheStepAnswersItsResult) {
     auto parts = std::make_unique<GitParts>(h);
     parts->banners().setBanner(QStringLiteral("Before."));
     h.client->answer("push", stepResult(""));
-    GitStepRunner::Call push = [](TolvanClient& c) { return c.push("shop", false); };
+    GitStepRunner::Call push = [](TolvanGitActionClient& c) { return c.push("shop", false); };
     const auto result =
         h.run(parts->gitSteps().runner().runGitStep("shop", QStringLiteral("Pushing\u2026"), false, std::move(push)));
     ASSERT_TRUE(result);
@@ -204,7 +204,7 @@ TEST(GitStepRunner, InPlaceStepsPatchTheCardsAndOthersReloadOnlyLoadedOnes) {
     });
 
     h.client->answerAlways("stage", stepResult(""));
-    GitStepRunner::Call stage = [](TolvanClient& c) { return c.stage("shop", GitStageRequest{}); };
+    GitStepRunner::Call stage = [](TolvanGitActionClient& c) { return c.stage("shop", GitStageRequest{}); };
     h.run(runner.runGitStep("shop", QStringLiteral("Staging\u2026"), true, std::move(stage)));
     // In place: the cards of uncommitted changes take the status (their "to"
     // is the working tree), nothing is read again.
@@ -217,7 +217,7 @@ TEST(GitStepRunner, InPlaceStepsPatchTheCardsAndOthersReloadOnlyLoadedOnes) {
     EXPECT_TRUE(stashLoads.empty());
     EXPECT_EQ(worktree.loads + neverShown.loads + staged.loads, 0);
 
-    GitStepRunner::Call discard = [](TolvanClient& c) { return c.stage("shop", GitStageRequest{}); };
+    GitStepRunner::Call discard = [](TolvanGitActionClient& c) { return c.stage("shop", GitStageRequest{}); };
     h.run(runner.runGitStep("shop", QStringLiteral("Discarding\u2026"), false, std::move(discard)));
     h.drain();
     EXPECT_EQ(h.client->calls("refs").size(), 1u);
