@@ -19,7 +19,7 @@ int McpCommand::run(const std::string& socketPath, std::ostream& err, int inFd, 
     // not through a signal.
     std::signal(SIGPIPE, SIG_IGN);
     const std::unique_ptr<RemoteClient> client = socketClient(socketPath);
-    BoxReader reader(*client);
+    BoxReader reader(*client, *client, *client);
     WorkspaceTools tools(reader);
     MCPServer(tools).run(inFd, outFd);
     return 0;

@@ -1,6 +1,8 @@
 #include "mcp-server/WorkspaceReader.h"
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
+#include "TolvanCore/client/TolvanGitClient.h"
+#include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/gitdiff/GitDiffPart.h"
@@ -24,17 +26,17 @@ std::string lastPathComponent(std::string path) {
 
 }  // namespace
 
-std::vector<Project> BoxReader::projects() { return client_.projects(); }
+std::vector<Project> BoxReader::projects() { return workspaces_.projects(); }
 
 std::vector<InvestigationSummary> BoxReader::workspaces(const std::string& project) {
-    return client_.investigations(project);
+    return workspaces_.investigations(project);
 }
 
-Investigation BoxReader::workspace(const Uuid& id) { return client_.investigation(id); }
+Investigation BoxReader::workspace(const Uuid& id) { return workspaces_.investigation(id); }
 
 std::vector<ConnectionName> BoxReader::connections() {
     std::vector<ConnectionName> names;
-    for (const DBConnection& connection : client_.connections()) {
+    for (const DBConnection& connection : databases_.connections()) {
         ConnectionName name;
         name.id = connection.id;
         name.name = connection.name;
@@ -48,18 +50,18 @@ std::vector<ConnectionName> BoxReader::connections() {
     return names;
 }
 
-DBSchema BoxReader::schema(const std::string& connection) { return client_.schema(connection, false); }
+DBSchema BoxReader::schema(const std::string& connection) { return databases_.schema(connection, false); }
 
 ResultPage BoxReader::query(const std::string& connection, const QueryRequest& request) {
     // Whatever a caller put there, the box only ever sees a read.
     QueryRequest read = request;
     read.write.reset();
-    return client_.query(connection, read);
+    return databases_.query(connection, read);
 }
 
 GitDiffSummary BoxReader::diffFiles(const std::string& repo, const std::string& from, const std::string& to,
                                     bool mergeBase) {
-    return client_.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files);
+    return git_.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files);
 }
 
 }  // namespace tolvan

@@ -12,7 +12,9 @@
 
 namespace tolvan {
 
-class TolvanClient;
+class TolvanDatabaseClient;
+class TolvanGitClient;
+class TolvanWorkspaceClient;
 struct Uuid;
 struct Project;
 struct InvestigationSummary;
@@ -48,7 +50,9 @@ public:
 
 class BoxReader final : public WorkspaceReader {
 public:
-    explicit BoxReader(TolvanClient& client) : client_(client) {}
+    // The three areas of one client that the reads call; they must outlive the reader.
+    BoxReader(TolvanWorkspaceClient& workspaces, TolvanDatabaseClient& databases, TolvanGitClient& git)
+        : workspaces_(workspaces), databases_(databases), git_(git) {}
 
     std::vector<Project> projects() override;
     std::vector<InvestigationSummary> workspaces(const std::string& project) override;
@@ -60,7 +64,9 @@ public:
                              bool mergeBase) override;
 
 private:
-    TolvanClient& client_;
+    TolvanWorkspaceClient& workspaces_;
+    TolvanDatabaseClient& databases_;
+    TolvanGitClient& git_;
 };
 
 }  // namespace tolvan

@@ -2,7 +2,7 @@
 // The calls the device command line makes of a box: its health, and the
 // pairing and device administration that only the admin socket answers. Each
 // call returns the wire record or throws APIError. The command line runs over
-// RemoteClient through RemoteDeviceAdminClient; tests script a fake.
+// RemoteDeviceLink through RemoteDeviceAdminClient; tests script a fake.
 
 #include <chrono>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteDeviceLink.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 #include "TolvanDaemon/cli/RemoteDeviceAdminClient.h"
@@ -13,7 +13,7 @@ int DevicesCommand::run(const DevicesCommandOptions& options, const Print& out, 
                         const SocketLookup::Environment& environment) {
     return reportFailure(
         [&] {
-            const std::unique_ptr<RemoteClient> client =
+            const std::unique_ptr<RemoteDeviceLink> client =
                 SocketLookup::adminClient(options.socket, options.data, environment);
             RemoteDeviceAdminClient admin(*client);
             // None of these flows asks anything.

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteDeviceLink.h"
 #include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
 #include "TolvanDaemon/cli/ServeCommand.h"
@@ -53,7 +53,7 @@ int NotifyCommand::run(const NotifyOptions& options, const Print& out, std::ostr
     }
     try {
         const AgentNotifyRequest request = makeRequest(options, currentDirectory);
-        const std::unique_ptr<RemoteClient> client = socketClient(path);
+        const std::unique_ptr<RemoteDeviceLink> client = deviceSocketClient(path);
         const AgentNotifyResult result = client->notifyAgent(request);
         out(result.name + ": " + std::string(AgentSignal::stateText(result.state)) + "\n");
         return 0;

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteDeviceLink.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 #include "TolvanDaemon/cli/InterruptWatch.h"
@@ -83,7 +83,7 @@ int PairCommand::run(const PairCommandOptions& options, std::ostream& err) {
 int PairCommand::run(const PairCommandOptions& options, const Io& io, std::ostream& err, bool watchInterrupt) {
     PairingCell cell;
     OutputGate gate;
-    std::unique_ptr<RemoteClient> client;
+    std::unique_ptr<RemoteDeviceLink> client;
     // Declared after the client, so the watch ends before the client goes.
     std::unique_ptr<InterruptWatch> watch;
     std::ostringstream failure;

@@ -1,7 +1,7 @@
 #include "TolvanDaemon/cli/RemoteDeviceAdminClient.h"
 
 #include "TolvanCore/client/Health.h"
-#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteDeviceLink.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingMessages.h"

@@ -1,17 +1,17 @@
 #pragma once
-// The device command line's calls carried by a RemoteClient, normally one on
-// the box's admin socket. Thread rule: that of the RemoteClient it wraps.
+// The device command line's calls carried by a RemoteDeviceLink, normally one
+// on the box's admin socket. Thread rule: that of the link it wraps.
 
 #include "TolvanDaemon/cli/DeviceAdminClient.h"
 
 namespace tolvan {
 
-class RemoteClient;
+class RemoteDeviceLink;
 
 class RemoteDeviceAdminClient final : public DeviceAdminClient {
 public:
     // `client` must outlive this adapter.
-    explicit RemoteDeviceAdminClient(RemoteClient& client) : client_(client) {}
+    explicit RemoteDeviceAdminClient(RemoteDeviceLink& client) : client_(client) {}
 
     Health health() override;
     PairingOffer createPairing(const NewPairing& request) override;
@@ -26,7 +26,7 @@ public:
     void removeDevice(const std::string& device) override;
 
 private:
-    RemoteClient& client_;
+    RemoteDeviceLink& client_;
 };
 
 }  // namespace tolvan

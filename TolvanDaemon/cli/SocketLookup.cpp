@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteDeviceLink.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 
 namespace tolvan {
@@ -48,9 +48,9 @@ std::string SocketLookup::requireAdminSocket(const std::string& path) {
     return path;
 }
 
-std::unique_ptr<RemoteClient> SocketLookup::adminClient(const std::optional<std::string>& socket,
-                                                        const std::string& data, const Environment& environment) {
-    return socketClient(requireAdminSocket(adminSocketPath(socket, data, environment)));
+std::unique_ptr<RemoteDeviceLink> SocketLookup::adminClient(const std::optional<std::string>& socket,
+                                                            const std::string& data, const Environment& environment) {
+    return deviceSocketClient(requireAdminSocket(adminSocketPath(socket, data, environment)));
 }
 
 int reportFailure(const std::function<void()>& body, std::ostream& err) {

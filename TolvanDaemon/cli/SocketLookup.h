@@ -13,7 +13,7 @@
 
 namespace tolvan {
 
-class RemoteClient;
+class RemoteDeviceLink;
 
 // A failure a client command reports to the user as its own sentence.
 class CommandFailure : public std::runtime_error {
@@ -41,8 +41,9 @@ struct SocketLookup {
 
     // A client of the admin socket found as above, checked to exist; no
     // request is sent yet.
-    static std::unique_ptr<RemoteClient> adminClient(const std::optional<std::string>& socket, const std::string& data,
-                                                     const Environment& environment = processEnvironment());
+    static std::unique_ptr<RemoteDeviceLink> adminClient(const std::optional<std::string>& socket,
+                                                         const std::string& data,
+                                                         const Environment& environment = processEnvironment());
 };
 
 // Runs the body of an administration command. A CommandFailure, a

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteDeviceLink.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingOffer.h"
@@ -51,7 +51,7 @@ TEST_F(RemoteDeviceAdminClientTest, PairsThroughTheAdminRoutes) {
 
     LoopbackHttpServer server(path,
                               {ok(kHealth), ok(encodeJson(offer)), ok(encodeJson(redeemed)), ok(encodeJson(device))});
-    const auto client = socketClient(path);
+    const auto client = deviceSocketClient(path);
     RemoteDeviceAdminClient admin(*client);
     auto command = cli(admin);
     EXPECT_EQ(command.pair({.nameHint = "Pad", .yes = true, .qr = false}, {}), device);
@@ -69,7 +69,7 @@ TEST_F(RemoteDeviceAdminClientTest, PairsThroughTheAdminRoutes) {
 
 TEST_F(RemoteDeviceAdminClientTest, AnUnreadableHealthAnswerIsExplained) {
     LoopbackHttpServer server(path, {ok("\"not health\"")});
-    const auto client = socketClient(path);
+    const auto client = deviceSocketClient(path);
     RemoteDeviceAdminClient admin(*client);
     auto command = cli(admin);
     try {
@@ -86,7 +86,7 @@ TEST_F(RemoteDeviceAdminClientTest, DeviceCommandsReachTheirRoutes) {
     LoopbackHttpServer server(
         path, {ok(kHealth), ok(encodeJson(renamed)), ok(kHealth), LoopbackHttpServer::answer(204, ""), ok(kHealth),
                LoopbackHttpServer::answer(204, "")});
-    const auto client = socketClient(path);
+    const auto client = deviceSocketClient(path);
     RemoteDeviceAdminClient admin(*client);
     auto command = cli(admin);
     command.rename("my pad", "Tablet");
