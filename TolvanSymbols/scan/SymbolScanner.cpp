@@ -546,14 +546,86 @@ std::vector<SourceSymbol> inTextOrder(std::vector<SourceSymbol> own, std::vector
     return all;
 }
 
+// Whether the line feed at `at` ends a line continued by a backslash.
+bool continues(std::string_view text, std::size_t at) {
+    return (at >= 1 && text[at - 1] == '\\') || (at >= 2 && text[at - 1] == '\r' && text[at - 2] == '\\');
+}
+
 }  // namespace
+
+std::vector<SourceSymbol> SymbolScanner::withDefinitionsMissed(std::vector<SourceSymbol> found, std::string_view bytes,
+                                                               const CompiledPack& compiled, const TSTree* reading,
+                                                               const std::vector<std::int64_t>& lineStarts) {
+    if (compiled.pack().id != "c" || reading == nullptr) return found;
+    const TSNode root = ts_tree_root_node(reading);
+    std::vector<std::pair<std::int64_t, std::string_view>> listed;
+    listed.reserve(found.size());
+    for (const SourceSymbol& s : found) listed.emplace_back(s.line, s.name);
+    std::sort(listed.begin(), listed.end());
+    const auto blanks = [&](std::size_t at) {
+        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t')) ++at;
+        return at;
+    };
+    const auto isNameByte = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    Spans missed;
+    for (const std::uint32_t start : directiveStarts(bytes)) {
+        const auto row = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<std::int64_t>(start)) -
+                         lineStarts.begin() - 1;
+        // A `#` that opens a line continued from the one before is no directive.
+        if (row > 0 && continues(bytes, static_cast<std::size_t>(lineStarts[row]) - 1)) continue;
+        const std::size_t word = blanks(start + 1);
+        if (bytes.substr(word, 6) != "define") continue;
+        const std::size_t nameAt = blanks(word + 6);
+        std::size_t nameEnd = nameAt;
+        while (nameEnd < bytes.size() && isNameByte(bytes[nameEnd])) ++nameEnd;
+        if (nameAt == word + 6 || nameEnd == nameAt) continue;
+        const std::pair<std::int64_t, std::string_view> place{row + 1, bytes.substr(nameAt, nameEnd - nameAt)};
+        if (std::binary_search(listed.begin(), listed.end(), place)) continue;
+        // Commented out, it defines nothing.
+        const TSNode holder = ts_node_descendant_for_byte_range(root, start, start + 1);
+        if (std::string_view(ts_node_type(holder)) == "comment") continue;
+        std::size_t end = start;
+        for (;;) {
+            const std::size_t feed = bytes.find('\n', end);
+            end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+            if (feed == std::string_view::npos || !continues(bytes, feed)) break;
+        }
+        missed.emplace_back(start, end);
+    }
+    if (missed.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return found;
+    TSParser* p = parser(compiled);
+    if (p == nullptr) return found;
+    const auto pointAt = [&](std::size_t byte) {
+        const auto it = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<std::int64_t>(byte));
+        const auto row = static_cast<std::size_t>(it - lineStarts.begin() - 1);
+        return TSPoint{static_cast<std::uint32_t>(row),
+                       static_cast<std::uint32_t>(byte - static_cast<std::size_t>(lineStarts[row]))};
+    };
+    std::vector<TSRange> included;
+    included.reserve(missed.size());
+    for (const auto& [from, to] : missed)
+        included.push_back(
+            {pointAt(from), pointAt(to), static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to)});
+    TSTree* alone = nullptr;
+    if (ts_parser_set_included_ranges(p, included.data(), static_cast<std::uint32_t>(included.size())))
+        alone = ts_parser_parse_string(p, nullptr, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    ts_parser_set_included_ranges(p, nullptr, 0);
+    ts_parser_reset(p);
+    if (alone == nullptr) return found;
+    std::vector<SourceSymbol> more = run(bytes, compiled, bytes, alone, &lineStarts, &missed);
+    ts_tree_delete(alone);
+    return inTextOrder(std::move(found), std::move(more));
+}
 
 std::vector<SourceSymbol> SymbolScanner::runTree(const SyntaxTree& tree, const CompiledPack& compiled,
                                                  std::string_view text, bool keepNamed) {
     std::vector<SourceSymbol> own = run(text, compiled, text, tree.raw(), &tree.lineStarts(), nullptr, keepNamed);
     const SyntaxTree* first = tree.firstReading();
-    if (first == nullptr) return own;
-    return inTextOrder(std::move(own), run(text, compiled, text, first->raw(), &tree.lineStarts()));
+    if (first != nullptr)
+        own = inTextOrder(std::move(own), run(text, compiled, text, first->raw(), &tree.lineStarts()));
+    return withDefinitionsMissed(std::move(own), text, compiled, tree.raw(), tree.lineStarts());
 }
 
 std::vector<SourceSymbol> SymbolScanner::symbolsPastErrors(std::string_view bytes, const CompiledPack& compiled,
@@ -569,7 +641,9 @@ std::vector<SourceSymbol> SymbolScanner::symbolsPastErrors(std::string_view byte
     const std::optional<WindowedRecovery> recovered = WindowedRecovery::recover(p, source, first);
     ts_parser_reset(p);
     const std::vector<std::int64_t> lineStarts = lineStartsOf(bytes);
-    if (!recovered) return run(bytes, compiled, bytes, first.get(), &lineStarts);
+    if (!recovered)
+        return withDefinitionsMissed(run(bytes, compiled, bytes, first.get(), &lineStarts), bytes, compiled,
+                                     first.get(), lineStarts);
     // Each piece's own symbols, in the pieces' order, are those the whole
     // reading would list.
     std::vector<SourceSymbol> own;
@@ -578,7 +652,8 @@ std::vector<SourceSymbol> SymbolScanner::symbolsPastErrors(std::string_view byte
         std::vector<SourceSymbol> found = run(bytes, compiled, bytes, piece.tree.get(), &lineStarts, &within);
         own.insert(own.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
-    return inTextOrder(std::move(own), run(bytes, compiled, bytes, first.get(), &lineStarts));
+    return withDefinitionsMissed(inTextOrder(std::move(own), run(bytes, compiled, bytes, first.get(), &lineStarts)),
+                                 bytes, compiled, first.get(), lineStarts);
 }
 
 std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const LanguagePack& pack) {

@@ -89,6 +89,15 @@ private:
     // The symbols of a grammar's text read by `p`, with no tree of the whole
     // text kept: each second reading past an error is read in a window.
     std::vector<SourceSymbol> symbolsPastErrors(std::string_view bytes, const CompiledPack& compiled, TSParser* p);
+    // `found` with each `#define` of a C text that `reading` listed nothing
+    // of at its line: the reading took the directive for something else,
+    // written where the grammar knows none (inside an initializer), in what
+    // an error swallowed, or after a definition whose line ends in a blank
+    // (its value then runs on over the next line). Each of those lines is
+    // read again by itself.
+    std::vector<SourceSymbol> withDefinitionsMissed(std::vector<SourceSymbol> found, std::string_view bytes,
+                                                    const CompiledPack& compiled, const TSTree* reading,
+                                                    const std::vector<std::int64_t>& lineStarts);
 
     FactsReader facts_;
     std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers_;

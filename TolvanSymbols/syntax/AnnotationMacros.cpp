@@ -313,19 +313,28 @@ public:
                 code_ = true;
                 if (c == '"' || c == '\'') skipLiteral(c);
                 else if (c >= '0' && c <= '9') skipNumber();
-                else ++at_;
+                else {
+                    if (c == '(') ++depth_;
+                    else if (c == ')' && depth_ > 0) --depth_;
+                    ++at_;
+                }
             }
         }
         return std::move(out_);
     }
 
 private:
-    // A conditional's lines: where it opened, whether code stands in any
-    // of its branches, and whether a macro was blanked in it.
+    // A conditional's lines: where it opened and where its opening line
+    // ends, whether code stands in any of its branches, whether a macro was
+    // blanked in it, the parentheses open around it, and whether it has
+    // more than one branch.
     struct Group {
         std::size_t start = 0;
+        std::size_t opened = 0;
         bool code = false;
         bool blanked = false;
+        int depth = 0;
+        bool branches = false;
     };
 
     char next() const { return at_ + 1 < text_.size() ? text_[at_ + 1] : '\0'; }
@@ -335,6 +344,10 @@ private:
     // `#ifndef x` around a lone `attribute_hidden` between a function's
     // type and its name would break the declaration the macro no longer
     // does. Any other directive counts as code of the conditional around it.
+    // A conditional of one branch inside parentheses (operands or arguments
+    // that only some builds have) loses its directive lines: the grammar
+    // reads no directive inside an expression, and read as if its condition
+    // held, the list stays whole. A definition never stands there.
     void directive() {
         const std::size_t start = at_;
         ++at_;
@@ -345,18 +358,24 @@ private:
         skipDirective();
         if (name == "if" || name == "ifdef" || name == "ifndef") {
             if (!groups_.empty()) groups_.back().code = groups_.back().code || code_;
-            groups_.push_back({start, false, false});
+            groups_.push_back({start, at_, false, false, depth_, false});
             code_ = false;
         } else if (groups_.empty()) {
             code_ = true;
         } else if (name == "else" || name == "elif" || name == "elifdef" || name == "elifndef") {
             groups_.back().code = groups_.back().code || code_;
+            groups_.back().branches = true;
             code_ = false;
         } else if (name == "endif") {
             const Group group = groups_.back();
             groups_.pop_back();
             const bool code = group.code || code_;
-            if (!code && group.blanked) blank(group.start, at_);
+            if (!code && group.blanked) {
+                blank(group.start, at_);
+            } else if (group.depth > 0 && group.depth == depth_ && !group.branches) {
+                blank(group.start, group.opened);
+                blank(start, at_);
+            }
             // What stays of it is code of the conditional around it.
             code_ = code || !group.blanked;
             if (!groups_.empty()) groups_.back().blanked = groups_.back().blanked || group.blanked;
@@ -459,10 +478,44 @@ private:
         return std::nullopt;
     }
 
+    // Where a name at [start, at_) that stands alone between the braces of
+    // a struct's or union's body ends, with its arguments if it has any;
+    // none for a name that does not. With no semicolon it declares no
+    // member, so it is a macro that stands for the members.
+    std::optional<std::size_t> wholeBodyEnd(std::size_t start) const {
+        std::size_t i = start;
+        while (i > 0 && (isBlank(text_[i - 1]) || text_[i - 1] == '\n')) --i;
+        if (i == 0 || text_[i - 1] != '{') return std::nullopt;
+        std::size_t end = at_;
+        std::size_t after = skipSpace(end);
+        if (after < text_.size() && text_[after] == '(') {
+            const std::optional<std::size_t> arguments = argumentsEnd(after);
+            if (!arguments) return std::nullopt;
+            end = *arguments;
+            after = skipSpace(end);
+        }
+        if (after >= text_.size() || text_[after] != '}') return std::nullopt;
+        --i;
+        const auto wordBefore = [&](std::size_t& at) {
+            while (at > 0 && (isBlank(text_[at - 1]) || text_[at - 1] == '\n')) --at;
+            std::size_t begin = at;
+            while (begin > 0 && isNameByte(text_[begin - 1])) --begin;
+            const std::string_view word = text_.substr(begin, at - begin);
+            at = begin;
+            return word;
+        };
+        std::string_view word = wordBefore(i);
+        if (word != "struct" && word != "union") word = wordBefore(i);
+        if (word != "struct" && word != "union") return std::nullopt;
+        return end;
+    }
+
     void name() {
         const std::size_t start = at_;
         while (at_ < text_.size() && isNameByte(text_[at_])) ++at_;
-        if (const std::optional<std::size_t> end = blankedEnd(start)) {
+        std::optional<std::size_t> end = blankedEnd(start);
+        if (!end) end = wholeBodyEnd(start);
+        if (end) {
             blank(start, *end);
             at_ = *end;
             if (!groups_.empty()) groups_.back().blanked = true;
@@ -493,6 +546,7 @@ private:
     std::optional<std::string> out_;
     std::vector<Group> groups_;  // the conditionals open at at_, innermost last
     bool code_ = false;          // code since the innermost conditional's last directive
+    int depth_ = 0;              // the parentheses open in code at at_
 };
 
 }  // namespace

@@ -11,8 +11,12 @@
 // text's own and the names the tree points at are read from the text
 // itself. Directives, comments and literals are left as written, and so is
 // a name of the table that is called or defined as a function (followed by
-// `(` where the table knows it without one) or reached as a member. Pure
-// functions.
+// `(` where the table knows it without one) or reached as a member. Two
+// more shapes the grammar cannot read are blanked the same way: a macro
+// alone in a struct's or union's body (`union { __SOCKADDR_ALLTYPES }`),
+// which stands for its members, and the directive lines of a conditional of
+// one branch inside parentheses (operands only some builds have), whose
+// text then reads as if its condition held. Pure functions.
 
 #include <optional>
 #include <string>

@@ -23,7 +23,9 @@
 // same files read as written, where a symbol counts as lost only when ctags
 // lists a definition of that name at that line outside any function, its
 // place lies in no function's body of the blanked reading (the index keeps
-// no locals) and it is no macro of the table read as a name. Also: after both
+// no locals), it is no macro of the table read as a name, and the blanked
+// reading does not read its place as the type of a whole function's
+// definition (a misreading as written, counted apart). Also: after both
 // trees were added as roots of a file service, indexed and removed, the
 // resident memory over what it was before, once the next sweep ran; symbol
 // search over 100,000 symbols, go to definition in a 1,000-line file,
@@ -419,6 +421,7 @@ struct TreeFigures {
         std::int64_t lost = 0;
         std::int64_t more = 0;
         std::int64_t dropped = 0;
+        std::int64_t misread = 0;
     };
     std::map<std::string, Blanking> blanking;
     bool blankingMeasured = false;
@@ -449,6 +452,23 @@ bool insideFunctionBody(SyntaxTree& tree, std::int64_t line, std::int64_t column
         if (!reading.pack().functions.contains(node->type())) continue;
         const std::optional<SyntaxNode> body = node->child("body");
         if (!body || (body->startByte() <= *offset && *offset < body->endByte())) return true;
+    }
+    return false;
+}
+
+// Whether the name at `line` and `column` lies in the type of a function
+// definition that the reading holding it read without an error: a macro
+// written where the return type stands (`ElfW(Addr) f (...)`, or a macro
+// that writes the type, `libc_freeres_fn (f)`), which a reading as written
+// took for the function's own name.
+bool typeOfAFunction(SyntaxTree& tree, std::int64_t line, std::int64_t column) {
+    const std::optional<std::int64_t> offset = tree.offset(line, column);
+    if (!offset) return false;
+    const SyntaxTree& reading = tree.readingAt(static_cast<std::size_t>(*offset));
+    for (std::optional<SyntaxNode> node = reading.node(*offset); node; node = node->parent()) {
+        if (!reading.pack().functions.contains(node->type())) continue;
+        const std::optional<SyntaxNode> type = node->child("type");
+        return !node->hasError() && type && type->startByte() <= *offset && *offset < type->endByte();
     }
     return false;
 }
@@ -658,6 +678,8 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
                 const bool local = tree && insideFunctionBody(*tree, line, column);
                 if (AnnotationMacros::names(name) || !definition || local) {
                     ++counts.dropped;
+                } else if (tree && typeOfAFunction(*tree, line, column)) {
+                    ++counts.misread;
                 } else {
                     ++counts.lost;
                     // Named on the error stream, so the figures line stays last.
@@ -675,6 +697,7 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
             into.lost += counts.lost;
             into.more += counts.more;
             into.dropped += counts.dropped;
+            into.misread += counts.misread;
         });
         figures.symbolsLost = lost;
         figures.symbolsGained = gained;
@@ -963,10 +986,11 @@ int main(int argc, char** argv) {
             for (const auto& [folder, b] : f.blanking) {
                 std::snprintf(part, sizeof part,
                               " %s%s%lld files, %lld symbols as written: %lld lost (goal 0), %lld more, %lld dropped "
-                              "that were no definitions;",
+                              "that were no definitions, %lld misread as written (the type of a function read whole);",
                               folder.c_str(), folder.empty() ? "" : "/ ", static_cast<long long>(b.files),
                               static_cast<long long>(b.asWritten), static_cast<long long>(b.lost),
-                              static_cast<long long>(b.more), static_cast<long long>(b.dropped));
+                              static_cast<long long>(b.more), static_cast<long long>(b.dropped),
+                              static_cast<long long>(b.misread));
                 line += part;
             }
             line += " ";

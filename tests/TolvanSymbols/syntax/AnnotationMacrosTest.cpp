@@ -43,6 +43,19 @@ TEST(AnnotationMacros, OnlyTheTablesMacrosInCodeAreBlanked) {
          "#ifndef H\n#define H\nint f (void)        ;\n#endif\n"},
         {"#if A\n# if B\n__wur\n# endif\nint x;\n#endif\n", "#if A\n      \n     \n       \nint x;\n#endif\n"},
         {"#ifdef A\n#endif\nint x;\n", nullptr},
+        // A name, or a call, alone in a struct's or union's body stands for
+        // its members; an enumerator, or a name after a member, stays.
+        {"typedef union { __SOCKADDR_ALLTYPES\n\t} __SOCKADDR_ARG;\n",
+         "typedef union {                    \n\t} __SOCKADDR_ARG;\n"},
+        {"struct dcn_shift {\n\tMPC_FIELDS(uint8_t)\n};\nunion { X } u;\n",
+         "struct dcn_shift {\n\t                   \n};\nunion {   } u;\n"},
+        {"enum { A };\nstruct s { int a; B };\nf ({ C });\nstruct t { D; };\n", nullptr},
+        // A conditional of one branch inside parentheses loses its
+        // directive lines; one with two branches, or outside them, stays.
+        {"asm goto (\"\" : : : : a\n#ifdef TWICE\n\t, b\n#endif\n);\n",
+         "asm goto (\"\" : : : : a\n            \n\t, b\n      \n);\n"},
+        {"f (a,\n#if X\n b,\n#else\n c,\n#endif\n d);\n#ifdef Y\nint y;\n#endif\n", nullptr},
+        {"g (a\n#if X\n , h (b\n#endif\n ));\n", nullptr},
         // Not the macro: a longer name, a member, a call or definition of a
         // function of that name, a directive, a comment, a literal.
         {"int my__init, __init_x, __THROW2;\n", nullptr},
@@ -132,6 +145,46 @@ TEST(AnnotationMacros, TheDefinitionsAroundTheMacrosAreFound) {
     ASSERT_NE(tree, nullptr);
     EXPECT_FALSE(tree->root().hasError()) << tree->root().sexp();
     EXPECT_EQ(tree->bytes(), text);
+}
+
+// A definition written where the grammar reads no directive (inside an
+// initializer), and one after a definition whose line ends in a blank
+// (whose value the grammar runs on over the next line), are found all the
+// same, in a reading of the text and in the tree a question reads; one
+// commented out, or continued from the line before, is none.
+TEST(AnnotationMacros, EveryDefinitionOfTheTextIsFound) {
+    testing::RegisteredGrammars grammars{"c"};
+    const LanguagePack& pack = *LanguagePacks::availablePack("a.c");
+    const char* const text =
+        "static const char msgs[] =\n"
+        "  {\n"
+        "#define _S(n, s) s,\n"
+        "#include \"strs.h\"\n"
+        "#undef _S\n"
+        "  };\n"
+        "#define EMPTY_GUARD \n"
+        "\n"
+        "#define AFTER_GUARD 1\n"
+        "/*\n"
+        "#define COMMENTED 1\n"
+        "*/\n"
+        "#define LONG_ONE a \\\n"
+        "#define CONTINUED 2\n"
+        "int after (void) { return 0; }\n";
+    const std::vector<std::string> expected{
+        "_S 3:8 #define _S(n, s) s,", "EMPTY_GUARD 7:8 #define EMPTY_GUARD", "AFTER_GUARD 9:8 #define AFTER_GUARD 1",
+        "LONG_ONE 13:8 #define LONG_ONE a \\", "after 15:4 int after (void) { return 0; }"};
+    const auto listed = [](const std::vector<SourceSymbol>& symbols) {
+        std::vector<std::string> out;
+        for (const SourceSymbol& s : symbols)
+            out.push_back(s.name + " " + std::to_string(s.line) + ":" + std::to_string(s.column) + " " + s.signature);
+        return out;
+    };
+    SymbolScanner scanner;
+    EXPECT_EQ(listed(scanner.symbols(text, pack)), expected);
+    const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(text, pack);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(listed(scanner.symbols(*tree)), expected);
 }
 
 }  // namespace
