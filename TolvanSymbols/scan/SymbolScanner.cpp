@@ -551,13 +551,37 @@ bool continues(std::string_view text, std::size_t at) {
     return (at >= 1 && text[at - 1] == '\\') || (at >= 2 && text[at - 1] == '\r' && text[at - 2] == '\\');
 }
 
+// The block comments of a C text, as [begin, end) in order, read from the
+// text itself: a reading past an error may have left one out.
+std::vector<std::pair<std::size_t, std::size_t>> blockComments(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '*') {
+            const std::size_t end = text.find("*/", at + 2);
+            const std::size_t to = end == std::string_view::npos ? text.size() : end + 2;
+            out.emplace_back(at, to);
+            at = to;
+        } else if (c == '/' && at + 1 < text.size() && text[at + 1] == '/') {
+            while (at < text.size() && text[at] != '\n') at += text[at] == '\\' ? 2 : 1;
+        } else if (c == '"' || c == '\'') {
+            ++at;
+            while (at < text.size() && text[at] != c && text[at] != '\n') at += text[at] == '\\' ? 2 : 1;
+            ++at;
+        } else {
+            ++at;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<SourceSymbol> SymbolScanner::withDefinitionsMissed(std::vector<SourceSymbol> found, std::string_view bytes,
                                                                const CompiledPack& compiled, const TSTree* reading,
                                                                const std::vector<std::int64_t>& lineStarts) {
     if (compiled.pack().id != "c" || reading == nullptr) return found;
-    const TSNode root = ts_tree_root_node(reading);
+    std::optional<std::vector<std::pair<std::size_t, std::size_t>>> comments;
     std::vector<std::pair<std::int64_t, std::string_view>> listed;
     listed.reserve(found.size());
     for (const SourceSymbol& s : found) listed.emplace_back(s.line, s.name);
@@ -584,8 +608,10 @@ std::vector<SourceSymbol> SymbolScanner::withDefinitionsMissed(std::vector<Sourc
         const std::pair<std::int64_t, std::string_view> place{row + 1, bytes.substr(nameAt, nameEnd - nameAt)};
         if (std::binary_search(listed.begin(), listed.end(), place)) continue;
         // Commented out, it defines nothing.
-        const TSNode holder = ts_node_descendant_for_byte_range(root, start, start + 1);
-        if (std::string_view(ts_node_type(holder)) == "comment") continue;
+        if (!comments) comments = blockComments(bytes);
+        const auto comment = std::upper_bound(comments->begin(), comments->end(),
+                                              std::pair<std::size_t, std::size_t>{start, bytes.size()});
+        if (comment != comments->begin() && std::prev(comment)->second > start) continue;
         std::size_t end = start;
         for (;;) {
             const std::size_t feed = bytes.find('\n', end);
