@@ -76,7 +76,7 @@ WorkspaceAreas WindowAreas::workspace(AppModel& model) {
             .sync = model.sync(),
             .preferences = model.preferences(),
             .stagedAnswers = model.stagedAnswers(),
-            .cardFactory = model.cardFactory(),
+            .reopener = model.cardFactory(),
             .folderAdding = model.folderAdding(),
             .cards = std::make_shared<const CardContext>(CardContext::of(model)),
             .connections = connections(model)};

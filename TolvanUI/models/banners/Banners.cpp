@@ -14,10 +14,10 @@
 namespace tolvan::ui {
 
 Banners::Banners(const ProjectScope& scope, std::function<void()> gitMissing, QObject* parent)
-    : BannerReads(parent), scope_(scope), gitMissing_(std::move(gitMissing)) {}
+    : BannerControls(parent), scope_(scope), gitMissing_(std::move(gitMissing)) {}
 
 void Banners::setBanner(const std::optional<QString>& text) {
-    setIfChanged(this, banner_, text, &Banners::bannerChanged);
+    setIfChanged<BannerControls>(this, banner_, text, &BannerControls::bannerChanged);
 }
 
 void Banners::setBannerAction(std::optional<BannerAction> action) {

@@ -10,25 +10,15 @@
 
 #include <QString>
 
-#include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/scope/BannerAction.h"
-#include "TolvanUI/models/scope/BannerReads.h"
 #include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/scope/banners/BannerControls.h"
 
 namespace tolvan::ui {
 
 class ProjectScope;
 
-// The error banner: a new id for every banner shown.
-struct ErrorBanner {
-    Uuid id;
-    std::string sentence;
-    std::optional<std::string> details;
-    std::optional<std::string> terminalPath;
-    bool operator==(const ErrorBanner&) const = default;
-};
-
-class Banners : public BannerReads, public Reporter {
+class Banners final : public BannerControls, public Reporter {
     Q_OBJECT
 public:
     // `gitMissing` is told instead of a banner when the box has no git.
@@ -41,18 +31,13 @@ public:
 
     const std::optional<QString>& banner() const override { return banner_; }
     void setBanner(const std::optional<QString>& text) override;
-    const std::optional<ErrorBanner>& errorBanner() const { return errorBanner_; }
-    void dismissErrorBanner();
-    const std::optional<BannerAction>& bannerAction() const { return bannerAction_; }
+    const std::optional<ErrorBanner>& errorBanner() const override { return errorBanner_; }
+    void dismissErrorBanner() override;
+    const std::optional<BannerAction>& bannerAction() const override { return bannerAction_; }
     void setBannerAction(std::optional<BannerAction> action) override;
     void report(const APIError& error, const std::optional<std::string>& checkout = std::nullopt) override;
     void showErrorBanner(const std::string& sentence, const std::optional<std::string>& details,
                          const std::optional<std::string>& checkout = std::nullopt) override;
-
-Q_SIGNALS:
-    void bannerChanged();
-    void errorBannerChanged();
-    void bannerActionChanged();
 
 private:
     const ProjectScope& scope_;

@@ -17,7 +17,7 @@
 namespace tolvan::ui {
 
 CardFactory::CardFactory(Workspace& workspace, Reporter& reporter, QObject* parent)
-    : QObject(parent), workspace_(workspace), reporter_(reporter) {}
+    : CardReopener(parent), workspace_(workspace), reporter_(reporter) {}
 
 std::unique_ptr<CardModel> CardFactory::makeCardModel(const CardBody& body) {
     if (const auto builder = builders_.find(body.kind()); builder != builders_.end()) return builder->second(body);

@@ -16,6 +16,7 @@
 
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/log/LogCardWindow.h"
+#include "TolvanUI/models/scope/workspace/CardReopener.h"
 
 namespace tolvan {
 struct Card;
@@ -28,7 +29,7 @@ class Reporter;
 class Workspace;
 class WorkspaceCard;
 
-class CardFactory : public QObject {
+class CardFactory final : public CardReopener {
     Q_OBJECT
 public:
     // Builds a card model for a stored body; nullptr when it cannot.
@@ -46,7 +47,7 @@ public:
     const LogCardWindow::AskPick& logPickHook() const { return logPickHook_; }
     void setLogPickHook(LogCardWindow::AskPick hook) { logPickHook_ = std::move(hook); }
 
-    QCoro::Task<> reopenClosedCard();
+    QCoro::Task<> reopenClosedCard() override;
     QCoro::Task<> openInSplit(std::function<QCoro::Task<>()> open);
     QCoro::Task<> refreshFileCards(bool all);
     // The change feed told of files changed in these repositories: their

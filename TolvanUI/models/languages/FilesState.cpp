@@ -5,7 +5,7 @@
 namespace tolvan::ui {
 
 void FilesState::setStatusDetailsOpen(bool open) {
-    setIfChanged(this, statusDetailsOpen_, open, &FilesState::statusDetailsOpenChanged);
+    setIfChanged<LanguageState>(this, statusDetailsOpen_, open, &LanguageState::statusDetailsOpenChanged);
 }
 
 void FilesState::setSymbolStatus(const std::string& rootId, const SymbolStatus& status) {

@@ -17,21 +17,21 @@
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "TolvanUI/models/scope/SymbolStatusReads.h"
+#include "TolvanUI/models/scope/languages/LanguageState.h"
 
 namespace tolvan::ui {
 
-class FilesState : public SymbolStatusReads {
+class FilesState final : public LanguageState {
     Q_OBJECT
 public:
-    using SymbolStatusReads::SymbolStatusReads;
+    using LanguageState::LanguageState;
 
-    bool statusDetailsOpen() const { return statusDetailsOpen_; }
-    void setStatusDetailsOpen(bool open);
+    bool statusDetailsOpen() const override { return statusDetailsOpen_; }
+    void setStatusDetailsOpen(bool open) override;
 
     const std::map<std::string, SymbolStatus>& symbolStatus() const override { return symbolStatus_; }
     void setSymbolStatus(const std::string& rootId, const SymbolStatus& status);
-    const std::vector<LanguagePackInfo>& packs() const { return packs_; }
+    const std::vector<LanguagePackInfo>& packs() const override { return packs_; }
     void setPacks(std::vector<LanguagePackInfo> packs);
 
     // Why the last pack list read failed; the list read before it stays.
@@ -60,9 +60,6 @@ public:
     // Asks the poll loop for a pass now instead of at the end of its wait.
     bool pollKick() const { return pollKick_; }
     void setPollKick(bool kick) { pollKick_ = kick; }
-
-Q_SIGNALS:
-    void statusDetailsOpenChanged();
 
 private:
     bool statusDetailsOpen_ = false;

@@ -9,8 +9,8 @@
 
 namespace tolvan::ui {
 
-class Banners;
-class FilesState;
+class BannerControls;
+class LanguageState;
 class GitReads;
 class GitRepoAreas;
 class LanguageControls;
@@ -22,9 +22,9 @@ struct ShellAreas {
     const ProjectScope& projects;
     GitReads& git;
     GitRepoAreas& gitRepos;
-    Banners& banners;
+    BannerControls& banners;
     OpenCards& workspace;
-    FilesState& files;
+    LanguageState& files;
     LanguageControls& languages;
     WindowChoices& preferences;
 };

@@ -2,9 +2,9 @@
 // What the deck works through (the workspace's columns, its cards and their
 // frames, the rail, the welcome and the workspace's own questions and
 // bars): the project scope and list, the Git reads, the workspace with its
-// sync, the window's preferences, the staged-edit answers, the card
-// factory, folder adding, what a card's own view reaches and the connection
-// areas. The window's wiring makes it (WindowAreas::workspace); each part
+// sync, the window's preferences, the staged-edit answers, reopening a
+// closed card, folder adding, what a card's own view reaches and the
+// connection areas. The window's wiring makes it (WindowAreas::workspace); each part
 // lives as long as the window model, so a task that holds these past an
 // await holds them as WeakAreas. GUI thread only.
 
@@ -17,12 +17,12 @@
 
 namespace tolvan::ui {
 
-class CardFactory;
+class CardReopener;
 class FolderAdds;
 class GitReads;
 class ProjectList;
 class ProjectScope;
-class StagedEditAnswers;
+class StagedAnswers;
 class WindowChoices;
 class Workspace;
 class WorkspaceSync;
@@ -39,8 +39,8 @@ struct WorkspaceAreas {
     Workspace& workspace;
     WorkspaceSync& sync;
     WindowChoices& preferences;
-    StagedEditAnswers& stagedAnswers;
-    CardFactory& cardFactory;
+    StagedAnswers& stagedAnswers;
+    CardReopener& reopener;
     FolderAdds& folderAdding;
     // What a card's own view reaches, shared by the copies of these areas.
     std::shared_ptr<const CardContext> cards;

@@ -11,7 +11,7 @@
 namespace tolvan::ui {
 
 StagedEditAnswers::StagedEditAnswers(Workspace& workspace, Reporter& reporter, QObject* parent)
-    : QObject(parent), workspace_(workspace), reporter_(reporter) {}
+    : StagedAnswers(parent), workspace_(workspace), reporter_(reporter) {}
 
 QCoro::Task<> StagedEditAnswers::save(Uuid presented) {
     QPointer<StagedEditAnswers> self(this);

@@ -5,24 +5,22 @@
 // still pending. GUI thread only; a save checks the object after each await.
 
 #include <QCoroTask>
-#include <QObject>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/scope/workspace/StagedAnswers.h"
 
 namespace tolvan::ui {
 
 class Reporter;
 class Workspace;
 
-class StagedEditAnswers : public QObject {
+class StagedEditAnswers final : public StagedAnswers {
     Q_OBJECT
 public:
     StagedEditAnswers(Workspace& workspace, Reporter& reporter, QObject* parent = nullptr);
 
-    // Saves one grid at a time; a failed save stays on its grid, the others
-    // go on, and the question's step runs only when no grid is left staged.
-    QCoro::Task<> save(Uuid presented);
-    QCoro::Task<> discard(Uuid presented);
+    QCoro::Task<> save(Uuid presented) override;
+    QCoro::Task<> discard(Uuid presented) override;
 
 private:
     Workspace& workspace_;

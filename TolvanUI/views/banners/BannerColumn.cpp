@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/banners/BannerRules.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/banners/BannerControls.h"
 #include "TolvanUI/views/banners/BannerButton.h"
 #include "TolvanUI/views/banners/ErrorBannerView.h"
 #include "TolvanUI/views/theme/IconButton.h"
@@ -52,9 +52,9 @@ BannerColumn::BannerColumn(const ShellAreas& areas, SystemActions& system, QWidg
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     column_->setSizeConstraint(QLayout::SetFixedSize);
-    connect(banners_, &Banners::errorBannerChanged, this, &BannerColumn::errorChanged);
-    connect(banners_, &Banners::bannerChanged, this, &BannerColumn::infoChanged);
-    connect(banners_, &Banners::bannerActionChanged, this, &BannerColumn::infoChanged);
+    connect(banners_, &BannerControls::errorBannerChanged, this, &BannerColumn::errorChanged);
+    connect(banners_, &BannerControls::bannerChanged, this, &BannerColumn::infoChanged);
+    connect(banners_, &BannerControls::bannerActionChanged, this, &BannerColumn::infoChanged);
     connect(git_, &GitReads::environmentChanged, this, &BannerColumn::adviceChanged);
     errorChanged();
     infoChanged();

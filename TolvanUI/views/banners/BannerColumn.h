@@ -20,7 +20,7 @@ class QVBoxLayout;
 namespace tolvan::ui {
 
 class BannerButton;
-class Banners;
+class BannerControls;
 class ErrorBannerView;
 class GitReads;
 class IconButton;
@@ -57,7 +57,7 @@ private:
     // the dismiss mark within the column, else wrapped at the room left.
     void fitInfoText();
 
-    QPointer<Banners> banners_;
+    QPointer<BannerControls> banners_;
     QPointer<GitReads> git_;
     SystemActions& system_;
     QVBoxLayout* column_ = nullptr;

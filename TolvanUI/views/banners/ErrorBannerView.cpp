@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/banners/BannerRules.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/banners/BannerControls.h"
 #include "TolvanUI/views/banners/BannerButton.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/IconSet.h"
@@ -35,7 +35,7 @@ protected:
 
 }  // namespace
 
-ErrorBannerView::ErrorBannerView(Banners& banners, ErrorBanner banner, SystemActions& system, QWidget* parent)
+ErrorBannerView::ErrorBannerView(BannerControls& banners, ErrorBanner banner, SystemActions& system, QWidget* parent)
     : QWidget(parent), banners_(&banners), banner_(std::move(banner)), system_(system) {
     setObjectName(QStringLiteral("errorBanner"));
     auto* column = new QVBoxLayout(this);

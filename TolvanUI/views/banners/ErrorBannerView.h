@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/scope/banners/BannerControls.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -22,7 +22,7 @@ class SystemActions;
 class ErrorBannerView : public QWidget {
     Q_OBJECT
 public:
-    ErrorBannerView(Banners& banners, ErrorBanner banner, SystemActions& system, QWidget* parent = nullptr);
+    ErrorBannerView(BannerControls& banners, ErrorBanner banner, SystemActions& system, QWidget* parent = nullptr);
 
     const ErrorBanner& banner() const { return banner_; }
     bool expanded() const { return expanded_; }
@@ -41,7 +41,7 @@ protected:
 private:
     void fitDetails();
 
-    QPointer<Banners> banners_;
+    QPointer<BannerControls> banners_;
     ErrorBanner banner_;
     SystemActions& system_;
     bool expanded_ = false;

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/languages/LanguageControls.h"
+#include "TolvanUI/models/scope/languages/LanguageState.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/StatusPopoverText.h"
 #include "TolvanUI/views/design/ThinProgress.h"
@@ -94,7 +94,7 @@ IndexStatusDetails::IndexStatusDetails(const ShellAreas& areas, LanguageControls
     }
     rows_->setVisible(false);
 
-    connect(files_, &FilesState::languageChanged, this, &IndexStatusDetails::refresh);
+    connect(files_, &LanguageState::languageChanged, this, &IndexStatusDetails::refresh);
     connect(&areas.projects, &ProjectScope::scopeChanged, this, &IndexStatusDetails::refresh);
     refresh();
 }
@@ -111,7 +111,7 @@ void IndexStatusDetails::refresh() {
         activityText_->setLine(activity->text);
         progress_->setValue(activity->fraction);
     }
-    const FilesState& files = *files_;
+    const LanguageState& files = *files_;
     const auto installed = languages_ ? LanguageAnswers::installedPackIDs(*languages_)
                                       : IndexActivity::installedPackIds(files.packs(), files.symbolStatus());
     installed_->setHidden(installed.empty());

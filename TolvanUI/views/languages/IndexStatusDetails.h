@@ -16,7 +16,7 @@ class QAbstractButton;
 
 namespace tolvan::ui {
 
-class FilesState;
+class LanguageState;
 class LanguageControls;
 class RootIndexSummary;
 class StatusPopoverText;
@@ -42,7 +42,7 @@ private:
     void refresh();
     void refreshRows();
 
-    QPointer<FilesState> files_;  // gone with the window
+    QPointer<LanguageState> files_;  // gone with the window
     QPointer<LanguageControls> windowLanguages_;
     QWidget* activity_ = nullptr;
     StatusPopoverText* activityText_ = nullptr;

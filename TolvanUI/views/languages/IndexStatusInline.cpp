@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
-#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/languages/LanguageControls.h"
+#include "TolvanUI/models/scope/languages/LanguageState.h"
 #include "TolvanUI/views/design/StatusPopover.h"
 #include "TolvanUI/views/design/ThinProgress.h"
 #include "TolvanUI/views/languages/IndexStatusDetails.h"
@@ -40,9 +40,9 @@ IndexStatusInline::IndexStatusInline(const ShellAreas& areas, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (files_) files_->setStatusDetailsOpen(true);
     });
-    connect(files_, &FilesState::languageChanged, this, &IndexStatusInline::refresh);
+    connect(files_, &LanguageState::languageChanged, this, &IndexStatusInline::refresh);
     connect(&areas.projects, &ProjectScope::scopeChanged, this, &IndexStatusInline::refresh);
-    connect(files_, &FilesState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
+    connect(files_, &LanguageState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
     hide();
     refresh();
 }

@@ -16,7 +16,7 @@ class QPropertyAnimation;
 
 namespace tolvan::ui {
 
-class FilesState;
+class LanguageState;
 class LanguageControls;
 class StatusPopover;
 class ThinProgress;
@@ -53,7 +53,7 @@ private:
     void fadeTo(bool shown);
 
     const ShellAreas areas_;
-    QPointer<FilesState> files_;  // gone with the window
+    QPointer<LanguageState> files_;  // gone with the window
     QPointer<LanguageControls> languages_;
     bool hasActivity_ = false;
     bool animated_ = true;

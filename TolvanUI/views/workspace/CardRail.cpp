@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/workspace/CardReopener.h"
 #include "TolvanUI/models/workspace/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -117,7 +117,7 @@ QMenu* CardRail::buildMenu(const Uuid& id, QWidget* parent) {
         const auto kind = item.action;
         connect(action, &QAction::triggered, this, [weak, id, kind] {
             if (!weak) return;
-            if (kind == RailMenuItem::Action::Reopen) auto task = weak->cardFactory.reopenClosedCard();
+            if (kind == RailMenuItem::Action::Reopen) auto task = weak->reopener.reopenClosedCard();
             else RailPlan::run(weak->workspace, id, kind);
         });
     }

@@ -11,9 +11,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/FolderAdds.h"
+#include "TolvanUI/models/scope/workspace/CardReopener.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/BrandMark.h"
@@ -182,7 +182,7 @@ QWidget* EmptyArea::buildEmpty() {
         button->setObjectName(QStringLiteral("reopenClosed"));
         const WeakAreas<WorkspaceAreas> weak(areas_);
         connect(button, &QAbstractButton::clicked, this, [weak] {
-            if (weak) auto task = weak->cardFactory.reopenClosedCard();
+            if (weak) auto task = weak->reopener.reopenClosedCard();
         });
         column->addWidget(button, 0, Qt::AlignHCenter);
     }

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "TolvanUI/models/workspace/StagedEditAnswers.h"
+#include "TolvanUI/models/scope/workspace/StagedAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {

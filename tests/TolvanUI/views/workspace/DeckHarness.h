@@ -118,7 +118,7 @@ struct DeckHarness {
                 .sync = areas.sync(),
                 .preferences = windowPreferences,
                 .stagedAnswers = staged,
-                .cardFactory = cardFactory(),
+                .reopener = cardFactory(),
                 .folderAdding = areas.areas().folderAdding(),
                 .cards = std::move(cards),
                 .connections = connections};
