@@ -13,9 +13,9 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 namespace {

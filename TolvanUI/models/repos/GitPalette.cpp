@@ -16,6 +16,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -25,7 +26,6 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {

@@ -3,6 +3,7 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
 #include "TolvanUI/models/repos/RepoSection.h"
@@ -12,7 +13,6 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 
 namespace tolvan::ui {

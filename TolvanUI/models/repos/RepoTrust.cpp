@@ -13,11 +13,11 @@
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {

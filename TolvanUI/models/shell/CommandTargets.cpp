@@ -6,10 +6,10 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/languages/LanguageControls.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {

@@ -13,8 +13,8 @@
 
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui::testing {
 

@@ -15,9 +15,9 @@
 #include "TolvanCore/text/TextMerge.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 namespace {

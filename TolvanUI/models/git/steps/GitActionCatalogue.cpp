@@ -1,8 +1,8 @@
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 
 #include "TolvanCore/gitactions/GitPullMode.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 namespace {

@@ -10,9 +10,9 @@
 #include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 namespace {

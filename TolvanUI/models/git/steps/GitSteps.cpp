@@ -6,12 +6,12 @@
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/git/steps/PickActions.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/projects/ProjectList.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 

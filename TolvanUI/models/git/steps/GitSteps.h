@@ -10,9 +10,9 @@
 
 #include <QObject>
 
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 

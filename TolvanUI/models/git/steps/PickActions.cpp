@@ -10,6 +10,7 @@
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogPicks.h"
 #include "TolvanUI/models/projects/ProjectList.h"
@@ -17,7 +18,6 @@
 #include "TolvanUI/models/runtime/WindowPermissions.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {

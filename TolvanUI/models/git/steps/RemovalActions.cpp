@@ -7,10 +7,10 @@
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/scope/questions/PendingRemoval.h"
 
 namespace tolvan::ui {

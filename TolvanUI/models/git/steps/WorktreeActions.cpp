@@ -10,8 +10,8 @@
 #include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/scope/Reporter.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 
 namespace tolvan::ui {
 

@@ -6,10 +6,10 @@
 #include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/GitRepos.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/support/GitParts.h"
 
 namespace tolvan::ui::testing {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/support/BoxHarness.h"
 #include "tests/TolvanUI/support/FakeCardLookup.h"

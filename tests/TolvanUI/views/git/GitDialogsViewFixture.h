@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/git/GitSheets.h"

@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/repos/RepoSection.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/repos/AgentsGroupView.h"
 #include "TolvanUI/views/repos/ProductionChip.h"

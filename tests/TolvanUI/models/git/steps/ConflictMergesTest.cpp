@@ -7,9 +7,9 @@
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 #include "tests/TolvanUI/support/GitParts.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "tests/TolvanUI/support/BoxHarness.h"
 #include "tests/TolvanUI/support/FakeGitSteps.h"
 

@@ -11,8 +11,8 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 #include "tests/TolvanUI/support/GitParts.h"
 

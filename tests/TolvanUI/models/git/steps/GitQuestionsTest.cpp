@@ -1,4 +1,4 @@
-#include "TolvanUI/models/scope/questions/GitQuestions.h"
+#include "TolvanUI/models/git/steps/GitQuestions.h"
 
 #include <gtest/gtest.h>
 
