@@ -233,7 +233,10 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
         TSTree* old = previous != nullptr && previous->compiled_ == compiled && previous->bytes_ == text
                           ? ts_tree_copy(previous->tree_)
                           : nullptr;
-        TSTree* parsed = ts_parser_parse_string(parser, old, text.data(), static_cast<std::uint32_t>(text.size()));
+        // Read as the whole text is: C++'s annotation macros as blanks.
+        const std::string input = pack.id == "cpp" ? CppHeaders::withoutAnnotations(text) : std::string();
+        const std::string& read = pack.id == "cpp" ? input : text;
+        TSTree* parsed = ts_parser_parse_string(parser, old, read.data(), static_cast<std::uint32_t>(read.size()));
         if (old != nullptr) ts_tree_delete(old);
         if (parsed != nullptr) tree = std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), compiled, parsed));
     }

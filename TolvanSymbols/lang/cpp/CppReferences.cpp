@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "TolvanSymbols/lang/cpp/CppFocus.h"
 #include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
@@ -854,6 +855,12 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         return typePlace(world, name, namespaceAt(ancestors));
     }
     return std::nullopt;
+}
+
+std::shared_ptr<SyntaxTree> CppReferences::focusedTree(
+    const std::string& text, std::size_t offset, const LanguagePack& pack, const SyntaxTree* previous,
+    std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {
+    return CppFocus::tree(text, offset, pack, previous, blanked);
 }
 
 }  // namespace tolvan

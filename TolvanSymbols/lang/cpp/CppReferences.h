@@ -11,8 +11,12 @@
 // understand is left to the search by name. Stateless.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "TolvanSymbols/resolve/ReferenceResolver.h"
 
@@ -23,6 +27,9 @@ public:
     FileFacts facts(const SyntaxTree& tree, std::string_view path) const override;
     std::optional<Resolution> resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
                                       const SymbolWorld& world) const override;
+    std::shared_ptr<SyntaxTree> focusedTree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                            const SyntaxTree* previous,
+                                            std::vector<std::pair<std::size_t, std::size_t>>& blanked) const override;
 };
 
 }  // namespace tolvan

@@ -1,0 +1,284 @@
+#include "TolvanSymbols/lang/cpp/CppFocus.h"
+
+#include <algorithm>
+
+#include "TolvanSymbols/lang/walks/FocusBlanks.h"
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+struct CppFocusRegion {
+    std::size_t open = 0;   // the "{"
+    std::size_t close = 0;  // its "}"
+};
+
+bool cppFocusWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' || u >= 0x80;
+}
+
+bool cppFocusDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Words after which a "{" opens a function's body: `f() const {`,
+// `g() noexcept {`, `h() override {`, `k() final {`.
+bool cppFocusQualifier(std::string_view word) {
+    return word == "const" || word == "noexcept" || word == "override" || word == "final" || word == "volatile";
+}
+
+// The end of the preprocessor line whose "#" stands at `i` (its line feed,
+// or the text's end), past its continuations and comments; the directive's
+// name in `name`. None when a block comment in it is not closed.
+std::optional<std::size_t> cppFocusDirective(std::string_view text, std::size_t i, std::string_view& name) {
+    const std::size_t n = text.size();
+    std::size_t j = i + 1;
+    while (j < n && (text[j] == ' ' || text[j] == '\t')) ++j;
+    const std::size_t start = j;
+    while (j < n && cppFocusWordByte(text[j])) ++j;
+    name = text.substr(start, j - start);
+    while (j < n && text[j] != '\n') {
+        if (text[j] == '\\' && j + 1 < n && text[j + 1] == '\n') {
+            j += 2;
+        } else if (text[j] == '\\' && j + 2 < n && text[j + 1] == '\r' && text[j + 2] == '\n') {
+            j += 3;
+        } else if (text[j] == '/' && j + 1 < n && text[j + 1] == '*') {
+            const std::size_t end = text.find("*/", j + 2);
+            if (end == std::string_view::npos) return std::nullopt;
+            j = end + 2;
+        } else if (text[j] == '/' && j + 1 < n && text[j + 1] == '/') {
+            // A line comment ends the directive, continuations and all.
+            const std::size_t end = text.find('\n', j);
+            return end == std::string_view::npos ? n : end;
+        } else {
+            ++j;
+        }
+    }
+    return j;
+}
+
+// Whether the "#" at `i` opens its line (blanks only before it).
+bool cppFocusLineStart(std::string_view text, std::size_t i) {
+    while (i > 0) {
+        const char c = text[i - 1];
+        if (c == '\n') return true;
+        if (c != ' ' && c != '\t') return false;
+        --i;
+    }
+    return true;
+}
+
+// The braces that may be left out, in the order they close: the function
+// bodies and the `= {` initializers that stand at namespace or class level
+// (never a class's, an enum's, a namespace's or an `extern "C"` block's
+// braces, whose declarations the file's names need). None when a string,
+// character, raw string, comment, bracket or preprocessor conditional is
+// left open, a closing bracket does not match, or a bracket closes in
+// another branch of a conditional than the one it opened in: the parser
+// then reads the branches in a way this scan cannot follow.
+std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text) {
+    std::vector<CppFocusRegion> regions;
+    struct Open {
+        char bracket;
+        std::size_t at = 0;
+        int branch = 0;          // the preprocessor branch it opened in
+        bool body = false;       // a brace that may be left out
+        bool container = false;  // a namespace's, class's or linkage block's brace
+        bool outer = false;      // opened at namespace or class level
+    };
+    std::vector<Open> stack;
+    std::size_t inside = 0;        // open brackets that are not containers
+    std::vector<int> branches{0};  // the preprocessor branches the text stands in
+    int nextBranch = 1;
+    // A conditional's branches are each read from where the "#if" left the
+    // brackets, and must each leave them alike (an `if (a) {` under `#ifdef`
+    // and `if (b) {` under `#else` do); the first branch's are read on.
+    struct Conditional {
+        std::vector<Open> atStart;
+        std::optional<std::vector<Open>> firstEnd;
+    };
+    std::vector<Conditional> conditionals;
+    const auto alike = [](const std::vector<Open>& a, const std::vector<Open>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Open& x, const Open& y) {
+            return x.bracket == y.bracket && x.container == y.container && x.outer == y.outer;
+        });
+    };
+    const auto countInside = [&] {
+        inside = static_cast<std::size_t>(
+            std::count_if(stack.begin(), stack.end(), [](const Open& o) { return !o.container; }));
+    };
+    // What the declaration being read at namespace or class level showed
+    // since its last ";", "{" or "}".
+    // `class`, `struct`, `union` or `enum` (a type's head), or `namespace`,
+    // with no "(" after it.
+    enum class Head { None, Type, Namespace } head = Head::None;
+    char previous = 0;  // the last byte of code
+    bool previousString = false;
+    std::string_view word;  // the last token, when it is a word
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::optional<std::size_t> code = pastFocusBlanks(text, i);
+        if (!code) return std::nullopt;
+        if (*code != i) {
+            i = *code;
+            continue;
+        }
+        const char c = text[i];
+        if (c == '#' && cppFocusLineStart(text, i)) {
+            std::string_view name;
+            const std::optional<std::size_t> end = cppFocusDirective(text, i, name);
+            if (!end) return std::nullopt;
+            if (name == "if" || name == "ifdef" || name == "ifndef") {
+                branches.push_back(nextBranch++);
+                conditionals.push_back({stack, std::nullopt});
+            } else if (name == "elif" || name == "else" || name == "elifdef" || name == "elifndef") {
+                if (conditionals.empty()) return std::nullopt;
+                Conditional& open = conditionals.back();
+                if (!open.firstEnd) open.firstEnd = stack;
+                else if (!alike(stack, *open.firstEnd)) return std::nullopt;
+                stack = open.atStart;
+                countInside();
+                branches.back() = nextBranch++;
+            } else if (name == "endif") {
+                if (conditionals.empty()) return std::nullopt;
+                const Conditional open = std::move(conditionals.back());
+                conditionals.pop_back();
+                if (open.firstEnd) {
+                    if (!alike(stack, *open.firstEnd)) return std::nullopt;
+                    stack = *open.firstEnd;
+                    countInside();
+                }
+                branches.pop_back();
+            }
+            i = *end;
+            continue;
+        }
+        if (cppFocusWordByte(c)) {
+            const std::size_t start = i;
+            const bool number = cppFocusDigit(c);
+            while (i < n && (cppFocusWordByte(text[i]) || (number && (text[i] == '.' || text[i] == '\'') && i + 1 < n &&
+                                                           cppFocusWordByte(text[i + 1]))))
+                ++i;
+            word = text.substr(start, i - start);
+            previous = text[i - 1];
+            previousString = false;
+            // A raw string: R"delimiter( ... )delimiter", with its prefix.
+            if (i < n && text[i] == '"' &&
+                (word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R")) {
+                const std::size_t paren = text.find('(', i + 1);
+                if (paren == std::string_view::npos || paren - i - 1 > 16) return std::nullopt;
+                const std::string closing = ")" + std::string(text.substr(i + 1, paren - i - 1)) + "\"";
+                const std::size_t end = text.find(closing, paren + 1);
+                if (end == std::string_view::npos) return std::nullopt;
+                i = end + closing.size();
+                previous = '"';
+                previousString = true;
+                word = {};
+                continue;
+            }
+            if (inside == 0 && (word == "class" || word == "struct" || word == "union" || word == "enum"))
+                head = Head::Type;
+            else if (inside == 0 && word == "namespace") head = Head::Namespace;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            std::size_t j = i + 1;
+            for (; j < n && text[j] != c; ++j) {
+                if (text[j] == '\\') ++j;
+                else if (text[j] == '\n') return std::nullopt;
+            }
+            if (j >= n) return std::nullopt;
+            i = j + 1;
+            previous = c;
+            previousString = c == '"';
+            word = {};
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') {
+            Open open{c, i, branches.back()};
+            open.outer = inside == 0;
+            if (c == '(' && inside == 0) head = Head::None;  // `struct S* make(` is a function's head
+            if (c == '{' && inside == 0) {
+                if (previous == '=') {
+                    open.body = true;
+                } else if (head != Head::None || previousString) {
+                    open.container = true;
+                    // A type's members are the index's facts: its body may
+                    // be left out whole, or, holding the question, body by body.
+                    open.body = head == Head::Type;
+                } else {
+                    open.body = previous == ')' || (!word.empty() && cppFocusQualifier(word));
+                }
+                head = Head::None;
+            }
+            if (!open.container) ++inside;
+            stack.push_back(open);
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (stack.empty()) return std::nullopt;
+            const Open open = stack.back();
+            stack.pop_back();
+            if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
+                (c == '}' && open.bracket != '{') || (open.outer && open.branch != branches.back()))
+                return std::nullopt;
+            if (!open.container) --inside;
+            if (open.body) regions.push_back({open.at, i});
+            if (c == '}' && inside == 0) head = Head::None;
+        } else if (c == ';' && inside == 0) {
+            head = Head::None;
+        }
+        previous = c;
+        previousString = false;
+        word = {};
+        ++i;
+    }
+    if (!stack.empty() || !conditionals.empty()) return std::nullopt;
+    return regions;
+}
+
+}  // namespace
+
+std::optional<CppFocus> CppFocus::of(std::string_view text, std::size_t offset) {
+    if (text.size() < kMinFileBytes) return std::nullopt;
+    auto bodies = cppFocusBodies(text);
+    if (!bodies) return std::nullopt;
+    std::sort(bodies->begin(), bodies->end(),
+              [](const CppFocusRegion& a, const CppFocusRegion& b) { return a.open < b.open; });
+    CppFocus focus;
+    focus.at = offset;
+    std::size_t outUntil = 0;
+    for (const CppFocusRegion& r : *bodies) {
+        if (r.open < outUntil) continue;  // inside a body left out
+        if (offset > r.open && offset < r.close) continue;
+        if (r.close - r.open < kMinBodyBytes) continue;
+        focus.blanked.emplace_back(r.open + 1, r.close);
+        outUntil = r.close;
+    }
+    if (focus.blanked.empty()) return std::nullopt;
+    return focus;
+}
+
+bool CppFocus::holds(const SyntaxTree& tree) const {
+    // The whole text's parse reads a text with errors a second time past
+    // them (a macro line without its ";" is one): this tree answers as that
+    // one does only where no error holds the question.
+    if (const auto node = tree.node(static_cast<std::int64_t>(at)))
+        for (std::optional<SyntaxNode> up = *node; up; up = up->parent())
+            if (up->type() == "ERROR") return false;
+    return blankedStandAsBodies(tree, blanked, [](std::string_view type) {
+        return type == "compound_statement" || type == "initializer_list" || type == "field_declaration_list" ||
+               type == "enumerator_list";
+    });
+}
+
+std::shared_ptr<SyntaxTree> CppFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                           const SyntaxTree* previous,
+                                           std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
+    const std::optional<CppFocus> focus = of(text, offset);
+    if (!focus) return nullptr;
+    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
+    if (!parsed || !focus->holds(*parsed)) return nullptr;
+    blanked = focus->blanked;
+    return parsed;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,247 @@
+// A large C++ file read for one question leaves out the function bodies,
+// the class bodies and the `= { ... }` tables away from it, and answers as
+// the whole file's tree does; braces in strings, characters, raw strings,
+// comments and preprocessor lines do not count, the namespaces' and
+// linkage blocks' braces are kept, branches of a conditional that each
+// open a brace read as one, and a text whose brackets or conditionals do
+// not read as balanced is parsed whole.
+
+#include "TolvanSymbols/lang/cpp/CppFocus.h"
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/ScriptProject.h"
+
+namespace tolvan {
+namespace {
+
+// The filler classes and functions make the file large; Message holds the
+// questions, the braces that must not count and a body whose branches each
+// open a brace, as generated code writes them.
+std::string cppFocusSource() {
+    std::string text =
+        "#pragma once\n"                   // 1
+        "#include <string>\n"              // 2
+        "#define OPEN_BRACE {\n"           // 3
+        "REGISTER_THINGS\n"                // 4
+        "namespace lib {\n"                // 5
+        "constexpr int kLimit = 1'000;\n"  // 6
+        "extern \"C\" {\n"                 // 7
+        "int c_count(int n);\n"            // 8
+        "}\n"                              // 9
+        "struct Point {\n"                 // 10
+        "    int x = 0;\n"                 // 11
+        "    int y = 0;\n"                 // 12
+        "};\n"                             // 13
+        "const int kTable[] = {\n";        // 14
+    for (int i = 0; i < 40; ++i) text += "    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,\n";
+    text +=
+        "};\n"
+        "class Message final {\n"
+        "public:\n"
+        "    int count() const { return count_ + kLimit + kTable[0]; }\n"
+        "    void Swap(Message* other) {\n"
+        "        if (other == this) return;\n"
+        "#ifdef FORCE_COPY\n"
+        "        if (other != nullptr && other->count_ > 0) {\n"
+        "#else\n"
+        "        if (other != nullptr) {\n"
+        "#endif\n"
+        "            count_ = other->count_ + kLimit;\n"
+        "        }\n"
+        "    }\n"
+        "    Point where(int shift) const;\n"
+        "    std::string label_;\n"
+        "private:\n"
+        "    int count_ = 0;\n"
+        "    Point at_;\n"
+        "};\n";
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        text += "class Filler" + n + " {\npublic:\n    int get() const { return value_ * 2 + kLimit; }\n" +
+                "    void set(int v) { value_ = v + 1; }\nprivate:\n    int value_ = 0;\n};\n";
+        text += "inline int filler" + n + "(int y) {\n    const int z = y * 2;\n    return z + kLimit;\n}\n";
+    }
+    text +=
+        "template <class T>\n"
+        "T twice(T value) {\n"
+        "    return value + value + static_cast<T>(kLimit);\n"
+        "}\n"
+        "inline Point Message::where(int shift) const {\n"
+        "    const std::string brace = \"{\" + std::string(R\"x(}{)x\") + '{';\n"
+        "    // a comment {\n"
+        "    /* and { another */\n"
+        "    Point moved = at_;\n"
+        "    moved.x = moved.x + shift + count_ + c_count(label_.size());\n"
+        "    return moved;\n"
+        "}\n"
+        "int use(Message& m) {\n"
+        "    const int local = m.count() + filler3(kLimit) + twice(2);\n"
+        "    Point p = m.where(local);\n"
+        "    return local + p.y;\n"
+        "}\n"
+        "}  // namespace lib\n";
+    return text;
+}
+
+std::size_t cppFocusOffset(const std::string& text, std::string snippet) {
+    const std::size_t bar = snippet.find('|');
+    snippet.erase(bar, 1);
+    const std::size_t at = text.find(snippet);
+    EXPECT_NE(at, std::string::npos) << snippet;
+    return at + bar;
+}
+
+// "lib/message.h:N", N the line `snippet` starts on.
+std::string cppFocusPlace(const std::string& text, const std::string& snippet) {
+    const std::size_t at = text.find(snippet);
+    EXPECT_NE(at, std::string::npos) << snippet;
+    return "lib/message.h:" + std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+}
+
+class CppFocusTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"cpp"};
+};
+
+TEST_F(CppFocusTest, AnswersAsTheWholeFileDoes) {
+    const std::string text = cppFocusSource();
+    ASSERT_GE(text.size(), CppFocus::kMinFileBytes);
+    const testing::ScriptProject project("cpp", {{"lib/message.h", text}});
+    const char* const sites[] = {
+        "return |local + p.y",
+        "Point p = m.|where",
+        "m.count() + |filler3(",
+        "+ |twice(2)",
+        "int use(|Message& m)",
+        "moved.x + shift + |count_",
+        "Point moved = |at_",
+        "moved.|x = moved",
+        "|c_count(label_",
+        "Message::where(int |shift) const {\n",
+        "Message::|where(int",
+        "count_ = other->count_ + |kLimit",
+        "return value + value + static_cast<|T>",
+        "return count_ + kLimit + |kTable[0]",
+    };
+    for (const char* site : sites) {
+        SCOPED_TRACE(site);
+        const std::size_t offset = cppFocusOffset(text, site);
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = CppFocus::tree(text, offset, project.pack(), nullptr, blanked);
+        ASSERT_TRUE(focused);
+        EXPECT_FALSE(blanked.empty());
+        for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
+
+        const std::string whole = project.definitions("lib/message.h", site);
+        std::string got;
+        if (const auto r = project.pack().references->resolve(*focused, offset, "lib/message.h", project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        EXPECT_EQ(got, whole);
+    }
+    // The answers are the declarations', not nothing on both sides.
+    EXPECT_EQ(project.definitions("lib/message.h", "return |local + p.y"), cppFocusPlace(text, "    const int local"));
+    EXPECT_EQ(project.definitions("lib/message.h", "Point p = m.|where"),
+              cppFocusPlace(text, "inline Point Message::"));
+    EXPECT_EQ(project.definitions("lib/message.h", "moved.|x = moved"), cppFocusPlace(text, "    int x = 0"));
+    EXPECT_EQ(project.definitions("lib/message.h", "static_cast<|T>"), cppFocusPlace(text, "template <class T>"));
+}
+
+TEST_F(CppFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
+    const std::string text = cppFocusSource();
+    const std::size_t namespaceOpen = text.find("namespace lib {") + 14;
+    const std::size_t externOpen = text.find("extern \"C\" {") + 11;
+    const std::size_t tableOpen = text.find("kTable[] = {") + 11;
+    const std::size_t messageOpen = text.find("class Message final {") + 20;
+    const std::size_t swapOpen = text.find("void Swap(Message* other) {") + 26;
+    const std::size_t whereOpen = text.find("Message::where(int shift) const {") + 32;
+    const std::size_t fillerOpen = text.find("class Filler7 {") + 14;
+    const std::size_t useOpen = text.find("int use(Message& m) {") + 20;
+    for (const std::size_t open :
+         {namespaceOpen, externOpen, tableOpen, messageOpen, swapOpen, whereOpen, fillerOpen, useOpen})
+        ASSERT_EQ(text[open], '{') << open;
+
+    const auto covered = [](const CppFocus& focus, std::size_t at) {
+        return std::any_of(focus.blanked.begin(), focus.blanked.end(),
+                           [&](const auto& r) { return at >= r.first && at < r.second; });
+    };
+    // In use(): its body stays, the classes, the table and the other bodies go.
+    const auto inUse = CppFocus::of(text, cppFocusOffset(text, "return |local + p.y"));
+    ASSERT_TRUE(inUse);
+    EXPECT_FALSE(covered(*inUse, useOpen + 1));
+    EXPECT_FALSE(covered(*inUse, namespaceOpen + 1));
+    EXPECT_FALSE(covered(*inUse, externOpen + 1));
+    EXPECT_TRUE(covered(*inUse, tableOpen + 1));
+    EXPECT_TRUE(covered(*inUse, messageOpen + 1));
+    EXPECT_TRUE(covered(*inUse, fillerOpen + 1));
+    EXPECT_TRUE(covered(*inUse, whereOpen + 1));
+    EXPECT_GE(inUse->blanked.size(), 120u);
+    // In Swap(): its class stays, with its other bodies left out, and so
+    // does Swap's body, branches and all.
+    const auto inSwap = CppFocus::of(text, cppFocusOffset(text, "count_ = other->count_ + |kLimit"));
+    ASSERT_TRUE(inSwap);
+    EXPECT_FALSE(covered(*inSwap, messageOpen + 1));
+    EXPECT_FALSE(covered(*inSwap, swapOpen + 1));
+    EXPECT_TRUE(covered(*inSwap, useOpen + 1));
+    EXPECT_NE(std::find(inSwap->blanked.begin(), inSwap->blanked.end(),
+                        std::make_pair(text.find("const { return count_") + 7, text.find("kTable[0]; }") + 11)),
+              inSwap->blanked.end());
+}
+
+TEST_F(CppFocusTest, TextsThatDoNotReadAsBalancedCodeAreParsedWhole) {
+    const std::string text = cppFocusSource();
+    const std::size_t offset = cppFocusOffset(text, "return |local + p.y");
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"small file", "int f() {\n    return 1;\n}\n"},
+        {"unclosed string", text + "const char* broken = \"no end\n"},
+        {"unclosed character", text + "char c = '{;\n"},
+        {"unclosed raw string", text + "auto raw = R\"x(no end\n"},
+        {"unclosed comment", text + "/* no end\n"},
+        {"stray closing brace", text + "}\n"},
+        {"unclosed brace", text + "void open() {\n"},
+        {"mismatched bracket", text + "int x = f(];\n"},
+        {"a head in each branch", text + "#ifdef WIDE\nvoid g(int a) {\n#else\nvoid g() {\n#endif\n}\n"},
+        {"a namespace in each branch", text + "#if A\nnamespace a {\n#else\nnamespace b {\n#endif\n}\n"},
+        {"branches that leave the brackets apart",
+         text + "void h(int a) {\n#if A\n    if (a) {\n#else\n#endif\n    }\n}\n"},
+        {"unclosed conditional", text + "#ifdef A\nint a;\n"},
+        {"stray endif", text + "#endif\n"},
+        {"stray else", text + "#else\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(CppFocus::of(c.text, offset));
+    }
+    // Braces on a continued macro line and in the branches of one
+    // conditional that each open the same bracket read as balanced.
+    const std::string macros = text + "#define TWO_LINES(x) \\\n    if (x) {\n";
+    EXPECT_TRUE(CppFocus::of(macros, offset));
+}
+
+// The guard against misread braces: a range that is not the inside of a
+// body in the tree parsed without it sends the question to the whole text.
+TEST_F(CppFocusTest, ARangeThatIsNoBodyDoesNotHold) {
+    const std::string text = cppFocusSource();
+    const testing::ScriptProject project("cpp", {{"lib/message.h", text}});
+    const std::size_t open = text.find("inline int filler5(int y) {") + 26;
+    CppFocus focus;
+    focus.at = cppFocusOffset(text, "return |local + p.y");
+    // From inside the body to past its end: no body is this range's inside.
+    focus.blanked = {{open + 3, text.find("\n}\n", open) + 1}};
+    const auto tree = SyntaxTree::parse(text, project.pack(), focus.blanked);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(focus.holds(*tree));
+}
+
+}  // namespace
+}  // namespace tolvan
