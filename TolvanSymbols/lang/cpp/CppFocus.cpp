@@ -12,6 +12,9 @@ namespace {
 struct CppFocusRegion {
     std::size_t open = 0;   // the "{"
     std::size_t close = 0;  // its "}"
+    // For a function's definition read whole at namespace or class level:
+    // where its first word stands (a template's head, its specifiers).
+    std::optional<std::size_t> start;
 };
 
 bool cppFocusWordByte(char c) {
@@ -81,10 +84,11 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
     struct Open {
         char bracket;
         std::size_t at = 0;
-        int branch = 0;          // the preprocessor branch it opened in
-        bool body = false;       // a brace that may be left out
-        bool container = false;  // a namespace's, class's or linkage block's brace
-        bool outer = false;      // opened at namespace or class level
+        int branch = 0;                         // the preprocessor branch it opened in
+        bool body = false;                      // a brace that may be left out
+        bool container = false;                 // a namespace's, class's or linkage block's brace
+        bool outer = false;                     // opened at namespace or class level
+        std::optional<std::size_t> definition;  // a function body's: where its declaration starts
     };
     std::vector<Open> stack;
     std::size_t inside = 0;        // open brackets that are not containers
@@ -112,6 +116,16 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
     // `class`, `struct`, `union` or `enum` (a type's head), or `namespace`,
     // with no "(" after it.
     enum class Head { None, Type, Namespace } head = Head::None;
+    // Where the declaration's first word stands; whether an "=" or a
+    // preprocessor line stood in it since (an initializer's lambda, or a head
+    // whose words a conditional chooses, is not left out whole).
+    std::optional<std::size_t> start;
+    bool plain = true;
+    const auto boundary = [&] {
+        head = Head::None;
+        start.reset();
+        plain = true;
+    };
     char previous = 0;  // the last byte of code
     bool previousString = false;
     std::string_view word;  // the last token, when it is a word
@@ -150,9 +164,11 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
                 }
                 branches.pop_back();
             }
+            if (inside == 0 && start) plain = false;
             i = *end;
             continue;
         }
+        if (inside == 0 && !start && !(c == '}' || c == ';')) start = i;
         if (cppFocusWordByte(c)) {
             const std::size_t start = i;
             const bool number = cppFocusDigit(c);
@@ -208,8 +224,9 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
                     open.body = head == Head::Type;
                 } else {
                     open.body = previous == ')' || (!word.empty() && cppFocusQualifier(word));
+                    if (open.body && plain) open.definition = start;
                 }
-                head = Head::None;
+                boundary();
             }
             if (!open.container) ++inside;
             stack.push_back(open);
@@ -221,10 +238,14 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
                 (c == '}' && open.bracket != '{') || (open.outer && open.branch != branches.back()))
                 return std::nullopt;
             if (!open.container) --inside;
-            if (open.body) regions.push_back({open.at, i});
-            if (c == '}' && inside == 0) head = Head::None;
+            if (open.body) regions.push_back({open.at, i, open.definition});
+            if (c == '}' && inside == 0) boundary();
         } else if (c == ';' && inside == 0) {
-            head = Head::None;
+            boundary();
+        } else if (c == ':' && inside == 0 && (word == "public" || word == "protected" || word == "private")) {
+            boundary();  // an access label is no part of the definition after it
+        } else if (c == '=' && inside == 0) {
+            plain = false;
         }
         previous = c;
         previousString = false;
@@ -250,7 +271,15 @@ std::optional<CppFocus> CppFocus::of(std::string_view text, std::size_t offset) 
         if (r.open < outUntil) continue;  // inside a body left out
         if (offset > r.open && offset < r.close) continue;
         if (r.close - r.open < kMinBodyBytes) continue;
-        focus.blanked.emplace_back(r.open + 1, r.close);
+        // A definition away from the question goes whole, head and all: the
+        // heads of a generated file's thousand accessors are most of what
+        // is left to read once their bodies are out.
+        if (r.start && !(offset >= *r.start && offset <= r.close)) {
+            focus.blanked.emplace_back(*r.start, r.close + 1);
+            focus.definitions.emplace_back(*r.start, r.close + 1);
+        } else {
+            focus.blanked.emplace_back(r.open + 1, r.close);
+        }
         outUntil = r.close;
     }
     if (focus.blanked.empty()) return std::nullopt;
@@ -264,7 +293,22 @@ bool CppFocus::holds(const SyntaxTree& tree) const {
     if (const auto node = tree.node(static_cast<std::int64_t>(at)))
         for (std::optional<SyntaxNode> up = *node; up; up = up->parent())
             if (up->type() == "ERROR") return false;
-    return blankedStandAsBodies(tree, blanked, [](std::string_view type) {
+    // Where a definition went whole, the code on either side must still
+    // read without an error: else the scan took its head's start wrongly.
+    const auto clean = [&tree](std::size_t at) {
+        for (std::optional<SyntaxNode> up = tree.node(static_cast<std::int64_t>(at)); up; up = up->parent())
+            if (up->type() == "ERROR") return false;
+        return true;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> bodies;
+    for (const auto& range : blanked) {
+        if (!std::binary_search(definitions.begin(), definitions.end(), range)) {
+            bodies.push_back(range);
+        } else if ((range.first > 0 && !clean(range.first - 1)) || !clean(range.second)) {
+            return false;
+        }
+    }
+    return blankedStandAsBodies(tree, bodies, [](std::string_view type) {
         return type == "compound_statement" || type == "initializer_list" || type == "field_declaration_list" ||
                type == "enumerator_list";
     });

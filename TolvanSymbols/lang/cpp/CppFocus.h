@@ -1,10 +1,10 @@
 #pragma once
-// A large C++ file read for one question: the insides of the function bodies
-// (in a class or out of line, with a constructor's initializers kept) and of
-// the `= { ... }` initializers at namespace and class level that do not hold
-// the question's offset are left out of the parse (the parser skips them;
-// every node keeps its offset and line in the whole text). The class heads,
-// the member declarations, the namespaces and the preprocessor lines stay:
+// A large C++ file read for one question: the function definitions at
+// namespace and class level (in a class or out of line, heads and all), the
+// class bodies and the `= { ... }` initializers that do not hold the
+// question's offset are left out of the parse (the parser skips them;
+// every node keeps its offset and line in the whole text). The namespaces,
+// the class heads, the other declarations and the preprocessor lines stay:
 // what the resolver reads at a question (the scopes around the offset, the
 // class and namespace it stands in) is all there, and the members of other
 // classes come from the index's facts, not from this tree.
@@ -30,6 +30,9 @@ struct CppFocus {
 
     // The insides left out, [begin, end) byte ranges: between a body's braces.
     std::vector<std::pair<std::size_t, std::size_t>> blanked;
+    // Of those, the function definitions left out whole, from their first
+    // word to past their closing brace, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> definitions;
     // The question's offset.
     std::size_t at = 0;
 
@@ -39,8 +42,10 @@ struct CppFocus {
     // branch of a preprocessor conditional than the one it opened in.
     static std::optional<CppFocus> of(std::string_view text, std::size_t offset);
     // Whether a tree parsed without the blanked ranges shows every one of
-    // them as the inside of a function body or an initializer list that no
-    // error node holds, and no error holds the question; else the braces
+    // them but the definitions as the inside of a function body, a class
+    // body or an initializer list that no error node holds, no error on
+    // either side of a definition left out, and no error holding the
+    // question; else the braces
     // were misread, or the whole text's second reading past an error may
     // answer otherwise, and the whole text must be parsed.
     bool holds(const SyntaxTree& tree) const;

@@ -81,6 +81,13 @@ std::string cppFocusSource() {
         "    moved.x = moved.x + shift + count_ + c_count(label_.size());\n"
         "    return moved;\n"
         "}\n"
+        "inline int chosen(int a)\n"
+        "#ifdef NO_THROW\n"
+        "    noexcept\n"
+        "#endif\n"
+        "{\n"
+        "    return a + kLimit + kLimit + kLimit + kLimit;\n"
+        "}\n"
         "int use(Message& m) {\n"
         "    const int local = m.count() + filler3(kLimit) + twice(2);\n"
         "    Point p = m.where(local);\n"
@@ -183,6 +190,16 @@ TEST_F(CppFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
     EXPECT_TRUE(covered(*inUse, fillerOpen + 1));
     EXPECT_TRUE(covered(*inUse, whereOpen + 1));
     EXPECT_GE(inUse->blanked.size(), 120u);
+    // The definitions away from it go heads and all, but for one whose head
+    // a conditional chooses.
+    const std::size_t filler3 = text.find("inline int filler3(");
+    EXPECT_NE(std::find(inUse->definitions.begin(), inUse->definitions.end(),
+                        std::make_pair(filler3, text.find("\n}\n", filler3) + 2)),
+              inUse->definitions.end());
+    EXPECT_TRUE(covered(*inUse, text.find("inline Point Message::where")));
+    const std::size_t chosen = text.find("inline int chosen(");
+    EXPECT_FALSE(covered(*inUse, chosen));
+    EXPECT_TRUE(covered(*inUse, text.find("return a + kLimit", chosen)));
     // In Swap(): its class stays, with its other bodies left out, and so
     // does Swap's body, branches and all.
     const auto inSwap = CppFocus::of(text, cppFocusOffset(text, "count_ = other->count_ + |kLimit"));
@@ -190,9 +207,9 @@ TEST_F(CppFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
     EXPECT_FALSE(covered(*inSwap, messageOpen + 1));
     EXPECT_FALSE(covered(*inSwap, swapOpen + 1));
     EXPECT_TRUE(covered(*inSwap, useOpen + 1));
-    EXPECT_NE(std::find(inSwap->blanked.begin(), inSwap->blanked.end(),
-                        std::make_pair(text.find("const { return count_") + 7, text.find("kTable[0]; }") + 11)),
-              inSwap->blanked.end());
+    EXPECT_NE(std::find(inSwap->definitions.begin(), inSwap->definitions.end(),
+                        std::make_pair(text.find("int count() const {"), text.find("kTable[0]; }") + 12)),
+              inSwap->definitions.end());
 }
 
 TEST_F(CppFocusTest, TextsThatDoNotReadAsBalancedCodeAreParsedWhole) {
