@@ -242,7 +242,8 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
             if (c == '}' && inside == 0) boundary();
         } else if (c == ';' && inside == 0) {
             boundary();
-        } else if (c == ':' && inside == 0 && (word == "public" || word == "protected" || word == "private")) {
+        } else if (c == ':' && inside == 0 && (i + 1 >= n || text[i + 1] != ':') &&
+                   (word == "public" || word == "protected" || word == "private")) {
             boundary();  // an access label is no part of the definition after it
         } else if (c == '=' && inside == 0) {
             plain = false;

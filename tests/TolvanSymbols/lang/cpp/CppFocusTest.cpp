@@ -64,7 +64,8 @@ std::string cppFocusSource() {
         "};\n";
     for (int i = 0; i < 60; ++i) {
         const std::string n = std::to_string(i);
-        text += "class Filler" + n + " {\npublic:\n    int get() const { return value_ * 2 + kLimit; }\n" +
+        text += "class Filler" + n +
+                " : public ::lib::Point {\npublic:\n    int get() const { return value_ * 2 + kLimit; }\n" +
                 "    void set(int v) { value_ = v + 1; }\nprivate:\n    int value_ = 0;\n};\n";
         text += "inline int filler" + n + "(int y) {\n    const int z = y * 2;\n    return z + kLimit;\n}\n";
     }
@@ -169,7 +170,7 @@ TEST_F(CppFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
     const std::size_t messageOpen = text.find("class Message final {") + 20;
     const std::size_t swapOpen = text.find("void Swap(Message* other) {") + 26;
     const std::size_t whereOpen = text.find("Message::where(int shift) const {") + 32;
-    const std::size_t fillerOpen = text.find("class Filler7 {") + 14;
+    const std::size_t fillerOpen = text.find("class Filler7 : public ::lib::Point {") + 35;
     const std::size_t useOpen = text.find("int use(Message& m) {") + 20;
     for (const std::size_t open :
          {namespaceOpen, externOpen, tableOpen, messageOpen, swapOpen, whereOpen, fillerOpen, useOpen})
