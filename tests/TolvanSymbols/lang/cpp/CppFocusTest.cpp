@@ -170,7 +170,7 @@ TEST_F(CppFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
     const std::size_t messageOpen = text.find("class Message final {") + 20;
     const std::size_t swapOpen = text.find("void Swap(Message* other) {") + 26;
     const std::size_t whereOpen = text.find("Message::where(int shift) const {") + 32;
-    const std::size_t fillerOpen = text.find("class Filler7 : public ::lib::Point {") + 35;
+    const std::size_t fillerOpen = text.find("class Filler7 : public ::lib::Point {") + 36;
     const std::size_t useOpen = text.find("int use(Message& m) {") + 20;
     for (const std::size_t open :
          {namespaceOpen, externOpen, tableOpen, messageOpen, swapOpen, whereOpen, fillerOpen, useOpen})
