@@ -49,8 +49,6 @@ std::string readAll(const fs::path& file) {
     return text.str();
 }
 
-int freeLoopbackPort() { return unusedLoopbackPort(); }
-
 bool runningAsRoot() { return ::geteuid() == 0; }
 
 // mariadb-install-db takes seconds and every test process would pay for it:
@@ -160,47 +158,56 @@ MariaDBServer::MariaDBServer(const std::vector<std::string>& serverOptions) {
     fs::create_directories(tmp);
     fs::copy(installedTemplate() / "data", data, fs::copy_options::recursive);
 
-    port_ = freeLoopbackPort();
-    std::vector<std::string> argv{*serverProgram(),
-                                  "--no-defaults",
-                                  "--datadir=" + data.string(),
-                                  "--socket=" + socketPath(),
-                                  "--port=" + std::to_string(port_),
-                                  "--bind-address=127.0.0.1",
-                                  "--pid-file=" + (dir_ / "mariadbd.pid").string(),
-                                  "--tmpdir=" + tmp.string(),
-                                  "--skip-name-resolve",
-                                  "--innodb-buffer-pool-size=64M",
-                                  "--max-connections=200"};
-    if (runningAsRoot()) argv.push_back("--user=root");
-    argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    const int in = ::open("/dev/null", O_RDONLY);
-    pid_ = spawnProgram(argv, in, pipe[1], tmp.string());
-    ::close(in);
-    ::close(pipe[1]);
+    // A server that finds its port taken says so in its log and ends before
+    // it is ready; it is started again on another port.
+    int logPipe = -1;
+    reservation_ = startOnReservedPort([&](std::uint16_t port) {
+        std::vector<std::string> argv{*serverProgram(),
+                                      "--no-defaults",
+                                      "--datadir=" + data.string(),
+                                      "--socket=" + socketPath(),
+                                      "--port=" + std::to_string(port),
+                                      "--bind-address=127.0.0.1",
+                                      "--pid-file=" + (dir_ / "mariadbd.pid").string(),
+                                      "--tmpdir=" + tmp.string(),
+                                      "--skip-name-resolve",
+                                      "--innodb-buffer-pool-size=64M",
+                                      "--max-connections=200"};
+        if (runningAsRoot()) argv.push_back("--user=root");
+        argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        const int in = ::open("/dev/null", O_RDONLY);
+        pid_ = spawnProgram(argv, in, pipe[1], tmp.string());
+        ::close(in);
+        ::close(pipe[1]);
 
-    // The server says when it takes connections; reading its log blocks
-    // until then, or ends when the server dies.
-    std::string log;
-    char buffer[4096];
-    bool ready = false;
-    while (!ready) {
-        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        log.append(buffer, static_cast<std::size_t>(n));
-        ready = log.find("ready for connections") != std::string::npos;
-    }
-    drain_ = std::make_unique<Drain>();
-    drain_->fd = pipe[0];
-    if (!ready) {
+        // The server says when it takes connections; reading its log
+        // blocks until then, or ends when the server dies.
+        std::string log;
+        char buffer[4096];
+        bool ready = false;
+        while (!ready) {
+            const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            log.append(buffer, static_cast<std::size_t>(n));
+            ready = log.find("ready for connections") != std::string::npos;
+        }
+        if (ready) {
+            logPipe = pipe[0];
+            return ServerStart::Started;
+        }
+        ::close(pipe[0]);
         waitFor(pid_);
         pid_ = -1;
+        if (log.find("Address already in use") != std::string::npos) return ServerStart::PortTaken;
         throw std::runtime_error("mariadbd did not start: " + log);
-    }
-    drain_->thread = std::thread([fd = pipe[0]] {
+    });
+    port_ = reservation_.port();
+    drain_ = std::make_unique<Drain>();
+    drain_->fd = logPipe;
+    drain_->thread = std::thread([fd = logPipe] {
         char sink[4096];
         while (::read(fd, sink, sizeof sink) > 0) {}
     });

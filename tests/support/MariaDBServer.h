@@ -1,7 +1,7 @@
 #pragma once
 // A real MariaDB server for driver tests and benchmarks: a fresh data folder
 // made by mariadb-install-db in a temporary folder, mariadbd listening on a
-// free loopback port (and a unix socket in that folder), and test logins with
+// loopback port reserved for it (and a unix socket in that folder), and test logins with
 // passwords created over the socket by the server's root account. Started
 // once per process on first use and stopped when the process ends.
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TolvanCore/db/DBTarget.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::testing {
@@ -62,6 +63,8 @@ public:
 
 private:
     TempDir dir_;
+    // Held while the server runs, so no other test is handed its port.
+    LoopbackPortReservation reservation_;
     int port_ = 0;
     int pid_ = -1;
     struct Drain;

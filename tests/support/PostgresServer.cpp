@@ -13,9 +13,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 
 #include "tests/support/LoopbackPorts.h"
 
@@ -39,8 +41,6 @@ std::string randomHex(std::size_t bytes) {
     }
     return out;
 }
-
-int freePort() { return unusedLoopbackPort(); }
 
 }  // namespace
 
@@ -148,14 +148,28 @@ std::string PostgresServer::start() {
         return "could not copy the cluster template (see " + (folder_ / "tools.log").string() + ")";
 
     const std::string bin = kBinaries;
-    for (int attempt = 0; attempt < 5 && !started_; ++attempt) {
-        port_ = freePort();
-        if (port_ == 0) return "no free port";
-        const std::string options = "-p " + std::to_string(port_) + " -k " + folder_.string() +
-                                    " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
-                                    " -c full_page_writes=off -c max_connections=50";
-        started_ = run({bin + "/pg_ctl", "-D", data.string(), "-o", options, "-l", (folder_ / "server.log").string(),
-                        "-w", "-t", "60", "start"}) == 0;
+    const fs::path serverLog = folder_ / "server.log";
+    // A postmaster that finds its port taken says so in its log and ends;
+    // it is started again on another port.
+    try {
+        reservation_ = startOnReservedPort([&](std::uint16_t port) {
+            port_ = port;
+            std::error_code ignored;
+            const auto logged = fs::exists(serverLog) ? fs::file_size(serverLog, ignored) : 0;
+            const std::string options = "-p " + std::to_string(port_) + " -k " + folder_.string() +
+                                        " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
+                                        " -c full_page_writes=off -c max_connections=50";
+            started_ = run({bin + "/pg_ctl", "-D", data.string(), "-o", options, "-l", serverLog.string(), "-w", "-t",
+                            "60", "start"}) == 0;
+            if (started_) return ServerStart::Started;
+            std::ifstream in(serverLog);
+            in.seekg(static_cast<std::streamoff>(logged));
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (text.find("Address already in use") != std::string::npos) return ServerStart::PortTaken;
+            throw std::runtime_error("pg_ctl start failed (see " + serverLog.string() + ")");
+        });
+    } catch (const std::exception& error) {
+        return error.what();
     }
     if (!started_) return "pg_ctl start failed (see " + (folder_ / "server.log").string() + ")";
     return {};

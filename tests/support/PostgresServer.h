@@ -1,8 +1,8 @@
 #pragma once
 // A throwaway PostgreSQL 15 server for tests and benchmarks: a copy of an
-// initdb'd cluster in a fresh temporary folder, started with pg_ctl on a free
-// loopback port (its unix socket inside that folder), stopped and removed
-// when the process ends. One server per process, started on first use; the
+// initdb'd cluster in a fresh temporary folder, started with pg_ctl on a
+// loopback port reserved for it (its unix socket inside that folder), stopped
+// and removed when the process ends. One server per process, started on first use; the
 // initdb'd cluster is made once per user and kept in the temporary folder.
 // The superuser logs in with a random password over TCP (scram); the socket
 // trusts local users. When running as root the server runs as "nobody",
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TolvanCore/db/DBTarget.h"
+#include "tests/support/LoopbackPorts.h"
 
 namespace tolvan::testing {
 
@@ -59,6 +60,8 @@ private:
     std::filesystem::path folder_;
     std::string host_ = "127.0.0.1";
     int port_ = 0;
+    // Held while the server runs, so no other test is handed its port.
+    LoopbackPortReservation reservation_;
     std::string superuser_ = "tolvan";
     std::string password_;
     bool asNobody_ = false;

@@ -1,5 +1,5 @@
 // The real tolvand program, started as its own process on a fresh data folder
-// and a free port: a device pairs over HTTPS with the pinned certificate, uses
+// and a reserved port: a device pairs over HTTPS with the pinned certificate, uses
 // its key, and is removed with the device commands; a save past the file size
 // limit it was started under leaves it serving.
 
@@ -48,6 +48,7 @@
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/DrippingServer.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -60,48 +61,17 @@ using Program = testing::ChildProgram;
 // Only a hang reaches this: every wait below ends on an event of the program.
 constexpr int kHangMillis = 60'000;
 
-// A free TCP port on `address`, found by binding port 0.
-std::uint16_t freePort(in_addr_t address) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    bound.sin_addr.s_addr = address;
-    socklen_t size = sizeof bound;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) != 0) {
-        ::close(fd);
-        throw std::runtime_error(std::string("no free port: ") + std::strerror(errno));
-    }
-    ::close(fd);
-    return ntohs(bound.sin_port);
-}
-
-// The daemon on a fresh data folder. Ready once its agent socket exists: the
-// listeners start one after another (TCP, admin socket, agent socket), each
-// bound and listening before the next.
+// The daemon on a fresh data folder and a reserved port, started again on
+// another when it finds its port taken. Ready once its agent socket exists:
+// the listeners start one after another (TCP, admin socket, agent socket),
+// each bound and listening before the next.
 class RunningTolvand {
 public:
     // With `fileSizeLimit`, started under that RLIMIT_FSIZE in bytes.
-    explicit RunningTolvand(const std::string& host, std::optional<std::uint64_t> fileSizeLimit = std::nullopt)
-        : port(freePort(::inet_addr(host.c_str()))) {
-        const std::filesystem::path sock = data / "sock";
-        ensureDirectory(sock, 0700);
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        ::inotify_add_watch(watch, sock.c_str(), IN_CREATE);
-        daemon.emplace(
-            TOLVAND_PROGRAM,
-            std::vector<std::string>{"--host", host, "--port", std::to_string(port), "--data", data.string()},
-            dir / "daemon.log", Program::Input::None, fileSizeLimit);
-        while (!std::filesystem::exists(sock / "agent.sock")) {
-            pollfd fd{watch, POLLIN, 0};
-            if (::poll(&fd, 1, kHangMillis) != 1) {
-                ::close(watch);
-                throw std::runtime_error("tolvand did not start: " + log());
-            }
-            char events[4096];
-            [[maybe_unused]] const auto got = ::read(watch, events, sizeof events);
-        }
-        ::close(watch);
+    explicit RunningTolvand(const std::string& host, std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
+        reservation =
+            testing::startOnReservedPort([&](std::uint16_t picked) { return start(host, picked, fileSizeLimit); });
+        port = reservation.port();
     }
 
     ~RunningTolvand() {
@@ -122,8 +92,49 @@ public:
 
     testing::TempDir dir;
     std::filesystem::path data = dir / "data";
-    std::uint16_t port;
+    testing::LoopbackPortReservation reservation;
+    std::uint16_t port = 0;
     std::optional<Program> daemon;
+
+private:
+    // A daemon that cannot have its port names it in its log and ends
+    // before it makes its sockets.
+    testing::ServerStart start(const std::string& host, std::uint16_t picked,
+                               std::optional<std::uint64_t> fileSizeLimit) {
+        const std::filesystem::path sock = data / "sock";
+        ensureDirectory(sock, 0700);
+        const std::size_t logged = log().size();
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ::inotify_add_watch(watch, sock.c_str(), IN_CREATE);
+        daemon.emplace(
+            TOLVAND_PROGRAM,
+            std::vector<std::string>{"--host", host, "--port", std::to_string(picked), "--data", data.string()},
+            dir / "daemon.log", Program::Input::None, fileSizeLimit);
+        const int exited = static_cast<int>(::syscall(SYS_pidfd_open, daemon->pid(), 0));
+        bool ended = false;
+        while (!ended && !std::filesystem::exists(sock / "agent.sock")) {
+            pollfd fds[2] = {{watch, POLLIN, 0}, {exited, POLLIN, 0}};
+            if (::poll(fds, exited >= 0 ? 2 : 1, kHangMillis) < 1) {
+                ::close(watch);
+                if (exited >= 0) ::close(exited);
+                throw std::runtime_error("tolvand did not start: " + log());
+            }
+            ended = (fds[1].revents & POLLIN) != 0;
+            if (fds[0].revents & POLLIN) {
+                char events[4096];
+                [[maybe_unused]] const auto got = ::read(watch, events, sizeof events);
+            }
+        }
+        ::close(watch);
+        if (exited >= 0) ::close(exited);
+        if (!ended) return testing::ServerStart::Started;
+        daemon->wait();
+        daemon.reset();
+        const std::string said = log().substr(logged);
+        if (said.find(":" + std::to_string(picked) + ": Address already in use") != std::string::npos)
+            return testing::ServerStart::PortTaken;
+        throw std::runtime_error("tolvand ended as it started: " + said);
+    }
 };
 
 std::optional<BoxSetup> setupIn(const std::vector<std::string>& lines) {
@@ -190,6 +201,20 @@ TEST(TolvandProgram, ADevicePairsOverHttpsUsesItsKeyAndIsRemoved) {
         EXPECT_EQ(error.code, "device_removed");
         EXPECT_TRUE(error.message.starts_with("Test Pad was removed from ")) << error.message;
     }
+}
+
+TEST(TolvandProgram, ADaemonWhosePortIsTakenStartsOnAnother) {
+    std::optional<RunningTolvand> box;
+    std::vector<std::uint16_t> picks;
+    {
+        testing::FirstPickTaken taken;
+        box.emplace("127.0.0.1");
+        picks = taken.picks();
+    }
+    ASSERT_EQ(picks.size(), 2u) << "the daemon did not start again after its port was taken";
+    EXPECT_EQ(box->port, picks[1]);
+    RemoteClient client("http://127.0.0.1:" + std::to_string(box->port) + "/");
+    EXPECT_NO_THROW(client.fetchHealth()) << box->log();
 }
 
 TEST(TolvandProgram, CtrlCCancelsThePairingAndEndsWith130) {
