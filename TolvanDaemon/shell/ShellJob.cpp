@@ -93,6 +93,12 @@ ShellJob::ShellJob(ShellStatus status, const Clock& clock) : clock_(clock), stat
 }
 
 ShellJob::~ShellJob() {
+    end();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void ShellJob::end() {
+    std::scoped_lock life(lifeMutex_);
     bool running = false;
     {
         std::scoped_lock lock(mutex_);
@@ -102,11 +108,21 @@ ShellJob::~ShellJob() {
     wake();
     if (thread_.joinable()) thread_.join();
     // Nobody can follow or stop the run any more: it must not outlive its job.
-    if (running && child_) killRun(true);
-    if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (running && child_ && !killed_) killRun(true);
+    killed_ = true;
 }
 
 void ShellJob::launch(Launch launch) {
+    std::scoped_lock life(lifeMutex_);
+    {
+        std::scoped_lock lock(mutex_);
+        if (quit_) {
+            // Its owner ended it already: nobody would follow or stop it.
+            status_.state = ShellState::Cancelled;
+            changed_.notify();
+            return;
+        }
+    }
     if (launch.container) {
         container_ = std::move(launch.container);
         expectsPid_ = static_cast<bool>(container_->pidMarker);
@@ -272,7 +288,8 @@ void ShellJob::exited(ExitStatus exit) {
 }
 
 void ShellJob::settleLocked() {
-    if (!exited_ || !outDone_ || !errDone_ || status_.state != ShellState::Running) return;
+    // An ended job's clock may be gone with its owner.
+    if (quit_ || !exited_ || !outDone_ || !errDone_ || status_.state != ShellState::Running) return;
     status_.state = stoppedAs_.value_or(ShellState::Exited);
     endedAt_ = clock_.now();
     endedSteady_ = clock_.steadyNow();

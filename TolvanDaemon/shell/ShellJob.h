@@ -82,6 +82,12 @@ public:
     ShellJob(ShellStatus status, const Clock& clock);
     // A job still running when it goes is killed with its process group.
     ~ShellJob();
+    // Ends the job for its owner, as its destruction does: the thread is
+    // joined, a run still running is killed with its process group, and the
+    // job reads its clock no more, also while others (a poll, the exit
+    // watch's callback) still hold it. A job ended before its launch starts
+    // nothing. Waits for a settle in progress; any thread but the job's own.
+    void end();
     ShellJob(const ShellJob&) = delete;
     ShellJob& operator=(const ShellJob&) = delete;
 
@@ -211,6 +217,10 @@ private:
     Steady::time_point flushed_;       // the thread's own: when pending lines last went into the output
     int wakeFd_ = -1;
     std::thread thread_;
+    // Held across the launch and the end, so an end never misses a thread
+    // that is about to start; guards killed_.
+    std::mutex lifeMutex_;
+    bool killed_ = false;
 
     mutable std::mutex mutex_;
     ChangeNotice changed_;  // raised under mutex_ by each change a poll waits for

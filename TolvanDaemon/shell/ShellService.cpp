@@ -106,7 +106,9 @@ void ShellService::endRuns() {
         std::scoped_lock lock(mutex_);
         runs.swap(runs_);
     }
-    // Each job joins its thread and kills a run still going as it goes.
+    // A job may outlive its place here (a poll or the exit watch may still
+    // hold it): each is ended now, so none reads the service's clock after it.
+    for (const auto& [id, job] : runs) job->end();
 }
 
 void ShellService::setRootLookup(RootLookup lookup) {

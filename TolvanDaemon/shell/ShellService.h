@@ -86,8 +86,10 @@ public:
     // Runs still running are killed with their process groups.
     ~ShellService();
     // Lets go of every run now, as the destructor does: one still running is
-    // killed with its process group. For an owner that goes while callers
-    // may still hold the service, so no run outlives the program.
+    // killed with its process group, and each run's thread and a settle in
+    // progress are waited for, so no run touches the clock after it. For an
+    // owner that goes while callers may still hold the service, so no run
+    // outlives the program.
     void endRuns();
     ShellService(const ShellService&) = delete;
     ShellService& operator=(const ShellService&) = delete;

@@ -1,15 +1,20 @@
 #include "TolvanDaemon/shell/ShellService.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -352,6 +357,98 @@ TEST(ShellService, TheLoginShellIsAnExecutableAbsolutePath) {
     }
     if (old) ::setenv("SHELL", saved.c_str(), 1);
     else ::unsetenv("SHELL");
+}
+
+// A clock that, once armed, holds the first reading another thread takes
+// until the test says the service has gone (or a short deadline passes), and
+// counts the readings that come after that.
+class HeldClock final : public Clock {
+public:
+    Timestamp now() const override {
+        hold();
+        return Timestamp{1'700'000'000'000};
+    }
+    Steady::time_point steadyNow() const override {
+        hold();
+        return Steady::time_point(std::chrono::seconds(1000));
+    }
+    void arm() {
+        std::scoped_lock lock(mutex_);
+        armed_ = true;
+    }
+    // Until a reading is held; false after `within`.
+    bool waitForHeld(std::chrono::milliseconds within) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, within, [&] { return held_; });
+    }
+    // Tells the held reading the service has gone and waits until it is over.
+    bool serviceGone(std::chrono::milliseconds within) {
+        std::unique_lock lock(mutex_);
+        gone_ = true;
+        changed_.notify_all();
+        return changed_.wait_for(lock, within, [&] { return over_; });
+    }
+    int readingsAfterTheServiceWent() const {
+        std::scoped_lock lock(mutex_);
+        return late_;
+    }
+
+private:
+    void hold() const {
+        std::unique_lock lock(mutex_);
+        if (gone_) ++late_;
+        if (!armed_ || held_ || std::this_thread::get_id() == test_) return;
+        held_ = true;
+        changed_.notify_all();
+        // A service that waits for its runs never gets here first: the
+        // deadline lets it go on.
+        changed_.wait_for(lock, 300ms, [&] { return gone_; });
+        if (gone_) ++late_;
+        over_ = true;
+        changed_.notify_all();
+    }
+
+    const std::thread::id test_ = std::this_thread::get_id();
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool armed_ = false;
+    mutable bool held_ = false;
+    mutable bool over_ = false;
+    bool gone_ = false;
+    mutable int late_ = 0;
+};
+
+TEST(ShellService, ARunStillHeldElsewhereReadsNothingOfTheServiceOnceItHasGone) {
+    // The exit of a run is told on the process-exit thread, which holds the
+    // run while it settles it. A service that ends then must wait for that
+    // and for the run's own thread: once it is gone, its clock may go too.
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "app");
+    const std::filesystem::path fifo = dir / "go";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    HeldClock clock;
+    testing::LogLines log;
+    auto service = std::make_unique<ShellService>(std::nullopt, clock, log.sink(),
+                                                  ShellService::Options{.grace = 200ms, .shell = "/bin/sh"});
+    service->setRootLookup([&](const std::string&) { return std::optional(dir / "app"); });
+    // Both streams end (each with a partial line, so the end shows in the
+    // output) before the process exits: the exit then settles the run.
+    const ShellRun run = service->start(
+        {.root = "app", .command = "printf o; printf e >&2; exec >&- 2>&-; read x < '" + fifo.string() + "'"},
+        std::nullopt);
+    std::int64_t next = 0;
+    for (int i = 0; i < 20 && next < 2; ++i) next = service->poll(run.status.id, next, 2000ms).next;
+    ASSERT_EQ(next, 2);
+
+    clock.arm();
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    ASSERT_TRUE(clock.waitForHeld(10s));
+
+    service.reset();
+    ASSERT_TRUE(clock.serviceGone(10s));
+    EXPECT_EQ(clock.readingsAfterTheServiceWent(), 0);
 }
 
 }  // namespace
