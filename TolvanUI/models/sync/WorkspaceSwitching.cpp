@@ -54,7 +54,12 @@ void WorkspaceSwitching::showNotSwitched() {
 }
 
 QCoro::Task<bool> WorkspaceSwitching::openWorkspace(Uuid id, bool saveFirst) {
+    co_return co_await replaceOpenWorkspace(id, saveFirst ? Leaving::Save : Leaving::Drop);
+}
+
+QCoro::Task<bool> WorkspaceSwitching::replaceOpenWorkspace(Uuid id, Leaving leaving) {
     QPointer<WorkspaceSwitching> self(this);
+    const bool saveFirst = leaving == Leaving::Save;
     if (sync_.target() == id) co_return false;
     const bool free =
         workspace_.closing().askAboutStagedEdits(QStringLiteral("opening another workspace"), [self, id, saveFirst] {
@@ -94,6 +99,12 @@ QCoro::Task<bool> WorkspaceSwitching::openWorkspace(Uuid id, bool saveFirst) {
         if (!self) co_return false;
         if (!inStep) {
             showNotSwitched();
+            co_return false;
+        }
+    } else if (leaving == Leaving::KeepEdits) {
+        const Investigation snapshot = sync_.currentInvestigation();
+        if (sync_.hasUnsavedChanges(snapshot)) {
+            co_await sync_.loop().keepCardsInNewWorkspace(snapshot, sync_.syncEpoch());
             co_return false;
         }
     }
@@ -198,7 +209,9 @@ QCoro::Task<> WorkspaceSwitching::leaveDeletedWorkspace() {
     const auto replacement = co_await replacementWorkspace(*sync_.target());
     if (!self || !replacement) co_return;
     const std::size_t open = workspace_.cards().size() + sync_.carriedCards().size();
-    if (co_await openWorkspace(*replacement, false)) {
+    // The cards stay on screen while the replacement is looked up and read:
+    // what is typed meanwhile is looked for again just before they go.
+    if (co_await replaceOpenWorkspace(*replacement, Leaving::KeepEdits)) {
         if (!self) co_return;
         if (open > 0) reporter_.setBanner(QStringLiteral("The workspace was deleted on another device."));
         co_await list_.refresh();

@@ -61,6 +61,11 @@ private:
     void moveToProject(const std::string& id);
     void enterProject(const std::string& id);
     void showNotSwitched();
+    // How the open cards are left for another workspace: saved first,
+    // dropped, or, their own workspace gone from the box, kept in a new one
+    // when they hold edits the box does not have.
+    enum class Leaving { Save, Drop, KeepEdits };
+    QCoro::Task<bool> replaceOpenWorkspace(Uuid id, Leaving leaving);
     QCoro::Task<> dropBlankWorkspace(Uuid id, std::optional<std::int64_t> revision);
 
     ClientCalls calls_;

@@ -11,12 +11,16 @@
 #include "TolvanUI/models/sync/WorkspaceApply.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
 
 constexpr auto kSyncTick = std::chrono::milliseconds(1500);
+// Saves of the reload's copy made at most while edits keep coming in during
+// each: a card whose body changed by itself would otherwise hold it forever.
+constexpr int kCopyRoundsAtMost = 4;
 
 QString syncCopyBanner(const std::string& title) {
     return QStringLiteral("A copy is kept as \"%1\".").arg(QString::fromStdString(title));
@@ -156,13 +160,16 @@ QCoro::Task<> WorkspaceSyncLoop::reloadRemoteWorkspace() {
     // The cards dropped here stay on the box in a copy of their own.
     const Investigation mine = sync_.currentInvestigation();
     const std::string copyTitle = mine.title + " (this device)";
+    const auto notKept = [this](const APIError& error) {
+        if (ClientCalls::isCancelled(error)) return;
+        const ErrorWording wording(error.code, error.message);
+        sync_.banners_.showErrorBanner("Not reloaded. The cards here could not be kept: " + wording.sentence,
+                                       wording.details);
+    };
     const auto copy = co_await keepCopy(mine, copyTitle);
     if (!self) co_return;
     if (!copy) {
-        if (ClientCalls::isCancelled(copy.error())) co_return;
-        const ErrorWording wording(copy.error().code, copy.error().message);
-        sync_.banners_.showErrorBanner("Not reloaded. The cards here could not be kept: " + wording.sentence,
-                                       wording.details);
+        notKept(copy.error());
         co_return;
     }
     const auto read = co_await readOpenWorkspace();
@@ -175,6 +182,35 @@ QCoro::Task<> WorkspaceSyncLoop::reloadRemoteWorkspace() {
         read->id != *target) {
         sync_.banners_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
         co_return;
+    }
+    // The cards took keys while the copy was made and the box read: what was
+    // typed meanwhile goes into the copy too before they are replaced.
+    Investigation kept = *copy;
+    Investigation sent = mine;
+    for (int round = 0;; ++round) {
+        Investigation now = sync_.currentInvestigation();
+        if (!SavedState::of(sent).changedBy(now, sync_.carriedIds())) break;
+        if (round == kCopyRoundsAtMost) {
+            sync_.banners_.setBanner(QStringLiteral("Not reloaded: the cards here kept changing. Try again."));
+            co_return;
+        }
+        now.id = kept.id;
+        now.title = copyTitle;
+        now.revision = kept.revision;
+        now.project = kept.project;
+        auto request = [now](TolvanWorkspaceClient& c) { return c.saveInvestigation(now); };
+        auto resaved = co_await sync_.calls_.run(std::move(request));
+        if (!self) co_return;
+        if (!resaved) {
+            notKept(resaved.error());
+            co_return;
+        }
+        kept = *resaved;
+        sent = std::move(now);
+        if (sync_.syncEpoch_ != epoch || sync_.syncHold_ != 0 || sync_.target_ != target) {
+            sync_.banners_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
+            co_return;
+        }
     }
     sync_.apply().applyRemoteInvestigation(*read);
     sync_.setSyncConflict(false);

@@ -57,6 +57,40 @@ TEST(WorkspaceSyncConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevic
     EXPECT_EQ(w.h.client->callCount("saveInvestigation"), 0u);  // in step again
 }
 
+// The cards take keys while the reload makes its copy and reads the box;
+// what is typed then is in the copy before they are replaced, and a reload
+// that cannot put it there leaves the cards as they are.
+TEST(WorkspaceSyncConflict, AnEditMadeWhileTheReloadReadsGoesIntoTheCopy) {
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "copy saved" : "copy not saved");
+        ConflictWindow w;
+        ASSERT_TRUE(w.model->sync().syncConflict());
+        w.h.client->deferNext("investigation");
+        auto reload = w.model->sync().loop().reloadRemoteWorkspace();
+        for (int step = 0; step < 200 && w.h.client->waiting("investigation") == 0; ++step) w.h.drain();
+        ASSERT_EQ(w.h.client->waiting("investigation"), 1u);
+        ASSERT_NE(w.titled("Work (this device)"), nullptr);
+        w.model->workspace().setNote("typed while it read");
+        if (!saved) w.h.client->fail("saveInvestigation", FakeFailure::Transport);
+        w.h.client->release("investigation");
+        w.h.run(std::move(reload));
+        const Investigation* copy = w.titled("Work (this device)");
+        ASSERT_NE(copy, nullptr);
+        if (saved) {
+            EXPECT_EQ(copy->note, "typed while it read");
+            EXPECT_FALSE(w.model->sync().syncConflict());
+            EXPECT_EQ(w.model->workspace().note(), QString());
+            EXPECT_EQ(w.model->workspace().cards().size(), 3u);
+        } else {
+            EXPECT_EQ(copy->note, "mine");
+            EXPECT_TRUE(w.model->sync().syncConflict());
+            EXPECT_EQ(w.model->workspace().note(), QStringLiteral("typed while it read"));
+            EXPECT_EQ(w.model->workspace().cards().size(), 2u);
+            ASSERT_TRUE(w.model->banners().errorBanner().has_value());
+        }
+    }
+}
+
 TEST(WorkspaceSyncConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverIt) {
     ConflictWindow w;
     w.h.run(w.model->sync().loop().overwriteRemoteWorkspace());

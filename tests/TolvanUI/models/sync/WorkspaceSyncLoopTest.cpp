@@ -215,6 +215,40 @@ TEST(WorkspaceSyncLoop, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChan
     }
 }
 
+// The cards stay on screen while the window looks up and reads the workspace
+// that replaces the one deleted on another device; what is typed then is
+// kept as an edit made before would be.
+TEST(WorkspaceSyncLoop, AnEditMadeWhileTheReplacementOfADeletedWorkspaceIsReadIsKept) {
+    for (const char* held : {"investigations", "investigation"}) {
+        SCOPED_TRACE(held);
+        BoxHarness h;
+        Investigation other = Investigation::make(Uuid::random(), "Other", {});
+        other.project = "shop";
+        const Uuid otherId = h.box->put(other).id;
+        h.seedShop();
+        auto model = std::make_unique<WorkspaceAreas>(h);
+        model->open();
+        h.box->workspaces.erase(h.work);
+        h.client->deferNext(held);
+        h.tick();
+        for (int step = 0; step < 200 && h.client->waiting(held) == 0; ++step) {
+            h.drain();
+            h.clock.advance(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(h.client->waiting(held), 1u);
+        model->workspace().setNote("typed while it read");
+        h.client->release(held);
+        h.drain();
+        ASSERT_TRUE(model->sync().target().has_value());
+        EXPECT_NE(model->sync().target(), otherId);
+        EXPECT_EQ(h.box->at(*model->sync().target()).note, "typed while it read");
+        EXPECT_EQ(h.box->at(*model->sync().target()).title, "Work");
+        EXPECT_EQ(model->workspace().note(), QStringLiteral("typed while it read"));
+        EXPECT_EQ(model->sync().syncHold(), 0);
+        EXPECT_TRUE(model->sync().syncLoopRunning());
+    }
+}
+
 TEST(WorkspaceSyncLoop, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedOverIt) {
     BoxHarness h;
     h.seedShop();
