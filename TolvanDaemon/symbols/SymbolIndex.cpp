@@ -357,7 +357,9 @@ std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {
     bytes += round16(static_cast<std::int64_t>(table.namePoolBytes()));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.paths.size() * sizeof(std::string)));
     for (const std::string& path : table.paths) bytes += text(path);
-    for (const auto* map : {&table.typesByName, &table.byFileName, &table.registered})
+    for (const auto& [key, numbers] : table.typesByName)
+        bytes += round16(kNode + kHeader + static_cast<std::int64_t>(numbers.size() * sizeof(std::uint32_t)));
+    for (const auto* map : {&table.byFileName, &table.registered})
         for (const auto& [key, paths] : *map)
             bytes += round16(kNode + kHeader + static_cast<std::int64_t>(paths.size() * sizeof(std::string)));
     return bytes;

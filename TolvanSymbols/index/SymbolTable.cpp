@@ -488,7 +488,12 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
     if (old != files.end()) {
         removeRefs(*old);
         symbolCount -= static_cast<std::int64_t>(old->second.symbols.size());
-        for (const std::string& key : typeKeys(old->second.facts)) removePath(typesByName, key, path);
+        for (const std::string& key : typeKeys(old->second.facts)) {
+            const auto it = typesByName.find(key);
+            if (it == typesByName.end()) continue;
+            std::erase(it->second, old->second.number);
+            if (it->second.empty()) typesByName.erase(it);
+        }
         for (const std::string& key : registrationKeys(old->second.facts)) removePath(registered, key, path);
     }
 
@@ -511,7 +516,7 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
     const File& stored = entry.second;
 
     for (const std::string& key : registrationKeys(stored.facts)) registered[key].push_back(path);
-    for (const std::string& key : typeKeys(stored.facts)) typesByName[key].push_back(path);
+    for (const std::string& key : typeKeys(stored.facts)) typesByName[key].push_back(number);
     std::string buffer;
     const SymbolList& symbols = stored.symbols;
     for (std::size_t i = 0; i < symbols.size(); ++i) {
@@ -590,13 +595,13 @@ void SymbolTable::compactKeys() {
 std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
     std::vector<DeclaredType> found;
     const std::string key = lowercased(name);
-    const auto paths = typesByName.find(key);
-    if (paths == typesByName.end()) return found;
-    for (const std::string& path : paths->second) {
-        const auto file = files.find(path);
-        if (file == files.end() || !file->second.facts) continue;
+    const auto numbers = typesByName.find(key);
+    if (numbers == typesByName.end()) return found;
+    for (const std::uint32_t number : numbers->second) {
+        const SymbolRef::Entry* file = number < entries_.size() ? entries_[number] : nullptr;
+        if (!file || !file->second.facts) continue;
         for (const TypeFacts& type : file->second.facts->types)
-            if (lowercased(type.name) == key) found.push_back(DeclaredType{path, type});
+            if (lowercased(type.name) == key) found.push_back(DeclaredType{file->first, type});
     }
     return found;
 }

@@ -373,7 +373,10 @@ public:
     std::map<std::string, std::int64_t> extensions;  // of the path list, lower-cased
     std::vector<std::string> paths;
     std::int64_t symbolCount = 0;
-    std::unordered_map<std::string, std::vector<std::string>> typesByName;
+    // the files declaring a type of each name lower-cased, by the table's
+    // number for the file: a large root names millions of macros, and a path
+    // copy for each came to more than the symbols themselves
+    std::unordered_map<std::string, std::vector<std::uint32_t>> typesByName;
     std::optional<std::string> root;  // the root's real path
     std::unordered_map<std::string, std::vector<std::string>> byFileName;
     std::unordered_map<std::string, std::vector<std::string>> registered;

@@ -34,7 +34,7 @@ TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
     ASSERT_EQ(table.named("run")->size(), 2u);  // names that differ in case share one key, in file order
     EXPECT_EQ((*table.named("run"))[0].name(), "Run");
     EXPECT_EQ(table.keys.size(), 2u);
-    EXPECT_EQ(table.typesByName.at("widget"), std::vector<std::string>{"src/a.toy"});
+    EXPECT_EQ(table.typesByName.at("widget"), std::vector<std::uint32_t>{table.files.at("src/a.toy").number});
     EXPECT_EQ(table.registered.at("mytag"), std::vector<std::string>{"src/a.toy"});
     EXPECT_EQ(table.byFileName.at("a.toy"), std::vector<std::string>{"src/a.toy"});
 
@@ -59,6 +59,41 @@ TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
     EXPECT_EQ(table.deadKeys, 2);
     EXPECT_EQ(table.keys.size(), 2u);                // candidates stay until compaction
     EXPECT_EQ(table.byFileName.count("a.toy"), 1u);  // until the next path list
+}
+
+TEST(SymbolTableTypes, NameTheirOwnFilesThroughRemovalsReusedNumbersAndCopies) {
+    const auto declaring = [](const std::string& type, std::int64_t line) {
+        FileFacts facts;
+        facts.types.push_back(TypeFacts{.name = type, .line = line});
+        return fileWith({type}, facts);
+    };
+    const auto where = [](const SymbolTable& table, std::string_view name) {
+        std::vector<std::pair<std::string, std::int64_t>> found;
+        for (const DeclaredType& d : table.types(name)) found.emplace_back(d.path, d.facts.line);
+        return found;
+    };
+    using Found = std::vector<std::pair<std::string, std::int64_t>>;
+    SymbolTable table;
+    table.update("a.toy", declaring("Widget", 1));
+    table.update("b.toy", declaring("Widget", 2));
+    EXPECT_EQ(where(table, "widget"), (Found{{"a.toy", 1}, {"b.toy", 2}}));
+
+    // A changed file keeps its number and moves behind the others.
+    table.update("a.toy", declaring("Widget", 3));
+    EXPECT_EQ(where(table, "Widget"), (Found{{"b.toy", 2}, {"a.toy", 3}}));
+
+    // A removed file's number goes to the next new file, which declares
+    // another type: neither name may answer with the other's file.
+    table.update("a.toy", std::nullopt);
+    table.update("c.toy", declaring("Gadget", 4));
+    EXPECT_EQ(where(table, "Widget"), (Found{{"b.toy", 2}}));
+    EXPECT_EQ(where(table, "Gadget"), (Found{{"c.toy", 4}}));
+
+    const SymbolTable copy = table;
+    table.update("b.toy", std::nullopt);
+    EXPECT_EQ(where(copy, "Widget"), (Found{{"b.toy", 2}}));
+    EXPECT_EQ(where(copy, "Gadget"), (Found{{"c.toy", 4}}));
+    EXPECT_TRUE(where(table, "Widget").empty());
 }
 
 TEST(SymbolTableStamp, NoTwoStatesOfAnyTablesShareAStamp) {
