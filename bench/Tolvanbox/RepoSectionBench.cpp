@@ -34,6 +34,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/views/repos/RepoSectionView.h"
 #include "TolvanUI/views/repos/WorktreeRowsContext.h"
 #include "bench/support/BenchSummary.h"
