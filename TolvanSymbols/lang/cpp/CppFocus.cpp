@@ -318,12 +318,7 @@ bool CppFocus::holds(const SyntaxTree& tree) const {
 std::shared_ptr<SyntaxTree> CppFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
                                            const SyntaxTree* previous,
                                            std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
-    const std::optional<CppFocus> focus = of(text, offset);
-    if (!focus) return nullptr;
-    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
-    if (!parsed || !focus->holds(*parsed)) return nullptr;
-    blanked = focus->blanked;
-    return parsed;
+    return focusedParse<CppFocus>(text, offset, pack, previous, blanked);
 }
 
 }  // namespace tolvan

@@ -126,12 +126,7 @@ bool GoFocus::holds(const SyntaxTree& tree) const {
 std::shared_ptr<SyntaxTree> GoFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
                                           const SyntaxTree* previous,
                                           std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
-    const std::optional<GoFocus> focus = of(text, offset);
-    if (!focus) return nullptr;
-    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
-    if (!parsed || !focus->holds(*parsed)) return nullptr;
-    blanked = focus->blanked;
-    return parsed;
+    return focusedParse<GoFocus>(text, offset, pack, previous, blanked);
 }
 
 }  // namespace tolvan

@@ -4,14 +4,18 @@
 // comments: "//" to the line's end and "/*" to "*/".
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
 namespace tolvan {
 
-class SyntaxTree;
+struct LanguagePack;
 
 // Where the code after the blanks and comments at `i` starts (`i` when none
 // stand there); none when a block comment is not closed.
@@ -40,5 +44,21 @@ inline std::optional<std::size_t> pastFocusBlanks(std::string_view text, std::si
 // scan misread the braces and the whole text must be parsed.
 bool blankedStandAsBodies(const SyntaxTree& tree, const std::vector<std::pair<std::size_t, std::size_t>>& blanked,
                           bool (*isBody)(std::string_view type));
+
+// The tree for a question at `offset` parsed without what a language's focus
+// (`Focus::of`, `holds`) leaves out, with those ranges in `blanked`; none when
+// the file is small, nothing is worth leaving out, or the tree shows the
+// scan misread the text, and the whole text must be parsed.
+template <class Focus>
+std::shared_ptr<SyntaxTree> focusedParse(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                         const SyntaxTree* previous,
+                                         std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
+    const std::optional<Focus> focus = Focus::of(text, offset);
+    if (!focus) return nullptr;
+    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
+    if (!parsed || !focus->holds(*parsed)) return nullptr;
+    blanked = focus->blanked;
+    return parsed;
+}
 
 }  // namespace tolvan
