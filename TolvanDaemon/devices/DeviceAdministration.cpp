@@ -50,7 +50,7 @@ DeviceAdministration::StatusWait DeviceAdministration::beginPairingStatus(const 
 
 PollLook<Pairing> DeviceAdministration::lookPairingStatus(const StatusWait& wait, const std::stop_token& stop) {
     PollLook<std::optional<Pairing>> look = pairing_->lookPairing(wait.id, wait.seen, wait.deadline, stop);
-    if (!look.answer) return {std::nullopt, look.until, look.notice, look.seen};
+    if (!look.answer) return {std::nullopt, look.until, look.notice, look.seen, std::move(look.owner)};
     if (!*look.answer) throw DaemonError::notFound("no pairing " + wait.id);
     return {std::move(**look.answer)};
 }

@@ -341,7 +341,11 @@ PollLook<ShellPoll> ShellService::look(const Uuid& id, std::int64_t after,
         job = jobLocked(id);
     }
     if (!job) throw DaemonError::notFound(kNoSuchRun);
-    return job->look(after, deadline, stop);
+    PollLook<ShellPoll> next = job->look(after, deadline, stop);
+    // The notice is the run's: the run may end or be forgotten while the
+    // caller waits on it.
+    if (next.notice) next.owner = std::move(job);
+    return next;
 }
 
 std::chrono::milliseconds ShellService::waitOf(std::chrono::milliseconds wait) {

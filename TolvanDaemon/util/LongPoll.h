@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -47,8 +48,12 @@ template <class T>
 struct PollLook {
     std::optional<T> answer;
     std::chrono::steady_clock::time_point until{};
-    const ChangeNotice* notice = nullptr;  // the service's, which outlives the look
+    const ChangeNotice* notice = nullptr;  // the service's, or kept by `owner`
     std::uint64_t seen = 0;
+    // What holds `notice` when that could go while someone waits on it (a
+    // run ended or forgotten meanwhile): kept with the look, so the notice
+    // lasts as long as any wait on it.
+    std::shared_ptr<const void> owner;
 };
 
 // For a route: the answer of the first look that has one, the request held

@@ -25,6 +25,7 @@
 #include "TolvanCore/shell/ShellRecentEntry.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/util/LongPoll.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -215,6 +216,48 @@ TEST(ShellService, CancelStopsRunningRunsAndForgetsFinishedOnes) {
     box.service->cancel(running.status.id);
     EXPECT_EQ(box.service->runRoot(running.status.id), "app--fix");  // known until it ended
     EXPECT_EQ(box.finish(running.status.id).status.state, ShellState::Cancelled);
+}
+
+TEST(ShellService, APollWaitingOnARunKeepsItsNoticeWhenTheServiceLetsTheRunGo) {
+    // A poll waits on the run's own notice, outside the service's lock: the
+    // service may drop the run meanwhile, and the wait must still have a
+    // notice to wake on, not the memory of one.
+    const struct Case {
+        const char* name;
+        std::function<void(ShellBox&, const Uuid&)> letGo;
+        bool changed;  // whether the notice moved on: an ended run is not settled
+    } cases[] = {
+        {"the service ends its runs", [](ShellBox& box, const Uuid&) { box.service->endRuns(); }, false},
+        {"the run settles and a cancel forgets it",
+         [](ShellBox& box, const Uuid& id) {
+             box.service->cancel(id);
+             ASSERT_EQ(box.finish(id).status.state, ShellState::Cancelled);
+             box.service->cancel(id);
+             ASSERT_EQ(box.service->runRoot(id), std::nullopt);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellBox box;
+        const ShellRun run = box.start("sleep 100");
+        PollLook<ShellPoll> look =
+            box.service->look(run.status.id, 0, std::chrono::steady_clock::now() + 10s, std::stop_token{});
+        ASSERT_FALSE(look.answer);
+        ASSERT_NE(look.notice, nullptr);
+
+        c.letGo(box, run.status.id);
+        box.service.reset();
+
+        // What the waiting poll does next: read the notice.
+        EXPECT_EQ(look.notice->wait(look.seen, std::chrono::steady_clock::now()), c.changed);
+        EXPECT_EQ(look.notice->generation() > look.seen, c.changed);
+        // The look alone kept the run, and lets it go with itself.
+        const std::weak_ptr<const void> owner = look.owner;
+        EXPECT_FALSE(owner.expired());
+        look = {};
+        EXPECT_TRUE(owner.expired());
+    }
 }
 
 TEST(ShellService, ForgetsFinishedRunsAfterTwoMinutesAndBeyondThirtyTwo) {
