@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/workspace/WorkspaceQuestions.h"
+#include "TolvanUI/models/scope/workspace/WorkspaceQuestions.h"
 
 namespace tolvan::ui {
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/workspace/WorkspaceQuestions.h"
+#include "TolvanUI/models/scope/workspace/WorkspaceQuestions.h"
 
 #include <QStringList>
 
