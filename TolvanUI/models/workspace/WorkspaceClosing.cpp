@@ -29,7 +29,7 @@ WorkspaceClosing::WorkspaceClosing(Workspace& workspace) : workspace_(workspace)
 WorkspaceClosing::~WorkspaceClosing() = default;
 
 void WorkspaceClosing::setClosed(std::vector<ClosedCard> closed) {
-    setIfChanged(this, closed_, std::move(closed), &WorkspaceClosing::closedChanged);
+    setIfChanged<CardClosing>(this, closed_, std::move(closed), &CardClosing::closedChanged);
 }
 
 void WorkspaceClosing::remember(ClosedCard card) {

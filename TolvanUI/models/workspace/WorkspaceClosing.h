@@ -4,7 +4,7 @@
 // something) with its answers, the staged question (an operation that
 // would drop staged grid edits), and the closed cards kept for reopening.
 // Part of the window's Workspace, which closes the cards, and reached
-// through its closing(). GUI thread only.
+// through its closing(); the deck sees it as CardClosing. GUI thread only.
 
 #include <functional>
 #include <memory>
@@ -12,18 +12,17 @@
 #include <vector>
 
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/scope/workspace/WorkspaceQuestions.h"
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
 
 namespace tolvan::ui {
 
 class Workspace;
 class WorkspaceCard;
 
-class WorkspaceClosing : public QObject {
+class WorkspaceClosing final : public CardClosing {
     Q_OBJECT
 public:
     using CardList = std::vector<std::shared_ptr<WorkspaceCard>>;
@@ -36,20 +35,20 @@ public:
     WorkspaceClosing& operator=(const WorkspaceClosing&) = delete;
 
     // Closed cards, the most recently closed last.
-    const std::vector<ClosedCard>& closed() const { return closed_; }
+    const std::vector<ClosedCard>& closed() const override { return closed_; }
     void setClosed(std::vector<ClosedCard> closed);
     // Keeps a card that closed; the oldest beyond the limit are dropped.
     void remember(ClosedCard card);
     std::optional<ClosedCard> popClosed();
 
     // Closes the cards, or asks first when one of them would lose something.
-    void closeCards(const std::vector<Uuid>& ids);
-    const std::optional<CloseQuestion>& closeQuestion() const { return closeQuestion_; }
+    void closeCards(const std::vector<Uuid>& ids) override;
+    const std::optional<CloseQuestion>& closeQuestion() const override { return closeQuestion_; }
     // The answers take the question the user saw; each does nothing unless
     // that question is still the pending one.
-    void closeWithoutSaving(const CloseQuestion& presented);
-    QCoro::Task<> saveAndClose(CloseQuestion presented);
-    void cancelCloseQuestion(const CloseQuestion& presented);
+    void closeWithoutSaving(const CloseQuestion& presented) override;
+    QCoro::Task<> saveAndClose(CloseQuestion presented) override;
+    void cancelCloseQuestion(const CloseQuestion& presented) override;
 
     // Staged grid edits
     // The open cards whose grids hold staged edits, in card order.
@@ -58,16 +57,14 @@ public:
     // question with `followUp`, which runs after the edits were saved or
     // discarded, and answers false.
     bool askAboutStagedEdits(const QString& action, std::function<void()> followUp);
-    const std::optional<StagedQuestion>& stagedQuestion() const { return stagedQuestion_; }
+    const std::optional<StagedQuestion>& stagedQuestion() const override { return stagedQuestion_; }
     // Takes the pending question when it is the one presented.
-    std::optional<StagedQuestion> takeStagedQuestion(const Uuid& presented);
+    std::optional<StagedQuestion> takeStagedQuestion(const Uuid& presented) override;
     // The user settled the edits (Save or Discard) or cancelled the question.
     void answerStagedQuestion(const Uuid& questionId, bool settled);
 
-Q_SIGNALS:
-    void closedChanged();
-    void closeQuestionChanged();
-    void stagedQuestionChanged();
+    // closedChanged, closeQuestionChanged and stagedQuestionChanged come
+    // from CardClosing.
 
 private:
     void setCloseQuestion(std::optional<CloseQuestion> question);
