@@ -29,13 +29,18 @@ TypeRef tsValueRef(const std::string& name, const TSNames& names) {
 // stands for. With `ownKeys` (the object a CommonJS module exports), a key
 // whose value is one of the module's own names declares the property itself,
 // as the language binds a property of an object literal; one whose value
-// requires another module stands for what that module exports.
-std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const TSNames& names, bool ownKeys = false) {
+// requires another module stands for what that module exports. With
+// `shorthandsDeclare`, a shorthand key declares its property too, as one
+// written out would; without, it stands for the name it repeats.
+std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const TSNames& names, bool ownKeys = false,
+                                               bool shorthandsDeclare = false) {
     std::vector<MemberFacts> members;
     for (const SyntaxNode& c : object.namedChildren()) {
         const std::string& type = c.type();
         if (type == "shorthand_property_identifier") {
-            members.push_back(tsExportMember(c, c.text(), SymbolKind::Property, {tsValueRef(c.text(), names)}));
+            const bool own = shorthandsDeclare && !names.modules.contains(c.text());
+            members.push_back(tsExportMember(c, c.text(), own ? SymbolKind::Constant : SymbolKind::Property,
+                                             {tsValueRef(c.text(), names)}));
         } else if (type == "pair") {
             const auto key = c.child("key");
             const auto value = c.child("value");
@@ -173,17 +178,19 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
     if (!left || !right) return;
     if (left->text() == "module.exports") {
         if (right->type() == "object") {
-            for (MemberFacts& m : tsExportObjectMembers(*right, names, true)) exports.members.push_back(std::move(m));
-            tsExportMethodResults(*right, names, exports, types);
-            tsExportNestedObjects(*right, exports.name, names, exports.members, types, 0);
             // What requiring the module gives is this object, declared by the
             // assignment; an object of shorthand names alone only exports
             // those names, and the module itself stays what requiring gives,
-            // as TypeScript's own server binds it.
+            // as TypeScript's own server binds it. In any other object a
+            // shorthand key is a property of it like the rest.
             const std::vector<SyntaxNode> keys = right->namedChildren();
             const bool shorthandOnly = std::all_of(keys.begin(), keys.end(), [](const SyntaxNode& c) {
                 return c.type() == "shorthand_property_identifier" || c.type() == "comment";
             });
+            for (MemberFacts& m : tsExportObjectMembers(*right, names, true, !shorthandOnly))
+                exports.members.push_back(std::move(m));
+            tsExportMethodResults(*right, names, exports, types);
+            tsExportNestedObjects(*right, exports.name, names, exports.members, types, 0);
             // Its members are the keys of the module's exports, where a
             // value that requires it looks them up.
             if (!shorthandOnly)

@@ -59,6 +59,7 @@ struct TSExportSearch {
     const SymbolWorld& world;
     std::set<std::string> asked;
     bool valuesOnly = false;
+    bool readAsValue = false;
 
     // What requiring or default-importing a module gives: the declaration
     // its default names, else the statement that exports it whole. Only the
@@ -91,10 +92,13 @@ struct TSExportSearch {
             for (const auto& [path, entry] : entries.named)
                 if (!tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
         // A key exporting a required module (`{ parse: parse }` with `parse =
-        // require('./parse')`) is what that module exports, not the binding.
+        // require('./parse')`) is, called, what that module exports, not the
+        // binding; read as a value it is the key itself.
         for (const auto& [path, entry] : entries.named)
-            if (!tsExportIsDeclaration(entry) && !entry.type.empty() && entry.type.front().name == "(default)")
+            if (!tsExportIsDeclaration(entry) && !entry.type.empty() && entry.type.front().name == "(default)") {
+                if (readAsValue && hops == 0) return tsExportPlace(path, entry);
                 if (auto found = resolve(entry.type.front(), false, hops + 1)) return found;
+            }
         // A type of that name declared by the module answers. One that only
         // matches below the module's folder (a locale object of the same
         // name in a module it exports whole) loses to what the module itself
@@ -129,6 +133,11 @@ struct TSExportSearch {
 std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst) {
     TSExportSearch search{world, {}};
     return search.resolve(ref, exportFirst, 0);
+}
+
+std::optional<Resolution> resolveRead(const TypeRef& ref, const SymbolWorld& world) {
+    TSExportSearch search{world, {}, false, true};
+    return search.resolve(ref, false, 0);
 }
 
 std::optional<Resolution> resolveValue(const TypeRef& ref, const SymbolWorld& world) {

@@ -24,6 +24,10 @@ inline constexpr int kMaxHops = 4;
 // (what a destructuring require of the module names).
 std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst = false);
 
+// As resolve, for a name read as a value rather than called: a name the
+// module exports under a key that stands for a required module is that key.
+std::optional<Resolution> resolveRead(const TypeRef& ref, const SymbolWorld& world);
+
 // The module-level function or variable the name `ref.name` of the module
 // of `ref` stands for, re-exports followed; none when the module exports no
 // value of that name (only a type, or nothing).

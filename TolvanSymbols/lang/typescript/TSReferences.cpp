@@ -475,7 +475,11 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
         if (bound && !declaredLocally(space, *object)) {
             TypeRef ref = bound->find(space)->second;
             ref.name = node.text();
-            if (auto found = TSExports::resolve(ref, typer.world())) return found;
+            const auto outer = parent.parent();
+            const bool constructed = outer && outer->type() == "new_expression" && inField(parent, "constructor");
+            if (auto found = kinds.empty() && !constructed ? TSExports::resolveRead(ref, typer.world())
+                                                           : TSExports::resolve(ref, typer.world()))
+                return found;
         }
         if (const auto it = names.imports.find(space); it != names.imports.end() && !declaredLocally(space, *object))
             if (auto module = TSExports::wholeModule(it->second, typer.world())) {

@@ -492,5 +492,83 @@ module.exports = { use };
     testing::expectSites(project, cases);
 }
 
+// A member of a required module read as a value, not called, is the key or
+// assignment that exports it; called, a key that names a required module
+// leads to the function that module exports, any other key is still the
+// key. A shorthand key is a key like the others unless the object holds
+// nothing else, and `exports.x = f` stands for `f` either way.
+TEST_F(TSWrittenSourcesTest, AModulesMemberReadAsAValueIsTheKeyThatExportsIt) {
+    testing::TempDir root;
+    const testing::SourceProject::Files files = {
+        {"lib/parse.js", "module.exports = function (str) {\n    return str;\n};\n"},
+        {"lib/helpers.js", R"(function local(a) { return a; }
+function short(a) { return a; }
+module.exports = {
+    parse: require('./parse'),
+    local: local,
+    short,
+    inline: function () {},
+    method() {},
+    value: 42
+};
+)"},
+        {"lib/named.js", R"(function fn(a) { return a; }
+exports.fn = fn;
+exports.req = require('./parse');
+module.exports.expr = function () {};
+)"},
+        {"lib/index.js", "var parse = require('./parse');\nmodule.exports = {\n    parse: parse\n};\n"},
+        {"package.json", R"({ "name": "q", "main": "lib/index.js" })"},
+        {"src/Other.ts", "export class Other { parse() {} local() {} short() {} inline() {} value = 1; req() {} }\n"},
+        {"test/use.js", R"(var h = require('../lib/helpers');
+var n = require('../lib/named');
+var q = require('../');
+h.parse.bind(null);
+h.local.bind(null);
+h.short.bind(null);
+h.inline.bind(null);
+h.method.bind(null);
+h.value.toString();
+h.local('x');
+h.short('x');
+h.method();
+n.fn.bind(null);
+n.req.bind(null);
+n.expr.bind(null);
+n.fn(1);
+q.parse.bind(null);
+q.parse('a');
+var p = q.parse;
+)"},
+    };
+    // The package's main is read from its folder.
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const auto helpers = [](std::int64_t line, const char* name) { return Rows{{"lib/helpers.js", line, name}}; };
+    const Rows parsed{{"lib/parse.js", 1, "(default)"}};
+    const std::vector<SiteCase> cases = {
+        {"test/use.js", "h.pa|rse.bind", helpers(4, "parse")},
+        {"test/use.js", "h.lo|cal.bind", helpers(5, "local")},
+        {"test/use.js", "h.sh|ort.bind", helpers(6, "short")},
+        {"test/use.js", "h.inl|ine.bind", helpers(7, "inline")},
+        {"test/use.js", "h.met|hod.bind", helpers(8, "method")},
+        {"test/use.js", "h.val|ue.toString", helpers(9, "value")},
+        {"test/use.js", "h.lo|cal('x')", helpers(5, "local")},
+        {"test/use.js", "h.sh|ort('x')", helpers(6, "short")},
+        {"test/use.js", "h.met|hod();", helpers(8, "method")},
+        {"test/use.js", "n.f|n.bind", Rows{{"lib/named.js", 1, "fn"}}},
+        {"test/use.js", "n.r|eq.bind", Rows{{"lib/named.js", 3, "req"}}},
+        {"test/use.js", "n.ex|pr.bind", Rows{{"lib/named.js", 4, "expr"}}},
+        {"test/use.js", "n.f|n(1)", Rows{{"lib/named.js", 1, "fn"}}},
+        {"test/use.js", "q.pa|rse.bind", Rows{{"lib/index.js", 3, "parse"}}},
+        {"test/use.js", "q.pa|rse('a')", parsed},
+        {"test/use.js", "var p = q.pa|rse;", Rows{{"lib/index.js", 3, "parse"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
