@@ -2,15 +2,20 @@
 // SQLite file: the window opens the card, SQL is typed into its editor, the
 // run key shows the rows in the grid, scrolling reads them to the end, and
 // an UPDATE on the preview-first connection is previewed by the run key
-// (rolled back) and committed by Apply.
+// (rolled back) and committed by Apply; a preview cancelled while it waits
+// on the database shows its cancel and nothing to page.
 
 #include "TolvanUI/views/query/QueryCardView.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/SaveConnection.h"
@@ -22,6 +27,8 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/deck/CardCell.h"
+#include "TolvanUI/views/deck/CellResizeHandle.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
@@ -31,6 +38,7 @@
 #include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/BoxConnections.h"
 #include "tests/support/SQLiteFile.h"
@@ -129,6 +137,132 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     ASSERT_TRUE(view->editor()->popup()->isOpen());
     EXPECT_TRUE(view->editor()->popup()->entryTexts().contains(QStringLiteral("items")))
         << view->editor()->popup()->entryTexts().join(u',').toStdString();
+}
+
+// Another program's write transaction on the file, held until it is let go:
+// a write the box starts meanwhile waits on it.
+class SQLiteWriteLock {
+public:
+    explicit SQLiteWriteLock(const std::filesystem::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~SQLiteWriteLock() { release(); }
+    SQLiteWriteLock(const SQLiteWriteLock&) = delete;
+    SQLiteWriteLock& operator=(const SQLiteWriteLock&) = delete;
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(QueryCardViewEndToEnd, ACancelledWritePreviewSaysSoAndShowsNoPagingBar) {
+    tolvan::testing::TempDir dir;
+    const auto file = dir.path() / "shop.sqlite";
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, name text not null);"
+                                "insert into items values (1, 'one'), (2, 'two');");
+    ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
+    std::shared_ptr<TolvanClient> client = run.box.newClient();
+    run.open();
+    ProjectWindow* window = run.window;
+    auto closeWindow = qScopeGuard([&] {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    bool saved = false;
+    std::optional<APIError> failure;
+    auto save = [&]() -> QCoro::Task<> {
+        failure = co_await run.model().connectionSchemas().saveConnection(
+            tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview), true, std::nullopt);
+        saved = true;
+    };
+    auto saving = save();
+    ASSERT_TRUE(eventually([&] { return saved; }));
+    ASSERT_FALSE(failure) << failure->message;
+    ASSERT_TRUE(eventually([&] { return run.model().connectionSchemas().schema("shop") != nullptr; }));
+
+    const auto card = run.model().openers().openQueryCard("shop", "");
+    auto* model = dynamic_cast<QueryCardModel*>(&card->model());
+    ASSERT_NE(model, nullptr);
+    run.model().workspace().setActiveId(card->id());
+    QueryCardView* view = nullptr;
+    CardCell* cell = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        view = window->findChild<QueryCardView*>();
+        return view && view->isVisible();
+    }));
+    for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->handle(), nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral("update items set name = 'renamed'"));
+
+    // The write waits on another program's transaction while the person
+    // gives up on it with the cancel key.
+    SQLiteWriteLock lock(file);
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return view->cancelButton()->isVisible(); }));
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Period, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] {
+        const auto* done = model->result().state() ? model->result().state()->complete() : nullptr;
+        return done && done->commandTag == "cancelled" && !model->isRunning();
+    }));
+    QCoreApplication::processEvents();
+
+    QueryCardBars* bars = view->results()->bars();
+    EXPECT_FALSE(bars->footerRow()->isVisible());
+    EXPECT_FALSE(bars->previewRow()->isVisible());
+    EXPECT_EQ(view->results()->resultContent(), view->results()->idleLabel());
+    EXPECT_TRUE(view->runButton()->isVisible());
+    EXPECT_FALSE(view->cancelButton()->isVisible());
+    const QRect handle(cell->handle()->mapTo(cell, QPoint(0, 0)), cell->handle()->size());
+    // The status reads in either look: its tone follows a change of look.
+    QLabel* status = view->results()->idleLabel();
+    const auto settle = [status] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        const QPalette shown = status->palette();
+        EXPECT_GT(std::abs(shown.color(QPalette::WindowText).lightness() - shown.color(QPalette::Window).lightness()),
+                  100);
+    };
+    for (const auto& shot : testing::expectSoundShots(*cell, QStringLiteral("query-window"),
+                                                      QStringLiteral("cancelled-preview"), settle)) {
+        const QStringList lines = shot.lines(cell, cell);
+        ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("SQL update items set name = 'renamed'")))
+            << lines[0].toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("shop PREVIEW FIRST History Snippets Preview"));
+        EXPECT_EQ(lines[2], QStringLiteral("1 update items set name = 'renamed'"));
+        EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Preview cancelled · rolled back · after ")))
+            << lines[3].toStdString();
+        // Nothing a person reads or clicks lies under the resize strip.
+        for (const auto& text : shot.texts) EXPECT_FALSE(handle.intersects(text.rect)) << text.text.toStdString();
+    }
+    for (const QAbstractButton* button : cell->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible()) continue;
+        const QRect at(button->mapTo(cell, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), cell->size()).contains(at)) << button->text().toStdString();
+        EXPECT_FALSE(handle.intersects(at)) << button->text().toStdString();
+    }
+
+    // Let go, the write the box still had under way is rolled back, and the
+    // card stays as it was.
+    lock.release();
+    ASSERT_TRUE(eventually([&] {
+        return tolvan::testing::firstCell(*client, "shop", "select count(*) from items where name = 'renamed'") ==
+               std::optional<std::string>("0");
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bars->footerRow()->isVisible());
+    EXPECT_EQ(model->result().state()->complete()->commandTag, "cancelled");
 }
 
 }  // namespace

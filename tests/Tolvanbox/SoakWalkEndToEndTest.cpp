@@ -1,9 +1,10 @@
 // A seeded random walk of the real window over real git repositories and
 // real SQLite files: it switches projects, opens, focuses and closes cards
 // of every kind, changes a diff's ends, stages and unstages, runs queries,
-// pages grids, changes the refs and quits and starts the window again. It
-// fails on a crash, on a card view left behind by its card and on any
-// warning Qt gives of a deleted or missing object; under the sanitizers
+// pages grids, previews writes and cancels them at once, changes the refs
+// and quits and starts the window again. It fails on a crash, on a card
+// view left behind by its card and on any warning Qt gives of a deleted or
+// missing object; under the sanitizers
 // (scripts/soak) a report ends it too. TOLVAN_SOAK_SEED picks the walk,
 // TOLVAN_SOAK_STEPS its length (TOLVAN_SOAK_MINUTES walks for that long
 // instead); a failure names the seed and the steps that led to it.
@@ -241,6 +242,24 @@ struct SoakWalk {
         desk.press(Qt::Key_Return, Qt::ControlModifier);
     }
 
+    // A write previewed and given up on at once, as a person who thinks
+    // better of it: the cancel finds it starting, running or done.
+    void cancelAWritePreview() {
+        const auto card = anyCard(CardKind::Sql);
+        if (!card || !bringForward(card)) return;
+        auto* view = partOf<QueryCardView>(card);
+        if (!view || !view->editor()) return;
+        view->editor()->setFocus(Qt::OtherFocusReason);
+        desk.press(Qt::Key_A, Qt::ControlModifier);
+        const QWidget* typing = QApplication::focusWidget();
+        if (!typing || !view->isAncestorOf(typing)) return;
+        QTest::keyClicks(
+            QApplication::focusWidget(),
+            QString::fromStdString("update items set price = price + 1 where id > " + std::to_string(pick(1200))));
+        desk.press(Qt::Key_Return, Qt::ControlModifier);
+        desk.press(Qt::Key_Period, Qt::ControlModifier);
+    }
+
     void page() {
         const auto card = anyCard(pick(2) ? CardKind::Table : CardKind::Sql);
         if (!card || !bringForward(card)) return;
@@ -261,7 +280,7 @@ struct SoakWalk {
 
     // One step; answers its name for the failure's story.
     std::string step() {
-        switch (pick(14)) {
+        switch (pick(15)) {
             case 0: {
                 const int to = 1 - std::max(0, desk.current());
                 int clicked = 0;
@@ -294,6 +313,7 @@ struct SoakWalk {
                 scrollStack();
                 return "click a card and scroll";
             }
+            case 13: cancelAWritePreview(); return "cancel a write preview";
             default:
                 if (pick(4) != 0) {
                     desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);

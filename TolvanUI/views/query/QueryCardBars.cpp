@@ -190,7 +190,11 @@ void QueryCardBars::refresh() {
         releasedText_->setText(QueryCardTexts::releasedText(m.pages().grid().rows.loadedCount()));
 
     const auto* complete = m.result().state() ? m.result().state()->complete() : nullptr;
-    const bool footer = !m.result().released() && !pending && ((complete && complete->truncated) || m.result().tail());
+    // The stopped notice speaks of the first rows shown and offers more of
+    // them: a run cancelled before it showed any (a write, or a read stopped
+    // while it started) has none, and its status line says it was cancelled.
+    const bool stopped = complete && complete->truncated && !m.pages().grid().columns.empty();
+    const bool footer = !m.result().released() && !pending && (stopped || m.result().tail());
     footerRow_->setVisible(footer);
     if (!footer) return;
     const bool tail = m.result().tail().has_value();

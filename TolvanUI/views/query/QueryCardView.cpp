@@ -148,8 +148,12 @@ PlaceholderSheet* QueryCardView::placeholderSheet() const { return sheet_; }
 
 void QueryCardView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // The tones of the texts are the palette's, light or dark.
-    if (event->type() == QEvent::PaletteChange) refreshResults();
+    // The tones of the texts are the palette's, light or dark. A palette
+    // reaches this view before its children, whose own palettes tell a tone
+    // which look it is for: they are toned once it has reached them all.
+    if (event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(
+            this, [this] { refreshResults(); }, Qt::QueuedConnection);
 }
 
 QueryCardView::~QueryCardView() {
