@@ -154,7 +154,7 @@ private:
 TEST_F(InstallLayout, EveryFileIsInPlaceValidAndNamesOnlyThePrefix) {
     for (const char* folder : {"plain", kHostileFolder}) {
         SCOPED_TRACE(folder);
-        tolvan::testing::useOwnFolders(dir());
+        const tolvan::testing::OwnFolders own(dir());
         const fs::path prefix = install(folder);
         const std::string id = DesktopIdentity::kAppId;
         const fs::path entry = prefix / "share" / "applications" / (id + ".desktop");
@@ -228,7 +228,7 @@ TEST_F(InstallLayout, EveryFileIsInPlaceValidAndNamesOnlyThePrefix) {
 TEST_F(InstallLayout, TheInstalledProgramsFindTheirPacksAndEachOther) {
     const fs::path prefix = install(kHostileFolder);
     const fs::path bin = prefix / "bin";
-    tolvan::testing::useOwnFolders(dir());
+    const tolvan::testing::OwnFolders own(dir());
     const std::string version = TolvandCommandLine::versionText() + "\n";
 
     const InstalledRun asked = runInstalled(dir() / "tolvand.log", bin / "tolvand", {"--version"});

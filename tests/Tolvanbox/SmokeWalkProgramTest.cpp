@@ -60,7 +60,7 @@ TEST(SmokeWalkProgram, WalksARepositoryToTheEndAndStopsAtTheFirstStepAFolderFail
     tolvan::testing::GitSandbox::write(plain, "notes/todo.txt", "tea\n");
 
     const fs::path dir = sandbox.root() / "run";
-    tolvan::testing::useOwnFolders(dir);
+    const tolvan::testing::OwnFolders own(dir);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TOLVAN_SMOKE_TIMEOUT", "100", 1);
 

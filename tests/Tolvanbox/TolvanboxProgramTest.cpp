@@ -38,7 +38,7 @@ std::string softOpenFileLimit(pid_t pid) {
 
 TEST(TolvanboxProgram, PaintsItsFirstWindowAndQuitsCleanlyOnSigterm) {
     tolvan::testing::TempDir dir;
-    tolvan::testing::useOwnFolders(dir.path());
+    const tolvan::testing::OwnFolders own(dir.path());
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TOLVAN_REPORT_FIRST_PAINT", "1", 1);
 
