@@ -21,9 +21,9 @@ class OpenCards;
 class Prefs;
 class ProjectList;
 class ProjectScope;
+class SavedWorkspaces;
 class SidebarControls;
 class WindowChoices;
-class WorkspaceList;
 class WorkspaceSwitches;
 class WorkspaceSync;
 
@@ -34,7 +34,7 @@ struct SidebarAreas {
     SidebarControls& sidebar;
     GitReads& git;
     OpenCards& workspace;
-    WorkspaceList& workspaceList;
+    SavedWorkspaces& workspaceList;
     WorkspaceSync& sync;
     WorkspaceSwitches& switching;
     WindowChoices& preferences;

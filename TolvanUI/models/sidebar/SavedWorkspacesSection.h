@@ -23,7 +23,7 @@ namespace tolvan::ui {
 class Clock;
 class OpenCards;
 class Prefs;
-class WorkspaceList;
+class SavedWorkspaces;
 class WorkspaceSwitches;
 class WorkspaceSync;
 
@@ -52,7 +52,7 @@ public:
 
     // The window's areas the section reads and acts through.
     struct Areas {
-        WorkspaceList& list;
+        SavedWorkspaces& list;
         WorkspaceSync& sync;
         WorkspaceSwitches& switching;
         OpenCards& workspace;

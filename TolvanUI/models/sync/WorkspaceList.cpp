@@ -11,7 +11,7 @@
 namespace tolvan::ui {
 
 WorkspaceList::WorkspaceList(ClientCalls calls, const ProjectScope& scope, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), scope_(scope) {}
+    : SavedWorkspaces(parent), calls_(std::move(calls)), scope_(scope) {}
 
 QCoro::Task<> WorkspaceList::refresh() {
     QPointer<WorkspaceList> self(this);
@@ -19,7 +19,7 @@ QCoro::Task<> WorkspaceList::refresh() {
     auto request5 = [p = *scope_.projectId()](TolvanWorkspaceClient& c) { return c.investigations(p); };
     auto listed = co_await calls_.run(std::move(request5));
     if (!self || !listed) co_return;
-    setIfChanged(this, investigations_, std::move(*listed), &WorkspaceList::investigationsChanged);
+    setIfChanged<SavedWorkspaces>(this, investigations_, std::move(*listed), &SavedWorkspaces::investigationsChanged);
 }
 
 void WorkspaceList::raiseReveal() {
@@ -28,7 +28,7 @@ void WorkspaceList::raiseReveal() {
 }
 
 void WorkspaceList::setNaming(const std::optional<Uuid>& id) {
-    setIfChanged(this, naming_, id, &WorkspaceList::namingChanged);
+    setIfChanged<SavedWorkspaces>(this, naming_, id, &SavedWorkspaces::namingChanged);
 }
 
 }  // namespace tolvan::ui

@@ -8,34 +8,31 @@
 #include <vector>
 
 #include <QCoroTask>
-#include <QObject>
 
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/workspace/SavedWorkspaces.h"
 
 namespace tolvan::ui {
 
 class ProjectScope;
 
-class WorkspaceList : public QObject {
+class WorkspaceList final : public SavedWorkspaces {
     Q_OBJECT
 public:
     WorkspaceList(ClientCalls calls, const ProjectScope& scope, QObject* parent = nullptr);
 
-    const std::vector<InvestigationSummary>& investigations() const { return investigations_; }
+    const std::vector<InvestigationSummary>& investigations() const override { return investigations_; }
     // Lists the project's workspaces again; a failed read keeps the list.
     QCoro::Task<> refresh();
     int reveal() const { return reveal_; }
     void raiseReveal();
-    const std::optional<Uuid>& naming() const { return naming_; }
-    // The sidebar opens a row's name field with an id and closes it with none.
-    void setNaming(const std::optional<Uuid>& id);
+    const std::optional<Uuid>& naming() const override { return naming_; }
+    void setNaming(const std::optional<Uuid>& id) override;
 
 Q_SIGNALS:
-    void investigationsChanged();
     void revealChanged();
-    void namingChanged();
 
 private:
     ClientCalls calls_;
