@@ -18,6 +18,7 @@ class FolderAdds;
 class GitReads;
 class LanguageControls;
 class OpenCards;
+class OpenWorkspaceState;
 class Prefs;
 class ProjectList;
 class ProjectScope;
@@ -25,7 +26,6 @@ class SavedWorkspaces;
 class SidebarControls;
 class WindowChoices;
 class WorkspaceSwitches;
-class WorkspaceSync;
 
 struct SidebarAreas {
     SidebarFrameAreas frame;
@@ -35,7 +35,7 @@ struct SidebarAreas {
     GitReads& git;
     OpenCards& workspace;
     SavedWorkspaces& workspaceList;
-    WorkspaceSync& sync;
+    OpenWorkspaceState& sync;
     WorkspaceSwitches& switching;
     WindowChoices& preferences;
     ComposeServices& compose;

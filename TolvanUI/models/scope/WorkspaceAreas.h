@@ -20,12 +20,12 @@ namespace tolvan::ui {
 class CardReopener;
 class FolderAdds;
 class GitReads;
+class OpenWorkspaceState;
 class ProjectList;
 class ProjectScope;
 class StagedAnswers;
 class WindowChoices;
 class Workspace;
-class WorkspaceSync;
 struct CardContext;
 
 struct WorkspaceAreas {
@@ -37,7 +37,7 @@ struct WorkspaceAreas {
     ProjectList& projects;
     GitReads& git;
     Workspace& workspace;
-    WorkspaceSync& sync;
+    OpenWorkspaceState& sync;
     WindowChoices& preferences;
     StagedAnswers& stagedAnswers;
     CardReopener& reopener;

@@ -6,10 +6,10 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/RelativeTime.h"
 #include "TolvanUI/models/scope/OpenCards.h"
+#include "TolvanUI/models/scope/workspace/OpenWorkspaceState.h"
 #include "TolvanUI/models/scope/workspace/SavedWorkspaces.h"
 #include "TolvanUI/models/scope/workspace/WorkspaceSwitches.h"
 #include "TolvanUI/models/sidebar/SidebarCount.h"
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 
 namespace tolvan::ui {
 
@@ -19,7 +19,7 @@ SavedWorkspacesSection::SavedWorkspacesSection(Areas areas, QObject* parent)
       live_(&areas.sync),
       folded_(areas_.prefs.boolValue(QString::fromLatin1(kFoldKey), false)) {
     connect(&areas_.list, &SavedWorkspaces::investigationsChanged, this, &SavedWorkspacesSection::rowsChanged);
-    connect(&areas_.sync, &WorkspaceSync::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
+    connect(&areas_.sync, &OpenWorkspaceState::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&areas_.list, &SavedWorkspaces::namingChanged, this, &SavedWorkspacesSection::namingChanged);
     connect(&areas_.workspace, &OpenCards::noteChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&areas_.workspace, &OpenCards::cardsChanged, this, [this] {

@@ -22,10 +22,10 @@ namespace tolvan::ui {
 
 class Clock;
 class OpenCards;
+class OpenWorkspaceState;
 class Prefs;
 class SavedWorkspaces;
 class WorkspaceSwitches;
-class WorkspaceSync;
 
 struct WorkspaceRowData {
     Uuid id;
@@ -53,7 +53,7 @@ public:
     // The window's areas the section reads and acts through.
     struct Areas {
         SavedWorkspaces& list;
-        WorkspaceSync& sync;
+        OpenWorkspaceState& sync;
         WorkspaceSwitches& switching;
         OpenCards& workspace;
         Prefs& prefs;
@@ -107,7 +107,7 @@ private:
     const InvestigationSummary* summary(const Uuid& id) const;
 
     Areas areas_;
-    QPointer<WorkspaceSync> live_;  // gone with the window
+    QPointer<OpenWorkspaceState> live_;  // gone with the window
     bool folded_ = false;
     std::optional<InvestigationSummary> deleting_;
     bool editingNote_ = false;

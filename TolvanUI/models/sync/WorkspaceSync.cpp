@@ -33,7 +33,7 @@ constexpr int kSaveRoundsAtMost = 4;
 WorkspaceSync::WorkspaceSync(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
                              Workspace& workspace, Banners& banners, WorkspaceList& list, RecentItems& recent,
                              GitState& git, Window window, QObject* parent)
-    : QObject(parent),
+    : OpenWorkspaceState(parent),
       calls_(std::move(calls)),
       clock_(clock),
       prefs_(prefs),
@@ -100,16 +100,16 @@ bool WorkspaceSync::isBlankWorkspace() const {
 }
 
 void WorkspaceSync::setTarget(const std::optional<Uuid>& id) {
-    setIfChanged(this, target_, id, &WorkspaceSync::workspaceStateChanged);
+    setIfChanged<OpenWorkspaceState>(this, target_, id, &OpenWorkspaceState::workspaceStateChanged);
 }
 void WorkspaceSync::setTitle(const std::optional<std::string>& title) {
-    setIfChanged(this, title_, title, &WorkspaceSync::workspaceStateChanged);
+    setIfChanged<OpenWorkspaceState>(this, title_, title, &OpenWorkspaceState::workspaceStateChanged);
 }
 void WorkspaceSync::setRevision(const std::optional<std::int64_t>& revision) {
-    setIfChanged(this, revision_, revision, &WorkspaceSync::workspaceStateChanged);
+    setIfChanged<OpenWorkspaceState>(this, revision_, revision, &OpenWorkspaceState::workspaceStateChanged);
 }
 void WorkspaceSync::setSavedAt(const std::optional<Timestamp>& at) {
-    setIfChanged(this, savedAt_, at, &WorkspaceSync::workspaceStateChanged);
+    setIfChanged<OpenWorkspaceState>(this, savedAt_, at, &OpenWorkspaceState::workspaceStateChanged);
 }
 void WorkspaceSync::forgetTarget() { setTarget(std::nullopt); }
 void WorkspaceSync::setSyncConflict(bool on) {

@@ -27,6 +27,7 @@
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/workspace/OpenWorkspaceState.h"
 #include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/workspace/WorkspaceRules.h"
 
@@ -44,7 +45,7 @@ class WorkspaceApply;
 class WorkspaceList;
 class WorkspaceSyncLoop;
 
-class WorkspaceSync : public QObject {
+class WorkspaceSync final : public OpenWorkspaceState {
     Q_OBJECT
 public:
     static constexpr const char* kLoadingText = "The workspace is still loading. Try again in a moment.";
@@ -73,11 +74,11 @@ public:
     WorkspaceApply& apply() const { return *apply_; }
     WorkspaceSyncLoop& loop() const { return *loop_; }
 
-    const std::optional<Uuid>& target() const { return target_; }
+    const std::optional<Uuid>& target() const override { return target_; }
     const Uuid& workspaceId() const { return workspaceId_; }
     const std::optional<std::string>& title() const { return title_; }
     const std::optional<std::int64_t>& revision() const { return revision_; }
-    const SavedState& savedState() const { return saved_; }
+    const SavedState& savedState() const override { return saved_; }
     const std::optional<Timestamp>& savedAt() const { return savedAt_; }
     bool syncConflict() const { return syncConflict_; }
     std::uint64_t syncEpoch() const { return syncEpoch_; }
@@ -115,7 +116,6 @@ public:
     void forgetTarget();
 
 Q_SIGNALS:
-    void workspaceStateChanged();  // target, title, revision, saved state, savedAt
     void syncConflictChanged();
     void workspaceReadErrorChanged();
     // The box no longer holds the open workspace; nothing here was changed.

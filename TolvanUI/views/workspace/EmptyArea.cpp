@@ -14,7 +14,7 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/scope/workspace/CardReopener.h"
-#include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/scope/workspace/OpenWorkspaceState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/BrandMark.h"
 #include "TolvanUI/views/theme/BarButton.h"
@@ -125,7 +125,7 @@ EmptyArea::EmptyArea(const WorkspaceAreas& areas, SystemActions* actions, QWidge
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(&areas_.scope, &ProjectScope::scopeChanged, this, &EmptyArea::scheduleRefresh);
     connect(&areas_.scope, &ProjectScope::projectsChanged, this, &EmptyArea::scheduleRefresh);
-    connect(&areas_.sync, &WorkspaceSync::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.sync, &OpenWorkspaceState::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
     connect(&areas_.workspace.closing(), &WorkspaceClosing::closedChanged, this, &EmptyArea::scheduleRefresh);
     refresh();
 }
