@@ -100,7 +100,7 @@ TEST_F(DesktopShellSettings, TheProjectsTabEditsTheWindowsProjectAndStoresWhatWa
     auto* tab = settings->findChild<ProjectSettingsPane*>();
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->paneView() != nullptr; }, 10000));
-    ProjectList* projects = tab->paneView()->projects();
+    const ProjectScope* projects = tab->paneView()->projects();
     ASSERT_NE(projects, nullptr);
     EXPECT_EQ(std::optional(tab->paneView()->pane().id()), projects->projectId());
 

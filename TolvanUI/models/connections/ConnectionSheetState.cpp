@@ -15,8 +15,8 @@
 #include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/connections/ConnectionControls.h"
 
 namespace tolvan::ui {
@@ -67,7 +67,7 @@ ConnectionSheetStateRead connectionSheetStateReadRegular(const QString& path, st
 
 }  // namespace
 
-ConnectionSheetState::ConnectionSheetState(const ProjectList& projects, ConnectionControls& schemas, Clock& clock,
+ConnectionSheetState::ConnectionSheetState(const ProjectScope& projects, ConnectionControls& schemas, Clock& clock,
                                            Inputs inputs, QObject* parent)
     : QObject(parent),
       projects_(projects),

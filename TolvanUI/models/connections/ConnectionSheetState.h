@@ -31,7 +31,7 @@ namespace tolvan::ui {
 
 class Clock;
 class ConnectionControls;
-class ProjectList;
+class ProjectScope;
 
 class ConnectionSheetState : public QObject {
     Q_OBJECT
@@ -50,7 +50,7 @@ public:
     static constexpr std::int64_t kMaxEnvFileBytes = 1024 * 1024;
     static constexpr std::chrono::milliseconds kPasteSettle{300};
 
-    ConnectionSheetState(const ProjectList& projects, ConnectionControls& schemas, Clock& clock, Inputs inputs,
+    ConnectionSheetState(const ProjectScope& projects, ConnectionControls& schemas, Clock& clock, Inputs inputs,
                          QObject* parent = nullptr);
     ~ConnectionSheetState() override;
 
@@ -122,7 +122,7 @@ private:
     QCoro::Task<> watchPaste(std::uint64_t generation, CancelToken token);
     void setNote(std::optional<QString> note, bool isError);
 
-    const ProjectList& projects_;
+    const ProjectScope& projects_;
     ConnectionControls& schemas_;
     Clock& clock_;
     Inputs inputs_;

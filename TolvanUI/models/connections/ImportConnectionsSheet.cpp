@@ -7,15 +7,16 @@
 #include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/connections/ConnectionControls.h"
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 
 namespace tolvan::ui {
 
-ImportConnectionsSheet::ImportConnectionsSheet(ProjectList& projects, ConnectionControls& schemas, Reporter& reporter,
-                                               ClientCalls calls, ConnectionBundle bundle, QObject* parent)
+ImportConnectionsSheet::ImportConnectionsSheet(ProjectControls& projects, ConnectionControls& schemas,
+                                               Reporter& reporter, ClientCalls calls, ConnectionBundle bundle,
+                                               QObject* parent)
     : QObject(parent),
       projects_(projects),
       schemas_(schemas),
@@ -92,7 +93,7 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     if (!canImport()) co_return;
     QPointer<ImportConnectionsSheet> self(this);
     // The window's parts, kept past a closed sheet; the schemas tell whether the window is still there.
-    QPointer<ProjectList> projects(&projects_);
+    QPointer<ProjectControls> projects(&projects_);
     QPointer<ConnectionControls> schemas(&schemas_);
     Reporter& reporter = reporter_;
     const ClientCalls calls = calls_;
@@ -125,8 +126,8 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     Q_EMIT done();
 }
 
-QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<ProjectList> projects, QPointer<ConnectionControls> schemas,
-                                                  std::vector<std::string> ids) {
+QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<ProjectControls> projects,
+                                                  QPointer<ConnectionControls> schemas, std::vector<std::string> ids) {
     if (!projects || !schemas) co_return;
     // Skipped connections stay out of the project; ids already in it stay as
     // they are, and the project is stored only when it changed.

@@ -28,7 +28,7 @@ struct ImportConnectionsResult;
 namespace tolvan::ui {
 
 class ConnectionControls;
-class ProjectList;
+class ProjectControls;
 class Reporter;
 
 class ImportConnectionsSheet : public QObject {
@@ -42,8 +42,8 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    ImportConnectionsSheet(ProjectList& projects, ConnectionControls& schemas, Reporter& reporter, ClientCalls calls,
-                           ConnectionBundle bundle, QObject* parent = nullptr);
+    ImportConnectionsSheet(ProjectControls& projects, ConnectionControls& schemas, Reporter& reporter,
+                           ClientCalls calls, ConnectionBundle bundle, QObject* parent = nullptr);
 
     const ConnectionBundle& bundle() const { return bundle_; }
     const QString& passphrase() const { return passphrase_; }
@@ -76,10 +76,10 @@ Q_SIGNALS:
 
 private:
     // The steps after a successful import; they need the window, not the sheet.
-    static QCoro::Task<> afterImport(QPointer<ProjectList> projects, QPointer<ConnectionControls> schemas,
+    static QCoro::Task<> afterImport(QPointer<ProjectControls> projects, QPointer<ConnectionControls> schemas,
                                      std::vector<std::string> ids);
 
-    ProjectList& projects_;
+    ProjectControls& projects_;
     ConnectionControls& schemas_;
     Reporter& reporter_;
     ClientCalls calls_;

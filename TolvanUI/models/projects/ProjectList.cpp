@@ -17,7 +17,7 @@ namespace tolvan::ui {
 
 ProjectList::ProjectList(ClientCalls calls, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
                          QObject* parent)
-    : ProjectScope(parent),
+    : ProjectControls(parent),
       calls_(std::move(calls)),
       prefs_(prefs),
       boxName_(std::move(boxName)),

@@ -23,14 +23,14 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 
 namespace tolvan::ui {
 
 class Prefs;
 class Reporter;
 
-class ProjectList final : public ProjectScope {
+class ProjectList final : public ProjectControls {
     Q_OBJECT
 public:
     ProjectList(ClientCalls calls, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
@@ -61,8 +61,7 @@ public:
     const std::vector<FileRoot>& allRoots() const override { return allRoots_; }
     const std::vector<FileRoot>& roots() const override { return roots_; }
     const std::optional<std::string>& selectedConnectionId() const override { return selectedConnectionId_; }
-    // Every set of an id, also an unchanged one, asks for its schema.
-    void setSelectedConnectionId(const std::optional<std::string>& id);
+    void setSelectedConnectionId(const std::optional<std::string>& id) override;
     void setAllRepos(std::vector<GitRepo> repos);
     void setAllRoots(std::vector<FileRoot> roots);
     void setAllConnections(std::vector<DBConnection> connections);
@@ -72,29 +71,22 @@ public:
     bool projectsFailed() const { return projectsFailed_; }
     void rememberProject();
     void scopeToProject();
-    QCoro::Task<> refreshProjects();
+    QCoro::Task<> refreshProjects() override;
     // Reads the project list again and shows it; false, with the error
     // reported, when the read failed (or the list went away).
     QCoro::Task<bool> reloadProjects();
-    // Stores the project and lists the projects again; answers the box's
-    // refusal of the store (also reported), none when it was stored.
-    QCoro::Task<std::optional<APIError>> saveProject(Project project);
+    QCoro::Task<std::optional<APIError>> saveProject(Project project) override;
     // Stores a new empty project named `name` and lists the projects again;
     // its id, none when the name is blank or the box refused (reported).
     QCoro::Task<std::optional<std::string>> createProject(QString name);
     // Deletes the project on the box and lists the projects again; false,
     // with the error reported, when either failed.
     QCoro::Task<bool> removeProject(std::string id);
-    // Puts a changed project in the list at once, before the box has it; an
-    // id the list does not hold changes nothing.
-    void showProject(const Project& project);
-    // Changes a project of the box on a fresh read of it: `edit` changes the
-    // read copy and says whether it did; a changed copy is saved. One edit
-    // at a time, so two edits never save over each other.
-    QCoro::Task<> editProject(std::optional<std::string> project, std::function<bool(Project&)> edit);
+    void showProject(const Project& project) override;
+    QCoro::Task<> editProject(std::optional<std::string> project, std::function<bool(Project&)> edit) override;
     QCoro::Task<> addToProject(std::optional<std::string> repo, std::optional<std::string> folder,
                                std::optional<std::string> connection, std::vector<std::string> more,
-                               std::optional<std::string> project);
+                               std::optional<std::string> project) override;
     bool hasProject(const std::string& id) const;
     QString windowTitle() const override;
     QString boxTitle() const;

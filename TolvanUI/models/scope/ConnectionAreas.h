@@ -9,13 +9,13 @@ namespace tolvan::ui {
 
 class ClientCalls;
 class ConnectionControls;
-class ProjectList;
+class ProjectControls;
 class ProjectScope;
 class Reporter;
 
 struct ConnectionAreas {
     const ProjectScope& scope;
-    ProjectList& projects;
+    ProjectControls& projects;
     ConnectionControls& schemas;
     Reporter& reporter;
     const ClientCalls& calls;

@@ -19,7 +19,7 @@ class FolderAdds;
 class GitReads;
 class GitStepAreas;
 class LanguageControls;
-class ProjectList;
+class ProjectControls;
 class ProjectScope;
 
 struct SettingsAreas {
@@ -27,7 +27,7 @@ struct SettingsAreas {
     // The project scope for what the panes read; the list itself for the
     // project pane's edits.
     const ProjectScope& scope;
-    ProjectList& projects;
+    ProjectControls& projects;
     GitReads& git;
     GitStepAreas& gitSteps;
     FileTreeControls& tree;

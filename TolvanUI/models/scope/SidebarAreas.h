@@ -20,7 +20,7 @@ class LanguageControls;
 class OpenCards;
 class OpenWorkspaceState;
 class Prefs;
-class ProjectList;
+class ProjectControls;
 class ProjectScope;
 class SavedWorkspaces;
 class SidebarControls;
@@ -30,7 +30,7 @@ class WorkspaceSwitches;
 struct SidebarAreas {
     SidebarFrameAreas frame;
     const ProjectScope& scope;
-    ProjectList& projects;
+    ProjectControls& projects;
     SidebarControls& sidebar;
     GitReads& git;
     OpenCards& workspace;

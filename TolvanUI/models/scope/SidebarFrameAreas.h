@@ -10,13 +10,13 @@ class FileTreeControls;
 class FolderAdds;
 class GitReads;
 class OpenCards;
-class ProjectList;
+class ProjectControls;
 class SidebarControls;
 class WindowChoices;
 
 struct SidebarFrameAreas {
     SidebarControls& sidebar;
-    ProjectList& projects;  // its connections, and the scope the tabs read
+    ProjectControls& projects;  // its connections, and the scope the tabs read
     GitReads& git;
     OpenCards& workspace;
     WindowChoices& preferences;

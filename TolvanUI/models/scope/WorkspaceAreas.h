@@ -21,7 +21,7 @@ class CardReopener;
 class FolderAdds;
 class GitReads;
 class OpenWorkspaceState;
-class ProjectList;
+class ProjectControls;
 class ProjectScope;
 class StagedAnswers;
 class WindowChoices;
@@ -34,7 +34,7 @@ struct WorkspaceAreas {
     const ProjectScope& scope;
     // The project list itself, for the welcome's edit of the project it
     // names after its first folder; reads go through `scope`.
-    ProjectList& projects;
+    ProjectControls& projects;
     GitReads& git;
     Workspace& workspace;
     OpenWorkspaceState& sync;

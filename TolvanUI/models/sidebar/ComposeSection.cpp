@@ -5,17 +5,17 @@
 #include <QStringList>
 
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/ComposeServices.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 
 namespace tolvan::ui {
 
 ComposeSection::ComposeSection(Areas areas, QObject* parent) : QObject(parent), areas_(areas), live_(&areas.compose) {
     connect(&areas_.compose, &ComposeServices::statusesChanged, this, &ComposeSection::rowsChanged);
     connect(&areas_.compose, &ComposeServices::busyChanged, this, &ComposeSection::rowsChanged);
-    connect(&areas_.projects, &ProjectList::scopeChanged, this, &ComposeSection::rowsChanged);
-    connect(&areas_.projects, &ProjectList::projectsChanged, this, &ComposeSection::rowsChanged);
+    connect(&areas_.projects, &ProjectScope::scopeChanged, this, &ComposeSection::rowsChanged);
+    connect(&areas_.projects, &ProjectScope::projectsChanged, this, &ComposeSection::rowsChanged);
     connect(&areas_.prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kFoldKey)) Q_EMIT rowsChanged();
     });

@@ -26,7 +26,7 @@ namespace tolvan::ui {
 
 class ComposeServices;
 class Prefs;
-class ProjectList;
+class ProjectScope;
 
 struct ComposeRowData {
     enum class Kind { Stack, Problem, Service };
@@ -66,7 +66,7 @@ public:
     // The window's areas the section reads and acts through.
     struct Areas {
         ComposeServices& compose;
-        ProjectList& projects;
+        const ProjectScope& projects;
         Prefs& prefs;
     };
 

@@ -2,10 +2,10 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/connections/ConnectionControls.h"
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/sidebar/ConnectionRows.h"
 
@@ -14,8 +14,8 @@ namespace tolvan::ui {
 ConnectionsSection::ConnectionsSection(Areas areas, QObject* parent)
     : QObject(parent), areas_(areas), live_(&areas.schemas) {
     ConnectionControls& schemas = areas_.schemas;
-    connect(&areas_.projects, &ProjectList::scopeChanged, this, &ConnectionsSection::scheduleRefresh);
-    connect(&areas_.projects, &ProjectList::selectedConnectionIdChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectScope::scopeChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectScope::selectedConnectionIdChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionControls::schemasChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionControls::loadingSchemaChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionControls::schemaFailuresChanged, this, &ConnectionsSection::scheduleRefresh);

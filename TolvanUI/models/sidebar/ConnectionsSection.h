@@ -25,7 +25,7 @@ namespace tolvan::ui {
 
 class CardLookup;
 class ConnectionControls;
-class ProjectList;
+class ProjectControls;
 class SidebarControls;
 
 class ConnectionsSection : public QObject {
@@ -34,7 +34,7 @@ public:
     // The window's areas the section reads and acts through.
     struct Areas {
         ConnectionControls& schemas;
-        ProjectList& projects;
+        ProjectControls& projects;
         SidebarControls& sidebar;
         CardLookup& cards;
     };

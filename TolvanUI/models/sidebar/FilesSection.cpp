@@ -9,11 +9,11 @@
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/files/FileTreeControls.h"
 #include "TolvanUI/models/scope/files/SearchScopeControls.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
@@ -43,7 +43,7 @@ FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<voi
       system_(system),
       addFolder_(std::move(addFolder)) {
     FileTreeControls& tree = areas_.tree;
-    connect(&areas_.projects, &ProjectList::scopeChanged, this, [this] {
+    connect(&areas_.projects, &ProjectScope::scopeChanged, this, [this] {
         scheduleRefresh();
         // Another project or another set of repositories: the roots again.
         if (shown_) loadRoots();

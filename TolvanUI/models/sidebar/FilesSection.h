@@ -32,7 +32,7 @@ namespace tolvan::ui {
 class CardLookup;
 class FileTreeControls;
 class GitReads;
-class ProjectList;
+class ProjectScope;
 class SidebarControls;
 class SystemActions;
 
@@ -49,7 +49,7 @@ public:
     // reads the box's folder roots again.
     struct Areas {
         FileTreeControls& tree;
-        ProjectList& projects;
+        const ProjectScope& projects;
         GitReads& git;
         SidebarControls& sidebar;
         CardLookup& cards;

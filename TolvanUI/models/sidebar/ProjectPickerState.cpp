@@ -1,8 +1,8 @@
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/scope/workspace/WorkspaceSwitches.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
@@ -23,9 +23,9 @@ ProjectPickerState::ProjectPickerState(Areas areas, Prefs& prefs, SystemActions&
       prefs_(prefs),
       system_(system),
       actions_(std::move(actions)) {
-    connect(&areas_.projects, &ProjectList::projectsChanged, this, &ProjectPickerState::changed);
-    connect(&areas_.projects, &ProjectList::projectIdChanged, this, &ProjectPickerState::changed);
-    connect(&areas_.projects, &ProjectList::scopeChanged, this, &ProjectPickerState::changed);
+    connect(&areas_.projects, &ProjectScope::projectsChanged, this, &ProjectPickerState::changed);
+    connect(&areas_.projects, &ProjectScope::projectIdChanged, this, &ProjectPickerState::changed);
+    connect(&areas_.projects, &ProjectScope::scopeChanged, this, &ProjectPickerState::changed);
 }
 
 ProjectPickerMenu::Facts ProjectPickerState::facts() const {

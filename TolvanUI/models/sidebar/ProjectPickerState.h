@@ -26,7 +26,7 @@
 namespace tolvan::ui {
 
 class Prefs;
-class ProjectList;
+class ProjectScope;
 class SidebarControls;
 class SystemActions;
 class WorkspaceSwitches;
@@ -41,7 +41,7 @@ public:
     // The window's areas the picker reads and acts through;
     // `newProjectFromFolder` makes a project of one picked folder.
     struct Areas {
-        ProjectList& projects;
+        const ProjectScope& projects;
         WorkspaceSwitches& switching;
         SidebarControls& sidebar;
         QString boxName;

@@ -8,9 +8,9 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 #include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
@@ -136,9 +136,9 @@ std::optional<QString> WelcomePlan::reopenTitle() const {
     return QStringLiteral("Reopen ") + *lastClosedTitle;
 }
 
-QCoro::Task<> WelcomePlan::addFolder(ProjectList& projects, AddFolder add, std::string path) {
+QCoro::Task<> WelcomePlan::addFolder(ProjectControls& projects, AddFolder add, std::string path) {
     const bool untouched = welcomeUntouched(welcomeProject(projects));
-    QPointer<ProjectList> self(&projects);
+    QPointer<ProjectControls> self(&projects);
     auto nameAfterFolder = [self, untouched](const std::string& addedName) {
         if (!untouched || !self) return;
         // On the box's own copy, after the edit that added the folder: a
@@ -156,8 +156,8 @@ QCoro::Task<> WelcomePlan::addFolder(ProjectList& projects, AddFolder add, std::
     co_await std::move(adding);
 }
 
-QCoro::Task<> WelcomePlan::chooseFolder(ProjectList& projects, AddFolder add, SystemActions& actions) {
-    QPointer<ProjectList> self(&projects);
+QCoro::Task<> WelcomePlan::chooseFolder(ProjectControls& projects, AddFolder add, SystemActions& actions) {
+    QPointer<ProjectControls> self(&projects);
     PickRequest request;
     request.title = QStringLiteral("Add a Repo or a Folder");
     request.startFolder = projects.projectFolder();

@@ -17,7 +17,7 @@
 
 namespace tolvan::ui {
 
-class ProjectList;
+class ProjectControls;
 class ProjectScope;
 class SystemActions;
 class Workspace;
@@ -77,9 +77,9 @@ struct WelcomePlan {
         std::function<QCoro::Task<>(std::string path, std::function<void(const std::string& name)> added)>;
     // Adds a folder picked in the welcome; the first folder of the untouched
     // project "Default" gives the project its name.
-    static QCoro::Task<> addFolder(ProjectList& projects, AddFolder add, std::string path);
+    static QCoro::Task<> addFolder(ProjectControls& projects, AddFolder add, std::string path);
     // Asks for a folder, then adds it as above; a cancelled choice does nothing.
-    static QCoro::Task<> chooseFolder(ProjectList& projects, AddFolder add, SystemActions& actions);
+    static QCoro::Task<> chooseFolder(ProjectControls& projects, AddFolder add, SystemActions& actions);
 
     bool operator==(const WelcomePlan&) const = default;
 

@@ -10,6 +10,7 @@
 
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/connections/ConnectionControls.h"
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/connections/SheetHeight.h"

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/ComposeDot.h"
 #include "TolvanUI/views/sidebar/FoldChevron.h"

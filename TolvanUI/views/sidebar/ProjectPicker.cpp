@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "TolvanUI/models/scope/FolderAdds.h"
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"

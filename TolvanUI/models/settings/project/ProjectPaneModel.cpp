@@ -7,12 +7,12 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/AgentWorktreeGlobs.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
 #include "TolvanUI/models/scope/connections/ConnectionControls.h"
 #include "TolvanUI/models/scope/files/FileTreeControls.h"
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 #include "TolvanUI/models/scope/questions/PendingRemoval.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
 

@@ -33,7 +33,7 @@ class ConnectionControls;
 class FileTreeControls;
 class GitReads;
 class GitStepAreas;
-class ProjectList;
+class ProjectControls;
 
 class ProjectPaneModel : public QObject {
     Q_OBJECT
@@ -46,7 +46,7 @@ public:
     // The window's areas the pane reads and edits through, all owned by the
     // window model, which may close before the pane.
     struct Areas {
-        ProjectList& projects;
+        ProjectControls& projects;
         GitReads& git;
         GitStepAreas& gitSteps;
         FileTreeControls& tree;
@@ -117,7 +117,7 @@ private:
     // Whether the window is still open: its project list goes with it.
     bool windowOpen() const { return !projects_.isNull(); }
 
-    QPointer<ProjectList> projects_;
+    QPointer<ProjectControls> projects_;
     QPointer<GitReads> git_;
     QPointer<GitStepAreas> gitSteps_;
     QPointer<FileTreeControls> tree_;

@@ -16,7 +16,6 @@
 
 #include "TolvanCore/tasks/ShellEcosystems.h"
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/ComposeServices.h"
@@ -24,6 +23,7 @@
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/files/FileTreeControls.h"
 #include "TolvanUI/models/scope/files/SearchScopeControls.h"
+#include "TolvanUI/models/scope/projects/ProjectControls.h"
 #include "TolvanUI/models/settings/project/ProjectCompose.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
@@ -192,8 +192,8 @@ ProjectPaneView::ProjectPaneView(const SettingsAreas& areas, std::unique_ptr<Pro
         rebuildDevices();
         rebuildCompose();
     };
-    connect(projects_, &ProjectList::projectsChanged, this, redraw);
-    connect(projects_, &ProjectList::scopeChanged, this, redraw);
+    connect(projects_, &ProjectScope::projectsChanged, this, redraw);
+    connect(projects_, &ProjectScope::scopeChanged, this, redraw);
     connect(&areas.git, &GitReads::refsChanged, this, [this] { rebuildMembers(true); });
     connect(&areas.compose, &ComposeServices::statusesChanged, this, [this] { rebuildCompose(); });
     connect(&areas.tree.scopes(), &SearchScopeControls::searchScopesChanged, this,
@@ -216,7 +216,7 @@ ProjectPaneView::~ProjectPaneView() {
     pane_->flush();
 }
 
-ProjectList* ProjectPaneView::projects() const { return projects_.data(); }
+const ProjectScope* ProjectPaneView::projects() const { return projects_.data(); }
 
 void ProjectPaneView::showError() {
     const auto& error = pane_->saveError();
@@ -225,7 +225,7 @@ void ProjectPaneView::showError() {
 }
 
 void ProjectPaneView::rebuildPicker() {
-    ProjectList* projects = projects_.data();
+    const ProjectScope* projects = projects_.data();
     if (!projects) return;
     std::vector<QVariant> ids;
     for (const Project& project : projects->projects()) ids.push_back(projectPaneText(project.id));
@@ -249,7 +249,7 @@ void ProjectPaneView::rebuildPicker() {
 void ProjectPaneView::rebuildMembers(bool folders) {
     QVBoxLayout* rows = folders ? folders_ : connections_;
     clearLayout(rows);
-    ProjectList* projects = projects_.data();
+    const ProjectScope* projects = projects_.data();
     if (!projects) return;
     const QString title = folders ? QStringLiteral("Folders") : QStringLiteral("Connections");
     const auto members = pane_->members(folders);
@@ -305,7 +305,7 @@ void ProjectPaneView::fillAddMenu(bool folders) {
     if (folders) menu->addAction(QStringLiteral("Add Folder\u2026"), this, &ProjectPaneView::pickFolder);
     else menu->addAction(QStringLiteral("New Connection\u2026"), this, [this] { openConnectionSheet({}); });
     const auto available = pane_->available(folders);
-    ProjectList* projects = projects_.data();
+    const ProjectScope* projects = projects_.data();
     if (available.empty() || !projects) {
         menu->addAction(QStringLiteral("Add from Another Project"))->setEnabled(false);
         return;
@@ -318,7 +318,7 @@ void ProjectPaneView::fillAddMenu(bool folders) {
 }
 
 void ProjectPaneView::askForget(const std::string& key) {
-    ProjectList* projects = projects_.data();
+    const ProjectScope* projects = projects_.data();
     if (!projects) return;
     std::optional<ProjectMembers::BoxRemoval> removal;
     for (bool folders : {true, false})
@@ -352,7 +352,7 @@ void ProjectPaneView::pickFolder() {
 }
 
 void ProjectPaneView::openConnectionSheet(const std::string& editing) {
-    ProjectList* projects = projects_.data();
+    const ProjectScope* projects = projects_.data();
     if (!projects) return;
     ConnectionSheetState::Inputs inputs;
     inputs.project = pane_->id();
@@ -368,7 +368,7 @@ void ProjectPaneView::openConnectionSheet(const std::string& editing) {
 
 void ProjectPaneView::rebuildDevices() {
     clearLayout(devices_);
-    ProjectList* projects = projects_.data();
+    const ProjectScope* projects = projects_.data();
     if (!projects) return;
     const Project& project = pane_->project();
     const bool own = projects->ownBox();
@@ -424,7 +424,7 @@ void ProjectPaneView::rebuildDevices() {
 
 void ProjectPaneView::rebuildCompose() {
     clearLayout(compose_);
-    ProjectList* projects = projects_.data();
+    const ProjectScope* projects = projects_.data();
     if (!projects) return;
     const Project& project = pane_->project();
     const auto services = ProjectCompose::services(project, areas_.compose.composeStacks());

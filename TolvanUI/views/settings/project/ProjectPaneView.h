@@ -25,7 +25,7 @@ class QVBoxLayout;
 namespace tolvan::ui {
 
 class PartPicker;
-class ProjectList;
+class ProjectScope;
 class ProjectPaneModel;
 class SearchScopeSectionView;
 class SystemActions;
@@ -41,7 +41,7 @@ public:
 
     ProjectPaneModel& pane() const { return *pane_; }
     // The projects of the window whose areas the pane edits through; null once it closed.
-    ProjectList* projects() const;
+    const ProjectScope* projects() const;
     QLineEdit* nameField() const { return name_; }
     QPlainTextEdit* globsField() const { return globs_; }
     QLabel* errorLine() const { return error_; }
@@ -63,7 +63,7 @@ private:
     void showError();
 
     const SettingsAreas areas_;
-    QPointer<ProjectList> projects_;  // gone with the window
+    QPointer<const ProjectScope> projects_;  // gone with the window
     std::unique_ptr<ProjectPaneModel> pane_;
     SystemActions* actions_;
     std::function<void(std::string)> choose_;
