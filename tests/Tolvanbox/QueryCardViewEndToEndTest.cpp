@@ -50,6 +50,20 @@ namespace {
 using tolvan::testing::eventually;
 using tolvan::testing::ShellWindow;
 
+// Saves the connection through the window's own model, as its sheet does;
+// the failure, if it has one.
+std::optional<APIError> saveInTheWindow(ShellWindow& run, const SaveConnection& connection) {
+    bool saved = false;
+    std::optional<APIError> failure;
+    auto save = [&]() -> QCoro::Task<> {
+        failure = co_await run.model().connectionSchemas().saveConnection(connection, true, std::nullopt);
+        saved = true;
+    };
+    auto saving = save();
+    if (!eventually([&] { return saved; })) return APIError("timeout", "The save never answered.");
+    return failure;
+}
+
 TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFile) {
     tolvan::testing::TempDir dir;
     const auto file = dir.path() / "shop.sqlite";
@@ -67,15 +81,7 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     });
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
-    const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
-    bool saved = false;
-    std::optional<APIError> failure;
-    auto save = [&]() -> QCoro::Task<> {
-        failure = co_await run.model().connectionSchemas().saveConnection(connection, true, std::nullopt);
-        saved = true;
-    };
-    auto saving = save();
-    ASSERT_TRUE(eventually([&] { return saved; }));
+    const auto failure = saveInTheWindow(run, tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview));
     ASSERT_FALSE(failure) << failure->message;
 
     const auto card = run.model().openers().openQueryCard("shop", "");
@@ -177,15 +183,7 @@ TEST(QueryCardViewEndToEnd, ACancelledWritePreviewSaysSoAndShowsNoPagingBar) {
     });
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
-    bool saved = false;
-    std::optional<APIError> failure;
-    auto save = [&]() -> QCoro::Task<> {
-        failure = co_await run.model().connectionSchemas().saveConnection(
-            tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview), true, std::nullopt);
-        saved = true;
-    };
-    auto saving = save();
-    ASSERT_TRUE(eventually([&] { return saved; }));
+    const auto failure = saveInTheWindow(run, tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview));
     ASSERT_FALSE(failure) << failure->message;
     ASSERT_TRUE(eventually([&] { return run.model().connectionSchemas().schema("shop") != nullptr; }));
 
