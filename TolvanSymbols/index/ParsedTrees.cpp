@@ -14,7 +14,9 @@ namespace tolvan {
 
 void ParsedTrees::Entry::useWorldLocked(const SymbolWorld& current) {
     const std::optional<std::int64_t> now = current.stamp();
-    if (tree && (world != &current || !now || stamp != now)) tree->clearMemo();
+    // A tree no question has used yet holds only what its resolver readied
+    // without a world.
+    if (tree && world && (world != &current || !now || stamp != now)) tree->clearMemo();
     world = &current;
     stamp = now;
 }
@@ -113,7 +115,7 @@ std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, 
             entry->tree = std::move(part);
             if (!entry->tree->projectRoot && !projectRoot.empty()) entry->tree->projectRoot = std::string(projectRoot);
             keep(key, text, entry, std::move(blanked));
-            parseWholeLater(pack, key, text, projectRoot);
+            parseWholeLater(pack, key, path, text, projectRoot);
             return entry;
         }
     std::shared_ptr<Entry> entry = wholeEntry(pack, text, projectRoot);
@@ -148,8 +150,8 @@ void ParsedTrees::keepLocked(std::string key, std::string_view text, std::shared
     }
 }
 
-void ParsedTrees::parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view text,
-                                  std::string_view projectRoot) {
+void ParsedTrees::parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view path,
+                                  std::string_view text, std::string_view projectRoot) {
     std::string pending = key;
     pending.push_back('\0');
     pending.append(text);
@@ -158,16 +160,25 @@ void ParsedTrees::parseWholeLater(const LanguagePack& pack, const std::string& k
         [](const std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     if (std::find(wholePending_.begin(), wholePending_.end(), pending) != wholePending_.end()) return;
     wholePending_.push_back(pending);
-    wholeParses_.push_back(std::async(
-        std::launch::async, [this, &pack, key, pending, text = std::string(text), root = std::string(projectRoot)] {
-            std::shared_ptr<Entry> entry = wholeEntry(pack, text, root);
-            const std::lock_guard lock(mutex_);
-            wholePending_.remove(pending);
-            // Only while the file still has this text: a newer one keeps its place.
-            const bool current =
-                std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.text == text; });
-            if (current && entry->tree) keepLocked(key, text, std::move(entry), {});
-        }));
+    wholeParses_.push_back(std::async(std::launch::async, [this, &pack, key, pending, path = std::string(path),
+                                                           text = std::string(text), root = std::string(projectRoot)] {
+        std::shared_ptr<Entry> entry = wholeEntry(pack, text, root);
+        // The question after this one should find the tree ready to use;
+        // what cannot be readied here is left to that question, which then
+        // meets the same error as it would have.
+        const ReferenceResolver* resolver = entry->tree ? entry->tree->pack().references.get() : nullptr;
+        try {
+            if (resolver) resolver->prepare(*entry->tree, path);
+        } catch (...) {
+            entry->tree->clearMemo();
+        }
+        const std::lock_guard lock(mutex_);
+        wholePending_.remove(pending);
+        // Only while the file still has this text: a newer one keeps its place.
+        const bool current =
+            std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.text == text; });
+        if (current && entry->tree) keepLocked(key, text, std::move(entry), {});
+    }));
 }
 
 }  // namespace tolvan

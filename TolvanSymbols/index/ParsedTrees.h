@@ -90,7 +90,7 @@ private:
               std::vector<std::pair<std::size_t, std::size_t>> blanked);
     void keepLocked(std::string key, std::string_view text, std::shared_ptr<Entry> entry,
                     std::vector<std::pair<std::size_t, std::size_t>> blanked);
-    void parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view text,
+    void parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view path, std::string_view text,
                          std::string_view projectRoot);
 
     const std::size_t budget_;

@@ -53,6 +53,12 @@ public:
                                                     std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {
         return nullptr;
     }
+    // Readies what the resolver keeps in the memo of a tree that is parsed
+    // before any question needs it (a large file's whole tree, parsed on a
+    // thread of its own) and that no world changes: the file's own names.
+    // The question that first uses the tree then finds them built. Nothing
+    // by default.
+    virtual void prepare(const SyntaxTree& tree, std::string_view path) const {}
     // The places found, placed as the language's server shows them: a
     // declaration of a generated file in the source it was generated from, a
     // whole file at its first line of code. `tree` is the asking file's, for

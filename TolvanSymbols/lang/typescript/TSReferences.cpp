@@ -858,6 +858,8 @@ void TSReferences::placeDefinitions(std::vector<Definition>& rows, const SyntaxT
     rows = std::move(placed);
 }
 
+void TSReferences::prepare(const SyntaxTree& tree, std::string_view path) const { names(tree, path); }
+
 std::shared_ptr<SyntaxTree> TSReferences::focusedTree(const std::string& text, std::size_t offset,
                                                       const LanguagePack& pack, const SyntaxTree* previous,
                                                       std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {

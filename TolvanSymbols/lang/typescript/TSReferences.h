@@ -32,6 +32,8 @@ public:
     // shown in the source the map places it in; a whole module at its first
     // token, past the comments that head it.
     void placeDefinitions(std::vector<Definition>& rows, const SyntaxTree& tree) const override;
+    // The names record, built with the tree instead of at its first question.
+    void prepare(const SyntaxTree& tree, std::string_view path) const override;
 
     // A name as the file's imports and top-level declarations define it;
     // imported names are probed for rows before they are answered.

@@ -7,15 +7,22 @@
 #include "TolvanSymbols/lang/typescript/TSFocus.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/ParsedTrees.h"
+#include "TolvanSymbols/index/SymbolDefinitions.h"
+#include "TolvanSymbols/index/SymbolFileScan.h"
+#include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/ScriptProject.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {
@@ -233,6 +240,14 @@ TEST_F(TSFocusTest, TheKeptTreesServeWhatTheyHold) {
     ASSERT_TRUE(whole->tree);
     EXPECT_NE(whole, first);
     EXPECT_EQ(whole->tree->node(static_cast<std::int64_t>(inRun))->text(), "local");
+    // It comes with the file's names read, and its first question keeps them.
+    {
+        const std::lock_guard lock(whole->mutex);
+        EXPECT_FALSE(whole->tree->memo().empty());
+        const testing::ScriptProject world("typescript", {});
+        whole->useWorldLocked(world);
+        EXPECT_FALSE(whole->tree->memo().empty());
+    }
     EXPECT_EQ(trees.tree(pack, "ts@1", "src/focus.ts", text, ""), whole);
     EXPECT_EQ(trees.tree(pack, "ts@1", "src/focus.ts", text, "", inGo), whole);
     // A changed text drops the trees of the old one.
@@ -240,6 +255,90 @@ TEST_F(TSFocusTest, TheKeptTreesServeWhatTheyHold) {
     const auto anew = trees.tree(pack, "ts@1", "src/focus.ts", changed, "", inGo);
     EXPECT_EQ(anew->tree->bytes(), changed);
     trees.settle();
+}
+
+// The whole text's tree comes with the file's names already read, for the
+// question after the first; what it keeps goes with the file's text and the
+// index's state. After each change a box that kept its trees answers as one
+// that never saw the file.
+TEST_F(TSFocusTest, TheWholeTreeReadAheadFollowsEveryChange) {
+    const testing::TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.path()).string();
+    const auto write = [&](const std::string& path, const std::string& text) {
+        std::ofstream(dir / path, std::ios::binary) << text;
+    };
+    std::filesystem::create_directories(dir / "src");
+    const std::string big =
+        "import { make } from './shapes';\n" + focusSource() + "export function use() {\n  return make(LIMIT);\n}\n";
+    write("src/big.ts", big);
+    write("src/shapes.ts", "export function make(n: number) {\n  return n;\n}\n");
+    write("src/other.ts", "export const unrelated = 1;\nexport function make(n: number) {\n  return -n;\n}\n");
+
+    const auto index = [&](SymbolTable& table, const PackLanguages& languages) {
+        table = SymbolTable();
+        table.root = root;
+        const auto scanner = languages.newScanner();
+        std::vector<std::string> paths;
+        for (const char* path : {"src/big.ts", "src/shapes.ts", "src/other.ts"})
+            if (auto file = scanSymbolFile(root, path, languages, *scanner)) {
+                table.update(path, *file);
+                paths.push_back(path);
+            }
+        table.setPaths(paths);
+    };
+    const auto ask = [&](const PackLanguages& languages, const SymbolTable& table, const std::string& text,
+                         const char* site, const char* name = "make") {
+        const std::size_t offset = offsetIn(text, site);
+        const std::int64_t line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
+        const std::int64_t column = static_cast<std::int64_t>(offset - (text.rfind('\n', offset - 1) + 1));
+        const auto hits = SymbolDefinitions::definitions(
+            table, "r", name, SymbolContext{.path = "src/big.ts", .line = line + 1, .column = column}, text, languages);
+        return hits && !hits->empty() ? hits->front().path + ":" + std::to_string(hits->front().line) : "";
+    };
+    const char* const site = "return |make(LIMIT)";
+
+    const struct {
+        const char* label;
+        std::string text;                                      // big.ts after the change
+        std::vector<std::pair<std::string, std::string>> put;  // other files written
+        const char* removed;
+        const char* expected;
+    } changes[] = {
+        {"the file changed",
+         "import { make } from './other';\n" + big.substr(big.find('\n') + 1),
+         {},
+         nullptr,
+         "src/other.ts:2"},
+        {"an imported file changed",
+         big,
+         {{"src/shapes.ts", "\n\nexport function make(n: number) {\n  return n;\n}\n"}},
+         nullptr,
+         "src/shapes.ts:3"},
+        {"an imported file removed", big, {}, "src/shapes.ts", "src/big.ts:1"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.label);
+        write("src/big.ts", big);
+        write("src/shapes.ts", "export function make(n: number) {\n  return n;\n}\n");
+        const PackLanguages kept;
+        SymbolTable table;
+        index(table, kept);
+        // The first question reads part of the file; the whole tree follows.
+        EXPECT_EQ(ask(kept, table, big, "this.|size + a", "size"), "src/big.ts:411");
+        kept.settle();
+        ASSERT_EQ(ask(kept, table, big, site), "src/shapes.ts:1");
+
+        write("src/big.ts", c.text);
+        for (const auto& [path, text] : c.put) write(path, text);
+        if (c.removed) std::filesystem::remove(dir / c.removed);
+        index(table, kept);
+        const PackLanguages fresh;
+        EXPECT_EQ(ask(kept, table, c.text, site), c.expected);
+        kept.settle();
+        EXPECT_EQ(ask(kept, table, c.text, site), c.expected);
+        EXPECT_EQ(ask(fresh, table, c.text, site), c.expected);
+        fresh.settle();
+    }
 }
 
 }  // namespace
