@@ -346,6 +346,8 @@ std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {
     for (const auto& [path, file] : table.files) {
         bytes += text(path) + text(file.pack);
         bytes += round16(static_cast<std::int64_t>(file.symbols.bytes()));
+        // Facts read in place in the cache file's pages hold none.
+        bytes += round16(static_cast<std::int64_t>(file.facts.bytes()));
     }
     // Name keys are views into one pool: their bytes count once, there. A
     // name of one ref holds it in place.

@@ -107,15 +107,16 @@ std::optional<SymbolFile> scanSymbolFile(std::string_view rootReal, std::string_
 
     ScannedSymbols scanned = scanner.scan(path, *bytes, rootReal);
     entry.symbols = std::move(scanned.symbols);
-    entry.facts = std::move(scanned.facts);
-    if (entry.facts) {
+    if (scanned.facts) {
         // The facts stay as long as the file is indexed, a large root's
         // headers millions of them: none keeps the room its building left.
-        for (TypeFacts& type : entry.facts->types) type.members.shrink_to_fit();
-        entry.facts->types.shrink_to_fit();
-        entry.facts->functions.shrink_to_fit();
-        entry.facts->registrations.shrink_to_fit();
+        FileFacts& facts = *scanned.facts;
+        for (TypeFacts& type : facts.types) type.members.shrink_to_fit();
+        facts.types.shrink_to_fit();
+        facts.functions.shrink_to_fit();
+        facts.registrations.shrink_to_fit();
     }
+    entry.facts = std::move(scanned.facts);
     return entry;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "TolvanCore/text/Utf16.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanSymbols/facts/KindNames.h"
 
@@ -82,29 +83,68 @@ void encodeFileFacts(StringTableWriter& w, const FileFacts& facts) {
     }
 }
 
-// The body's reader: string references, kinds and records over one framing reader.
+// The strings of an index file as facts read in place reach them: by the
+// table of each string's place that the file holds after its records.
+class IndexFileStrings {
+public:
+    IndexFileStrings() = default;
+    IndexFileStrings(std::string_view table, std::string_view places) : table_(table), places_(places) {}
+
+    std::size_t size() const { return places_.size() / kPlaceBytes; }
+    // The bytes of string `i` as the file holds them, each place checked
+    // when the file was read.
+    std::string_view operator[](std::size_t i) const {
+        SymbolFileReader r(table_.substr(place(places_, i)));
+        std::int64_t length = 0;
+        std::string_view bytes;
+        if (!r.integer(length) || length < 0 || !r.raw(static_cast<std::size_t>(length), bytes)) return {};
+        return bytes;
+    }
+
+    static constexpr std::size_t kPlaceBytes = 8;
+    static std::uint64_t place(std::string_view places, std::size_t i) {
+        std::uint64_t at = 0;
+        for (std::size_t b = kPlaceBytes; b-- > 0;)
+            at = (at << 8) | static_cast<unsigned char>(places[kPlaceBytes * i + b]);
+        return at;
+    }
+
+private:
+    std::string_view table_;
+    std::string_view places_;
+};
+
+// The body's reader: string references, kinds and records over one framing
+// reader, the strings those the framing read or, for facts read in place,
+// those of the file's own table of places.
 class TableReader {
 public:
-    explicit TableReader(SymbolFileReader& r) : r_(r) {}
+    explicit TableReader(SymbolFileReader& r, const IndexFileStrings* placed = nullptr) : r_(r), placed_(placed) {}
 
     bool text(std::string_view& out) {
         std::int64_t ref = 0;
-        if (!r_.integer(ref) || ref < 1 || ref > static_cast<std::int64_t>(r_.strings.size())) return false;
-        out = r_.strings[static_cast<std::size_t>(ref - 1)];
+        if (!r_.integer(ref) || ref < 1 || ref > static_cast<std::int64_t>(stringCount())) return false;
+        out = string(static_cast<std::size_t>(ref - 1));
         return true;
     }
     bool text(std::string& out) {
         std::string_view view;
         if (!text(view)) return false;
-        out.assign(view);
+        assignText(out, view);
         return true;
     }
     bool optionalText(std::optional<std::string>& out) {
         std::int64_t ref = 0;
-        if (!r_.integer(ref) || ref < 0 || ref > static_cast<std::int64_t>(r_.strings.size())) return false;
+        if (!r_.integer(ref) || ref < 0 || ref > static_cast<std::int64_t>(stringCount())) return false;
         if (ref == 0) out.reset();
-        else out.emplace(r_.strings[static_cast<std::size_t>(ref - 1)]);
+        else assignText(out.emplace(), string(static_cast<std::size_t>(ref - 1)));
         return true;
+    }
+    // A text as the framing's strings give it: invalid UTF-8 comes back with
+    // U+FFFD, as the strings the framing read were repaired.
+    void assignText(std::string& out, std::string_view view) const {
+        if (placed_ && !isValidUtf8(view)) out = withValidUtf8(view);
+        else out.assign(view);
     }
     bool kind(SymbolKind& out) {
         std::string_view name;
@@ -153,17 +193,47 @@ public:
             if (!member(m)) return false;
         return true;
     }
+    // Past a type's record after its name, its references checked but none
+    // looked up: most types a question passes are not the one it asks for.
+    bool skipRest() {
+        std::int64_t v = 0;
+        return r_.integer(v) && r_.integer(v) && r_.integer(v) && skipTypeRefs() && skipTypeRefs() && skipMembers();
+    }
+    bool skipTypeRefs() {
+        std::int64_t n = 0;
+        std::int64_t v = 0;
+        if (!count(n)) return false;
+        for (std::int64_t i = 0; i < n; ++i)
+            if (!r_.integer(v) || !r_.integer(v) || !r_.integer(v) || !r_.integer(v)) return false;
+        return true;
+    }
+    bool skipMembers() {
+        std::int64_t n = 0;
+        std::int64_t v = 0;
+        std::string_view flag;
+        if (!count(n)) return false;
+        for (std::int64_t i = 0; i < n; ++i)
+            if (!r_.integer(v) || !r_.integer(v) || !r_.integer(v) || !r_.raw(1, flag) || !skipTypeRefs()) return false;
+        return true;
+    }
+    // A type's record after its name.
+    bool rest(TypeFacts& t) {
+        return text(t.module) && kind(t.kind) && integer(t.line) && typeRefs(t.supers) && typeRefs(t.interfaces) &&
+               members(t.members);
+    }
     bool facts(FileFacts& out) {
         std::int64_t n = 0;
         if (!count(n)) return false;
         out.types.resize(static_cast<std::size_t>(n));
         for (TypeFacts& t : out.types)
-            if (!text(t.name) || !text(t.module) || !kind(t.kind) || !integer(t.line) || !typeRefs(t.supers) ||
-                !typeRefs(t.interfaces) || !members(t.members))
-                return false;
-        if (!members(out.functions) || !count(n)) return false;
-        out.registrations.resize(static_cast<std::size_t>(n));
-        for (Registration& reg : out.registrations) {
+            if (!text(t.name) || !rest(t)) return false;
+        return members(out.functions) && registrations(out.registrations);
+    }
+    bool registrations(std::vector<Registration>& out) {
+        std::int64_t n = 0;
+        if (!count(n)) return false;
+        out.resize(static_cast<std::size_t>(n));
+        for (Registration& reg : out) {
             std::string_view kindName;
             if (!text(kindName)) return false;
             const auto kind = registrationKindNamed(kindName);
@@ -200,7 +270,74 @@ public:
     }
 
 private:
+    std::size_t stringCount() const { return placed_ ? placed_->size() : r_.strings.size(); }
+    std::string_view string(std::size_t i) const { return placed_ ? (*placed_)[i] : r_.strings[i]; }
+
     SymbolFileReader& r_;
+    const IndexFileStrings* placed_;
+};
+
+// The facts of an index file's records, read in place in its pages.
+class IndexFileFacts final : public PlacedFactsSource {
+public:
+    IndexFileFacts(IndexFileStrings strings, std::shared_ptr<const void> keep)
+        : strings_(strings), keep_(std::move(keep)) {}
+
+    void visit(std::string_view bytes, const Visit& v) const override {
+        SymbolFileReader framing(bytes);
+        TableReader r(framing, &strings_);
+        std::int64_t n = 0;
+        if (!r.count(n)) return;
+        for (std::int64_t i = 0; i < n; ++i) {
+            std::string_view name;
+            if (!r.text(name)) return;
+            const bool wanted = v.type && (!v.typeKey || keyed(name, *v.typeKey));
+            if (v.typeName) {
+                std::string key;
+                r.assignText(key, name);
+                (*v.typeName)(lowercased(key));
+            }
+            if (!wanted) {
+                if (!r.skipRest()) return;
+                continue;
+            }
+            TypeFacts t;
+            r.assignText(t.name, name);
+            if (!r.rest(t)) return;
+            (*v.type)(std::move(t));
+        }
+        if (!v.function && !v.registration) return;
+        if (v.function) {
+            std::vector<MemberFacts> functions;
+            if (!r.members(functions)) return;
+            for (MemberFacts& m : functions)
+                if (!v.functionName || m.name == *v.functionName) (*v.function)(std::move(m));
+        } else if (!r.skipMembers()) {
+            return;
+        }
+        if (!v.registration) return;
+        std::vector<Registration> registrations;
+        if (!r.registrations(registrations)) return;
+        for (Registration& reg : registrations) (*v.registration)(std::move(reg));
+    }
+
+private:
+    // Whether `name` lower-cased is `key`, without a copy for an ASCII name.
+    static bool keyed(std::string_view name, std::string_view key) {
+        bool ascii = true;
+        for (const char c : name)
+            if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+        if (!ascii) return lowercased(isValidUtf8(name) ? std::string(name) : withValidUtf8(name)) == key;
+        if (name.size() != key.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + ('a' - 'A')) : name[i];
+            if (c != key[i]) return false;
+        }
+        return true;
+    }
+
+    IndexFileStrings strings_;
+    std::shared_ptr<const void> keep_;
 };
 
 }  // namespace
@@ -297,8 +434,21 @@ std::string encodeSymbolTable(const SymbolTable& table, std::string_view root) {
             w.text(s.signature);
             w.optionalText(s.parent);
         }
-        w.flag(file.facts.has_value());
-        if (file.facts) encodeFileFacts(w, *file.facts);
+        const std::optional<FileFacts> facts = file.facts.value();
+        w.flag(facts.has_value());
+        if (facts) encodeFileFacts(w, *facts);
+    }
+    // Where each string starts in the table, so that facts read in place
+    // find their texts with no list of them in memory.
+    w.integer(static_cast<std::int64_t>(w.strings.size()));
+    std::uint64_t at = 0;
+    std::string length;
+    for (const std::string& text : w.strings) {
+        for (std::size_t b = 0; b < IndexFileStrings::kPlaceBytes; ++b)
+            w.body.push_back(static_cast<char>((at >> (8 * b)) & 0xFF));
+        length.clear();
+        appendVarint(length, static_cast<std::int64_t>(text.size()));
+        at += length.size() + text.size();
     }
     return encodeSymbolFile(kSymbolFileMagic, kSymbolFileVersion, w.body, w.strings);
 }
@@ -308,6 +458,18 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
     SymbolFileReader reader(data);
     if (!decodeSymbolFileHeader(kSymbolFileMagic, kSymbolFileVersion, reader)) return std::nullopt;
     TableReader r(reader);
+    // The string table starts after the magic, the version and the count.
+    std::size_t tableStart = 0;
+    {
+        SymbolFileReader head(data);
+        std::string_view magic;
+        std::int64_t ignored = 0;
+        head.raw(kSymbolFileMagic.size(), magic);
+        head.integer(ignored);
+        head.integer(ignored);
+        tableStart = head.position();
+    }
+    const std::string_view stringTable = data.substr(tableStart, reader.position() - tableStart);
 
     std::string_view storedRoot;
     if (!r.text(storedRoot) || storedRoot != root) return std::nullopt;
@@ -323,6 +485,7 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
     std::vector<std::pair<std::string, SymbolFile>> records(static_cast<std::size_t>(n));
     std::size_t symbolTotal = 0;
     std::vector<SymbolList::Placed> placed;
+    std::vector<std::pair<SymbolFile*, std::string_view>> factsAt;
     for (auto& [path, file] : records) {
         std::int64_t symbols = 0;
         if (!r.text(path) || !r.mtime(file.mtime) || !r.integer(file.size) || file.size < 0 || !r.text(file.pack) ||
@@ -350,9 +513,34 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
         symbolTotal += placed.size();
         bool hasFacts = false;
         if (!r.presence(hasFacts)) return std::nullopt;
-        if (hasFacts && !r.facts(file.facts.emplace())) return std::nullopt;
+        if (!hasFacts) continue;
+        // Checked whole here; read in place, only what a reader asks for is
+        // decoded again.
+        const std::size_t factsStart = reader.position();
+        FileFacts facts;
+        if (!r.facts(facts)) return std::nullopt;
+        if (keep) factsAt.emplace_back(&file, data.substr(factsStart, reader.position() - factsStart));
+        else file.facts = std::move(facts);
     }
-    if (!reader.atEnd()) return std::nullopt;
+    std::int64_t places = 0;
+    std::string_view placeBytes;
+    if (!r.count(places) || static_cast<std::size_t>(places) != reader.strings.size() ||
+        !reader.raw(static_cast<std::size_t>(places) * IndexFileStrings::kPlaceBytes, placeBytes) || !reader.atEnd())
+        return std::nullopt;
+    {
+        SymbolFileReader walk(stringTable);
+        for (std::size_t i = 0; i < reader.strings.size(); ++i) {
+            std::int64_t length = 0;
+            std::string_view bytes;
+            if (IndexFileStrings::place(placeBytes, i) != walk.position() || !walk.count(length) ||
+                !walk.raw(static_cast<std::size_t>(length), bytes))
+                return std::nullopt;
+        }
+    }
+    if (!factsAt.empty()) {
+        const auto source = std::make_shared<const IndexFileFacts>(IndexFileStrings(stringTable, placeBytes), keep);
+        for (const auto& [file, bytes] : factsAt) file->facts = KeptFacts::inPlace(bytes, source);
+    }
 
     SymbolTable table;
     table.reserve(records.size(), std::min(symbolTotal, reader.strings.size()));

@@ -1,6 +1,8 @@
 #pragma once
-// The bytes of a root's symbol index file: magic "TVSYMIDX", version 2, a
-// string table, then the root, the path list and one record per scanned file.
+// The bytes of a root's symbol index file: magic "TVSYMIDX", version 3, a
+// string table, then the root, the path list, one record per scanned file
+// and the place of each string in the table (8 bytes each, little-endian,
+// from the table's start), by which a file's facts are read in place.
 // Integers are zigzag varints and every text is stored once. The reader
 // answers a table only when every byte checks out and the file was written
 // for the expected root; on any fault it answers nothing and throws nothing.
@@ -20,7 +22,7 @@
 namespace tolvan {
 
 inline constexpr std::string_view kSymbolFileMagic = "TVSYMIDX";
-inline constexpr std::int64_t kSymbolFileVersion = 2;
+inline constexpr std::int64_t kSymbolFileVersion = 3;
 
 // Reads the framing's values; every read fails (answers false) at the end of
 // the data instead of reading past it.
@@ -32,6 +34,7 @@ public:
     bool count(std::int64_t& out);  // a list count: 0 to the bytes left
     bool raw(std::size_t length, std::string_view& out);
     bool atEnd() const { return at_ == data_.size(); }
+    std::size_t position() const { return at_; }
     std::size_t left() const { return data_.size() - at_; }
 
     // Views into the data, or into `repaired` for texts that were not valid UTF-8.
@@ -54,8 +57,8 @@ bool decodeSymbolFileHeader(std::string_view magic, std::int64_t version, Symbol
 
 std::string encodeSymbolTable(const SymbolTable& table, std::string_view root);
 // With `keep`, which keeps `data` valid while it lives, the table reads its
-// symbols' texts in place in `data` (a mapped file's pages) instead of
-// holding copies.
+// symbols' texts and its files' facts in place in `data` (a mapped file's
+// pages) instead of holding copies.
 std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_view root,
                                              std::shared_ptr<const void> keep = {});
 

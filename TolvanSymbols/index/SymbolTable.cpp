@@ -60,20 +60,25 @@ std::vector<std::string> distinct(std::vector<std::string> keys) {
     return keys;
 }
 
-std::vector<std::string> typeKeys(const std::optional<FileFacts>& facts) {
+std::vector<std::string> registrationKeys(const KeptFacts& facts) {
     std::vector<std::string> keys;
-    if (!facts || facts->types.empty()) return keys;
-    keys.reserve(facts->types.size());
-    for (const TypeFacts& t : facts->types) keys.push_back(lowercased(t.name));
+    if (!facts) return keys;
+    for (const Registration& r : facts.registrations()) keys.push_back(Registration::key(r.name));
     return distinct(std::move(keys));
 }
 
-std::vector<std::string> registrationKeys(const std::optional<FileFacts>& facts) {
-    std::vector<std::string> keys;
-    if (!facts || facts->registrations.empty()) return keys;
-    keys.reserve(facts->registrations.size());
-    for (const Registration& r : facts->registrations) keys.push_back(Registration::key(r.name));
-    return distinct(std::move(keys));
+// The name key of the symbols a type is found by: its own, after a prefix
+// such as "(macro) " that sets a kind of name apart from the others.
+std::string_view symbolKeyOfType(std::string_view key) {
+    if (!key.starts_with('(')) return key;
+    const std::size_t end = key.find(") ");
+    return end == std::string_view::npos ? key : key.substr(end + 2);
+}
+
+// The kinds of symbol a type's declaration yields: a type is found through
+// a symbol of its name of one of these, where its file has one.
+bool findsTypes(SymbolKind kind) {
+    return kind != SymbolKind::Function && kind != SymbolKind::Method && kind != SymbolKind::Property;
 }
 
 }  // namespace
@@ -412,7 +417,8 @@ SymbolTable::SymbolTable(const SymbolTable& other)
       byFileName(other.byFileName),
       registered(other.registered),
       names_(other.names_),
-      freeNumbers_(other.freeNumbers_) {
+      freeNumbers_(other.freeNumbers_),
+      sets_(other.sets_) {
     // The name keys are views into pool chunks the copy shares and the symbol
     // lists are shared too; the refs name files by number, which the copy's
     // own entries keep.
@@ -488,12 +494,13 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
     if (old != files.end()) {
         removeRefs(*old);
         symbolCount -= static_cast<std::int64_t>(old->second.symbols.size());
-        for (const std::string& key : typeKeys(old->second.facts)) {
-            const auto it = typesByName.find(key);
-            if (it == typesByName.end()) continue;
-            std::erase(it->second, old->second.number);
-            if (it->second.empty()) typesByName.erase(it);
-        }
+        if (!typesByName.empty())
+            for (const std::string& key : old->second.facts.typeKeys()) {
+                const auto it = typesByName.find(key);
+                if (it == typesByName.end()) continue;
+                std::erase(it->second, old->second.number);
+                if (it->second.empty()) typesByName.erase(it);
+            }
         for (const std::string& key : registrationKeys(old->second.facts)) removePath(registered, key, path);
     }
 
@@ -512,11 +519,11 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
     const std::uint32_t number = old != files.end() ? old->second.number : newFileNumber();
     auto& entry = *files.insert_or_assign(path, std::move(*file)).first;
     entry.second.number = number;
+    entry.second.setAt = ++sets_;
     entries_[number] = &entry;
     const File& stored = entry.second;
 
     for (const std::string& key : registrationKeys(stored.facts)) registered[key].push_back(path);
-    for (const std::string& key : typeKeys(stored.facts)) typesByName[key].push_back(number);
     std::string buffer;
     const SymbolList& symbols = stored.symbols;
     for (std::size_t i = 0; i < symbols.size(); ++i) {
@@ -541,6 +548,20 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
         keyRefs[slot].push_back(FileSymbol{number, static_cast<std::uint32_t>(i)});
     }
     symbolCount += static_cast<std::int64_t>(symbols.size());
+    if (stored.facts)
+        for (const std::string& key : stored.facts.typeKeys())
+            if (!symbolFindsType(number, key)) typesByName[key].push_back(number);
+}
+
+bool SymbolTable::symbolFindsType(std::uint32_t number, std::string_view typeKey) const {
+    const auto slot = keySlot.find(symbolKeyOfType(typeKey), keys);
+    if (!slot) return false;
+    // The file's own refs are the last of each of its names: it was just set.
+    const SymbolList& symbols = entries_[number]->second.symbols;
+    const SymbolRefs& refs = keyRefs[*slot];
+    for (std::size_t i = refs.size(); i-- > 0 && refs[i].file == number;)
+        if (findsTypes(symbols.kind(refs[i].index))) return true;
+    return false;
 }
 
 void SymbolTable::reserve(std::size_t fileCount, std::size_t nameCount) {
@@ -595,13 +616,23 @@ void SymbolTable::compactKeys() {
 std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
     std::vector<DeclaredType> found;
     const std::string key = lowercased(name);
-    const auto numbers = typesByName.find(key);
-    if (numbers == typesByName.end()) return found;
-    for (const std::uint32_t number : numbers->second) {
-        const SymbolRef::Entry* file = number < entries_.size() ? entries_[number] : nullptr;
-        if (!file || !file->second.facts) continue;
-        for (const TypeFacts& type : file->second.facts->types)
-            if (lowercased(type.name) == key) found.push_back(DeclaredType{file->first, type});
+    std::vector<std::uint32_t> numbers;
+    if (const auto slot = keySlot.find(symbolKeyOfType(key), keys))
+        for (const FileSymbol& ref : keyRefs[*slot]) {
+            const SymbolFile& file = entries_[ref.file]->second;
+            if (file.facts && findsTypes(file.symbols.kind(ref.index))) numbers.push_back(ref.file);
+        }
+    if (const auto more = typesByName.find(key); more != typesByName.end())
+        numbers.insert(numbers.end(), more->second.begin(), more->second.end());
+    // In the order the files were set, as each list is on its own.
+    std::sort(numbers.begin(), numbers.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return entries_[a]->second.setAt < entries_[b]->second.setAt;
+    });
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (const std::uint32_t number : numbers) {
+        const SymbolRef::Entry* file = entries_[number];
+        for (TypeFacts& type : file->second.facts.typesKeyed(key))
+            found.push_back(DeclaredType{file->first, std::move(type)});
     }
     return found;
 }
@@ -616,8 +647,7 @@ std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::str
         seen.push_back(ref.path());
         const File& file = ref.entry().second;
         if (!file.facts) continue;
-        for (const MemberFacts& f : file.facts->functions)
-            if (f.name == name) found.emplace_back(ref.path(), f);
+        for (MemberFacts& f : file.facts.functionsNamed(name)) found.emplace_back(ref.path(), std::move(f));
     }
     return found;
 }
@@ -645,8 +675,8 @@ std::vector<std::pair<std::string, Registration>> SymbolTable::registrations(Reg
     for (const std::string& path : paths->second) {
         const auto file = files.find(path);
         if (file == files.end() || !file->second.facts) continue;
-        for (const Registration& r : file->second.facts->registrations)
-            if (r.kind == kind && Registration::key(r.name) == key) found.emplace_back(path, r);
+        for (Registration& r : file->second.facts.registrations())
+            if (r.kind == kind && Registration::key(r.name) == key) found.emplace_back(path, std::move(r));
     }
     return found;
 }

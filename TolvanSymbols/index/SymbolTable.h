@@ -24,6 +24,7 @@
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanSymbols/facts/FileFacts.h"
 #include "TolvanSymbols/facts/Resolution.h"
+#include "TolvanSymbols/index/KeptFacts.h"
 #include "TolvanSymbols/index/NameKey.h"
 #include "TolvanSymbols/index/NamePool.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
@@ -162,11 +163,13 @@ struct SymbolFile {
     double mtime = 0;  // seconds since 1970 with the fraction, as the file's status gave it
     std::int64_t size = 0;
     SymbolList symbols;
-    std::optional<FileFacts> facts;
+    KeptFacts facts;
     std::string pack;  // the scan key of the pack it was scanned with, "" for none
-    // The table's number for the file, the same in its copies; not part of
-    // the file's value.
+    // The table's number for the file, the same in its copies, and when the
+    // table last set it (its files in that order answer a lookup); not part
+    // of the file's value.
     std::uint32_t number = 0;
+    std::uint64_t setAt = 0;
 
     bool operator==(const SymbolFile& other) const {
         return mtime == other.mtime && size == other.size && symbols == other.symbols && facts == other.facts &&
@@ -373,9 +376,12 @@ public:
     std::map<std::string, std::int64_t> extensions;  // of the path list, lower-cased
     std::vector<std::string> paths;
     std::int64_t symbolCount = 0;
-    // the files declaring a type of each name lower-cased, by the table's
-    // number for the file: a large root names millions of macros, and a path
-    // copy for each came to more than the symbols themselves
+    // The files declaring a type of each name lower-cased, by the table's
+    // number for the file, where the file has no symbol to find it by: a
+    // type is found through the symbols of its name (after a "(macro) " or
+    // any such prefix) where the file has one of a kind a type's declaration
+    // yields, since a large root's headers declare millions of macros, and a
+    // key of their own for each came to more than the symbols themselves.
     std::unordered_map<std::string, std::vector<std::uint32_t>> typesByName;
     std::optional<std::string> root;  // the root's real path
     std::unordered_map<std::string, std::vector<std::string>> byFileName;
@@ -417,6 +423,8 @@ private:
     // A candidate for `key`, its texts put in the pool.
     NameKey addKey(std::string_view key);
     void removeRefs(const SymbolRef::Entry& entry);
+    // Whether a symbol of the file just set finds its types of `typeKey`.
+    bool symbolFindsType(std::uint32_t number, std::string_view typeKey) const;
     std::uint32_t newFileNumber();
     // A stamp no other table of the process had or will have: what a
     // resolver keeps of a world is keyed by the world's address and stamp,
@@ -428,6 +436,7 @@ private:
     // The entry of each file number in `files`, null for a number free again.
     NamedRefs::Entries entries_;
     std::vector<std::uint32_t> freeNumbers_;
+    std::uint64_t sets_ = 0;  // of files, for their `setAt`
     std::int64_t stamp_ = freshStamp();
 };
 

@@ -252,6 +252,105 @@ TEST(SymbolIndex, AnIndexThatEndsOnAFullDiskKeepsTheLastFile) {
     EXPECT_EQ(restarted.table("web", f.root, false)->symbolCount, 2);
 }
 
+// A cache file of the older layout (no table of its strings' places after
+// the records), or one cut short anywhere, is refused whole: the table is
+// built from the files again with the same answers, and the next write
+// leaves a file the next start reads.
+TEST(SymbolIndex, AnOlderOrCutCacheFileIsBuiltAgainAndReplaced) {
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "class Widget extends Base\n  def draw\n");
+    writeText(f.rootDir / "b.toy", "fn beta\n");
+    const std::filesystem::path file = f.data / "index/web.bin";
+    const auto contents = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string current;
+    std::vector<DeclaredType> widget;
+    {
+        auto index = f.makeIndex();
+        widget = index->table("web", f.root, false)->types("Widget");
+        index->flushCacheWrites();
+        current = contents();
+    }
+    ASSERT_EQ(widget.size(), 1u);
+    SymbolFileReader header(current);
+    ASSERT_TRUE(decodeSymbolFileHeader(kSymbolFileMagic, kSymbolFileVersion, header));
+    std::string count;
+    appendVarint(count, static_cast<std::int64_t>(header.strings.size()));
+    std::string older = current.substr(0, current.size() - count.size() - 8 * header.strings.size());
+    older[8] = '\x04';  // version 2
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"the older layout", older},
+                 {"cut in the places", current.substr(0, current.size() - 3)},
+                 {"cut in the records", current.substr(0, current.size() / 2)},
+                 {"empty", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        f.languages->scans = 0;
+        auto index = f.makeIndex();
+        index->table("web", f.root, false);
+        index->waitForBuilds();
+        EXPECT_EQ(f.languages->scans, 2);
+        EXPECT_EQ(index->table("web", f.root, false)->types("Widget"), widget);
+        index->flushCacheWrites();
+        const std::optional<SymbolTable> written = decodeSymbolTable(contents(), f.root);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->types("Widget"), widget);
+    }
+
+    // A write killed midway leaves its temporary beside the file it did not
+    // replace: the next start reads that file and scans nothing again.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << current;
+    std::ofstream(f.data / "index/.web.killed.tmp", std::ios::binary) << current.substr(0, current.size() / 2);
+    f.languages->scans = 0;
+    auto index = f.makeIndex();
+    EXPECT_EQ(index->table("web", f.root, false)->types("Widget"), widget);
+    index->waitForBuilds();
+    EXPECT_EQ(f.languages->scans, 0);
+    EXPECT_EQ(index->table("web", f.root, false)->types("Widget"), widget);
+}
+
+// The estimate counts what a file's facts hold of the box's own memory: all
+// of a scan's, and none of those read in place in a cache file's pages.
+TEST(SymbolIndex, EstimatedBytesCountTheFactsATableHolds) {
+    std::vector<SourceSymbol> symbols;
+    FileFacts facts;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "A_MACRO_WITH_A_LONG_NAME_" + std::to_string(i);
+        symbols.push_back({name, SymbolKind::Constant, i + 2, 8, std::nullopt, "#define " + name, std::nullopt});
+        facts.types.push_back(TypeFacts{.name = "(macro) " + name,
+                                        .kind = SymbolKind::Constant,
+                                        .line = i + 2,
+                                        .interfaces = {TypeRef{.name = "A_GUARD_THAT_IS_LONG_H", .module = "-"}}});
+    }
+    SymbolTable bare;
+    SymbolTable withFacts;
+    bare.update("a.h", SymbolFile{1, 1, symbols, std::nullopt, "cpp@1"});
+    withFacts.update("a.h", SymbolFile{1, 1, symbols, facts, "cpp@1"});
+    ASSERT_TRUE(withFacts.typesByName.empty());  // each type is found through its symbol
+
+    // Each macro's record, its condition and their two long texts (more
+    // than 20 bytes each).
+    EXPECT_GE(SymbolIndex::estimatedBytes(withFacts) - SymbolIndex::estimatedBytes(bare),
+              100 * static_cast<std::int64_t>(sizeof(TypeFacts) + sizeof(TypeRef) + 2 * 20));
+
+    const auto inPlace = [](const SymbolTable& table) {
+        auto bytes = std::make_shared<const std::string>(encodeSymbolTable(table, "/r"));
+        return decodeSymbolTable(*bytes, "/r", bytes);
+    };
+    const std::optional<SymbolTable> mapped = inPlace(withFacts);
+    const std::optional<SymbolTable> mappedBare = inPlace(bare);
+    ASSERT_TRUE(mapped && mappedBare);
+    EXPECT_EQ(mapped->types("(macro) A_MACRO_WITH_A_LONG_NAME_7"),
+              withFacts.types("(macro) A_MACRO_WITH_A_LONG_NAME_7"));
+    EXPECT_EQ(SymbolIndex::estimatedBytes(*mapped), SymbolIndex::estimatedBytes(*mappedBare));
+}
+
 // Once its cache file is written, the table in use is the one the file
 // holds, its symbols' texts read in the file's pages: the same symbols at
 // the same revision in less of the box's own memory, still there when the

@@ -108,6 +108,71 @@ TEST(SymbolIndexFile, ReadsTheTextsInPlaceForAsLongAsTheTableLives) {
     EXPECT_EQ((*copy.named("draw"))[0].symbol(), copied->files.at("src/widget.ts").symbols[1]);
 }
 
+// Read in place, a file's facts hold none of the box's memory and answer
+// every question as the facts they were written from, texts that were not
+// valid UTF-8 with U+FFFD as a copy reads them.
+TEST(SymbolIndexFile, FactsReadInPlaceAnswerAsTheFactsTheyWereWrittenFrom) {
+    SymbolTable table = sampleTable();
+    FileFacts header;
+    const auto macro = [](std::string name, std::int64_t line, std::vector<TypeRef> when) {
+        return TypeFacts{.name = "(macro) " + name,
+                         .module = "",
+                         .kind = SymbolKind::Constant,
+                         .line = line,
+                         .interfaces = std::move(when)};
+    };
+    const TypeRef guard{.name = "A_H", .module = "-", .caseSensitive = true};
+    header.types = {macro("A_H", 1, {guard}), macro("LIMIT", 2, {guard}),
+                    macro("LIMIT", 4, {guard, TypeRef{.name = "BIG", .module = "+", .caseSensitive = true}}),
+                    macro("wrap", 5, {}),
+                    TypeFacts{.name = "B\xff"
+                                      "d",
+                              .line = 6}};
+    header.functions = {MemberFacts{"limit", SymbolKind::Function, 7, false, {TypeRef{.name = "int"}}},
+                        MemberFacts{"other", SymbolKind::Function, 8, false, {}}};
+    table.update("a.h",
+                 SymbolFile{1,
+                            1,
+                            {{"A_H", SymbolKind::Constant, 1, 8, std::nullopt, "#define A_H", std::nullopt},
+                             {"LIMIT", SymbolKind::Constant, 2, 8, std::nullopt, "#define LIMIT 1", std::nullopt},
+                             {"limit", SymbolKind::Function, 7, 4, std::nullopt, "int limit()", std::nullopt}},
+                            header,
+                            "cpp@1"});
+    auto bytes = std::make_shared<const std::string>(encodeSymbolTable(table, "/r"));
+    std::optional<SymbolTable> read = decodeSymbolTable(*bytes, "/r", bytes);
+    const std::optional<SymbolTable> copied = decodeSymbolTable(*bytes, "/r");
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(copied);
+    bytes.reset();
+    const SymbolTable copy = *read;
+    read.reset();  // the copy keeps the bytes
+
+    EXPECT_TRUE(copy.files.at("a.h").facts.isInPlace());
+    EXPECT_EQ(copy.files.at("a.h").facts.bytes(), 0u);
+    EXPECT_FALSE(copied->files.at("a.h").facts.isInPlace());
+    EXPECT_GT(copied->files.at("a.h").facts.bytes(), 5 * sizeof(TypeFacts));
+    EXPECT_EQ(copy.files, copied->files);
+    EXPECT_FALSE(copy.files.at("README").facts);
+    EXPECT_EQ(copy.files.at("a.h").facts.value()->types[4].name, "B\uFFFDd");
+    EXPECT_EQ(copy.types("b\uFFFDd").size(), 1u);
+    for (const char* name : {"(macro) LIMIT", "(MACRO) limit", "(macro) A_H", "(macro) wrap", "(macro) BIG", "Widget",
+                             "widget", "b\uFFFDd", "limit", "nothing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(copy.types(name), copied->types(name));
+        if (std::string_view(name) != "b\uFFFDd") EXPECT_EQ(copy.types(name), table.types(name));
+        EXPECT_EQ(copy.functions(name), copied->functions(name));
+        EXPECT_EQ(copy.functions(name), table.functions(name));
+    }
+    EXPECT_EQ(copy.types("(macro) limit").size(), 2u);
+    EXPECT_EQ(copy.functions("limit").size(), 1u);
+    for (const auto kind : {RegistrationKind::Tag, RegistrationKind::Views})
+        for (const char* name : {"x-btn", "admin", "a_dmin"}) {
+            EXPECT_EQ(copy.registrations(kind, name), table.registrations(kind, name));
+            EXPECT_EQ(copy.registrations(kind, name), copied->registrations(kind, name));
+        }
+    EXPECT_EQ(copy.registrations(RegistrationKind::Views, "admin").size(), 1u);
+}
+
 // Read from a file, a table holds room for its distinct names only, however
 // many symbols share them.
 TEST(SymbolIndexFile, AReadTableHoldsRoomForItsNamesOnly) {
@@ -129,16 +194,27 @@ TEST(SymbolIndexFile, AReadTableHoldsRoomForItsNamesOnly) {
     EXPECT_EQ(back->named("run")->size(), 500u);
 }
 
-TEST(SymbolIndexFile, EmptyTableIsSixteenBytes) {
+TEST(SymbolIndexFile, EmptyTableIsTwentyFiveBytes) {
+    // The root's string, no paths, no files, then the one string's place.
     const std::string bytes = encodeSymbolTable(SymbolTable{}, "ab");
-    EXPECT_EQ(bytes, std::string("TVSYMIDX\x04\x02\x04"
-                                 "ab\x02\x00\x00",
-                                 16));
+    EXPECT_EQ(bytes, std::string("TVSYMIDX\x06\x02\x04"
+                                 "ab\x02\x00\x00\x02",
+                                 17) +
+                         std::string(8, '\0'));
 }
 
 TEST(SymbolIndexFile, RefusesDamagedFiles) {
     const std::string good = encodeSymbolTable(sampleTable(), "/r");
     ASSERT_TRUE(decodeSymbolTable(good, "/r"));
+    // The last 8 bytes are the last string's place.
+    const auto offPlace = [](std::string bytes) {
+        bytes[bytes.size() - 8] = static_cast<char>(bytes[bytes.size() - 8] + 1);
+        return bytes;
+    };
+    const auto fewerPlaces = [](std::string bytes) {
+        bytes.resize(bytes.size() - 8);
+        return bytes;
+    };
 
     const auto withVersion = [&good](char version) {
         std::string bytes = good;
@@ -153,9 +229,11 @@ TEST(SymbolIndexFile, RefusesDamagedFiles) {
         {"other root", good, "/R"},
         {"extra byte", good + std::string(1, '\0'), "/r"},
         {"wrong magic", "TVSYMIDY" + good.substr(8), "/r"},
-        {"version 1", withVersion('\x02'), "/r"},
-        {"version 3", withVersion('\x06'), "/r"},
+        {"version 2", withVersion('\x04'), "/r"},
+        {"version 4", withVersion('\x08'), "/r"},
         {"shorter than the magic", good.substr(0, 7), "/r"},
+        {"a string's place one byte off", offPlace(good), "/r"},
+        {"one place too few", fewerPlaces(good), "/r"},
         {"empty", "", "/r"},
     };
     for (const auto& c : refused) {
@@ -168,9 +246,23 @@ TEST(SymbolIndexFile, RefusesDamagedFiles) {
     }
 }
 
-// Builds a file by hand: strings, then a body of raw bytes.
+// The table of the strings' places that ends a file's body.
+std::string placesOf(const std::vector<std::string>& strings) {
+    std::string out;
+    appendVarint(out, static_cast<std::int64_t>(strings.size()));
+    std::uint64_t at = 0;
+    for (const std::string& s : strings) {
+        for (int b = 0; b < 8; ++b) out.push_back(static_cast<char>((at >> (8 * b)) & 0xFF));
+        std::string length;
+        appendVarint(length, static_cast<std::int64_t>(s.size()));
+        at += length.size() + s.size();
+    }
+    return out;
+}
+
+// Builds a file by hand: strings, then a body of raw bytes and the places.
 std::string handMade(std::vector<std::string> strings, std::string body) {
-    return encodeSymbolFile(kSymbolFileMagic, kSymbolFileVersion, body, strings);
+    return encodeSymbolFile(kSymbolFileMagic, kSymbolFileVersion, body + placesOf(strings), strings);
 }
 
 TEST(SymbolIndexFile, ChecksEveryReferenceFlagAndCount) {

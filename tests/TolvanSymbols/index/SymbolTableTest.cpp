@@ -96,6 +96,64 @@ TEST(SymbolTableTypes, NameTheirOwnFilesThroughRemovalsReusedNumbersAndCopies) {
     EXPECT_TRUE(where(table, "Widget").empty());
 }
 
+// A type is found through a symbol of its name where its file has one of a
+// kind a declaration of a type yields, and through a key of its own where
+// not; the answers are the same either way, in the order the files were set.
+TEST(SymbolTableTypes, FoundThroughTheirSymbolsOrTheirOwnKeysInTheOrderFilesWereSet) {
+    const auto file = [](std::vector<std::pair<std::string, SymbolKind>> symbols, std::vector<std::string> types) {
+        SymbolFile f{1, 1, {}, std::nullopt, "toy@1"};
+        std::int64_t line = 1;
+        for (auto& [name, kind] : symbols) f.symbols.push_back({name, kind, line++, 0, {}, "sig", {}});
+        FileFacts facts;
+        for (std::string& t : types) facts.types.push_back(TypeFacts{.name = std::move(t), .line = line++});
+        f.facts = facts;
+        return f;
+    };
+    const auto where = [](const SymbolTable& table, std::string_view name) {
+        std::vector<std::string> found;
+        for (const DeclaredType& d : table.types(name)) found.push_back(d.path + " " + d.facts.name);
+        return found;
+    };
+    using Found = std::vector<std::string>;
+    SymbolTable table;
+    table.update("a.h", file({{"FOO", SymbolKind::Constant}}, {"(macro) FOO"}));  // through its symbol
+    table.update("b.h", file({}, {"(macro) FOO", "(macro) foo"}));                // no symbol: its own keys
+    table.update("c.h", file({{"foo", SymbolKind::Function}}, {"(macro) FOO"}));  // a function finds no type
+    table.update("d.h", file({{"Foo", SymbolKind::Class}}, {"Foo"}));
+    table.update("e.h", file({{"FOO", SymbolKind::Constant}}, {}));  // a symbol with no type
+    table.update("f.h", file({{"BAR", SymbolKind::Constant}}, {"(macro) BAR", "(macro) FOO"}));
+    EXPECT_TRUE(table.typesByName.contains("(macro) foo"));
+    EXPECT_FALSE(table.typesByName.contains("(macro) bar"));
+    EXPECT_FALSE(table.typesByName.contains("foo"));
+
+    const Found foo{"a.h (macro) FOO", "b.h (macro) FOO", "b.h (macro) foo", "c.h (macro) FOO", "f.h (macro) FOO"};
+    EXPECT_EQ(where(table, "(macro) FOO"), foo);
+    EXPECT_EQ(where(table, "(Macro) foo"), foo);
+    EXPECT_EQ(where(table, "foo"), Found{"d.h Foo"});
+    EXPECT_EQ(where(table, "(macro) BAR"), Found{"f.h (macro) BAR"});
+    EXPECT_TRUE(where(table, "(macro) baz").empty());
+
+    // Set again, a file answers last, whichever way it is found.
+    table.update("a.h", file({{"FOO", SymbolKind::Constant}}, {"(macro) FOO"}));
+    table.update("b.h", file({}, {"(macro) FOO", "(macro) foo"}));
+    EXPECT_EQ(where(table, "(macro) FOO"),
+              (Found{"c.h (macro) FOO", "f.h (macro) FOO", "a.h (macro) FOO", "b.h (macro) FOO", "b.h (macro) foo"}));
+
+    // A file that loses its type, or its symbol, or goes, answers no more
+    // or the other way; a copy answers as the table it was made from.
+    const SymbolTable copy = table;
+    table.update("f.h", file({{"BAR", SymbolKind::Constant}}, {"(macro) BAR"}));
+    table.update("a.h", file({}, {"(macro) FOO"}));
+    table.update("c.h", std::nullopt);
+    EXPECT_EQ(where(table, "(macro) FOO"), (Found{"b.h (macro) FOO", "b.h (macro) foo", "a.h (macro) FOO"}));
+    EXPECT_EQ(where(copy, "(macro) FOO"),
+              (Found{"c.h (macro) FOO", "f.h (macro) FOO", "a.h (macro) FOO", "b.h (macro) FOO", "b.h (macro) foo"}));
+    table.update("b.h", std::nullopt);
+    table.update("a.h", std::nullopt);
+    EXPECT_TRUE(where(table, "(macro) FOO").empty());
+    EXPECT_TRUE(table.typesByName.empty());
+}
+
 TEST(SymbolTableStamp, NoTwoStatesOfAnyTablesShareAStamp) {
     // What a resolver keeps of a world is keyed by the world's address and
     // stamp; a table made where a dropped one was must not inherit what was

@@ -67,7 +67,7 @@ public:
         return it == trees_.end() ? nullptr : it->second.get();
     }
     const std::string& text(const std::string& path) const { return texts_.at(path); }
-    const FileFacts& facts(const std::string& path) const { return *table.files.at(path).facts; }
+    FileFacts facts(const std::string& path) const { return table.files.at(path).facts.value().value(); }
 
     // The byte offset of the "|" in `site`, a snippet of the file's text
     // (written without the "|"), which must occur exactly once.
