@@ -1,7 +1,8 @@
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 
 namespace tolvan::ui {
 

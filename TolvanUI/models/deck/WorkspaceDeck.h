@@ -9,11 +9,11 @@
 
 namespace tolvan::ui {
 
-class Workspace;
+class DeckWorkspace;
 
 class WorkspaceDeck final : public SwitcherHost, public ActiveCardHost {
 public:
-    explicit WorkspaceDeck(Workspace& workspace) : workspace_(workspace) {}
+    explicit WorkspaceDeck(DeckWorkspace& workspace) : workspace_(workspace) {}
 
     std::vector<SwitcherCard> recentCards() const override;
     void focusCard(const Uuid& id) override;
@@ -28,7 +28,7 @@ public:
     std::optional<Uuid> focusedId() const override;
 
 private:
-    Workspace& workspace_;
+    DeckWorkspace& workspace_;
 };
 
 }  // namespace tolvan::ui

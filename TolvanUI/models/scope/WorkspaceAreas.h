@@ -18,6 +18,7 @@
 namespace tolvan::ui {
 
 class CardReopener;
+class DeckWorkspace;
 class FolderAdds;
 class GitReads;
 class OpenWorkspaceState;
@@ -25,7 +26,6 @@ class ProjectControls;
 class ProjectScope;
 class StagedAnswers;
 class WindowChoices;
-class Workspace;
 struct CardContext;
 
 struct WorkspaceAreas {
@@ -36,7 +36,7 @@ struct WorkspaceAreas {
     // names after its first folder; reads go through `scope`.
     ProjectControls& projects;
     GitReads& git;
-    Workspace& workspace;
+    DeckWorkspace& workspace;
     OpenWorkspaceState& sync;
     WindowChoices& preferences;
     StagedAnswers& stagedAnswers;

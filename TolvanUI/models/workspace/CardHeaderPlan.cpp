@@ -2,7 +2,8 @@
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 
 namespace tolvan::ui {
 namespace {
@@ -22,7 +23,7 @@ qsizetype countingSeparator(const QString& title, const QString& separator) {
 
 }  // namespace
 
-CardHeaderPlan CardHeaderPlan::of(const Workspace& workspace, const WorkspaceCard& card, bool fills, bool rounded,
+CardHeaderPlan CardHeaderPlan::of(const DeckWorkspace& workspace, const WorkspaceCard& card, bool fills, bool rounded,
                                   bool windowActive) {
     CardHeaderPlan plan;
     const Uuid id = card.id();
@@ -83,19 +84,19 @@ namespace CardHeaderActions {
 
 void toggleFlag(WorkspaceCard& card) { card.setFlagged(!card.flagged()); }
 
-void toggleSplit(Workspace& workspace, const Uuid& id) {
+void toggleSplit(DeckWorkspace& workspace, const Uuid& id) {
     if (workspace.splitId() == id) workspace.setSplitId(std::nullopt);
     else workspace.split(id);
 }
 
-void toggleFocus(Workspace& workspace, const Uuid& id) {
+void toggleFocus(DeckWorkspace& workspace, const Uuid& id) {
     workspace.setFocusedId(id);
     workspace.setFocusMode(!workspace.focusMode());
 }
 
-void close(Workspace& workspace, const Uuid& id) { workspace.closing().closeCards({id}); }
+void close(DeckWorkspace& workspace, const Uuid& id) { workspace.closing().closeCards({id}); }
 
-void followOrigin(Workspace& workspace, const OriginChip& chip) {
+void followOrigin(DeckWorkspace& workspace, const OriginChip& chip) {
     // A chip whose origin card has closed leads nowhere.
     if (chip.goesTo && workspace.isOpen(*chip.goesTo)) workspace.setFocusedId(chip.goesTo);
 }

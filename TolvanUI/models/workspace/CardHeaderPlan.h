@@ -14,7 +14,7 @@
 
 namespace tolvan::ui {
 
-class Workspace;
+class DeckWorkspace;
 class WorkspaceCard;
 
 struct HeaderButton {
@@ -54,7 +54,7 @@ struct CardHeaderPlan {
     std::optional<OriginChip> origin;
 
     // `windowActive`: the window's controls are not inactive.
-    static CardHeaderPlan of(const Workspace& workspace, const WorkspaceCard& card, bool fills, bool rounded,
+    static CardHeaderPlan of(const DeckWorkspace& workspace, const WorkspaceCard& card, bool fills, bool rounded,
                              bool windowActive);
 
     static std::optional<TitleSplit> splitTitle(const QString& title);
@@ -65,10 +65,10 @@ struct CardHeaderPlan {
 // The header's button actions, one workspace call each.
 namespace CardHeaderActions {
 void toggleFlag(WorkspaceCard& card);
-void toggleSplit(Workspace& workspace, const Uuid& id);
-void toggleFocus(Workspace& workspace, const Uuid& id);
-void close(Workspace& workspace, const Uuid& id);
-void followOrigin(Workspace& workspace, const OriginChip& chip);
+void toggleSplit(DeckWorkspace& workspace, const Uuid& id);
+void toggleFocus(DeckWorkspace& workspace, const Uuid& id);
+void close(DeckWorkspace& workspace, const Uuid& id);
+void followOrigin(DeckWorkspace& workspace, const OriginChip& chip);
 }  // namespace CardHeaderActions
 
 }  // namespace tolvan::ui

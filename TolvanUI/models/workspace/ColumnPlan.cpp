@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 
 namespace tolvan::ui {
 
-ColumnPlan ColumnPlan::of(const Workspace& workspace, int width, bool rounded, double fraction) {
+ColumnPlan ColumnPlan::of(const DeckWorkspace& workspace, int width, bool rounded, double fraction) {
     ColumnPlan plan;
     if (workspace.cards().empty()) return plan;
     const auto splitCard = width >= kLeastSplitWidth ? workspace.splitCard() : nullptr;

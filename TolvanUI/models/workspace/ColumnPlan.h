@@ -11,7 +11,7 @@
 
 namespace tolvan::ui {
 
-class Workspace;
+class DeckWorkspace;
 
 struct ColumnMargins {
     int left = 0;
@@ -38,7 +38,7 @@ struct ColumnPlan {
     std::optional<Uuid> split;  // the split column's card
     ColumnMargins splitMargins;
 
-    static ColumnPlan of(const Workspace& workspace, int width, bool rounded, double fraction = kInitialFraction);
+    static ColumnPlan of(const DeckWorkspace& workspace, int width, bool rounded, double fraction = kInitialFraction);
     // The left column's width: width × fraction, kept at least 320 from
     // either edge (the right bound wins when the two cross).
     static int leftWidth(int width, double fraction);

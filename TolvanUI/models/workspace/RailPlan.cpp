@@ -4,8 +4,9 @@
 #include <map>
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/models/workspace/CardChips.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui::RailPlan {
 
@@ -22,7 +23,7 @@ QString railQualifier(const WorkspaceCard& card, const CardChipLookups& lookups)
 // Rows (in the order of the workspace's cards) that share a title are
 // qualified when what they work on differs: the same log twice stays as it
 // is, a log of master in two repositories names each one.
-void qualifySameTitles(const Workspace& workspace, std::vector<RailRow>& rows, const CardChipLookups& lookups) {
+void qualifySameTitles(const DeckWorkspace& workspace, std::vector<RailRow>& rows, const CardChipLookups& lookups) {
     std::map<QString, std::vector<std::size_t>> byTitle;
     for (std::size_t i = 0; i < rows.size(); ++i) byTitle[rows[i].title].push_back(i);
     for (const auto& [title, indexes] : byTitle) {
@@ -38,7 +39,7 @@ void qualifySameTitles(const Workspace& workspace, std::vector<RailRow>& rows, c
 
 }  // namespace
 
-std::vector<RailRow> rows(const Workspace& workspace, const CardChipLookups* lookups) {
+std::vector<RailRow> rows(const DeckWorkspace& workspace, const CardChipLookups* lookups) {
     std::vector<RailRow> out;
     const auto active = workspace.activeCard();
     int number = 0;
@@ -67,7 +68,7 @@ std::vector<RailRow> rows(const Workspace& workspace, const CardChipLookups* loo
     return out;
 }
 
-std::vector<RailMenuItem> menu(const Workspace& workspace, const Uuid& id) {
+std::vector<RailMenuItem> menu(const DeckWorkspace& workspace, const Uuid& id) {
     using A = RailMenuItem::Action;
     std::vector<RailMenuItem> items;
     const auto card = workspace.card(id);
@@ -82,13 +83,13 @@ std::vector<RailMenuItem> menu(const Workspace& workspace, const Uuid& id) {
     return items;
 }
 
-void click(Workspace& workspace, const Uuid& id, bool alternate) {
+void click(DeckWorkspace& workspace, const Uuid& id, bool alternate) {
     if (!workspace.isOpen(id)) return;
     if (!alternate || workspace.splitId() == id) workspace.setFocusedId(id);
     else workspace.split(id);
 }
 
-void run(Workspace& workspace, const Uuid& id, RailMenuItem::Action action) {
+void run(DeckWorkspace& workspace, const Uuid& id, RailMenuItem::Action action) {
     using A = RailMenuItem::Action;
     const auto card = workspace.card(id);
     if (!card) return;

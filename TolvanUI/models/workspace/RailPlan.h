@@ -16,7 +16,7 @@
 
 namespace tolvan::ui {
 
-class Workspace;
+class DeckWorkspace;
 struct CardChipLookups;
 
 struct RailRow {
@@ -48,12 +48,12 @@ struct RailMenuItem {
 namespace RailPlan {
 
 // Without lookups no row is qualified.
-std::vector<RailRow> rows(const Workspace& workspace, const CardChipLookups* lookups = nullptr);
-std::vector<RailMenuItem> menu(const Workspace& workspace, const Uuid& id);
+std::vector<RailRow> rows(const DeckWorkspace& workspace, const CardChipLookups* lookups = nullptr);
+std::vector<RailMenuItem> menu(const DeckWorkspace& workspace, const Uuid& id);
 // A click on a row; `alternate` is Alt held (Alt+click puts the card in the split column).
-void click(Workspace& workspace, const Uuid& id, bool alternate);
+void click(DeckWorkspace& workspace, const Uuid& id, bool alternate);
 // Runs a menu item other than Reopen (the window model reopens).
-void run(Workspace& workspace, const Uuid& id, RailMenuItem::Action action);
+void run(DeckWorkspace& workspace, const Uuid& id, RailMenuItem::Action action);
 
 }  // namespace RailPlan
 }  // namespace tolvan::ui

@@ -11,8 +11,9 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/projects/ProjectControls.h"
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/models/workspace/SavedState.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
@@ -41,7 +42,7 @@ bool welcomeUntouched(const Project* project) {
 
 }  // namespace
 
-WelcomePlan WelcomePlan::of(const ProjectScope& projects, const SavedState& saved, const Workspace& workspace) {
+WelcomePlan WelcomePlan::of(const ProjectScope& projects, const SavedState& saved, const DeckWorkspace& workspace) {
     WelcomePlan plan;
     const Project* project = welcomeProject(projects);
     plan.hasProject = project != nullptr;

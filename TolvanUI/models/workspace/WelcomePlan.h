@@ -20,7 +20,7 @@ namespace tolvan::ui {
 class ProjectControls;
 class ProjectScope;
 class SystemActions;
-class Workspace;
+class DeckWorkspace;
 struct SavedState;
 
 // One row of keys: the key text and what it does.
@@ -53,7 +53,7 @@ struct WelcomePlan {
     std::optional<QString> lastClosedTitle;
 
     // `saved`: what the window last loaded or saved of its workspace.
-    static WelcomePlan of(const ProjectScope& projects, const SavedState& saved, const Workspace& workspace);
+    static WelcomePlan of(const ProjectScope& projects, const SavedState& saved, const DeckWorkspace& workspace);
 
     bool hasSources() const { return !repos.isEmpty() || !roots.isEmpty(); }
     // The welcome instead of the empty workspace.

@@ -13,7 +13,7 @@
 namespace tolvan::ui {
 
 Workspace::Workspace(QObject* parent)
-    : OpenCards(parent),
+    : DeckWorkspace(parent),
       places_(std::make_unique<WorkspacePlaces>(*this)),
       closing_(std::make_unique<WorkspaceClosing>(*this)) {}
 Workspace::~Workspace() = default;
@@ -81,7 +81,9 @@ void Workspace::setActiveId(const std::optional<Uuid>& id) {
     if (activeChanged_) activeChanged_(id);
 }
 
-void Workspace::setMainId(const std::optional<Uuid>& id) { setIfChanged(this, mainId_, id, &Workspace::mainIdChanged); }
+void Workspace::setMainId(const std::optional<Uuid>& id) {
+    setIfChanged<DeckWorkspace>(this, mainId_, id, &DeckWorkspace::mainIdChanged);
+}
 
 std::shared_ptr<WorkspaceCard> Workspace::focusedCard() const {
     if (focusedId_)
@@ -197,7 +199,7 @@ void Workspace::toggleSplit() {
 void Workspace::setNote(const QString& note) { setIfChanged<OpenCards>(this, note_, note, &OpenCards::noteChanged); }
 
 void Workspace::setAsksForConnection(bool on) {
-    setIfChanged(this, asksForConnection_, on, &Workspace::asksForConnectionChanged);
+    setIfChanged<DeckWorkspace>(this, asksForConnection_, on, &DeckWorkspace::asksForConnectionChanged);
 }
 
 void Workspace::close(const Uuid& id) {

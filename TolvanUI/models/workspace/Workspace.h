@@ -7,7 +7,7 @@
 // keeps one for the window's whole life and changes it in place, so views
 // stay attached. Ids that name no open card are tolerated everywhere: the
 // queries answer none and the operations do nothing. Views and areas see it
-// as OpenCards. GUI thread only.
+// as OpenCards, the deck as DeckWorkspace. GUI thread only.
 
 #include <memory>
 #include <optional>
@@ -19,7 +19,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/scope/OpenCards.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/models/workspace/WorkspaceClosing.h"
 #include "TolvanUI/models/workspace/WorkspacePlaces.h"
 
@@ -28,7 +28,7 @@ namespace tolvan::ui {
 class Prefs;
 class WorkspaceCard;
 
-class Workspace : public OpenCards {
+class Workspace final : public DeckWorkspace {
     Q_OBJECT
 public:
     static constexpr Clock::Duration kInPlaceWindow{500};
@@ -46,9 +46,8 @@ public:
     // Replaces the cards as a whole (a stored workspace applied).
     void setCards(CardList cards);
     std::shared_ptr<WorkspaceCard> card(const Uuid& id) const override;
-    bool isOpen(const Uuid& id) const { return card(id) != nullptr; }
     // 1-based position in the stack.
-    std::optional<int> number(const Uuid& id) const;
+    std::optional<int> number(const Uuid& id) const override;
     // Adds a new card after `after` and the cards opened from it that follow
     // it (or last), and focuses it.
     void insert(std::shared_ptr<WorkspaceCard> card, const std::optional<Uuid>& after = std::nullopt) override;
@@ -61,10 +60,10 @@ public:
     void setFocusedId(const std::optional<Uuid>& id) override;
     const std::optional<Uuid>& activeId() const override { return activeId_; }
     // A change calls the active handler, inside the assignment.
-    void setActiveId(const std::optional<Uuid>& id);
+    void setActiveId(const std::optional<Uuid>& id) override;
     void setActiveChanged(ActiveHandler handler) override { activeChanged_ = std::move(handler); }
     // The focused card, else the last card.
-    std::shared_ptr<WorkspaceCard> focusedCard() const;
+    std::shared_ptr<WorkspaceCard> focusedCard() const override;
     // What Close Card and Flag act on: the active card, else the focused
     // card on screen (the focus in the sidebar leaves no card active, yet a
     // card is shown).
@@ -75,16 +74,16 @@ public:
     // Focuses an open card; focusing the split card swaps the two columns.
     void focus(const Uuid& id) override;
     // The card received key focus.
-    void setActive(const Uuid& id);
+    void setActive(const Uuid& id) override;
     // The user clicked inside the card.
-    void activateInPlace(const Uuid& id);
+    void activateInPlace(const Uuid& id) override;
     // Whether the focus of `id` came from a click inside it within half a
     // second; answers once per click.
-    bool consumeInPlace(const std::optional<Uuid>& id);
+    bool consumeInPlace(const std::optional<Uuid>& id) override;
     // Focuses the card `by` places further down, wrapping around.
     void step(int by);
     // Every open card, the most recently visited first.
-    CardList recentCards() const;
+    CardList recentCards() const override;
 
     // Focus mode and the split column
     bool focusMode() const override { return focusMode_; }
@@ -92,10 +91,10 @@ public:
     const std::optional<Uuid>& splitId() const override { return splitId_; }
     void setSplitId(const std::optional<Uuid>& id) override;
     const std::optional<Uuid>& mainId() const { return mainId_; }
-    std::shared_ptr<WorkspaceCard> splitCard() const;
+    std::shared_ptr<WorkspaceCard> splitCard() const override;
     // The main card beside the split: the recorded one, else the last card
     // that is not the split card.
-    std::shared_ptr<WorkspaceCard> mainCard() const;
+    std::shared_ptr<WorkspaceCard> mainCard() const override;
     void split(const Uuid& id, const std::optional<Uuid>& beside = std::nullopt) override;
     void toggleSplit() override;
 
@@ -103,7 +102,7 @@ public:
     WorkspacePlaces& places() const { return *places_; }
 
     // Closing and reopening
-    WorkspaceClosing& closing() const { return *closing_; }
+    WorkspaceClosing& closing() const override { return *closing_; }
     // Closes the cards through closing(): those that would lose work ask
     // first.
     void closeCards(const std::vector<Uuid>& ids) override;
@@ -116,14 +115,12 @@ public:
     // The rest
     const QString& note() const override { return note_; }
     void setNote(const QString& note) override;
-    bool asksForConnection() const { return asksForConnection_; }
+    bool asksForConnection() const override { return asksForConnection_; }
     void setAsksForConnection(bool on) override;
 
-Q_SIGNALS:
     // cardsChanged, noteChanged, focusModeChanged, focusedIdChanged,
-    // activeIdChanged and splitIdChanged come from OpenCards.
-    void mainIdChanged();
-    void asksForConnectionChanged();
+    // activeIdChanged and splitIdChanged come from OpenCards, mainIdChanged
+    // and asksForConnectionChanged from DeckWorkspace.
 
 private:
     struct InPlace {

@@ -12,10 +12,11 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
 #include "TolvanUI/models/scope/workspace/CardReopener.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/models/workspace/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"
@@ -58,10 +59,10 @@ CardRail::CardRail(const WorkspaceAreas& areas, QWidget* parent)
     column_->setSpacing(1);
     column_->addStretch(1);
     setWidget(list_);
-    for (auto signal : {&Workspace::cardsChanged, &Workspace::activeIdChanged, &Workspace::focusedIdChanged,
-                        &Workspace::splitIdChanged, &Workspace::focusModeChanged})
+    for (auto signal : {&DeckWorkspace::cardsChanged, &DeckWorkspace::activeIdChanged, &DeckWorkspace::focusedIdChanged,
+                        &DeckWorkspace::splitIdChanged, &DeckWorkspace::focusModeChanged})
         connect(&workspace_, signal, this, &CardRail::scheduleRefresh);
-    connect(&workspace_.closing(), &WorkspaceClosing::closedChanged, this, &CardRail::scheduleRefresh);
+    connect(&workspace_.closing(), &CardClosing::closedChanged, this, &CardRail::scheduleRefresh);
     // The names that tell rows of the same title apart.
     connect(&areas.scope, &ProjectScope::scopeChanged, this, &CardRail::scheduleRefresh);
     connect(&areas.git, &GitReads::worktreesChanged, this, &CardRail::scheduleRefresh);
@@ -129,7 +130,7 @@ void CardRail::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) list_->update();
 }
 
-RailRowView::RailRowView(CardRail& rail, Workspace& workspace, QWidget* parent)
+RailRowView::RailRowView(CardRail& rail, DeckWorkspace& workspace, QWidget* parent)
     : QWidget(parent), rail_(rail), workspace_(workspace) {
     setFixedHeight(CardRail::kRowHeight);
     setMouseTracking(true);

@@ -22,7 +22,7 @@ class QVBoxLayout;
 namespace tolvan::ui {
 
 class RailRowView;
-class Workspace;
+class DeckWorkspace;
 
 class CardRail : public QScrollArea {
     Q_OBJECT
@@ -50,7 +50,7 @@ private:
     void scheduleRefresh();
 
     const WorkspaceAreas areas_;
-    Workspace& workspace_;
+    DeckWorkspace& workspace_;
     QWidget* list_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     std::map<Uuid, RailRowView*> rows_;
@@ -60,7 +60,7 @@ private:
 class RailRowView : public QWidget {
     Q_OBJECT
 public:
-    RailRowView(CardRail& rail, Workspace& workspace, QWidget* parent);
+    RailRowView(CardRail& rail, DeckWorkspace& workspace, QWidget* parent);
 
     void show(const RailRow& row);
     const RailRow& data() const { return row_; }
@@ -83,7 +83,7 @@ private:
     QRectF splitMarkRect(const QFontMetrics& numberMetrics) const;
 
     CardRail& rail_;
-    Workspace& workspace_;
+    DeckWorkspace& workspace_;
     RailRow row_;
     bool hovering_ = false;
 };

@@ -22,7 +22,7 @@
 #include "TolvanUI/models/runtime/WindowPermissions.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
@@ -105,8 +105,8 @@ CardView::CardView(const WorkspaceAreas& areas, Prefs& prefs, std::shared_ptr<Wo
     buildContent();
     column->addWidget(content_, 1);
 
-    for (auto signal : {&Workspace::cardsChanged, &Workspace::activeIdChanged, &Workspace::focusedIdChanged,
-                        &Workspace::splitIdChanged, &Workspace::focusModeChanged})
+    for (auto signal : {&DeckWorkspace::cardsChanged, &DeckWorkspace::activeIdChanged, &DeckWorkspace::focusedIdChanged,
+                        &DeckWorkspace::splitIdChanged, &DeckWorkspace::focusModeChanged})
         connect(&workspace_, signal, this, &CardView::scheduleRefresh);
     connect(card.get(), &WorkspaceCard::flaggedChanged, this, &CardView::scheduleRefresh);
     connect(card.get(), &WorkspaceCard::ending, this, &CardView::dropBody);

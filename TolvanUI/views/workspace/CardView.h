@@ -36,7 +36,7 @@ class HeaderRule;
 class IconButton;
 class KindBadge;
 class Prefs;
-class Workspace;
+class DeckWorkspace;
 class WorkspaceCard;
 
 class CardView : public QWidget {
@@ -99,7 +99,7 @@ private:
 
     const WorkspaceAreas areas_;
     Prefs& prefs_;
-    Workspace& workspace_;
+    DeckWorkspace& workspace_;
     std::weak_ptr<WorkspaceCard> card_;
     Uuid id_;
     bool fills_;

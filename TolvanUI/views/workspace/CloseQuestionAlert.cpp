@@ -3,13 +3,14 @@
 #include <QPushButton>
 
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 
 namespace tolvan::ui {
 
-CloseQuestionAlert::CloseQuestionAlert(Workspace& workspace, QWidget* window)
+CloseQuestionAlert::CloseQuestionAlert(DeckWorkspace& workspace, QWidget* window)
     : QObject(window), workspace_(workspace), window_(window) {
-    connect(&workspace_.closing(), &WorkspaceClosing::closeQuestionChanged, this, [this] {
+    connect(&workspace_.closing(), &CardClosing::closeQuestionChanged, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { present(); }, Qt::QueuedConnection);
     });
@@ -43,7 +44,7 @@ void CloseQuestionAlert::present() {
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setEscapeButton(cancel);
     if (!save) box->setDefaultButton(cancel);
-    QPointer<Workspace> workspace(&workspace_);
+    QPointer<DeckWorkspace> workspace(&workspace_);
     connect(box, &QMessageBox::finished, this, [box, save, discard, workspace, question] {
         if (!workspace) return;
         QAbstractButton* chosen = box->clickedButton();

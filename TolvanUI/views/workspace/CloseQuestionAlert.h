@@ -11,19 +11,19 @@
 
 namespace tolvan::ui {
 
-class Workspace;
+class DeckWorkspace;
 
 class CloseQuestionAlert : public QObject {
     Q_OBJECT
 public:
-    CloseQuestionAlert(Workspace& workspace, QWidget* window);
+    CloseQuestionAlert(DeckWorkspace& workspace, QWidget* window);
 
     QMessageBox* dialog() const { return dialog_; }
     // Shows the pending question now (the change signal does it one turn later).
     void present();
 
 private:
-    Workspace& workspace_;
+    DeckWorkspace& workspace_;
     QPointer<QWidget> window_;
     QPointer<QMessageBox> dialog_;
 };

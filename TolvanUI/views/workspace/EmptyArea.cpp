@@ -13,9 +13,10 @@
 
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/FolderAdds.h"
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
 #include "TolvanUI/models/scope/workspace/CardReopener.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/models/scope/workspace/OpenWorkspaceState.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/BrandMark.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -126,7 +127,7 @@ EmptyArea::EmptyArea(const WorkspaceAreas& areas, SystemActions* actions, QWidge
     connect(&areas_.scope, &ProjectScope::scopeChanged, this, &EmptyArea::scheduleRefresh);
     connect(&areas_.scope, &ProjectScope::projectsChanged, this, &EmptyArea::scheduleRefresh);
     connect(&areas_.sync, &OpenWorkspaceState::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
-    connect(&areas_.workspace.closing(), &WorkspaceClosing::closedChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.workspace.closing(), &CardClosing::closedChanged, this, &EmptyArea::scheduleRefresh);
     refresh();
 }
 
@@ -235,7 +236,7 @@ QWidget* EmptyArea::buildWhatNext(QWidget* parent) {
         QPalette pal = add->palette();
         pal.setColor(QPalette::ButtonText, Palette::color(PaletteRole::Accent, card));
         add->setPalette(pal);
-        Workspace* workspace = &areas_.workspace;
+        DeckWorkspace* workspace = &areas_.workspace;
         connect(add, &QAbstractButton::clicked, this, [workspace] { workspace->setAsksForConnection(true); });
         column->addWidget(add, 0, Qt::AlignLeft);
     }
@@ -260,7 +261,7 @@ QWidget* EmptyArea::buildSteps(QWidget* parent) {
     column->addLayout(head);
     const WeakAreas<WorkspaceAreas> weak(areas_);
     SystemActions* actions = actions_;
-    Workspace* workspace = &areas_.workspace;
+    DeckWorkspace* workspace = &areas_.workspace;
     for (const WelcomeStep& step : plan_.steps()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);

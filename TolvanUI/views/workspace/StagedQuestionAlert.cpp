@@ -2,14 +2,15 @@
 
 #include <QPushButton>
 
+#include "TolvanUI/models/scope/workspace/CardClosing.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/models/scope/workspace/StagedAnswers.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 
 StagedQuestionAlert::StagedQuestionAlert(const WorkspaceAreas& areas, QWidget* window)
     : QObject(window), areas_(areas), window_(window) {
-    connect(&areas_.workspace.closing(), &WorkspaceClosing::stagedQuestionChanged, this, [this] {
+    connect(&areas_.workspace.closing(), &CardClosing::stagedQuestionChanged, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { present(); }, Qt::QueuedConnection);
     });

@@ -9,7 +9,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/CardCell.h"
@@ -136,14 +136,14 @@ WorkspaceView::WorkspaceView(const WorkspaceAreas& areas, Prefs& prefs, SystemAc
     closeAlert_ = new CloseQuestionAlert(workspace_, this);
     stagedAlert_ = new StagedQuestionAlert(areas_, this);
     connect(&areas_.preferences, &WindowChoices::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
-    connect(&workspace_, &Workspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
+    connect(&workspace_, &DeckWorkspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
     connect(&areas_.git, &GitReads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
     connect(&areas_.git, &GitReads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
 
-    using Signal = void (Workspace::*)();
-    for (Signal signal :
-         {Signal(&Workspace::cardsChanged), Signal(&Workspace::focusModeChanged), Signal(&Workspace::focusedIdChanged),
-          Signal(&Workspace::splitIdChanged), Signal(&Workspace::mainIdChanged)})
+    using Signal = void (DeckWorkspace::*)();
+    for (Signal signal : {Signal(&DeckWorkspace::cardsChanged), Signal(&DeckWorkspace::focusModeChanged),
+                          Signal(&DeckWorkspace::focusedIdChanged), Signal(&DeckWorkspace::splitIdChanged),
+                          Signal(&DeckWorkspace::mainIdChanged)})
         connect(&workspace_, signal, this, &WorkspaceView::scheduleRelayout);
     connect(&areas_.preferences, &WindowChoices::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
@@ -279,7 +279,7 @@ void WorkspaceView::presentConnection() {
     if (connectionSheet_) return;
     connectionSheet_ = new ConnectionSheet(areas_.connections, actions_, ConnectionSheetState::Inputs{}, this);
     connectionSheet_->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<Workspace> workspace(&workspace_);
+    QPointer<DeckWorkspace> workspace(&workspace_);
     connect(connectionSheet_, &QDialog::finished, this, [workspace] {
         if (workspace) workspace->setAsksForConnection(false);
     });

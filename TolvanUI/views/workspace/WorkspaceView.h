@@ -34,7 +34,7 @@ class ShortcutSheet;
 class SplitColumns;
 class StagedQuestionAlert;
 class SystemActions;
-class Workspace;
+class DeckWorkspace;
 
 class WorkspaceView : public QWidget {
     Q_OBJECT
@@ -86,8 +86,8 @@ private:
 
     const WorkspaceAreas areas_;
     Prefs& prefs_;
-    Workspace& workspace_;
-    QPointer<Workspace> watchedWorkspace_;
+    DeckWorkspace& workspace_;
+    QPointer<DeckWorkspace> watchedWorkspace_;
     SystemActions* actions_;
     ColumnPlan plan_;
     WorkspaceDeck deck_;

@@ -1,0 +1,1 @@
+#include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
