@@ -170,6 +170,62 @@ std::optional<SyntaxNode> tsModuleObject(const SyntaxNode& statement, std::strin
     return std::nullopt;
 }
 
+// The members a module assigns to a function it declares and exports whole
+// (`f.levels = {...}` beside `module.exports = f`), each declared at its
+// assignment, as the language binds them, whatever value it assigns: a name
+// gives it that name's type, an object literal its keys.
+void tsExportAssignedMembers(const SyntaxNode& statement, const std::string& name, const TSNames& names,
+                             TypeFacts& exports, std::vector<TypeFacts>& types) {
+    std::optional<SyntaxNode> program = statement.parent();
+    while (program && program->type() != "program") program = program->parent();
+    if (!program) return;
+    const std::vector<SyntaxNode> statements = program->namedChildren();
+    const bool declared = std::any_of(statements.begin(), statements.end(), [&name](const SyntaxNode& s) {
+        const auto declaredName = s.type() == "function_declaration" ? s.child("name") : std::nullopt;
+        return declaredName && declaredName->text() == name;
+    });
+    if (!declared) return;
+    const std::size_t before = exports.members.size();
+    bool ownExports = false;
+    for (const SyntaxNode& s : statements) {
+        if (s.type() != "expression_statement") continue;
+        const std::vector<SyntaxNode> inner = s.namedChildren();
+        if (inner.empty() || inner.front().type() != "assignment_expression") continue;
+        const auto left = inner.front().child("left");
+        const auto right = inner.front().child("right");
+        if (!left || !right || left->type() != "member_expression") continue;
+        const auto object = left->child("object");
+        const auto property = left->child("property");
+        if (object && (object->text() == "exports" || object->text() == "module.exports")) ownExports = true;
+        if (!object || !property || object->type() != "identifier" || object->text() != name ||
+            property->type() != "property_identifier")
+            continue;
+        MemberFacts member = tsExportMember(*property, property->text(), SymbolKind::Constant);
+        if (right->type() == "identifier") {
+            member.type.push_back(tsValueRef(right->text(), names));
+        } else if (right->type() == "object") {
+            TypeFacts held{
+                exports.name + "." + member.name,    names.module, SymbolKind::Constant, property->line(), {}, {},
+                tsExportObjectMembers(*right, names)};
+            if (!held.members.empty()) {
+                member.type.push_back(names.localRef(held.name));
+                types.push_back(std::move(held));
+            }
+        }
+        exports.members.push_back(std::move(member));
+    }
+    // With members of `module.exports` assigned as well, the language merges
+    // them with the function's into one object, which it shows at the first
+    // member the function was given: requiring the module still gives the
+    // function, shown there.
+    if (!ownExports || exports.members.size() == before) return;
+    const TypeRef function = names.typeRef(name);
+    for (TypeFacts& t : types)
+        if (t.name == kDefaultName && t.module == names.module && t.kind == SymbolKind::Type && t.line == 0 &&
+            !t.supers.empty() && t.supers.front() == function)
+            t.line = exports.members[before].line;
+}
+
 // exports.x = ..., module.exports.x = ... and module.exports = ...
 void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFacts& exports,
                       std::vector<TypeFacts>& types, std::vector<MemberFacts>& module) {
@@ -204,9 +260,12 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
         } else if (right->type() == "identifier") {
             // A name bound to an object literal exports that object's keys;
             // what requiring the module gives is the name's declaration.
-            if (const auto object = tsModuleObject(assignment, right->text()))
+            if (const auto object = tsModuleObject(assignment, right->text())) {
                 for (MemberFacts& m : tsExportObjectMembers(*object, names, true))
                     exports.members.push_back(std::move(m));
+            } else {
+                tsExportAssignedMembers(assignment, right->text(), names, exports, types);
+            }
         } else if (right->type() == "function_expression" || right->type() == "class" ||
                    right->type() == "arrow_function") {
             // A named function or class assigned whole is what requiring the module gives.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
@@ -53,6 +54,17 @@ std::optional<TypeRef> tsExportReference(const TSExportEntries& entries) {
     return std::nullopt;
 }
 
+// A default that names what it stands for and is shown at a line of its
+// own (a function merged with the module's other exports): it answers
+// there, while its type is still what it names.
+bool tsShownApart(const TypeFacts& facts) {
+    return facts.kind == SymbolKind::Type && facts.line > 0 && !facts.supers.empty();
+}
+
+bool tsIsJavaScript(std::string_view path) {
+    return path.ends_with(".js") || path.ends_with(".cjs") || path.ends_with(".mjs") || path.ends_with(".jsx");
+}
+
 // One search: each module is asked once per name, so barrels that export
 // each other whole cost one lookup per module.
 struct TSExportSearch {
@@ -68,6 +80,7 @@ struct TSExportSearch {
         TypeRef own = ref;
         own.within = false;
         for (const DeclaredType& d : DefinitionEngine::declarations(own, world)) {
+            if (tsShownApart(d.facts)) return Resolution{Resolution::Type{own}};
             if (!d.facts.supers.empty()) return resolve(d.facts.supers.front(), exportFirst, hops + 1);
             if (d.facts.line > 0) return Resolution{Resolution::Type{own}};
         }
@@ -109,6 +122,14 @@ struct TSExportSearch {
             return std::any_of(entries.named.begin(), entries.named.end(),
                                [&row](const auto& entry) { return entry.first == row.path; });
         });
+        // A property a JavaScript module declares on the object it exports
+        // (a key of `module.exports = {...}`, `f.x = ...` on the function it
+        // exports) is declared there, whatever its value's name declares.
+        for (const auto& [path, entry] : entries.named)
+            if (entry.kind == SymbolKind::Constant && tsIsJavaScript(path) &&
+                std::none_of(typeRows.begin(), typeRows.end(),
+                             [&](const Definition& row) { return row.path == path && row.line == entry.line; }))
+                return tsExportPlace(path, entry);
         if (!typeRows.empty() && (ownType || entries.named.empty())) return type;
         for (const auto& [path, entry] : entries.named)
             if (tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
@@ -133,6 +154,14 @@ struct TSExportSearch {
 std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst) {
     TSExportSearch search{world, {}};
     return search.resolve(ref, exportFirst, 0);
+}
+
+std::optional<Resolution> shownDefault(const TypeRef& ref, const SymbolWorld& world) {
+    TypeRef own = ref;
+    own.within = false;
+    for (const DeclaredType& d : DefinitionEngine::declarations(own, world))
+        if (tsShownApart(d.facts)) return Resolution{Resolution::Type{own}};
+    return std::nullopt;
 }
 
 std::optional<Resolution> resolveRead(const TypeRef& ref, const SymbolWorld& world) {

@@ -24,6 +24,11 @@ inline constexpr int kMaxHops = 4;
 // (what a destructuring require of the module names).
 std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst = false);
 
+// The default `ref` (a module's "(default)") names when it is shown at a
+// line of its own rather than at what it stands for: a function the module
+// exports whole, merged with members of `module.exports` it assigns too.
+std::optional<Resolution> shownDefault(const TypeRef& ref, const SymbolWorld& world);
+
 // As resolve, for a name read as a value rather than called: a name the
 // module exports under a key that stands for a required module is that key.
 std::optional<Resolution> resolveRead(const TypeRef& ref, const SymbolWorld& world);

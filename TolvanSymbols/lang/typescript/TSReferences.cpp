@@ -883,6 +883,8 @@ std::optional<Resolution> TSReferences::lookupName(std::string_view name, const 
         // `export =` (its default here) or, without one, the module as a
         // whole; a name it exports like the binding is not what it gives.
         const bool declared = module->second.file && TSDeclarationMaps::isDeclarationFile(*module->second.file);
+        if (const auto it = names.defaults.find(name); it != names.defaults.end() && !declared)
+            if (auto shown = TSExports::shownDefault(it->second, world)) return shown;
         if (names.imports.contains(name) && !declared) {
             // The declaration the module gives, when it names one.
             const TypeRef resolved = TSTyper(names, world).resolveTypeName(name);

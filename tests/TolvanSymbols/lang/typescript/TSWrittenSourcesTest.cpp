@@ -518,8 +518,19 @@ exports.req = require('./parse');
 module.exports.expr = function () {};
 )"},
         {"lib/index.js", "var parse = require('./parse');\nmodule.exports = {\n    parse: parse\n};\n"},
+        // Keys whose values are a literal's constant or a class are still the keys.
+        {"lib/conf.js", R"(const config = { port: 1 }
+class Store { get () {} }
+module.exports = {
+  config: config,
+  Store: Store,
+  name: 'x'
+}
+)"},
         {"package.json", R"({ "name": "q", "main": "lib/index.js" })"},
-        {"src/Other.ts", "export class Other { parse() {} local() {} short() {} inline() {} value = 1; req() {} }\n"},
+        {"src/Other.ts",
+         "export class Other { parse() {} local() {} short() {} inline() {} value = 1; req() {} config = 2; port = 3; "
+         "}\n"},
         {"test/use.js", R"(var h = require('../lib/helpers');
 var n = require('../lib/named');
 var q = require('../');
@@ -539,6 +550,9 @@ n.fn(1);
 q.parse.bind(null);
 q.parse('a');
 var p = q.parse;
+const conf = require('../lib/conf');
+conf.config.port;
+new conf.Store();
 )"},
     };
     // The package's main is read from its folder.
@@ -566,6 +580,72 @@ var p = q.parse;
         {"test/use.js", "q.pa|rse.bind", Rows{{"lib/index.js", 3, "parse"}}},
         {"test/use.js", "q.pa|rse('a')", parsed},
         {"test/use.js", "var p = q.pa|rse;", Rows{{"lib/index.js", 3, "parse"}}},
+        {"test/use.js", "conf.con|fig.port", Rows{{"lib/conf.js", 4, "config"}}},
+        {"test/use.js", "conf.config.po|rt", Rows{{"lib/conf.js", 1, "port"}}},
+        {"test/use.js", "new conf.St|ore()", Rows{{"lib/conf.js", 5, "Store"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A function a module exports whole has the members its file assigns to it
+// (`f.levels = ...`), each at its assignment, whatever value it assigns. Once
+// the module also assigns members of `module.exports` itself, the language
+// merges the two, and a call of the function through its require binding is
+// shown at the first member assigned to the function.
+TEST_F(TSWrittenSourcesTest, AnExportedFunctionsAssignedMembersAreItsOwn) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"both.js", R"('use strict'
+module.exports = pino
+
+const serializers = { err () {} }
+
+function pino (opts) {
+  return opts
+}
+
+pino.levels = { values: {} }
+pino.stdSerializers = serializers
+pino.version = '1'
+
+module.exports.default = pino
+module.exports.pino = pino
+)"},
+        {"expando.js", R"(const stdSerializers = { err () {} }
+function plain (opts) {
+  return opts
+}
+plain.levels = { values: {} }
+plain.stdSerializers = stdSerializers
+module.exports = plain
+)"},
+        {"named.js", "module.exports = bare\nfunction bare (opts) {\n  return opts\n}\nmodule.exports.bare = bare\n"},
+        {"src/Other.ts", "export class Other { stdSerializers = 1; levels = 2; version = 3; err() {} }\n"},
+        {"test/use.js", R"(const pino = require('../both')
+const plain = require('../expando')
+const bare = require('../named')
+pino({})
+pino.stdSerializers.err()
+pino.levels.values
+pino.version
+plain({})
+plain.stdSerializers.err()
+plain.levels
+bare({})
+bare.bare({})
+)"},
+    });
+    const auto both = [](std::int64_t line, const char* name) { return Rows{{"both.js", line, name}}; };
+    const auto expando = [](std::int64_t line, const char* name) { return Rows{{"expando.js", line, name}}; };
+    const std::vector<SiteCase> cases = {
+        {"test/use.js", "pi|no({})", both(10, "(default)")},
+        {"test/use.js", "pino.stdSer|ializers.err()", both(11, "stdSerializers")},
+        {"test/use.js", "pino.lev|els.values", both(10, "levels")},
+        {"test/use.js", "pino.vers|ion", both(12, "version")},
+        {"test/use.js", "pla|in({})", expando(2, "plain")},
+        {"test/use.js", "plain.stdSer|ializers.err()", expando(6, "stdSerializers")},
+        {"test/use.js", "plain.lev|els", expando(5, "levels")},
+        {"test/use.js", "\nba|re({})", Rows{{"named.js", 2, "bare"}}},
+        {"test/use.js", "bare.ba|re({})", Rows{{"named.js", 2, "bare"}}},
     };
     testing::expectSites(project, cases);
 }
