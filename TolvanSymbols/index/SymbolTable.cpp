@@ -655,8 +655,9 @@ std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::str
 std::vector<std::string> SymbolTable::pathsMatching(const TypeRef& ref) const {
     std::vector<std::string> found;
     if (!ref.module) return found;
+    const DefinitionEngine::ModuleMatcher matches(ref);
     for (const auto& [path, file] : files)
-        if (DefinitionEngine::matchesModule(ref, DefinitionEngine::fileStem(path))) found.push_back(path);
+        if (matches(DefinitionEngine::fileStem(path))) found.push_back(path);
     std::sort(found.begin(), found.end());
     return found;
 }

@@ -139,24 +139,65 @@ bool isDeclarationFile(std::string_view path) {
 
 }  // namespace
 
-bool matchesModule(const TypeRef& ref, std::string_view module) {
-    if (!ref.module) return false;
-    const std::string lower = lowercased(module);
-    const std::string wanted = lowercased(*ref.module);
-    for (std::string_view form : kIndexForms)
-        if (lower == wanted + std::string(form)) return true;
-    if (ref.exact) return false;
-    if (wanted.empty()) return true;
-    for (std::string_view form : kIndexForms)
-        if (endsWith(lower, "/" + wanted + std::string(form))) return true;
-    return false;
+bool matchesModule(const TypeRef& ref, std::string_view module) { return ModuleMatcher(ref)(module); }
+
+ModuleMatcher::ModuleMatcher(const TypeRef& ref)
+    : known_(ref.module.has_value()), exact_(ref.exact), wanted_(ref.module ? lowercased(*ref.module) : "") {}
+
+namespace {
+
+bool asciiOnly(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether ASCII `text` lower-cased equals `lower` (already lower-cased).
+bool equalsLowered(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != lower[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ModuleMatcher::operator()(std::string_view module) const {
+    if (!known_) return false;
+    if (!asciiOnly(module)) {
+        // Lower-casing may change the length: compared as the whole lower-cased text.
+        const std::string lower = lowercased(module);
+        for (std::string_view form : kIndexForms)
+            if (lower == wanted_ + std::string(form)) return true;
+        if (exact_) return false;
+        if (wanted_.empty()) return true;
+        for (std::string_view form : kIndexForms)
+            if (endsWith(lower, "/" + wanted_ + std::string(form))) return true;
+        return false;
+    }
+    // ASCII: the module as `wanted` then one of the index forms, whole or
+    // after a "/".
+    for (std::string_view form : kIndexForms) {
+        if (module.size() < wanted_.size() + form.size()) continue;
+        const std::string_view tail = module.substr(module.size() - form.size());
+        if (!equalsLowered(tail, form)) continue;
+        const std::string_view head = module.substr(0, module.size() - form.size());
+        if (head.size() == wanted_.size() && equalsLowered(head, wanted_)) return true;
+        if (exact_) continue;
+        if (head.size() > wanted_.size() && head[head.size() - wanted_.size() - 1] == '/' &&
+            equalsLowered(head.substr(head.size() - wanted_.size()), wanted_))
+            return true;
+    }
+    return !exact_ && wanted_.empty();
 }
 
 std::vector<DeclaredType> declarations(const TypeRef& ref, const SymbolWorld& world) {
-    const std::vector<DeclaredType> candidates = world.types(ref.name);
+    std::vector<DeclaredType> candidates = world.types(ref.name);
     std::vector<DeclaredType> kept;
-    for (const DeclaredType& d : candidates)
-        if (sameName(ref, d) && (!ref.module || matchesModule(ref, d.facts.module))) kept.push_back(d);
+    const ModuleMatcher inModule(ref);
+    // Moved: the candidates are read again below only when none is kept.
+    for (DeclaredType& d : candidates)
+        if (sameName(ref, d) && (!ref.module || inModule(d.facts.module))) kept.push_back(std::move(d));
 
     if (kept.empty() && ref.within) {
         if (!ref.module) return {};

@@ -38,6 +38,20 @@ std::vector<MemberHit> members(std::string_view name, const std::vector<TypeRef>
 // designates the module of `ref`, itself or as its index, __init__ or mod file.
 bool matchesModule(const TypeRef& ref, std::string_view module);
 
+// matchesModule for one reference against many modules (every file of a
+// root): the reference is read once, and a module of ASCII text is compared
+// without a lower-cased copy of its own.
+class ModuleMatcher {
+public:
+    explicit ModuleMatcher(const TypeRef& ref);
+    bool operator()(std::string_view module) const;
+
+private:
+    bool known_ = false;
+    bool exact_ = false;
+    std::string wanted_;  // lower-cased
+};
+
 // A file's path as a module: without its extension (".d.ts" whole).
 std::string_view fileStem(std::string_view path);
 

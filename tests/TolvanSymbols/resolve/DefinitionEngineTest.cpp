@@ -181,6 +181,21 @@ TEST(DefinitionEngine, ModulePathMatch) {
         {"", false, "anything/at/all", true},          {"", true, "anything", false},
         {"", true, "", true},
         // clang-format on
+        // Case on either side and in the index forms; a tail that is only
+        // part of the last name; names that are not ASCII.
+        {"pkg/util", true, "Pkg/Util/INDEX", true},
+        {"pkg/util", false, "a/b/PKG/UTIL/Mod", true},
+        {"pkg/util", false, "util", false},
+        {"pkg/util", false, "/pkg/util", true},
+        {"pkg/util", false, "apkg/util/index", false},
+        {"pkg/util/", true, "pkg/util/", true},
+        {"pkg/util", true, "pkg/util/index/mod", false},
+        {"Über/Straße", true, "über/straße", true},
+        {"über/straße", false, "src/ÜBER/STRASSE", false},
+        {"über/Straße", false, "src/ÜBER/Straße/index", true},
+        {"über", false, "uber", false},
+        {"uber", false, "src/über", false},
+        {"ünï", true, "ÜNÏ/__INIT__", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.module) + " ~ " + c.candidate);
