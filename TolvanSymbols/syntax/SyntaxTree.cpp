@@ -206,44 +206,67 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
     if (text.empty() || text.size() > kMaxBytes || isMostlyLongLines(text)) return nullptr;
     const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(pack);
     if (!compiled) return nullptr;
-    // The ranges between those left out, with their rows and byte columns.
+    // The parser reads the text with each range left out cut to one blank
+    // (a line feed where the range starts with one); the tree is then moved
+    // into the whole text's places by telling it the rest of each range was
+    // put back after that blank, so every node keeps its offset and line in
+    // the whole text. The blank keeps what the range holds out of the tokens
+    // around it: it lies in the space before the next token (a body's "}")
+    // or inside a comment left open around it. The parser reads the same
+    // tokens as it would skipping the ranges in place, but faster: it
+    // neither walks the list of ranges at each token nor reads each byte.
     const std::vector<std::int64_t> starts = lineStartsOf(text);
     const auto pointAt = [&](std::size_t byte) {
         const auto it = std::upper_bound(starts.begin(), starts.end(), static_cast<std::int64_t>(byte));
         const auto row = static_cast<std::uint32_t>(it - starts.begin() - 1);
         return TSPoint{row, static_cast<std::uint32_t>(byte - static_cast<std::size_t>(starts[row]))};
     };
-    std::vector<TSRange> included;
+    // Read as the whole text is: C++'s annotation macros as blanks.
+    const std::string annotated = pack.id == "cpp" ? CppHeaders::withoutAnnotations(text) : std::string();
+    const std::string& read = pack.id == "cpp" ? annotated : text;
+    std::string cut;
+    cut.reserve(read.size());
     std::size_t from = 0;
     for (const auto& [begin, end] : left) {
         if (begin < from || end < begin || end > text.size()) return nullptr;
-        if (begin > from)
-            included.push_back(
-                {pointAt(from), pointAt(begin), static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(begin)});
+        if (begin == end) continue;
+        cut.append(read, from, begin - from);
+        cut.push_back(read[begin] == '\n' ? '\n' : ' ');
         from = end;
     }
-    included.push_back({pointAt(from), pointAt(text.size()), static_cast<std::uint32_t>(from),
-                        static_cast<std::uint32_t>(text.size())});
+    cut.append(read, from, std::string::npos);
+    const auto edit = [&](TSTree* tree, std::size_t at, std::size_t oldEnd, std::size_t newEnd) {
+        const TSInputEdit e{static_cast<std::uint32_t>(at),
+                            static_cast<std::uint32_t>(oldEnd),
+                            static_cast<std::uint32_t>(newEnd),
+                            pointAt(at),
+                            pointAt(oldEnd),
+                            pointAt(newEnd)};
+        ts_tree_edit(tree, &e);
+    };
+    // A previous tree is in the whole text's places: a copy of it (other
+    // questions may read the original), told each range left out now was
+    // cut (the last first, so the places before it stay the whole text's),
+    // gives the parser what it holds of the rest.
+    TSTree* old = previous != nullptr && previous->compiled_ == compiled && previous->bytes_ == text
+                      ? ts_tree_copy(previous->tree_)
+                      : nullptr;
+    if (old != nullptr)
+        for (auto it = left.rbegin(); it != left.rend(); ++it)
+            if (it->first != it->second) edit(old, it->first, it->second, it->first + 1);
     TSParser* parser = compiled->grammar()->lend();
-    if (parser == nullptr) return nullptr;
-    std::shared_ptr<SyntaxTree> tree;
-    if (ts_parser_set_included_ranges(parser, included.data(), static_cast<std::uint32_t>(included.size()))) {
-        // A copy of the previous tree, as the parser reads it while other
-        // questions may read the original.
-        TSTree* old = previous != nullptr && previous->compiled_ == compiled && previous->bytes_ == text
-                          ? ts_tree_copy(previous->tree_)
-                          : nullptr;
-        // Read as the whole text is: C++'s annotation macros as blanks.
-        const std::string input = pack.id == "cpp" ? CppHeaders::withoutAnnotations(text) : std::string();
-        const std::string& read = pack.id == "cpp" ? input : text;
-        TSTree* parsed = ts_parser_parse_string(parser, old, read.data(), static_cast<std::uint32_t>(read.size()));
+    if (parser == nullptr) {
         if (old != nullptr) ts_tree_delete(old);
-        if (parsed != nullptr) tree = std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), compiled, parsed));
+        return nullptr;
     }
-    // The parser goes back to the grammar reading whole texts.
-    ts_parser_set_included_ranges(parser, nullptr, 0);
+    TSTree* parsed = ts_parser_parse_string(parser, old, cut.data(), static_cast<std::uint32_t>(cut.size()));
+    if (old != nullptr) ts_tree_delete(old);
     compiled->grammar()->giveBack(parser);
-    return tree;
+    if (parsed == nullptr) return nullptr;
+    // Each range put back in order: the places before it are the whole text's.
+    for (const auto& [begin, end] : left)
+        if (end - begin > 1) edit(parsed, begin + 1, begin + 1, end);
+    return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), compiled, parsed));
 }
 
 std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string_view path, std::string text) {

@@ -47,8 +47,10 @@ struct TSFocusRegion {
 // module-level class, interface, enum and function bodies, and of the
 // function, method and block bodies met anywhere (a callback's, a method's,
 // an if's); none when a string, comment, template or bracket is left open or
-// a closing bracket does not match.
-std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text) {
+// a closing bracket does not match. The block comments met in the code are
+// added to `comments`, in order.
+std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
+                                                        std::vector<std::pair<std::size_t, std::size_t>>& comments) {
     std::vector<TSFocusRegion> regions;
     struct Open {
         char bracket;  // '(', '[', '{', or 'T' for a template's ${
@@ -91,7 +93,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text) {
     };
 
     for (std::size_t i = 0; i < n;) {
-        const std::optional<std::size_t> code = pastFocusBlanks(text, i);
+        const std::optional<std::size_t> code = pastFocusBlanks(text, i, &comments);
         if (!code) return std::nullopt;
         if (*code != i) {
             i = *code;
@@ -184,7 +186,8 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text) {
 
 std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset) {
     if (text.size() < kMinFileBytes) return std::nullopt;
-    auto bodies = tsFocusBodies(text);
+    std::vector<std::pair<std::size_t, std::size_t>> comments;
+    auto bodies = tsFocusBodies(text, comments);
     if (!bodies) return std::nullopt;
     std::sort(bodies->begin(), bodies->end(),
               [](const TSFocusRegion& a, const TSFocusRegion& b) { return a.open < b.open; });
@@ -199,6 +202,10 @@ std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset) {
         focus.blanked.emplace_back(r.open + 1, r.close);
         outUntil = r.close;
     }
+    // Generated code is mostly its doc comments; the kept ones' insides go
+    // too, though the resolver reads their tags: the tree holds each as the
+    // same comment node, whose text is read from the whole text.
+    focus.blanked = mergedFocusRanges(focus.blanked, focusCommentInsides(text, comments, offset, kMinBodyBytes));
     if (focus.blanked.empty()) return std::nullopt;
     return focus;
 }

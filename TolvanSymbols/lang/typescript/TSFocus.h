@@ -4,7 +4,10 @@
 // hold the question's offset are left out of the parse (the parser skips
 // them; every node keeps its offset and line in the whole text), which
 // leaves the parser the imports, the declarations' heads and the one body
-// the question is in. What the
+// the question is in. So are the insides of the block comments that start a
+// line, but for their "/*" and "*/": each still stands in the tree as the
+// comment it is, and its text, read from the whole text, keeps the doc tags
+// the resolver reads. What the
 // resolver reads at a question (the file's names, the scopes around the
 // offset, the module-level declarations) is all there; the members of other
 // bodies come from the index's facts, not from this tree.
@@ -25,10 +28,11 @@ struct LanguagePack;
 struct TSFocus {
     // Files smaller than this are parsed whole: they parse quickly anyway.
     static constexpr std::size_t kMinFileBytes = 16 * 1024;
-    // Bodies smaller than this are kept: blanking them saves little.
+    // Bodies and comments smaller than this are kept: blanking them saves little.
     static constexpr std::size_t kMinBodyBytes = 32;
 
-    // The insides left out, [begin, end) byte ranges: between a body's braces.
+    // The insides left out, [begin, end) byte ranges, in order: between a
+    // body's braces or a comment's "/*" and "*/".
     std::vector<std::pair<std::size_t, std::size_t>> blanked;
 
     // None when the file is small, no body is worth blanking, or the text

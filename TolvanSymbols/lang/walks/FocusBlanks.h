@@ -18,8 +18,11 @@ namespace tolvan {
 struct LanguagePack;
 
 // Where the code after the blanks and comments at `i` starts (`i` when none
-// stand there); none when a block comment is not closed.
-inline std::optional<std::size_t> pastFocusBlanks(std::string_view text, std::size_t i) {
+// stand there); none when a block comment is not closed. With `blockComments`,
+// each block comment passed is added to it, [begin, end) from its "/*" to
+// past its "*/".
+inline std::optional<std::size_t> pastFocusBlanks(
+    std::string_view text, std::size_t i, std::vector<std::pair<std::size_t, std::size_t>>* blockComments = nullptr) {
     const std::size_t n = text.size();
     while (i < n) {
         const char c = text[i];
@@ -31,6 +34,7 @@ inline std::optional<std::size_t> pastFocusBlanks(std::string_view text, std::si
         } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
             const std::size_t end = text.find("*/", i + 2);
             if (end == std::string_view::npos) return std::nullopt;
+            if (blockComments) blockComments->emplace_back(i, end + 2);
             i = end + 2;
         } else {
             break;
@@ -39,9 +43,28 @@ inline std::optional<std::size_t> pastFocusBlanks(std::string_view text, std::si
     return i;
 }
 
+// The insides of the block comments in `comments` (as `pastFocusBlanks`
+// records them) that a focused parse may leave out: those of at least
+// `minBytes` that start a line of their own and do not hold `offset`. Only
+// "/*" and "*/" are parsed, which the lexer reads as one comment spanning
+// the whole, so the tree holds the same comment node, and its text (read
+// from the whole text) keeps every tag a resolver reads. A comment after
+// code on its line is kept: its line feeds may end that statement.
+std::vector<std::pair<std::size_t, std::size_t>> focusCommentInsides(
+    std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& comments, std::size_t offset,
+    std::size_t minBytes);
+
+// `a` and `b` (each in order, not overlapping) as one list in order, with the
+// ranges of `b` that overlap one of `a` left out.
+std::vector<std::pair<std::size_t, std::size_t>> mergedFocusRanges(
+    const std::vector<std::pair<std::size_t, std::size_t>>& a,
+    const std::vector<std::pair<std::size_t, std::size_t>>& b);
+
 // Whether every range left out of the parse of `tree` stands, braces and
-// all, as a node of a type `isBody` takes that no error node holds; else the
-// scan misread the braces and the whole text must be parsed.
+// all, as a node of a type `isBody` takes that no error node holds, and
+// every inside of a block comment (between "/*" and "*/") as one comment
+// node from "/*" to "*/"; else the scan misread the text and the whole text
+// must be parsed.
 bool blankedStandAsBodies(const SyntaxTree& tree, const std::vector<std::pair<std::size_t, std::size_t>>& blanked,
                           bool (*isBody)(std::string_view type));
 

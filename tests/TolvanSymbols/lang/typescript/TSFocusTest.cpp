@@ -70,8 +70,60 @@ std::size_t offsetIn(const std::string& text, std::string snippet) {
 
 class TSFocusTest : public ::testing::Test {
 protected:
-    testing::RegisteredGrammars grammars{"typescript"};
+    testing::RegisteredGrammars grammars{"typescript", "javascript"};
 };
+
+// A JavaScript file typed in its doc comments: an import type's typedef at
+// the top, a function's @return, a function's @param and a variable's @type,
+// each in a comment away from the questions, then enough documented filler
+// to make the file large.
+std::string docTypedSource() {
+    std::string text =
+        "/**\n"
+        " * @typedef { import('./option.js').Option } Option\n"
+        " */\n"
+        "\n"
+        "/**\n"
+        " * Makes the option every command starts from, read from the settings.\n"
+        " * @return {Option}\n"
+        " */\n"
+        "function makeOption() {\n"
+        "  return load();\n"
+        "}\n"
+        "\n"
+        "/**\n"
+        " * Shows one option, with its flags and its long name, on the screen.\n"
+        " * @param {Option} option the option shown\n"
+        " */\n"
+        "function show(option) {\n"
+        "  return option.flags;\n"
+        "}\n"
+        "\n"
+        "/** @type {Option} the option kept for the whole program to read */\n"
+        "const kept = load();\n";
+    for (int i = 0; i < 200; ++i)
+        text += "/**\n * Filler " + std::to_string(i) +
+                " doubles a number the long way, as its doc says.\n * @param {number} y\n */\n"
+                "function filler" +
+                std::to_string(i) + "(y) { const z = y * 2; return z + 1; }\n";
+    text +=
+        "function far() {\n"
+        "  const made = makeOption();\n"
+        "  made.long;\n"
+        "  kept.flags;\n"
+        "  return makeOption().long;\n"
+        "}\n";
+    return text;
+}
+
+const char* const kOptionSource =
+    "class Option {\n"
+    "  constructor(flags) {\n"
+    "    this.flags = flags;\n"
+    "    this.long = flags;\n"
+    "  }\n"
+    "}\n"
+    "exports.Option = Option;\n";
 
 TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
     const std::string text = focusSource();
@@ -99,6 +151,72 @@ TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
                 got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
         EXPECT_EQ(got, whole);
     }
+}
+
+// The doc comments' insides are left out of the parse, yet every answer
+// that reads a tag in one (through the comment node's text) is the whole
+// file's: left out so that their text is lost, these answer nothing.
+TEST_F(TSFocusTest, AnswersFromDocCommentsLeftOutAsTheWholeFileDoes) {
+    const std::string text = docTypedSource();
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const testing::ScriptProject project("javascript", {{"lib/big.js", text}, {"lib/option.js", kOptionSource}});
+    const struct {
+        const char* site;
+        const char* expected;
+    } cases[] = {
+        {"return option.|flags;", "lib/option.js:3"},       // @param, typed by the typedef
+        {"made.|long;", "lib/option.js:4"},                 // @return of a function far above
+        {"kept.|flags;", "lib/option.js:3"},                // @type of a variable far above
+        {"return makeOption().|long;", "lib/option.js:4"},  // @return through the call
+    };
+    const std::size_t typedefInside = text.find("@typedef");
+    const std::size_t returnInside = text.find("@return {Option}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::size_t offset = offsetIn(text, c.site);
+        EXPECT_EQ(project.definitions("lib/big.js", c.site), c.expected);
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
+        ASSERT_TRUE(focused);
+        // The comments the answers read are among those left out.
+        for (const std::size_t inside : {typedefInside, returnInside})
+            EXPECT_TRUE(std::any_of(blanked.begin(), blanked.end(),
+                                    [&](const auto& r) { return inside >= r.first && inside < r.second; }));
+        std::string got;
+        if (const auto r = project.pack().references->resolve(*focused, offset, "lib/big.js", project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// Which comments lose their insides: those that start a line, are long
+// enough to matter and do not hold the question; their "/*" and "*/" stay.
+TEST_F(TSFocusTest, LeavesOutTheInsidesOfTheCommentsThatStartALine) {
+    const std::string longWords = "these words make the comment long enough to leave out";
+    const std::string text = docTypedSource() + "/* after the filler, " + longWords +
+                             " */\nconst after = 1; /* after code, " + longWords + " */\n" + "  /* indented, " +
+                             longWords + " */\n/* short */\n";
+    const auto inside = [&](const std::string& opening) {
+        const std::size_t begin = text.find(opening);
+        return std::make_pair(begin + 2, text.find("*/", begin));
+    };
+    const auto focus = TSFocus::of(text, offsetIn(text, "made.|long"));
+    ASSERT_TRUE(focus);
+    const auto has = [&](std::pair<std::size_t, std::size_t> r) {
+        return std::find(focus->blanked.begin(), focus->blanked.end(), r) != focus->blanked.end();
+    };
+    EXPECT_TRUE(has(inside("/* after the filler")));
+    EXPECT_TRUE(has(inside("/* indented")));
+    EXPECT_TRUE(has(inside("/**\n * @typedef")));
+    EXPECT_FALSE(has(inside("/* after code")));
+    EXPECT_FALSE(has(inside("/* short */")));
+    EXPECT_TRUE(std::is_sorted(focus->blanked.begin(), focus->blanked.end()));
+    // A question in a comment keeps that comment whole.
+    const std::size_t inTypedef = offsetIn(text, "import('./option.js').|Option }");
+    const auto atTypedef = TSFocus::of(text, inTypedef);
+    ASSERT_TRUE(atTypedef);
+    for (const auto& [begin, end] : atTypedef->blanked) EXPECT_FALSE(inTypedef >= begin && inTypedef < end);
 }
 
 // The braces after "extends" in a conditional type hold a type literal,
@@ -204,6 +322,14 @@ TEST_F(TSFocusTest, ARangeThatIsNoBodyDoesNotHold) {
     const auto tree = SyntaxTree::parse(text, pack, focus.blanked);
     ASSERT_TRUE(tree);
     EXPECT_FALSE(focus.holds(*tree));
+
+    // Nor is a range between "/*" and "*/" that is no comment: here a string's.
+    const std::string quoted = text + "export const s = \"/* a string that only looks like a comment */\";\n";
+    const std::size_t quote = quoted.find("\"/* a string") + 3;
+    focus.blanked = {{quote, quoted.find(" */\";") + 1}};
+    const auto inString = SyntaxTree::parse(quoted, pack, focus.blanked);
+    ASSERT_TRUE(inString);
+    EXPECT_FALSE(focus.holds(*inString));
 
     const std::size_t runOpen = text.find("run(x: number): number {") + 23;
     focus.blanked = {{runOpen + 1, text.find("  }\n", runOpen) + 2}};
