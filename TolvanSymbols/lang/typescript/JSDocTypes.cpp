@@ -6,7 +6,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/lang/typescript/TSTyper.h"
 
 namespace tolvan::JSDocTypes {
 namespace {
@@ -359,6 +361,51 @@ std::optional<std::string> declaredTypeText(const SyntaxNode& name) {
         if (!comment) return std::nullopt;
         return tagType(comment->text(), "type");
     }
+    return std::nullopt;
+}
+
+namespace {
+
+// The `@type` text the class around `object` gives `this.<property>`
+// where it assigns it.
+std::optional<std::string> jsdocFieldType(const SyntaxNode& object, std::string_view property) {
+    std::optional<SyntaxNode> body = object.parent();
+    while (body && body->type() != "class_body") body = body->parent();
+    if (!body) return std::nullopt;
+    const std::string target = "this." + std::string(property);
+    std::vector<SyntaxNode> stack{*body};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.type() == "assignment_expression")
+            if (const auto left = n.child("left"); left && left->text() == target)
+                if (const auto comment = docComment(*left))
+                    if (auto type = tagType(comment->text(), "type")) return type;
+        n.pushNamedChildren(stack);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> arrayCallbackElementText(const SyntaxNode& name) {
+    const auto object = TSInlineTypes::arrayCallbackReceiver(name);
+    if (!object) return std::nullopt;
+    std::optional<std::string> text;
+    if (object->type() == "member_expression") {
+        const auto self = object->child("object");
+        const auto property = object->child("property");
+        if (self && self->type() == "this" && property) text = jsdocFieldType(*self, property->text());
+    } else if (object->type() == "identifier") {
+        if (const auto declared = TSTyper::declarations(object->text(), object->startByte(), *object);
+            declared && !declared->empty() && declared->front().name)
+            text = declaredTypeText(*declared->front().name);
+    }
+    if (!text) return std::nullopt;
+    std::string_view type = jsdocTrim(*text);
+    if (type.ends_with("[]")) return std::string(jsdocTrim(type.substr(0, type.size() - 2)));
+    if (type.starts_with("Array<") && type.ends_with(">"))
+        return std::string(jsdocTrim(type.substr(6, type.size() - 7)));
     return std::nullopt;
 }
 

@@ -57,6 +57,12 @@ std::vector<Named> namedTypes(std::string_view type);
 // name).
 std::optional<std::string> declaredTypeText(const SyntaxNode& name);
 
+// The element type text of the array a callback's first parameter, bound
+// at `name`, walks (`this.options.find((option) => ...)`), where the doc
+// comment of the array's variable or of the `this.options = ...` its class
+// assigns types it as an array (`T[]`, `Array<T>`).
+std::optional<std::string> arrayCallbackElementText(const SyntaxNode& name);
+
 // The type text a function's doc comment gives its result.
 std::optional<std::string> returnTypeText(const SyntaxNode& function);
 

@@ -132,17 +132,54 @@ std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type) {
     return firstNamed(t);
 }
 
-std::optional<SyntaxNode> arrayCallbackElement(const SyntaxNode& name, int depth) {
+namespace {
+
+// The first named child of `node` that is no comment.
+std::optional<SyntaxNode> firstUncommented(const SyntaxNode& node) {
+    for (const SyntaxNode& c : node.namedChildren())
+        if (c.type() != "comment") return c;
+    return std::nullopt;
+}
+
+// The call whose first argument is a function whose first parameter is
+// `name` written as a plain name in its list, as JavaScript writes them
+// (`items.find((item) => ...)`); none for other shapes.
+std::optional<SyntaxNode> plainFirstParameterCall(const SyntaxNode& name) {
+    const auto list = name.parent();
+    if (!list || list->type() != "formal_parameters" || firstUncommented(*list) != name) return std::nullopt;
+    const auto function = list->parent();
+    if (!function || (function->type() != "arrow_function" && function->type() != "function_expression"))
+        return std::nullopt;
+    const auto arguments = function->parent();
+    if (!arguments || arguments->type() != "arguments" || firstUncommented(*arguments) != *function)
+        return std::nullopt;
+    return arguments->parent();
+}
+
+}  // namespace
+
+std::optional<SyntaxNode> arrayCallbackReceiver(const SyntaxNode& name) {
     // The element the callbacks of an array's own methods take first.
     static const std::set<std::string, std::less<>> kElementMethods = {
         "every", "filter", "find", "findIndex", "findLast", "findLastIndex", "flatMap", "forEach", "map", "some"};
-    const auto site = TSCallbackTypes::siteOf(name);
-    if (!site || site->argument != 0 || site->parameter != 0 || site->call.type() != "call_expression")
-        return std::nullopt;
-    const auto function = site->call.child("function");
+    std::optional<SyntaxNode> call;
+    if (const auto site = TSCallbackTypes::siteOf(name)) {
+        if (site->argument != 0 || site->parameter != 0) return std::nullopt;
+        call = site->call;
+    } else {
+        call = plainFirstParameterCall(name);
+    }
+    if (!call || call->type() != "call_expression") return std::nullopt;
+    const auto function = call->child("function");
     const auto object = function && function->type() == "member_expression" ? function->child("object") : std::nullopt;
     const auto property = function ? function->child("property") : std::nullopt;
     if (!object || !property || !kElementMethods.contains(property->text())) return std::nullopt;
+    return object;
+}
+
+std::optional<SyntaxNode> arrayCallbackElement(const SyntaxNode& name, int depth) {
+    const auto object = arrayCallbackReceiver(name);
+    if (!object) return std::nullopt;
     return elementType(writtenType(*object, depth + 1));
 }
 

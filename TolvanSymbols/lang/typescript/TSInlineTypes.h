@@ -48,6 +48,8 @@ std::optional<std::pair<SyntaxNode, std::string>> destructuredFrom(const SyntaxN
 // For the first parameter, bound at `name`, of a callback passed to an
 // array's own method (`items.map((item) => ...)`): the array's element type.
 std::optional<SyntaxNode> arrayCallbackElement(const SyntaxNode& name, int depth);
+// The array whose own method that callback is given to (`items` there).
+std::optional<SyntaxNode> arrayCallbackReceiver(const SyntaxNode& name);
 // What an array type holds (`T[]`, `readonly T[]`, `Array<T>`); none for
 // other types.
 std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type);

@@ -148,6 +148,14 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
         return memberTypes(from->second, types(from->first, depth + 1));
     }
     if (const auto element = TSInlineTypes::arrayCallbackElement(name, depth)) return names_.typeNames(element);
+    // In JavaScript the array's doc comment says what it holds.
+    if (names_.twin == ".js")
+        if (const auto element = JSDocTypes::arrayCallbackElementText(name)) {
+            std::vector<TypeRef> out;
+            for (const JSDocTypes::Named& n : JSDocTypes::namedTypes(*element))
+                out.push_back(n.specifier ? names_.reference(n.name, *n.specifier) : resolveTypeName(n.name));
+            if (!out.empty()) return out;
+        }
     const auto site = TSCallbackTypes::siteOf(name);
     if (!site) return TSContextTypes::parameterTypes(name, names_, *this, depth);
     // The callee's declaration records what it passes to the callback.

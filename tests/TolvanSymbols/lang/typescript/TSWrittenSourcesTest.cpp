@@ -650,5 +650,70 @@ bare.bare({})
     testing::expectSites(project, cases);
 }
 
+// A callback given to an array's own method takes the element type the
+// array's doc comment gives it (`T[]` or `Array<T>`, on a variable or on the
+// `this.x = ...` of its class), as the file's own bindings name it: a class
+// required from a module beside it, not a same-named declaration of the
+// package's declaration file.
+TEST_F(TSWrittenSourcesTest, AnArraysCallbackTakesTheElementItsDocCommentGives) {
+    testing::TempDir root;
+    const testing::SourceProject::Files files = {
+        {"package.json", R"({ "name": "cmd", "main": "./index.js", "types": "typings/index.d.ts" })"},
+        {"index.js", "const { Command } = require('./lib/command.js');\nexports.Command = Command;\n"},
+        {"lib/option.js", R"(class Option {
+  constructor(flags) {
+    this.negate = false;
+    this.flags = flags;
+  }
+  name() { return this.flags; }
+}
+exports.Option = Option;
+)"},
+        {"lib/command.js", R"(const { Option } = require('./option.js');
+
+class Command {
+  constructor() {
+    /** @type {Option[]} */
+    this.options = [];
+    /** @type {Array<Option>} */
+    this.spare = [];
+  }
+
+  find() {
+    const found = this.options.find((target) => target.negate);
+    this.spare.forEach((each) => each.name());
+    return found;
+  }
+}
+
+/** @type {Option[]} */
+const all = [];
+all.filter((one) => one.negate);
+exports.Command = Command;
+)"},
+        {"typings/index.d.ts", R"(export class Option {
+  negate: boolean;
+  flags: string;
+  name(): string;
+}
+export class Command {
+  options: readonly Option[];
+  first: Option;
+}
+)"},
+    };
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"lib/command.js", "(target) => target.neg|ate", Rows{{"lib/option.js", 3, "negate"}}},
+        {"lib/command.js", "(each) => each.na|me()", Rows{{"lib/option.js", 6, "name"}}},
+        {"lib/command.js", "(one) => one.neg|ate", Rows{{"lib/option.js", 3, "negate"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
