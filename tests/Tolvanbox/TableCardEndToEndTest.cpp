@@ -2,7 +2,9 @@
 // window opens a table card on a real table, the card browses it, a cell is
 // edited through the grid, Save previews the write, Apply commits it, and
 // the row on the database holds the new value. Once on a SQLite file, once
-// on the test PostgreSQL server on loopback.
+// on the test PostgreSQL server on loopback. Deleting the open workspace
+// while the card holds a staged edit asks about the edit first, and a
+// cancelled question leaves no new workspace behind.
 
 #include <algorithm>
 #include <filesystem>
@@ -10,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -25,7 +30,9 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/sidebar/SavedWorkspacesSection.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -38,9 +45,11 @@
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/sidebar/SavedWorkspacesSectionView.h"
 #include "TolvanUI/views/table/TableCardRows.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/BoxConnections.h"
@@ -98,10 +107,10 @@ struct TableCardRun {
         ASSERT_FALSE(failure) << failure->message;
     }
 
-    // Opens `name`, edits row 1's "name" cell to `value` through the grid,
-    // previews and applies; the screenshots show the staged grid and the
-    // preview when `shots` is set.
-    void editThroughTheCard(const std::string& connection, const std::string& name, const QString& value, bool shots) {
+    // Opens `name` and edits row 1's "name" cell to `value` through the
+    // grid, which holds the edit staged.
+    void stageAnEdit(const std::string& connection, const std::string& name, const QString& value,
+                     TableCardModel*& shownModel, TableCardView*& shownView) {
         const DBSchema schema = client->schema(connection, true);
         const auto table =
             std::find_if(schema.tables.begin(), schema.tables.end(), [&](const DBTable& t) { return t.name == name; });
@@ -129,6 +138,17 @@ struct TableCardRun {
         QTest::keyClick(line, Qt::Key_Return);
         ASSERT_EQ(model.editor().changeCount(), 1);
         EXPECT_TRUE(view->editBar()->isVisible());
+        shownModel = &model;
+        shownView = view;
+    }
+
+    // Stages the edit, then previews and applies it; the screenshots show
+    // the staged grid and the preview when `shots` is set.
+    void editThroughTheCard(const std::string& connection, const std::string& name, const QString& value, bool shots) {
+        TableCardModel* shownModel = nullptr;
+        TableCardView* view = nullptr;
+        ASSERT_NO_FATAL_FAILURE(stageAnEdit(connection, name, value, shownModel, view));
+        TableCardModel& model = *shownModel;
         if (shots)
             testing::saveShellScreenshots(*view, QStringLiteral("table"), QStringLiteral("staged"),
                                           [] { QCoreApplication::processEvents(); });
@@ -199,6 +219,104 @@ TEST(TableCardEndToEnd, EditsPreviewsAndAppliesOnPostgreSQL) {
     run.client->saveConnection(preview);
     run.session->model().projectList().setAllConnections(run.client->connections());
     run.editThroughTheCard("pg", "tv_items", QStringLiteral("renamed on pg"), false);
+}
+
+// The window's open question with these buttons, if one is shown.
+QMessageBox* shownQuestion(const QStringList& buttons) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible()) continue;
+        QStringList texts;
+        for (const QAbstractButton* button : box->buttons()) texts << button->text();
+        texts.sort();
+        QStringList wanted = buttons;
+        wanted.sort();
+        if (texts == wanted) return box;
+    }
+    return nullptr;
+}
+
+TEST(TableCardEndToEnd, DeletingTheOpenWorkspaceOverAStagedEditAsksFirstAndACancelLeavesNoNewWorkspace) {
+    TableCardRun run;
+    const auto file = run.dir.path() / "shop.sqlite";
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, name text not null);"
+                                "insert into items values (1, 'alpha'), (2, 'beta'), (3, 'gamma');");
+    run.open();
+    run.addConnection(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview));
+    TableCardModel* model = nullptr;
+    TableCardView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(run.stageAnEdit("shop", "items", QStringLiteral("renamed"), model, view));
+    const std::string project = run.session->model().projectList().projectId().value_or("");
+    ASSERT_FALSE(project.empty());
+    ASSERT_EQ(run.client->investigations(project).size(), 1u);
+    auto* section = run.window->findChild<SavedWorkspacesSectionView*>();
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(eventually([&] { return section->section().rows().size() == 1 && section->isVisible(); }));
+    const Uuid asked = section->section().rows()[0].id;
+
+    // The row's menu, as a right-click brings it, then Delete… and the
+    // question's Delete.
+    const auto askToDelete = [&] {
+        const QPoint at = section->rowRect(0).center();
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, section->mapToGlobal(at));
+        QApplication::sendEvent(section, &menuAsked);
+        QMenu* menu = section->openMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(eventually([&] { return menu->isVisible(); }));
+        QAction* remove = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().section(u'\t', 0, 0) == QStringLiteral("Delete\u2026")) remove = action;
+        ASSERT_NE(remove, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            alert = section->deleteAlert();
+            return alert && alert->isVisible();
+        }));
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == QStringLiteral("Delete")) QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const QStringList stagedButtons{QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
+
+    // Escape cancels the question about the edit: the workspace, its card
+    // and its edit stay, and the box holds no other workspace.
+    ASSERT_NO_FATAL_FAILURE(askToDelete());
+    QMessageBox* staged = nullptr;
+    ASSERT_TRUE(eventually([&] { return (staged = shownQuestion(stagedButtons)) != nullptr; }));
+    EXPECT_TRUE(staged->text().startsWith(QStringLiteral("Opening another workspace"))) << staged->text().toStdString();
+    QTest::keyClick(staged, Qt::Key_Escape);
+    ASSERT_TRUE(eventually([&] { return shownQuestion(stagedButtons) == nullptr; }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QTest::qWait(0);
+    EXPECT_EQ(run.client->investigations(project).size(), 1u);
+    EXPECT_EQ(model->editor().changeCount(), 1);
+    EXPECT_TRUE(view->isVisible());
+    const auto shown = testing::takeShot(*section, Appearance::Light);
+    EXPECT_EQ(shown.lines(section, section),
+              (QStringList{QStringLiteral("Workspaces +"), QStringLiteral("Untitled 1 card")}));
+
+    // Discarded: the window moves to a new "Untitled", made then; the
+    // workspace asked about stays, as the deletion is not repeated.
+    ASSERT_NO_FATAL_FAILURE(askToDelete());
+    ASSERT_TRUE(eventually([&] { return (staged = shownQuestion(stagedButtons)) != nullptr; }));
+    for (QAbstractButton* button : staged->buttons())
+        if (button->text() == QStringLiteral("Discard")) QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] {
+        return run.client->investigations(project).size() == 2u && run.window->findChild<TableCardView*>() == nullptr &&
+               section->section().rows().size() == 2;
+    }));
+    // The list shows both, the open one, new and empty, first; the other
+    // holds what the box last took of it.
+    ASSERT_TRUE(eventually([&] { return section->rect().contains(section->rowRect(1)); }));
+    const auto rows = section->section().rows();
+    EXPECT_EQ(rows[0].id, run.session->model().sync().target());
+    EXPECT_EQ(rows[1].id, asked);
+    const QStringList lines = testing::takeShot(*section, Appearance::Light).lines(section, section);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Workspaces +"));
+    EXPECT_EQ(lines[1], QStringLiteral("Untitled 0 cards"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Untitled "))) << lines[2].toStdString();
 }
 
 }  // namespace

@@ -244,16 +244,38 @@ QCoro::Task<> WorkspaceSwitching::renameWorkspace(Uuid id, QString newTitle) {
     co_await list_.refresh();
 }
 
+QCoro::Task<bool> WorkspaceSwitching::leaveForReplacement(Uuid leaving) {
+    QPointer<WorkspaceSwitching> self(this);
+    const auto replacement = co_await replacementWorkspace(leaving);
+    if (!self) co_return false;
+    if (!replacement) {
+        reporter_.report(replacement.error());
+        co_return false;
+    }
+    co_return co_await openWorkspace(*replacement, false);
+}
+
 QCoro::Task<> WorkspaceSwitching::deleteWorkspace(Uuid id) {
     QPointer<WorkspaceSwitching> self(this);
     if (sync_.target() == id) {
-        const auto replacement = co_await replacementWorkspace(id);
-        if (!self) co_return;
-        if (!replacement) {
-            reporter_.report(replacement.error());
+        // Asked before a replacement is chosen: the only workspace's is made
+        // on the box, and a switch that waited on the question would leave
+        // it there, empty, when the question is cancelled. Going on switches
+        // and, as before, deletes nothing; the list then shows the one made.
+        const bool free =
+            workspace_.closing().askAboutStagedEdits(QStringLiteral("opening another workspace"), [self, id] {
+                auto follow = [](QPointer<WorkspaceSwitching> switching, Uuid leaving) -> QCoro::Task<> {
+                    if (!switching || !co_await switching->leaveForReplacement(leaving) || !switching) co_return;
+                    co_await switching->list_.refresh();
+                };
+                follow(self, id);
+            });
+        if (!free) co_return;
+        if (sync_.syncHold() != 0) {
+            reporter_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
             co_return;
         }
-        if (!co_await openWorkspace(*replacement, false)) co_return;
+        if (!co_await leaveForReplacement(id)) co_return;
         if (!self) co_return;
     }
     auto request10 = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };

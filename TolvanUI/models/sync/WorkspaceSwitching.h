@@ -67,6 +67,9 @@ private:
     enum class Leaving { Save, Drop, KeepEdits };
     QCoro::Task<bool> replaceOpenWorkspace(Uuid id, Leaving leaving);
     QCoro::Task<> dropBlankWorkspace(Uuid id, std::optional<std::int64_t> revision);
+    // Opens the workspace that takes the place of `leaving`, without saving
+    // the open one; true when the switch happened.
+    QCoro::Task<bool> leaveForReplacement(Uuid leaving);
 
     ClientCalls calls_;
     Clock& clock_;

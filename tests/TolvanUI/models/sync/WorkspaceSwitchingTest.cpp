@@ -254,5 +254,42 @@ TEST(WorkspaceSwitching, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDelet
     EXPECT_TRUE(h.box->workspaces.contains(h.work));  // the switch ran; the deletion did not
 }
 
+TEST(WorkspaceSwitching, DeletingTheOnlyWorkspaceWithStagedEditsMakesNoReplacementUntilTheQuestionIsSettled) {
+    BoxHarness h;
+    h.seedShop();
+    Card table = noteCard(5, "");
+    table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
+    h.box->at(h.work).cards.push_back(table);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
+                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+    model->open();
+    auto& grid = static_cast<FakeGridCard&>(model->workspace().cards().back()->model());
+    grid.staged = true;
+
+    // Cancelled: the box holds what it held, no empty "Untitled" beside it.
+    h.run(model->switching().deleteWorkspace(h.work));
+    ASSERT_TRUE(model->workspace().closing().stagedQuestion().has_value());
+    EXPECT_EQ(h.box->workspaces.size(), 1u);
+    model->workspace().closing().answerStagedQuestion(model->workspace().closing().stagedQuestion()->id, false);
+    h.drain();
+    EXPECT_EQ(h.box->workspaces.size(), 1u);
+    EXPECT_TRUE(h.box->workspaces.contains(h.work));
+    EXPECT_EQ(model->sync().target(), h.work);
+
+    // Settled: the switch goes to a new "Untitled", made now; the deletion
+    // is not repeated.
+    h.run(model->switching().deleteWorkspace(h.work));
+    ASSERT_TRUE(model->workspace().closing().stagedQuestion().has_value());
+    grid.staged = false;
+    model->workspace().closing().answerStagedQuestion(model->workspace().closing().stagedQuestion()->id, true);
+    h.drain();
+    ASSERT_TRUE(model->sync().target().has_value());
+    EXPECT_NE(*model->sync().target(), h.work);
+    EXPECT_EQ(model->sync().title(), "Untitled");
+    EXPECT_EQ(h.box->workspaces.size(), 2u);
+    EXPECT_TRUE(h.box->workspaces.contains(h.work));
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
