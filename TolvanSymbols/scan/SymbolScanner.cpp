@@ -281,6 +281,10 @@ struct Reading {
         SourceSymbol symbol;
         symbol.name = nodeText(name);
         if (symbol.name.empty()) return std::nullopt;
+        // C's grammar takes the keyword for a name where only a name fits: an
+        // old-style `main (void) {`, read as a type and a name in
+        // parentheses, defines no function called `void`.
+        if (symbol.name == "void" && kind == SymbolKind::Function && pack.id == "c") return std::nullopt;
         const TSPoint point = ts_node_start_point(name);
         symbol.line = static_cast<std::int64_t>(point.row) + 1;
         const std::int64_t lineStart =

@@ -201,6 +201,31 @@ TEST_F(SymbolScannerTest, ATokenMadeUpAtTheEndOfACTextLosesNoDeclaration) {
     }
 }
 
+// A function whose name is written in parentheses, as a macro's call that
+// wraps it (glibc's `libc_freeres_fn (freeit)`) or as a name kept from a
+// macro of the same name (`int (isalpha) (int c)`), is listed under that
+// name; a declaration or a pointer so written defines no function.
+TEST_F(SymbolScannerTest, AFunctionWhoseNameIsInParenthesesIsListed) {
+    const struct {
+        const char* source;
+        const char* symbols;
+    } cases[] = {
+        {"libc_freeres_fn (freeit)\n{\n  free (p);\n}\n", "freeit function - 1\n"},
+        {"int\n(isalpha) (int c)\n{\n  return c;\n}\n", "isalpha function - 2\n"},
+        {"char *\n(strchr) (const char *s, int c)\n{\n  return 0;\n}\n", "strchr function - 2\n"},
+        {"int (isalpha) (int c);\nint (x);\nvoid (*hook) (void) = 0;\n", ""},
+        {"main (void)\n{\n  return 0;\n}\n#define void void\n", "void constant - 5\n"},
+        {"void run (void)\n{\n  int (y) = 1;\n  (call) (y);\n}\n", "run function - 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        SymbolScanner scanner;
+        const auto found = scanner.symbols(c.source, "a.c");
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(summary(*found), c.symbols);
+    }
+}
+
 // A supertype or container written with its namespace, package or type
 // arguments is its last name; a signature is its line without the blanks at
 // either end, with bytes that are not UTF-8 replaced.
