@@ -28,8 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Declarations read in other files: enough for the few files one project's
-// callbacks are typed from, dropped all at once when full (a tree costs
-// some 25 to 40 times its text).
+// callbacks are typed from (a tree costs some 25 to 40 times its text);
+// when full, the least lately read go first, so that the files a run of
+// questions keeps reading are not parsed again and again.
 constexpr std::size_t kKeptFiles = 32;
 constexpr std::uintmax_t kKeptBytes = 2u << 20;
 // Aliases and named types followed from one parameter to its signature.
@@ -44,6 +45,7 @@ struct KeptFile {
     // The world the tree's memo learned from, in its state then.
     const SymbolWorld* world = nullptr;
     std::optional<std::int64_t> stamp;
+    std::uint64_t used = 0;  // when last read, in reads of the kept files
 };
 
 // Guards the kept trees and their memos; recursive, as typing a callee's
@@ -110,15 +112,23 @@ public:
             std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(path, std::move(text));
             if (!tree) return std::nullopt;
             tree->projectRoot = asking_.root;
+            if (it != kept.end()) kept.erase(it);
             std::uintmax_t bytes = size;
-            for (const auto& [other, file] : kept)
-                if (other != key) bytes += file.size;
-            if (kept.size() >= kKeptFiles || bytes > kKeptBytes) kept.clear();
+            for (const auto& [other, file] : kept) bytes += file.size;
+            while (!kept.empty() && (kept.size() >= kKeptFiles || bytes > kKeptBytes)) {
+                const auto oldest = std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+                    return a.second.used < b.second.used;
+                });
+                bytes -= oldest->second.size;
+                kept.erase(oldest);
+            }
             it = kept.insert_or_assign(key, KeptFile{written, size, std::move(tree)}).first;
         }
         // The question holds every tree it read until it ends, whatever
         // the kept files drop meanwhile.
         if (std::find(held_.begin(), held_.end(), it->second.tree) == held_.end()) held_.push_back(it->second.tree);
+        static std::uint64_t reads = 0;  // under keptMutex(), as the kept files are
+        it->second.used = ++reads;
         // Resolvers keep what they learned of a world in a tree's memo.
         KeptFile& held = it->second;
         if (held.world != &world_ || !world_.stamp() || held.stamp != world_.stamp()) {

@@ -1,7 +1,10 @@
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 
 #include <algorithm>
+#include <any>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 #include "TolvanSymbols/lang/typescript/JSGlobals.h"
@@ -14,6 +17,7 @@
 #include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
 namespace {
@@ -97,8 +101,10 @@ std::optional<std::pair<SyntaxNode, SyntaxNode>> usingBinding(const SyntaxNode& 
     const auto left = inner->child("left");
     const auto right = inner->child("right");
     if (!left || !right || left->type() != "identifier") return std::nullopt;
-    const std::string text = statement.text();
-    const std::string_view head = std::string_view(text).substr(0, left->startByte() - statement.startByte());
+    // Read in place: the statement may be a whole module's assignment.
+    const std::string_view head = std::string_view(statement.tree().bytes())
+                                      .substr(static_cast<std::size_t>(statement.startByte()),
+                                              static_cast<std::size_t>(left->startByte() - statement.startByte()));
     if (head != "using " && head != "await using ") return std::nullopt;
     return std::make_pair(*left, *right);
 }
@@ -111,6 +117,32 @@ const std::set<std::string, std::less<>> kGeneratorTypes = {
 
 bool isScopeBlock(const std::string& type) {
     return type == "statement_block" || type == "program" || type == "switch_body" || type.ends_with("_statement");
+}
+
+constexpr const char* kModuleBindingsMemoKey = "ts.module.bindings";
+
+bool bindsInScope(const SyntaxNode& statement) {
+    return statement.type() == "lexical_declaration" || statement.type() == "variable_declaration" ||
+           usingBinding(statement);
+}
+
+// The statements of a scope that may declare a name in it, in order. The
+// module's own are kept with the tree: a long file has thousands of
+// statements, and each question looks its names up there again and again.
+std::shared_ptr<const std::vector<SyntaxNode>> scopeBindings(const SyntaxNode& scope) {
+    const bool module = scope.type() == "program";
+    std::any* kept = nullptr;
+    if (module) {
+        // The memo belongs to the tree, which one caller uses at a time.
+        kept = &const_cast<SyntaxTree&>(scope.tree()).memo()[kModuleBindingsMemoKey];
+        if (const auto* found = std::any_cast<std::shared_ptr<const std::vector<SyntaxNode>>>(kept)) return *found;
+    }
+    auto statements = std::make_shared<std::vector<SyntaxNode>>();
+    for (const SyntaxNode& statement : scope.namedChildren())
+        if (bindsInScope(statement)) statements->push_back(statement);
+    std::shared_ptr<const std::vector<SyntaxNode>> built = std::move(statements);
+    if (kept) *kept = built;
+    return built;
 }
 
 }  // namespace
@@ -443,7 +475,9 @@ std::optional<std::vector<TSTyper::Declared>> TSTyper::declarations(std::string_
         }
         if (isScopeBlock(type)) {
             std::optional<Declared> found;
-            for (const SyntaxNode& statement : node->namedChildren()) {
+            // Statements that declare nothing are passed over as they would be below.
+            const std::shared_ptr<const std::vector<SyntaxNode>> statements = scopeBindings(*node);
+            for (const SyntaxNode& statement : *statements) {
                 if (statement.startByte() >= before && (!closure || found)) continue;
                 if (const auto bound = usingBinding(statement); bound && bound->first.text() == name) {
                     found = Declared{{}, bound->second, bound->first};

@@ -1,5 +1,6 @@
 #include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -269,6 +270,87 @@ slice.reducer;
         {"src/app.ts", "slice.redu|cer;", Rows{{"src/creators.ts", 32, "reducer"}}},
     };
     testing::expectSites(project, cases);
+}
+
+// The declarations read in other files are kept from one question to the
+// next while those files stay as they are: each change below is read anew,
+// and a run of questions that reads more files than are kept still answers
+// from the right ones.
+TEST_F(TSCallbackTypesTest, TheDeclarationsReadInOtherFilesFollowTheirChanges) {
+    const std::string context = "export class Context {\n  reply(text: string): void {}\n}\n";
+    const std::string other = "export class Other {\n  x: number;\n  reply(): void {}\n}\n";
+    const std::string types = "import { Context } from './context';\nexport type Handler = (ctx: Context) => void;\n";
+    const std::string router =
+        "import { Handler } from './types';\nexport class Router {\n  on(handler: Handler): void {}\n}\n";
+    const std::string app = "import { Router } from './router';\nnew Router().on((ctx) => ctx.reply('x'));\n";
+    const testing::TempDir root;
+    std::filesystem::create_directories(root / "src");
+    const auto ask = [&](testing::SourceProject::Files files) {
+        for (const auto& [path, text] : files) std::ofstream(root / path, std::ios::binary) << text;
+        for (const char* gone : {"src/context.ts", "src/other.ts", "src/types.ts", "src/router.ts", "src/app.ts"})
+            if (std::none_of(files.begin(), files.end(), [&](const auto& f) { return f.first == gone; }))
+                std::filesystem::remove(root / gone);
+        const testing::SourceProject project(files, root.path().string());
+        return project.definitionsAt("src/app.ts", "ctx.re|ply('x')");
+    };
+    const Rows own{{"src/context.ts", 2, "reply"}};
+    ASSERT_EQ(
+        ask({{"src/context.ts", context}, {"src/types.ts", types}, {"src/router.ts", router}, {"src/app.ts", app}}),
+        own);
+    const struct {
+        const char* label;
+        testing::SourceProject::Files files;
+        std::optional<Rows> expected;
+    } changes[] = {
+        {"the callee's declaration file changed",
+         {{"src/context.ts", context},
+          {"src/other.ts", other},
+          {"src/types.ts", "import { Other } from './other';\nexport type Handler = (ctx: Other) => void;\n\n"},
+          {"src/router.ts", router},
+          {"src/app.ts", app}},
+         Rows{{"src/other.ts", 3, "reply"}}},
+        {"the file its type names changed",
+         {{"src/context.ts", "\n" + context}, {"src/types.ts", types}, {"src/router.ts", router}, {"src/app.ts", app}},
+         Rows{{"src/context.ts", 3, "reply"}}},
+        {"the callee's declaration file removed",
+         {{"src/context.ts", context}, {"src/router.ts", router}, {"src/app.ts", app}},
+         std::nullopt},
+        {"as it was",
+         {{"src/context.ts", context}, {"src/types.ts", types}, {"src/router.ts", router}, {"src/app.ts", app}},
+         own},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ask(c.files), c.expected);
+    }
+
+    // Many more files read in between than are kept: the answer stays.
+    testing::SourceProject::Files many{{"src/context.ts", context}, {"src/router.ts", router}};
+    std::string calls = "import { Router } from './router';\n";
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        many.emplace_back("src/t" + n + ".ts",
+                          "import { Context } from './context';\nexport type H" + n + " = (ctx: Context) => void;\n");
+        many.emplace_back("src/r" + n + ".ts", "import { H" + n + " } from './t" + n + "';\nexport class R" + n +
+                                                   " {\n  on(handler: H" + n + "): void {}\n}\n");
+        calls +=
+            "import { R" + n + " } from './r" + n + "';\nnew R" + n + "().on((c" + n + ") => c" + n + ".reply(''));\n";
+    }
+    many.emplace_back("src/types.ts", types);
+    many.emplace_back("src/app.ts", calls + app.substr(app.find('\n') + 1));
+    for (const auto& [path, text] : many) std::ofstream(root / path, std::ios::binary) << text;
+    const testing::SourceProject project(many, root.path().string());
+    for (int i = 0; i < 40; i += 13) {
+        SCOPED_TRACE(i);
+        const std::string site = "c" + std::to_string(i) + ".re|ply('')";
+        EXPECT_EQ(project.definitionsAt("src/app.ts", site.c_str()), own);
+    }
+    EXPECT_EQ(project.definitionsAt("src/app.ts", "ctx.re|ply('x')"), own);
+    for (int i = 39; i >= 0; i -= 13) {
+        SCOPED_TRACE(i);
+        const std::string site = "c" + std::to_string(i) + ".re|ply('')";
+        EXPECT_EQ(project.definitionsAt("src/app.ts", site.c_str()), own);
+    }
 }
 
 }  // namespace

@@ -428,7 +428,7 @@ TEST_F(TSFocusTest, TheWholeTreeReadAheadFollowsEveryChange) {
         std::string text;                                      // big.ts after the change
         std::vector<std::pair<std::string, std::string>> put;  // other files written
         const char* removed;
-        const char* expected;
+        std::string expected;
     } changes[] = {
         {"the file changed",
          "import { make } from './other';\n" + big.substr(big.find('\n') + 1),
@@ -441,6 +441,17 @@ TEST_F(TSFocusTest, TheWholeTreeReadAheadFollowsEveryChange) {
          nullptr,
          "src/shapes.ts:3"},
         {"an imported file removed", big, {}, "src/shapes.ts", "src/big.ts:1"},
+        // The module's own declarations are read again from the new text.
+        {"a module-level declaration added",
+         big.substr(0, big.find("export function use()")) + "const make = (n: number) => n;\n" +
+             big.substr(big.find("export function use()")),
+         {},
+         nullptr,
+         "src/big.ts:" +
+             std::to_string(std::count(big.begin(),
+                                       big.begin() + static_cast<std::ptrdiff_t>(big.find("export function use()")),
+                                       '\n') +
+                            1)},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.label);
