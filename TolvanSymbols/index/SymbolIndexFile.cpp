@@ -486,6 +486,7 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
     std::size_t symbolTotal = 0;
     std::vector<SymbolList::Placed> placed;
     std::vector<std::pair<SymbolFile*, std::string_view>> factsAt;
+    FileFacts checked;
     for (auto& [path, file] : records) {
         std::int64_t symbols = 0;
         if (!r.text(path) || !r.mtime(file.mtime) || !r.integer(file.size) || file.size < 0 || !r.text(file.pack) ||
@@ -515,12 +516,16 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
         if (!r.presence(hasFacts)) return std::nullopt;
         if (!hasFacts) continue;
         // Checked whole here; read in place, only what a reader asks for is
-        // decoded again.
+        // decoded again, and the check's values reuse one another's room.
         const std::size_t factsStart = reader.position();
-        FileFacts facts;
-        if (!r.facts(facts)) return std::nullopt;
-        if (keep) factsAt.emplace_back(&file, data.substr(factsStart, reader.position() - factsStart));
-        else file.facts = std::move(facts);
+        if (!keep) {
+            FileFacts facts;
+            if (!r.facts(facts)) return std::nullopt;
+            file.facts = std::move(facts);
+            continue;
+        }
+        if (!r.facts(checked)) return std::nullopt;
+        factsAt.emplace_back(&file, data.substr(factsStart, reader.position() - factsStart));
     }
     std::int64_t places = 0;
     std::string_view placeBytes;
