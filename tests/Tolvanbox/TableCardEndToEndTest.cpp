@@ -94,6 +94,17 @@ struct TableCardRun {
         ASSERT_TRUE(desktop.loaded());
     }
 
+    // A SQLite file of three items, the window open and the file saved as
+    // the preview-first connection "shop".
+    void openOnASQLiteFile() {
+        const auto file = dir.path() / "shop.sqlite";
+        tolvan::testing::execSQLite(file,
+                                    "create table items (id integer primary key, name text not null);"
+                                    "insert into items values (1, 'alpha'), (2, 'beta'), (3, 'gamma');");
+        ASSERT_NO_FATAL_FAILURE(open());
+        addConnection(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview));
+    }
+
     // Saves the connection through the window, as its sheet does.
     void addConnection(SaveConnection connection) {
         bool done = false;
@@ -181,13 +192,7 @@ struct TableCardRun {
 
 TEST(TableCardEndToEnd, EditsPreviewsAndAppliesOnASQLiteFile) {
     TableCardRun run;
-    const auto file = run.dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file,
-                                "create table items (id integer primary key, name text not null);"
-                                "insert into items values (1, 'alpha'), (2, 'beta'), (3, 'gamma');");
-    run.open();
-    const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
-    run.addConnection(connection);
+    ASSERT_NO_FATAL_FAILURE(run.openOnASQLiteFile());
     run.editThroughTheCard("shop", "items", QStringLiteral("renamed"), true);
 }
 
@@ -238,12 +243,7 @@ QMessageBox* shownQuestion(const QStringList& buttons) {
 
 TEST(TableCardEndToEnd, DeletingTheOpenWorkspaceOverAStagedEditAsksFirstAndACancelLeavesNoNewWorkspace) {
     TableCardRun run;
-    const auto file = run.dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file,
-                                "create table items (id integer primary key, name text not null);"
-                                "insert into items values (1, 'alpha'), (2, 'beta'), (3, 'gamma');");
-    run.open();
-    run.addConnection(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview));
+    ASSERT_NO_FATAL_FAILURE(run.openOnASQLiteFile());
     TableCardModel* model = nullptr;
     TableCardView* view = nullptr;
     ASSERT_NO_FATAL_FAILURE(run.stageAnEdit("shop", "items", QStringLiteral("renamed"), model, view));

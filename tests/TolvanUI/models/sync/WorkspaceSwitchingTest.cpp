@@ -26,6 +26,19 @@ Uuid addWorkspace(BoxHarness& h, const char* title, std::vector<Card> cards = {}
     return h.box->put(w).id;
 }
 
+// The shop's workspace open with a table card whose grid can stage edits.
+std::unique_ptr<WorkspaceAreas> openWithAGridCard(BoxHarness& h) {
+    h.seedShop();
+    Card table = noteCard(5, "");
+    table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
+    h.box->at(h.work).cards.push_back(table);
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
+                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+    model->open();
+    return model;
+}
+
 TEST(WorkspaceSwitching, OpeningSavesFirstAndRecordsARecentItem) {
     BoxHarness h;
     const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
@@ -234,14 +247,7 @@ TEST(WorkspaceSwitching, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
 TEST(WorkspaceSwitching, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDeletionIsNotRepeated) {
     BoxHarness h;
     const Uuid notes = addWorkspace(h, "Notes");
-    h.seedShop();
-    Card table = noteCard(5, "");
-    table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
-    h.box->at(h.work).cards.push_back(table);
-    auto model = std::make_unique<WorkspaceAreas>(h);
-    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
-                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
-    model->open();
+    auto model = openWithAGridCard(h);
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
     h.run(model->switching().deleteWorkspace(h.work));
     ASSERT_TRUE(model->workspace().closing().stagedQuestion().has_value());
@@ -256,14 +262,7 @@ TEST(WorkspaceSwitching, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDelet
 
 TEST(WorkspaceSwitching, DeletingTheOnlyWorkspaceWithStagedEditsMakesNoReplacementUntilTheQuestionIsSettled) {
     BoxHarness h;
-    h.seedShop();
-    Card table = noteCard(5, "");
-    table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
-    h.box->at(h.work).cards.push_back(table);
-    auto model = std::make_unique<WorkspaceAreas>(h);
-    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
-                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
-    model->open();
+    auto model = openWithAGridCard(h);
     auto& grid = static_cast<FakeGridCard&>(model->workspace().cards().back()->model());
     grid.staged = true;
 
