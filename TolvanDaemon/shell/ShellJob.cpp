@@ -104,6 +104,9 @@ void ShellJob::end() {
         std::scoped_lock lock(mutex_);
         quit_ = true;
         running = status_.state == ShellState::Running;
+        // A poll waiting on the run looks again now, and finds it ended,
+        // instead of waiting out its time on a run that will never change.
+        if (running) changed_.notify();
     }
     wake();
     if (thread_.joinable()) thread_.join();
@@ -675,7 +678,8 @@ PollLook<ShellPoll> ShellJob::look(std::int64_t after, Steady::time_point deadli
     const std::uint64_t seen = changed_.generation();
     std::unique_lock lock(mutex_);
     const Steady::time_point now = Steady::now();
-    const bool waits = !stop.stop_requested() && now < deadline;
+    // An ended job changes no more: waiting would only delay the answer.
+    const bool waits = !quit_ && !stop.stop_requested() && now < deadline;
     const bool running = status_.state == ShellState::Running;
     if (running && output_.count <= after && waits) return {std::nullopt, deadline, &changed_, seen};
     if (running && output_.count > after) {

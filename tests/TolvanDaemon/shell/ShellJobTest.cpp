@@ -12,15 +12,20 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/util/LongPoll.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
@@ -370,6 +375,41 @@ TEST(ShellJob, AStopEndsEveryProcessTheRunStarted) {
         ::kill(pid, SIGKILL);
     }
     EXPECT_EQ(ownZombies(), std::vector<pid_t>{});
+}
+
+TEST(ShellJob, APollOfAnEndedJobAnswersAtOnce) {
+    // Its owner ends the job while a poll waits for the next line of a quiet
+    // run, or just before a poll looks: either way nothing will change any
+    // more, so the poll answers now instead of waiting out its hour. Its stop
+    // token fires only if it has not answered long after.
+    for (const bool endFirst : {false, true}) {
+        SCOPED_TRACE(endFirst ? "ended before the poll looks" : "ended while the poll waits");
+        const auto job = started("sleep 100");
+        std::stop_source giveUp;
+        const auto deadline = ShellJob::Steady::now() + 1h;
+        // Taken before the end, so the poll waits whether or not its thread
+        // has begun by then.
+        PollLook<ShellPoll> first = job->look(0, deadline, giveUp.get_token());
+        ASSERT_FALSE(first.answer);
+        if (endFirst) job->end();
+        std::promise<ShellPoll> answered;
+        std::thread poller([&] {
+            bool looked = false;
+            answered.set_value(waitForLook(
+                [&] {
+                    if (!endFirst && !std::exchange(looked, true)) return std::move(first);
+                    return job->look(0, deadline, giveUp.get_token());
+                },
+                giveUp.get_token()));
+        });
+        if (!endFirst) job->end();
+        std::future<ShellPoll> answer = answered.get_future();
+        const bool woken = answer.wait_for(60s) == std::future_status::ready;
+        giveUp.request_stop();
+        poller.join();
+        EXPECT_TRUE(woken) << "the poll waited on a job that had ended";
+        EXPECT_EQ(answer.get().lines.size(), 0u);
+    }
 }
 
 TEST(ShellJob, AJobThatGoesWhileRunningTakesItsGroupWithIt) {

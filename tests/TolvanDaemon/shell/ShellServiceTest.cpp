@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -225,17 +228,15 @@ TEST(ShellService, APollWaitingOnARunKeepsItsNoticeWhenTheServiceLetsTheRunGo) {
     const struct Case {
         const char* name;
         std::function<void(ShellBox&, const Uuid&)> letGo;
-        bool changed;  // whether the notice moved on: an ended run is not settled
     } cases[] = {
-        {"the service ends its runs", [](ShellBox& box, const Uuid&) { box.service->endRuns(); }, false},
+        {"the service ends its runs", [](ShellBox& box, const Uuid&) { box.service->endRuns(); }},
         {"the run settles and a cancel forgets it",
          [](ShellBox& box, const Uuid& id) {
              box.service->cancel(id);
              ASSERT_EQ(box.finish(id).status.state, ShellState::Cancelled);
              box.service->cancel(id);
              ASSERT_EQ(box.service->runRoot(id), std::nullopt);
-         },
-         true},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,15 +250,51 @@ TEST(ShellService, APollWaitingOnARunKeepsItsNoticeWhenTheServiceLetsTheRunGo) {
         c.letGo(box, run.status.id);
         box.service.reset();
 
-        // What the waiting poll does next: read the notice.
-        EXPECT_EQ(look.notice->wait(look.seen, std::chrono::steady_clock::now()), c.changed);
-        EXPECT_EQ(look.notice->generation() > look.seen, c.changed);
+        // What the waiting poll does next: read the notice, which moved on
+        // either way, so the poll looks again at once.
+        EXPECT_TRUE(look.notice->wait(look.seen, std::chrono::steady_clock::now()));
+        EXPECT_GT(look.notice->generation(), look.seen);
         // The look alone kept the run, and lets it go with itself.
         const std::weak_ptr<const void> owner = look.owner;
         EXPECT_FALSE(owner.expired());
         look = {};
         EXPECT_TRUE(owner.expired());
     }
+}
+
+TEST(ShellService, APollWaitingWhenTheServiceEndsItsRunsAnswersAtOnce) {
+    // The box stops while a caller in its process waits for a quiet run's
+    // next line: the poll answers as soon as the run is ended, not when its
+    // own time is up. Its deadline is an hour away and its stop token fires
+    // only if it has not answered long after: it has to be woken.
+    ShellBox box;
+    const ShellRun run = box.start("sleep 100");
+    const auto deadline = std::chrono::steady_clock::now() + 1h;
+    std::stop_source giveUp;
+    // Taken before the runs end, so the poll waits whether or not its thread
+    // has begun by then.
+    PollLook<ShellPoll> first = box.service->look(run.status.id, 0, deadline, giveUp.get_token());
+    ASSERT_FALSE(first.answer);
+
+    std::promise<std::string> answered;
+    std::thread poller([&] {
+        answered.set_value(refusal([&] {
+            bool looked = false;
+            waitForLook(
+                [&] {
+                    if (!std::exchange(looked, true)) return std::move(first);
+                    return box.service->look(run.status.id, 0, deadline, giveUp.get_token());
+                },
+                giveUp.get_token());
+        }));
+    });
+    box.service->endRuns();
+    std::future<std::string> answer = answered.get_future();
+    const bool woken = answer.wait_for(60s) == std::future_status::ready;
+    giveUp.request_stop();
+    poller.join();
+    EXPECT_TRUE(woken) << "the poll waited on a run that had ended";
+    EXPECT_EQ(answer.get(), "not_found: no such run: it ended a while ago or the box restarted");
 }
 
 TEST(ShellService, ForgetsFinishedRunsAfterTwoMinutesAndBeyondThirtyTwo) {
