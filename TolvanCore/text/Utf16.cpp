@@ -115,6 +115,14 @@ std::string lowercased(std::string_view text) {
     return utf8FromUtf16(lowercased(utf16FromUtf8(text)));
 }
 
+bool lowercasesTo(std::string_view text, std::string_view lower) {
+    if (!isAscii(text)) return lowercased(text) == lower;
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i]) != lower[i]) return false;
+    return true;
+}
+
 std::size_t utf16Offset(std::string_view utf8, std::size_t byteOffset) {
     if (byteOffset > utf8.size()) byteOffset = utf8.size();
     std::size_t units = 0;

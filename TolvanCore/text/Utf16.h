@@ -22,6 +22,9 @@ std::u16string lowercased(std::u16string_view text);
 // The same, returned as UTF-8.
 std::string lowerUtf8(std::u16string_view text);
 std::string lowercased(std::string_view utf8);
+// lowercased(text) == lower, with no copy when `text` is ASCII: callers that
+// compare many names against one lower-cased key.
+bool lowercasesTo(std::string_view text, std::string_view lower);
 // Full Unicode upper-casing of UTF-8 text (root locale), ASCII fast path.
 std::string uppercased(std::string_view utf8);
 

@@ -72,26 +72,11 @@ std::optional<FileFacts> KeptFacts::value() const {
     return out;
 }
 
-namespace {
-
-// lowercased(name) == lower, without a lower-cased copy of an ASCII name:
-// a question picks a few types by name from every file that has one.
-bool lowersTo(std::string_view name, std::string_view lower) {
-    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return lowercased(name) == lower;
-    if (name.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if ((name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + 32) : name[i]) != lower[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 std::vector<TypeFacts> KeptFacts::typesKeyed(std::string_view key) const {
     std::vector<TypeFacts> found;
     if (owned_) {
         for (const TypeFacts& t : owned_->types)
-            if (lowersTo(t.name, key)) found.push_back(t);
+            if (lowercasesTo(t.name, key)) found.push_back(t);
     } else if (source_) {
         const std::function<void(TypeFacts &&)> type = [&found](TypeFacts&& t) { found.push_back(std::move(t)); };
         source_->visit(placed_, {.typeKey = key, .type = &type});

@@ -150,16 +150,6 @@ bool asciiOnly(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Whether ASCII `text` lower-cased equals `lower` (already lower-cased).
-bool equalsLowered(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != lower[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ModuleMatcher::operator()(std::string_view module) const {
@@ -180,12 +170,12 @@ bool ModuleMatcher::operator()(std::string_view module) const {
     for (std::string_view form : kIndexForms) {
         if (module.size() < wanted_.size() + form.size()) continue;
         const std::string_view tail = module.substr(module.size() - form.size());
-        if (!equalsLowered(tail, form)) continue;
+        if (!lowercasesTo(tail, form)) continue;
         const std::string_view head = module.substr(0, module.size() - form.size());
-        if (head.size() == wanted_.size() && equalsLowered(head, wanted_)) return true;
+        if (head.size() == wanted_.size() && lowercasesTo(head, wanted_)) return true;
         if (exact_) continue;
         if (head.size() > wanted_.size() && head[head.size() - wanted_.size() - 1] == '/' &&
-            equalsLowered(head.substr(head.size() - wanted_.size()), wanted_))
+            lowercasesTo(head.substr(head.size() - wanted_.size()), wanted_))
             return true;
     }
     return !exact_ && wanted_.empty();

@@ -91,7 +91,17 @@ TEST(Utf16, LowerCasesEveryScriptTheSameWayInEachForm) {
         EXPECT_EQ(lowercased(std::string_view(c.text)), c.lowered);
         EXPECT_EQ(lowerUtf8(std::u16string_view(utf16)), c.lowered);
         EXPECT_EQ(lowercased(utf16), utf16FromUtf8(c.lowered));
+        EXPECT_TRUE(lowercasesTo(c.text, c.lowered));
     }
+    // A near miss in length or in one byte, and a key that lower-casing would
+    // have to lengthen to reach, compare unequal.
+    EXPECT_FALSE(lowercasesTo("Name", "nam"));
+    EXPECT_FALSE(lowercasesTo("Name", "namf"));
+    EXPECT_FALSE(lowercasesTo("Name", "Name"));
+    EXPECT_FALSE(
+        lowercasesTo("\xC4\xB0"
+                     "D",
+                     "id"));
 }
 
 TEST(Utf16, CountsUtf16UnitsOfAUtf8Prefix) {
