@@ -3,6 +3,8 @@
 // facts fill a real symbol table: the world go to definition asks. Sites are
 // written as a snippet of the file with "|" where the cursor stands.
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +35,16 @@ inline void PrintTo(const TypeRef& r, std::ostream* os) {
 }  // namespace tolvan
 
 namespace tolvan::testing {
+
+// Writes the files under `root` as they are (bytes unchanged), for the
+// questions that read a project's config or a package beside the sources.
+template <typename Files>
+void writeFiles(const std::filesystem::path& root, const Files& files) {
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << text;
+    }
+}
 
 class SourceProject {
 public:

@@ -112,10 +112,7 @@ names.shout();
          "const plugins = require('../');\nplugins.load();\nconst up = require('..');\nup.load();\n"},
     };
     const testing::TempDir root;
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const std::vector<SiteCase> cases = {
         {"test/app.test.js", "\ncont|ext();", Rows{{"lib/context.js", 3, "(default)"}}},
@@ -289,10 +286,7 @@ pkg().get('v');
 mod.get('w');
 )"},
     };
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const std::vector<SiteCase> cases = {
         {"app.js", "a.g|et('u')", Rows{{"one.d.ts", 3, "get"}}},
@@ -346,10 +340,7 @@ new Pen()
 )"},
         {"lib/app.mjs", "import make from './make.js'\nexport default make\n"},
     };
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const std::vector<SiteCase> cases = {
         {"lib/app.js", "new B|ox()", Rows{{"lib/box.d.ts", 1, "Box"}}},

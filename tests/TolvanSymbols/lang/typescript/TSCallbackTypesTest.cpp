@@ -126,10 +126,7 @@ router.setup({ endpoints(build) { build.query(); } });
 )"},
     };
     const testing::TempDir root;
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const Rows reply{{"src/context.ts", 2, "reply"}};
     const Rows query{{"src/types.ts", 7, "query"}};
@@ -182,10 +179,7 @@ other.util;
 )"},
     };
     const testing::TempDir root;
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const Rows query{{"src/types.ts", 2, "query"}};
     const std::vector<SiteCase> cases = {
@@ -260,10 +254,7 @@ slice.reducer;
 )"},
     };
     const testing::TempDir root;
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const std::vector<SiteCase> cases = {
         {"src/app.ts", "api.getSt|ate();", Rows{{"src/payload.ts", 1, "getState"}}},

@@ -86,10 +86,7 @@ part;
 )"},
     };
     const testing::TempDir root;
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     using Rows = std::vector<Definition>;
     const std::vector<testing::SiteCase> cases = {

@@ -106,10 +106,7 @@ export { named as default, named };
 )"},
         {"named.js", "const named = require('./pkg/named');\nnamed();\n"},
     };
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const auto at = [](std::int64_t line) { return Rows{{"pkg/main.d.ts", line, "build"}}; };
     const std::vector<SiteCase> cases = {
@@ -556,10 +553,7 @@ new conf.Store();
 )"},
     };
     // The package's main is read from its folder.
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const auto helpers = [](std::int64_t line, const char* name) { return Rows{{"lib/helpers.js", line, name}}; };
     const Rows parsed{{"lib/parse.js", 1, "(default)"}};
@@ -702,10 +696,7 @@ export class Command {
 }
 )"},
     };
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    }
+    testing::writeFiles(root.path(), files);
     const testing::SourceProject project(files, root.path().string());
     const std::vector<SiteCase> cases = {
         {"lib/command.js", "(target) => target.neg|ate", Rows{{"lib/option.js", 3, "negate"}}},

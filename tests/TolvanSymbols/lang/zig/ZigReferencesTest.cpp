@@ -111,13 +111,6 @@ pub fn init() Logger {
     {"libs/shapes/shapes.zig", "pub const Point = struct { x: i32, y: i32 };\n"},
 };
 
-void writeZigFiles(const std::filesystem::path& root, const testing::SourceProject::Files& files) {
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << text;
-    }
-}
-
 class ZigReferencesTest : public ::testing::Test {
 protected:
     testing::RegisteredGrammars grammars{"zig"};
@@ -125,7 +118,7 @@ protected:
 };
 
 TEST_F(ZigReferencesTest, GoesToDeclarationsThroughImportsModulesTypesAndInitializers) {
-    writeZigFiles(dir.path(), kZigProject);
+    testing::writeFiles(dir.path(), kZigProject);
     const testing::SourceProject project(kZigProject, dir.path().string());
     const char* main = "src/main.zig";
     expectSites(project, {
@@ -172,7 +165,7 @@ TEST_F(ZigReferencesTest, ATreeKeepsItsBuildMapAndReadsOnlyScriptsTheWorldLists)
         {"build.zig", "_ = b.addModule(\"util\", .{ .root_source_file = b.path(\"lib/util.zig\") });\n"},
         {"lib/util.zig", "pub fn helper() void {}\n"},
         {"main.zig", "pub fn main() void {\n    const u = @import(\"util\");\n    u.helper();\n}\n"}};
-    writeZigFiles(dir.path(), files);
+    testing::writeFiles(dir.path(), files);
     const std::optional<Rows> helper = Rows{{"lib/util.zig", 1, "helper"}};
     const testing::SourceProject project(files, dir.path().string());
     EXPECT_EQ(project.definitionsAt("main.zig", "u.|helper()"), helper);
