@@ -68,6 +68,24 @@ bool isCapitalsWord(std::string_view word) {
            });
 }
 
+// Whether the word at `at` is a declared name that ends its declarator:
+// `PI_UINT32 count;`, `struct SECURITY_HDR hdr;`, `typedef OLD_REC NEW_REC;`.
+// A capitals word before it is then the declaration's type, not an
+// annotation; blanked, the declaration would lose its name. With
+// `bitField`, a `:` ends it too (`FLAG_T ready : 1;`). A name that is
+// itself `__attribute__` follows the declared name (`typedef long
+// LARGE_INTEGER __attribute__ ((mode (DI)));`).
+bool endsDeclarator(std::string_view text, std::size_t at, std::size_t end, bool bitField) {
+    const std::size_t from = at;
+    while (at < end && isWordByte(text[at])) ++at;
+    if (text.substr(from, at - from).starts_with("__attribute")) return true;
+    while (at < end && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at == end) return false;
+    const char c = text[at];
+    return c == ';' || c == ',' || c == '[' || c == '=' || c == ')' ||
+           (bitField && c == ':' && (at + 1 == end || text[at + 1] != ':'));
+}
+
 // In the rest of a declaration's line from `at`, an annotation word that
 // follows a type (a name, `>`, `*` or `&`) and comes before the declared name.
 void blankAfterType(std::string_view text, std::string& out, std::size_t at, std::size_t end) {
@@ -95,7 +113,8 @@ void blankAfterType(std::string_view text, std::string& out, std::size_t at, std
         const bool afterType =
             (!previous.empty() && std::find(kNoType.begin(), kNoType.end(), previous) == kNoType.end()) ||
             previousByte == '>' || previousByte == '*' || previousByte == '&';
-        if (isCapitalsWord(word) && afterType && next > wordEnd && next < end && isWordByte(text[next])) {
+        if (isCapitalsWord(word) && afterType && next > wordEnd && next < end && isWordByte(text[next]) &&
+            !endsDeclarator(text, next, end, false)) {
             if (out.empty()) out.assign(text);
             std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(wordEnd),
                       ' ');
@@ -117,6 +136,7 @@ std::string withoutAnnotations(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::size_t at = line;
         while (at < end && (text[at] == ' ' || text[at] == '\t')) ++at;
+        const std::size_t opens = at;
         // Preprocessor lines define the macros: they stay as written.
         while (at < end && text[at] != '#') {
             std::size_t wordEnd = at;
@@ -126,7 +146,7 @@ std::string withoutAnnotations(std::string_view text) {
             std::size_t next = wordEnd;
             while (next < end && (text[next] == ' ' || text[next] == '\t')) ++next;
             const bool followedByName = next > wordEnd && next < end && (isWordByte(text[next]) || text[next] == '~');
-            if (isCapitalsWord(word) && followedByName) {
+            if (isCapitalsWord(word) && followedByName && !endsDeclarator(text, next, end, at == opens)) {
                 if (out.empty()) out.assign(text);
                 std::fill(out.begin() + static_cast<std::ptrdiff_t>(at),
                           out.begin() + static_cast<std::ptrdiff_t>(wordEnd), ' ');

@@ -27,7 +27,9 @@ bool textIsCpp(std::string_view text);
 // `static`, `inline` and their kin, before the next word (`SPDLOG_API void
 // f();`, `class MYLIB_EXPORT Widget`, `GTEST_API_ bool flag;`). Unblanked, the
 // parser reads the macro as the declaration's type, and the type after it as
-// the name. The text itself when it has none.
+// the name. A capitals word right before a name that ends its declarator
+// (`PI_UINT32 count;`, `struct SECURITY_HDR hdr;`) is that declaration's type
+// and stays. The text itself when it has none.
 std::string withoutAnnotations(std::string_view text);
 // The pack that reads the file: `byExtension` itself, except for a `.h`
 // header of a C++ root or of C++ text, which the C++ pack reads where it is

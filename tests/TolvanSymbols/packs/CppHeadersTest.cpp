@@ -1,8 +1,12 @@
 #include "TolvanSymbols/packs/CppHeaders.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/symbols/SourceSymbol.h"
+#include "TolvanSymbols/index/ReadingFacts.h"
+#include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/scan/SymbolScanner.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
@@ -55,6 +59,19 @@ TEST(CppHeaders, AnnotationMacrosBeforeADeclarationAreBlanked) {
         {"MY_MACRO(x);\nFILE *f;\nconst MY_TYPE value;\n", "MY_MACRO(x);\nFILE *f;\nconst MY_TYPE value;\n"},
         {"return LIB_MODE + x;\ncase LIB_A: break;\n", "return LIB_MODE + x;\ncase LIB_A: break;\n"},
         {"int x = A_B c;\n", "int x = A_B c;\n"},
+        // a capitals word right before the declared name is its type
+        {"  PI_UINT32 cmd_type;\n", "  PI_UINT32 cmd_type;\n"},
+        {"struct SECURITY_HDR sec_hdr;\n", "struct SECURITY_HDR sec_hdr;\n"},
+        {"typedef OLD_REC NEW_REC;\n", "typedef OLD_REC NEW_REC;\n"},
+        {"FLAG_T ready : 1;\nRE_TYPE a, b;\nSYM_HEAD q[4];\n", "FLAG_T ready : 1;\nRE_TYPE a, b;\nSYM_HEAD q[4];\n"},
+        {"typedef long LARGE_INT __attribute__ ((mode (DI)));\n",
+         "typedef long LARGE_INT __attribute__ ((mode (DI)));\n"},
+        {"int f(MY_TYPE value);\n", "int f(MY_TYPE value);\n"},
+        // ... but an annotation still where more of the declaration follows
+        {"MEM_STATIC BIT_status BIT_reload(void);\n", "           BIT_status BIT_reload(void);\n"},
+        {"LIB_INLINE std::tuple<int, int> f::split(int x)\n", "           std::tuple<int, int> f::split(int x)\n"},
+        {"LIB_INLINE pool::pool(int n)\n", "           pool::pool(int n)\n"},
+        {"class LIB_API Widget : public Base {\n", "class         Widget : public Base {\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -94,6 +111,46 @@ TEST(CppHeaders, AHeaderOfCppTextOrOfACppRootIsScannedAsCpp) {
         const auto scanned = scanner.scan(c.text, c.path, "/root");
         ASSERT_TRUE(scanned.has_value());
         EXPECT_EQ(names(scanned->symbols), c.symbols);
+    }
+}
+
+// A C header of a root that holds C++ is read as C++ with its facts; a
+// capitals word that is a field's or a typedef's type must not cost the
+// declaration its name there.
+TEST(CppHeaders, ACHeadersDeclarationsWithCapitalsTypesKeepTheirNamesInACppRoot) {
+    const testing::RegisteredGrammars grammars{"c", "cpp"};
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"struct fddi {\n\tPI_UINT32\tcmd_type;\n};\n", "cmd_type"},
+        {"struct ntfs {\n  struct SECURITY_HDR sec_hdr; // 0x14\n};\n", "sec_hdr"},
+        {"struct mpt {\n  union RAID_CONTEXT_UNION ctx;\n};\n", "ctx"},
+        {"struct re {\n  RE_TRANSLATE_TYPE trans, back;\n};\n", "trans"},
+        {"struct sym {\n  SYM_QUEHEAD started_ccbq;\n};\n", "started_ccbq"},
+        {"struct hw {\n  FLAG_T ready : 1;\n};\n", "ready"},
+        {"typedef struct { int n; } TEX_A_REC;\ntypedef TEX_A_REC TEX_B_REC;\n", "TEX_B_REC"},
+        {"typedef long\t\tLARGE_INTEGER __attribute__ ((__mode__ (__DI__)));\n", "LARGE_INTEGER"},
+        // annotations are still read as blanks
+        {"MEM_STATIC BIT_status BIT_reload(BIT_t* b)\n{\n  return 0;\n}\n", "BIT_reload"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SymbolScanner scanner([](const LanguagePack& language, SyntaxTree& tree, const std::string& path) {
+            return ReadingFacts::fileFacts(*language.references, tree, path);
+        });
+        scanner.setRootHoldsCpp(true);
+        const auto scanned = scanner.scan(c.text, "include/dev.h", "/root");
+        ASSERT_TRUE(scanned.has_value());
+        ASSERT_TRUE(scanned->facts.has_value());
+        const auto& symbols = scanned->symbols;
+        EXPECT_TRUE(
+            std::any_of(symbols.begin(), symbols.end(), [&](const SourceSymbol& s) { return s.name == c.name; }))
+            << "listed: " << [&] {
+                   std::string out;
+                   for (const SourceSymbol& s : symbols) out += s.name + " ";
+                   return out;
+               }();
     }
 }
 
