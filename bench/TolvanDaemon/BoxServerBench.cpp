@@ -5,9 +5,9 @@
 // cache on, as a tuned nginx runs), and wrk drives each for the
 // same time with keep-alive (2 threads, 8 connections). Both get the device's
 // key, as the app sends it on every request. Rounds alternate box and nginx;
-// each path's figure is the median box rate as a share of nginx's median
-// (the goal of the 1 KiB and 64 KiB raw files is 0.8), and the line leads
-// with the lowest.
+// each path's figure is the median over the rounds of the box's rate as a
+// share of nginx's in the same round (the goal of the 1 KiB and 64 KiB raw
+// files is 0.8), and the line leads with the lowest.
 //
 // Needs wrk and nginx (Debian packages wrk and nginx-light) and the tolvand
 // program of the same build. TOLVAN_BENCH_SECONDS sets the length of one wrk
@@ -354,18 +354,44 @@ void registerRuns(Servers& servers, const Setup& setup, int seconds, int rounds)
     }
 }
 
-// The median request rate over the rounds of one side and path; negative
-// when no round of it finished.
-double medianRate(const bench::Runs& runs, const std::string& prefix) {
+// The median of a counter (the request rate by default) over the rounds of
+// one side and path; negative when no round of it finished.
+double medianCounter(const bench::Runs& runs, const std::string& prefix, const std::string& counter = "req/s") {
     std::vector<double> rates;
     for (const auto& r : runs) {
         if (r.benchmark_name().rfind(prefix, 0) != 0) continue;
-        if (const auto it = r.counters.find("req/s"); it != r.counters.end()) rates.push_back(it->second.value);
+        if (const auto it = r.counters.find(counter); it != r.counters.end()) rates.push_back(it->second.value);
     }
     if (rates.empty()) return -1;
     std::sort(rates.begin(), rates.end());
     const std::size_t mid = rates.size() / 2;
     return rates.size() % 2 == 1 ? rates[mid] : (rates[mid - 1] + rates[mid]) / 2;
+}
+
+// The median over the rounds of the box's rate as a share of nginx's in the
+// same round: the two run back to back, so they share the machine's load,
+// which moved both rates by up to half between rounds of one run; a ratio of
+// each side's median could set a good round of one against a bad one of the
+// other. Negative when no round has both.
+double medianRoundRatio(const bench::Runs& runs, const std::string& path) {
+    std::map<int, double> box, nginx;
+    for (const auto& r : runs) {
+        const std::string name = r.benchmark_name();
+        const bool isBox = name.rfind("BM_Box" + path + "/round:", 0) == 0;
+        if (!isBox && name.rfind("BM_Nginx" + path + "/round:", 0) != 0) continue;
+        const auto it = r.counters.find("req/s");
+        if (it == r.counters.end()) continue;
+        const int round = std::atoi(name.c_str() + name.find("/round:", name.find(path) + path.size()) + 7);
+        (isBox ? box : nginx)[round] = it->second.value;
+    }
+    std::vector<double> ratios;
+    for (const auto& [round, rate] : box)
+        if (const auto other = nginx.find(round); other != nginx.end() && other->second > 0)
+            ratios.push_back(rate / other->second);
+    if (ratios.empty()) return -1;
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t mid = ratios.size() / 2;
+    return ratios.size() % 2 == 1 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
 }
 
 // "/v1/projects" -> "v1_projects_over_nginx", a raw file's row "raw_one_bin_over_nginx":
@@ -382,16 +408,17 @@ std::string summary(const bench::Runs& runs) {
     std::string detail;
     std::vector<bench::Goal> goals;
     for (const char* path : kPaths) {
-        const double box = medianRate(runs, std::string("BM_Box") + path + "/round:");
-        const double nginx = medianRate(runs, std::string("BM_Nginx") + path + "/round:");
+        const double box = medianCounter(runs, std::string("BM_Box") + path + "/round:");
+        const double nginx = medianCounter(runs, std::string("BM_Nginx") + path + "/round:");
         if (box <= 0 || nginx <= 0) {
             failed = true;
             return std::string("ratio unavailable (no figure for GET ") + path + ")";
         }
-        const double ratio = box / nginx;
+        const double ratio = medianRoundRatio(runs, path);
         char line[200];
-        std::snprintf(line, sizeof line, "GET %s: box %.0f req/s, nginx %.0f req/s, ratio %.2f", path, box, nginx,
-                      ratio);
+        std::snprintf(line, sizeof line,
+                      "GET %s: box %.0f req/s, nginx %.0f req/s (medians), ratio %.2f (median of rounds)", path, box,
+                      nginx, ratio);
         std::printf("%s\n", line);
         std::snprintf(line, sizeof line, "%sGET %s %.2f, %.0f vs %.0f req/s", detail.empty() ? "" : "; ", path, ratio,
                       box, nginx);
@@ -399,6 +426,16 @@ std::string summary(const bench::Runs& runs) {
         if (worst < 0 || ratio < worst) worst = ratio;
         goals.push_back(hasRawGoal(path) ? bench::atLeast(figureName(path), ratio, kRawGoal)
                                          : bench::noGoal(figureName(path), ratio));
+        // What a request costs each server in processor time, beside the
+        // rates: it moves far less with the machine's other load than they do.
+        if (hasRawGoal(path)) {
+            const double boxCpu = medianCounter(runs, std::string("BM_Box") + path + "/round:", "cpu_us/req");
+            const double nginxCpu = medianCounter(runs, std::string("BM_Nginx") + path + "/round:", "cpu_us/req");
+            std::printf("GET %s: box %.1f us of processor time a request, nginx %.1f\n", path, boxCpu, nginxCpu);
+            std::string name = figureName(path);  // raw_one_bin_cpu_over_nginx
+            name.replace(name.find("_over_"), 6, "_cpu_over_");
+            goals.push_back(bench::noGoal(name, boxCpu > 0 && nginxCpu > 0 ? boxCpu / nginxCpu : -1));
+        }
     }
     // The keyed read of the smallest file, the row whose goal is watched
     // most, prints last.

@@ -24,6 +24,15 @@ std::string summary(const std::vector<SourceSymbol>& symbols) {
     return out;
 }
 
+// A C text's symbols are `symbols`, as summary() writes them.
+void expectCSymbols(const char* source, const char* symbols) {
+    SCOPED_TRACE(source);
+    SymbolScanner scanner;
+    const auto found = scanner.symbols(source, "a.c");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(summary(*found), symbols);
+}
+
 class SymbolScannerTest : public ::testing::Test {
 protected:
     testing::RegisteredGrammars grammars{"php",  "typescript", "tsx",  "javascript", "elixir", "swift", "kotlin",
@@ -192,13 +201,7 @@ TEST_F(SymbolScannerTest, ATokenMadeUpAtTheEndOfACTextLosesNoDeclaration) {
          "int later(void) { return 2; }\nentry_def (later)\n",
          "before function - 1\nafter class - 4\nlater function - 5\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        SymbolScanner scanner;
-        const auto found = scanner.symbols(c.source, "a.c");
-        ASSERT_TRUE(found.has_value());
-        EXPECT_EQ(summary(*found), c.symbols);
-    }
+    for (const auto& c : cases) expectCSymbols(c.source, c.symbols);
 }
 
 // A function whose name is written in parentheses, as a macro's call that
@@ -217,13 +220,7 @@ TEST_F(SymbolScannerTest, AFunctionWhoseNameIsInParenthesesIsListed) {
         {"main (void)\n{\n  return 0;\n}\n#define void void\n", "void constant - 5\n"},
         {"void run (void)\n{\n  int (y) = 1;\n  (call) (y);\n}\n", "run function - 1\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        SymbolScanner scanner;
-        const auto found = scanner.symbols(c.source, "a.c");
-        ASSERT_TRUE(found.has_value());
-        EXPECT_EQ(summary(*found), c.symbols);
-    }
+    for (const auto& c : cases) expectCSymbols(c.source, c.symbols);
 }
 
 // A supertype or container written with its namespace, package or type
