@@ -56,11 +56,15 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
         char bracket;  // '(', '[', '{', or 'T' for a template's ${
         std::size_t at = 0;
         bool body = false;
+        bool switchHead = false;  // a "(" right after "switch"
     };
     std::vector<Open> stack;
     char previous = 0;  // the last byte of code, blanks and comments skipped
     std::size_t previousAt = 0;
     std::string_view word, wordBefore;
+    // Whether the ")" just passed closed a switch's head: the braces after it
+    // hold case clauses, not a block, and are kept.
+    bool afterSwitchHead = false;
     const std::size_t n = text.size();
 
     // Skips the template literal whose "`" (or "}" ending a substitution)
@@ -144,6 +148,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             word = {};
             continue;
         }
+        bool closesSwitchHead = false;
         if (c == '(' || c == '[' || c == '{') {
             Open open{c, i, false};
             if (c == '{') {
@@ -154,11 +159,12 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                 const bool arrow = previous == '>' && previousAt > 0 && text[previousAt - 1] == '=';
                 if (stack.empty())
                     open.body =
-                        previous == ')' || previous == '>' ||
+                        (previous == ')' && !afterSwitchHead) || previous == '>' ||
                         (tsFocusWordByte(previous) && !kTSFocusObjectWords.contains(word) &&
                          !kTSFocusNamespaceWords.contains(wordBefore) && !kTSFocusNamespaceWords.contains(word));
-                else open.body = previous == ')' || arrow;
+                else open.body = (previous == ')' && !afterSwitchHead) || arrow;
             }
+            open.switchHead = c == '(' && word == "switch";
             stack.push_back(open);
         } else if (c == ')' || c == ']' || c == '}') {
             if (stack.empty()) return std::nullopt;
@@ -172,7 +178,9 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                 (c == '}' && open.bracket != '{'))
                 return std::nullopt;
             if (open.body) regions.push_back({open.at, i});
+            closesSwitchHead = open.switchHead;
         }
+        afterSwitchHead = closesSwitchHead;
         previous = c;
         previousAt = i;
         word = {};

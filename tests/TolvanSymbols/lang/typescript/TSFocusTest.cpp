@@ -291,6 +291,75 @@ TEST_F(TSFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
               inRun->blanked.end());
 }
 
+// A switch's braces hold case clauses, not a block: they are kept, so a
+// question elsewhere in the function holding them gets a focused tree (left
+// out, they would never stand as a body and the whole text would be parsed).
+TEST_F(TSFocusTest, KeepsTheCaseClausesOfASwitch) {
+    const std::string text = focusSource() +
+                             "export function read(reader) {\n"
+                             "  while (reader.next()) {\n"
+                             "    if (reader.done()) {\n"
+                             "      break;\n"
+                             "    }\n"
+                             "    const field = reader.field();\n"
+                             "    switch (field) {\n"
+                             "    case 1:\n"
+                             "      var value = reader.readString();\n"
+                             "      reader.keep(value);\n"
+                             "      break;\n"
+                             "    case 2: {\n"
+                             "      const inner = reader.readNumber();\n"
+                             "      reader.keep(inner);\n"
+                             "      break;\n"
+                             "    }\n"
+                             "    default:\n"
+                             "      reader.skip(field);\n"
+                             "    }\n"
+                             "  }\n"
+                             "  return value;\n"
+                             "}\n"
+                             "switch (LIMIT) {\n"
+                             "case 3:\n"
+                             "  helper(LIMIT + LIMIT + LIMIT);\n"
+                             "  break;\n"
+                             "}\n";
+    const testing::ScriptProject project(
+        "typescript", {{"src/focus.ts", text}, {"src/base.ts", "export class Base {\n  size = 0;\n}\n"}});
+    const auto lineOf = [&](const char* declaration) {
+        return "src/focus.ts:" +
+               std::to_string(std::count(text.begin(), text.begin() + text.find(declaration), '\n') + 1);
+    };
+    const std::size_t readSwitch = text.find("switch (field) {") + 15;
+    const std::size_t moduleSwitch = text.find("switch (LIMIT) {") + 15;
+    const struct {
+        const char* site;
+        std::string expected;
+    } cases[] = {
+        {"switch (|field)", lineOf("const field")},
+        {"reader.skip(|field)", lineOf("const field")},
+        {"reader.keep(|inner)", lineOf("const inner = reader")},
+        {"helper(LIMIT + |LIMIT", lineOf("export const LIMIT")},
+        {"this.|size + a.length", lineOf("size = 1;")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::size_t offset = offsetIn(text, c.site);
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
+        ASSERT_TRUE(focused);
+        for (const auto& [begin, end] : blanked) {
+            EXPECT_NE(begin, readSwitch + 1);
+            EXPECT_NE(begin, moduleSwitch + 1);
+        }
+        EXPECT_EQ(project.definitions("src/focus.ts", c.site), c.expected);
+        std::string got;
+        if (const auto r = project.pack().references->resolve(*focused, offset, "src/focus.ts", project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST_F(TSFocusTest, TextsThatDoNotReadAsBalancedCodeAreParsedWhole) {
     const std::string text = focusSource();
     const std::size_t offset = offsetIn(text, "this.|size + a");
