@@ -56,13 +56,9 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
             continue;
         }
         if (c == '"' || c == '\'') {
-            std::size_t j = i + 1;
-            for (; j < n && text[j] != c; ++j) {
-                if (text[j] == '\\') ++j;
-                else if (text[j] == '\n') return std::nullopt;
-            }
-            if (j >= n) return std::nullopt;
-            i = j + 1;
+            const std::optional<std::size_t> close = focusQuoteClose(text, i);
+            if (!close) return std::nullopt;
+            i = *close + 1;
             wordLast = false;
             continue;
         }

@@ -114,12 +114,9 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             continue;
         }
         if (c == '\'' || c == '"') {
-            std::size_t j = i + 1;
-            for (; j < n && text[j] != c; ++j) {
-                if (text[j] == '\\') ++j;
-                else if (text[j] == '\n') return std::nullopt;
-            }
-            if (j >= n) return std::nullopt;
+            const std::optional<std::size_t> close = focusQuoteClose(text, i);
+            if (!close) return std::nullopt;
+            const std::size_t j = *close;
             i = j + 1;
             previous = c;
             previousAt = j;

@@ -43,6 +43,21 @@ inline std::optional<std::size_t> pastFocusBlanks(
     return i;
 }
 
+// Where the string or character literal opening with the quote at `i`
+// closes: the place of its closing quote, a backslash escaping the character
+// after it; none when a line or the text ends first.
+inline std::optional<std::size_t> focusQuoteClose(std::string_view text, std::size_t i) {
+    const std::size_t n = text.size();
+    const char quote = text[i];
+    std::size_t j = i + 1;
+    for (; j < n && text[j] != quote; ++j) {
+        if (text[j] == '\\') ++j;
+        else if (text[j] == '\n') return std::nullopt;
+    }
+    if (j >= n) return std::nullopt;
+    return j;
+}
+
 // The insides of the block comments in `comments` (as `pastFocusBlanks`
 // records them) that a focused parse may leave out: those of at least
 // `minBytes` that start a line of their own and do not hold `offset`. Only
