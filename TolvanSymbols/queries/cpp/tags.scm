@@ -1,5 +1,6 @@
 (class_specifier name: (type_identifier) @name body: (field_declaration_list)) @definition.class
 (struct_specifier name: (type_identifier) @name body: (field_declaration_list)) @definition.class
+(union_specifier name: (type_identifier) @name body: (field_declaration_list)) @definition.class
 (enum_specifier name: (type_identifier) @name body: (enumerator_list)) @definition.enum
 (function_definition declarator: (function_declarator declarator: (identifier) @name)) @definition.function
 (function_definition
@@ -7,6 +8,16 @@
 (function_definition declarator: (function_declarator declarator: (field_identifier) @name)) @definition.method
 (field_declaration declarator: (function_declarator declarator: (field_identifier) @name)) @definition.method
 (field_declaration declarator: (field_identifier) @name) @definition.field
+;; A field's name may stand inside its declarator: arrays (`a[3]`, `m[2][3]`),
+;; pointers and references (`*p`, `**pp`, `&r`), arrays of pointers (`*v[4]`),
+;; pointers to arrays (`(*p)[4]`), pointers to functions (`(*cb)(int)`) and
+;; arrays of them (`(*handlers[4])(int)`), nested as deep as written. Only a
+;; field's declarator names a field identifier, so the innermost of these
+;; around it is enough; a function declarator right around the name declares
+;; a method instead.
+(array_declarator declarator: (field_identifier) @name) @definition.field
+(pointer_declarator declarator: (field_identifier) @name) @definition.field
+(reference_declarator (field_identifier) @name) @definition.field
 (namespace_definition name: (namespace_identifier) @name) @definition.module
 (alias_declaration name: (type_identifier) @name) @definition.type
 (type_definition declarator: (type_identifier) @name) @definition.type

@@ -1,6 +1,10 @@
 #include "TolvanSymbols/packs/CppHeaders.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +155,85 @@ TEST(CppHeaders, ACHeadersDeclarationsWithCapitalsTypesKeepTheirNamesInACppRoot)
                    for (const SourceSymbol& s : symbols) out += s.name + " ";
                    return out;
                }();
+    }
+}
+
+// A field is listed whatever its declarator wraps its name in, in a `.h`
+// header of a C++ root as in C++'s own sources: once, as a property of its
+// class, at its name; a method declared beside it stays a method.
+TEST(CppHeaders, AFieldIsListedWhateverItsDeclaratorWrapsItsNameIn) {
+    const testing::RegisteredGrammars grammars{"c", "cpp"};
+    const struct {
+        const char* member;
+        const char* name;  // its only occurrence in the member
+    } cases[] = {
+        {"  SYM_QUEHEAD started[4];", "started"},
+        {"  int counts[2][3];", "counts"},
+        {"  char cube[2][3][4];", "cube"},
+        {"  u8 coef[4][2][2][6][6][4];", "coef"},
+        {"  char name[NAME_MAX + 1];", "name"},
+        {"  static constexpr int k[] = {1};", "k"},
+        {"  int flex[];", "flex"},
+        {"  struct item *items[2];", "items"},
+        {"  const char *const names[3];", "names"},
+        {"  int *grid[2][2];", "grid"},
+        {"  int **rows[2];", "rows"},
+        {"  int (*p)[4];", "p"},
+        {"  int (*planes)[4][4];", "planes"},
+        {"  int (&r)[4];", "r"},
+        {"  int *ptr;", "ptr"},
+        {"  char **argv;", "argv"},
+        {"  char ***cube_p;", "cube_p"},
+        {"  const Node &node;", "node"},
+        {"  Node &&moved;", "moved"},
+        {"  void (*cb)(int);", "cb"},
+        {"  void (**cbs)(int);", "cbs"},
+        {"  void (*handlers[4])(int);", "handlers"},
+        {"  int *(*make)(int);", "make"},
+        {"  void *(*start_routine)(void *);", "start_routine"},
+        {"  const s8 (*limits)[BW_NUM][NTX_NUM];", "limits"},
+        {"  unsigned char head, tail[2];", "tail"},
+        {"  int x, *y;", "y"},
+    };
+    for (const char* path : {"include/box.h", "src/box.hpp", "src/box.cpp"})
+        for (const char* opening : {"struct box {\n", "class box {\n public:\n"})
+            for (const auto& c : cases) {
+                const std::string text = std::string(opening) + c.member + "\n  int size() const;\n};\n";
+                SCOPED_TRACE(std::string(path) + ": " + text);
+                SymbolScanner scanner;
+                scanner.setRootHoldsCpp(true);
+                const auto scanned = scanner.scan(text, path, "/root");
+                ASSERT_TRUE(scanned.has_value());
+                std::vector<SourceSymbol> named;
+                std::copy_if(scanned->symbols.begin(), scanned->symbols.end(), std::back_inserter(named),
+                             [&](const SourceSymbol& s) { return s.name == c.name; });
+                ASSERT_EQ(named.size(), 1u);
+                EXPECT_EQ(named[0].kind, SymbolKind::Property);
+                EXPECT_EQ(named[0].container, std::optional<std::string>("box"));
+                EXPECT_EQ(named[0].line, std::string_view(opening).ends_with("public:\n") ? 3 : 2);
+                EXPECT_EQ(named[0].column, static_cast<std::int64_t>(std::string_view(c.member).find(c.name)));
+                const auto size = std::find_if(scanned->symbols.begin(), scanned->symbols.end(),
+                                               [](const SourceSymbol& s) { return s.name == "size"; });
+                ASSERT_NE(size, scanned->symbols.end());
+                EXPECT_EQ(size->kind, SymbolKind::Method);
+            }
+}
+
+// Read as C++, a C header keeps the unions C lists.
+TEST(CppHeaders, AUnionOfACHeaderIsListedInACppRoot) {
+    const testing::RegisteredGrammars grammars{"c", "cpp"};
+    const char* text = "union value {\n  long l;\n  char bytes[8];\n};\n";
+    for (const bool rootHoldsCpp : {false, true}) {
+        SCOPED_TRACE(rootHoldsCpp ? "read as C++" : "read as C");
+        SymbolScanner scanner;
+        scanner.setRootHoldsCpp(rootHoldsCpp);
+        const auto scanned = scanner.scan(text, "include/value.h", "/root");
+        ASSERT_TRUE(scanned.has_value());
+        const auto value = std::find_if(scanned->symbols.begin(), scanned->symbols.end(),
+                                        [](const SourceSymbol& s) { return s.name == "value"; });
+        ASSERT_NE(value, scanned->symbols.end());
+        EXPECT_EQ(value->kind, SymbolKind::Class);
+        EXPECT_EQ(value->line, 1);
     }
 }
 
