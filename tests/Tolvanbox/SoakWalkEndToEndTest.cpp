@@ -36,7 +36,9 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceClosing.h"
+#include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CardStack.h"
+#include "TolvanUI/views/deck/CellResizeHandle.h"
 #include "TolvanUI/views/diff/DiffCardHeader.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
@@ -270,6 +272,34 @@ struct SoakWalk {
         if (pick(2)) desk.press(Qt::Key_End, Qt::ControlModifier);
     }
 
+    // A click on the lower pixels of a button the card's resize strip lies
+    // across (a footer's paging or copy), as a person aims at the button:
+    // it must leave the card's height as it was.
+    std::string clickUnderAStrip() {
+        struct Aim {
+            std::shared_ptr<WorkspaceCard> card;
+            QPoint at;
+        };
+        std::vector<Aim> aims;
+        for (CardCell* cell : desk.window()->findChildren<CardCell*>()) {
+            if (!cell->isVisible() || !cell->handle()) continue;
+            const QRect strip(cell->handle()->mapTo(cell, QPoint(0, 0)), cell->handle()->size());
+            for (QAbstractButton* button : cell->findChildren<QAbstractButton*>()) {
+                if (!button->isVisible() || !button->isEnabled()) continue;
+                const QRect under = QRect(button->mapTo(cell, QPoint(0, 0)), button->size()) & strip;
+                if (under.isEmpty() || !cell->visibleRegion().contains(under.center())) continue;
+                for (const auto& card : workspace().cards())
+                    if (card.get() == &cell->card()) aims.push_back({card, cell->mapTo(desk.window(), under.center())});
+            }
+        }
+        if (aims.empty()) return "click under a strip (none)";
+        const Aim& aim = aims[static_cast<std::size_t>(pick(static_cast<int>(aims.size())))];
+        const auto before = aim.card->height();
+        QTest::mouseMove(desk.window()->windowHandle(), aim.at);
+        QTest::mouseClick(desk.window()->windowHandle(), Qt::LeftButton, {}, aim.at);
+        return aim.card->height() == before ? "click under a strip" : "click under a strip failed: it resized";
+    }
+
     void scrollStack() {
         auto* deck = desk.window()->findChild<WorkspaceView*>();
         CardStack* stack = deck ? deck->stack() : nullptr;
@@ -310,6 +340,7 @@ struct SoakWalk {
                 const auto shown = desk.shownCards();
                 if (!shown.empty())
                     desk.clickCard(shown[static_cast<std::size_t>(pick(static_cast<int>(shown.size())))]);
+                if (pick(2)) return clickUnderAStrip();
                 scrollStack();
                 return "click a card and scroll";
             }

@@ -33,6 +33,7 @@
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/SavedWorkspacesSection.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/views/design/PartButton.h"

@@ -11,6 +11,9 @@
 
 namespace tolvan::ui {
 
+static_assert(CellResizeHandle::kStripHeight - CellResizeHandle::kIntoCard <= StackLayout::kBelowCard,
+              "the resize strip ends inside its cell");
+
 CardCell::CardCell(WorkspaceCard& card, const ViewFactory& factory, QWidget* parent) : QWidget(parent), card_(card) {
     view_ = factory ? factory(card, this) : nullptr;
     if (!view_) view_ = new QWidget(this);
@@ -29,7 +32,9 @@ void CardCell::setCardSize(double width, double height) {
     setFixedSize(size.width(), size.height() + static_cast<int>(StackLayout::kBelowCard));
     view_->setGeometry(0, 0, size.width(), size.height());
     if (handle_) {
-        handle_->setGeometry(0, size.height() - CellResizeHandle::kStripHeight, size.width(),
+        // The strip straddles the card's bottom edge, its lower half in the
+        // room under the card, so it lies on as little of the card as it can.
+        handle_->setGeometry(0, size.height() - CellResizeHandle::kIntoCard, size.width(),
                              CellResizeHandle::kStripHeight);
         handle_->setStartHeight(height);
     }

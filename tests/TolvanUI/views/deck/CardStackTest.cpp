@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -288,7 +289,8 @@ TEST(CardCell, SizesTheCardAndPlacesTheHandle) {
     deck.stack->setInput(input);
     CardCell* query = deck.stack->host(input.cards[0]->id());
     ASSERT_NE(query->handle(), nullptr);
-    EXPECT_EQ(query->handle()->geometry().bottom(), 299);
+    // The strip straddles the card's bottom edge: half on the card, half in the room under it.
+    EXPECT_EQ(query->handle()->geometry(), QRect(0, 294, 600, 12));
 
     // Dragging far down stops at the query card's 900 pixels; a double click resets.
     CellResizeHandle* handle = query->handle();
@@ -302,6 +304,62 @@ TEST(CardCell, SizesTheCardAndPlacesTheHandle) {
     QTest::mouseRelease(handle, Qt::LeftButton, {}, middle);
     QTest::mouseDClick(handle, Qt::LeftButton, {}, middle);
     EXPECT_EQ(input.cards[0]->height(), std::nullopt);
+}
+
+TEST(CardCell, TheStripLeavesTheShownPartsOfTheControlsUnderItToThem) {
+    CardBody body;
+    body.value = CardBody::Sql{"conn", "select 1", std::nullopt};
+    const auto card = testing::storedCard(body);
+    QPushButton* low = nullptr;
+    QPushButton* cut = nullptr;
+    CardCell cell(*card, [&](WorkspaceCard&, QWidget* parent) {
+        auto* view = new QWidget(parent);
+        low = new QPushButton(QStringLiteral("Save"), view);
+        low->setGeometry(10, 280, 80, 18);  // its last 4 rows lie under the strip
+        // A button its box cuts off above the strip: only its shown part counts.
+        auto* box = new QWidget(view);
+        box->setGeometry(200, 250, 100, 40);
+        cut = new QPushButton(QStringLiteral("Cut"), box);
+        cut->setGeometry(0, 20, 100, 40);
+        return view;
+    });
+    cell.setCardSize(600, 300);
+    cell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cell));
+    // What the window gives a press at `at` to, once the pointer came there.
+    const auto under = [&](QPoint at) {
+        QTest::mouseMove(cell.windowHandle(), QPoint(590, 10));
+        QTest::mouseMove(cell.windowHandle(), at);
+        return cell.childAt(at);
+    };
+    EXPECT_EQ(under({50, 296}), low);
+    EXPECT_EQ(under({10, 297}), low);
+    EXPECT_EQ(under({50, 299}), cell.handle());  // the card's border row, beside the button
+    EXPECT_EQ(under({50, 303}), cell.handle());  // the room under the card
+    EXPECT_EQ(under({250, 296}), cell.handle());
+    EXPECT_EQ(under({450, 296}), cell.handle());
+
+    // Controls that go, come or move take or give back their pixels at once.
+    low->hide();
+    EXPECT_EQ(under({50, 296}), cell.handle());
+    low->show();
+    low->move(400, 280);
+    EXPECT_EQ(under({50, 296}), cell.handle());
+    EXPECT_EQ(under({450, 296}), low);
+
+    // A click there presses the button and leaves the height alone.
+    int pressed = 0;
+    QObject::connect(low, &QAbstractButton::clicked, [&] { ++pressed; });
+    QTest::mouseClick(cell.windowHandle(), Qt::LeftButton, {}, QPoint(450, 296));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(card->height(), std::nullopt);
+
+    // A drag from beside it resizes by the dragged amount.
+    QTest::mousePress(cell.windowHandle(), Qt::LeftButton, {}, QPoint(50, 297));
+    QTest::mouseMove(cell.windowHandle(), QPoint(50, 297 + 25));
+    QTest::mouseRelease(cell.windowHandle(), Qt::LeftButton, {}, QPoint(50, 297 + 25));
+    EXPECT_EQ(card->height(), 325);
+    EXPECT_EQ(pressed, 1);
 }
 
 }  // namespace
