@@ -18,14 +18,18 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CellResizeHandle.h"
+#include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/query/QueryResultArea.h"
@@ -91,13 +95,36 @@ protected:
 
 TEST_F(CardResizeStrip, EveryControlUnderTheStripOfEveryKindOfCardTakesThePointer) {
     ASSERT_TRUE(desk.openEveryKind()) << desk.why;
+    // A new row staged in the query's grid: its edit bar, the card's last
+    // row, offers Preview, Revert and Save.
+    QueryCardModel* query = nullptr;
+    QueryCardView* queryView = nullptr;
+    for (const auto& card : desk.model().workspace().cards())
+        if (auto* model = dynamic_cast<QueryCardModel*>(&card->model())) {
+            query = model;
+            CardCell* cell = shownCell(card);
+            ASSERT_NE(cell, nullptr);
+            queryView = cell->findChild<QueryCardView*>();
+            queryView->editor()->setFocus(Qt::OtherFocusReason);
+            desk.press(Qt::Key_Return, Qt::ControlModifier);
+        }
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(eventually([&] { return !query->isRunning() && query->editor().canEdit(); }));
+    ASSERT_TRUE(query->editor().addRow());
+    ASSERT_TRUE(eventually([&] { return queryView->results()->editBar()->revertButton()->isVisible(); }));
     std::map<CardKind, int> covered;
     for (const auto& card : desk.model().workspace().cards()) {
         if (card->model().kind() == CardKind::Note) continue;
         CardCell* cell = shownCell(card);
         ASSERT_NE(cell, nullptr) << card->model().title().toStdString();
         const QRect strip = inWindow(cell->handle());
-        for (QAbstractButton* button : cell->findChildren<QAbstractButton*>()) {
+        // The buttons, and the segmented groups that draw their own segments.
+        std::vector<QWidget*> controls;
+        for (QWidget* widget : cell->findChildren<QWidget*>())
+            if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<ButtonGroup*>(widget) ||
+                qobject_cast<PartSwitcher*>(widget))
+                controls.push_back(widget);
+        for (QWidget* button : controls) {
             if (!button->isVisible() || !inWindow(button).intersects(strip)) continue;
             ++covered[card->model().kind()];
             // Over each corner of the covered part and its middle.
@@ -105,7 +132,8 @@ TEST_F(CardResizeStrip, EveryControlUnderTheStripOfEveryKindOfCardTakesThePointe
             for (const QPoint at : {under.topLeft(), under.bottomLeft(), under.bottomRight(), under.center()}) {
                 QTest::mouseMove(window(), at);
                 EXPECT_EQ(desk.window()->childAt(at), button)
-                    << card->model().title().toStdString() << ": " << button->text().toStdString();
+                    << card->model().title().toStdString() << ": " << button->metaObject()->className() << " "
+                    << button->property("text").toString().toStdString();
             }
         }
         // Beside the controls the strip is still there to drag.
@@ -113,9 +141,28 @@ TEST_F(CardResizeStrip, EveryControlUnderTheStripOfEveryKindOfCardTakesThePointe
         QTest::mouseMove(window(), below);
         EXPECT_EQ(desk.window()->childAt(below), cell->handle()) << card->model().title().toStdString();
     }
-    // The footers of the table and the file reach under the strip.
+    // The footers of the table and the file and the query's edit bar reach under the strip.
     EXPECT_GT(covered[CardKind::Table], 0);
     EXPECT_GT(covered[CardKind::File], 0);
+    EXPECT_GT(covered[CardKind::Sql], 0);
+
+    // Revert, clicked low, drops the staged row and leaves the height alone.
+    for (const auto& card : desk.model().workspace().cards()) {
+        if (&card->model() != query) continue;
+        CardCell* cell = shownCell(card);
+        ASSERT_NE(cell, nullptr);
+        GridEditBar* bar = queryView->results()->editBar();
+        ASSERT_TRUE(bar->revertButton()->isVisible());
+        ASSERT_TRUE(inWindow(bar->revertButton()).intersects(inWindow(cell->handle())));
+        const QStringList before = lines(cell);
+        EXPECT_EQ(before.last(), QStringLiteral("PREVIEW FIRST 1 change Preview Revert Save: Preview"))
+            << before.join(u'|').toStdString();
+        click(coveredPixel(bar->revertButton(), cell));
+        EXPECT_EQ(query->editor().changeCount(), 0);
+        EXPECT_EQ(card->height(), std::nullopt);
+        ASSERT_TRUE(eventually([&] { return !bar->revertButton()->isVisible(); }));
+        EXPECT_NE(lines(cell).last(), before.last());
+    }
 }
 
 TEST_F(CardResizeStrip, TheFootersOfAStoppedReadPressTheirButtonsAndADragBesideThemResizes) {
@@ -198,7 +245,7 @@ TEST_F(CardResizeStrip, TheFootersOfAStoppedReadPressTheirButtonsAndADragBesideT
     EXPECT_EQ(card->height(), shownHeight + 37);
 }
 
-TEST_F(CardResizeStrip, TheTableAndFileFootersCopyWhenClickedLow) {
+TEST_F(CardResizeStrip, TheTableAndFileFootersPageAndCopyWhenClickedLow) {
     ASSERT_TRUE(desk.openEveryKind()) << desk.why;
     std::shared_ptr<WorkspaceCard> table;
     std::shared_ptr<WorkspaceCard> file;
@@ -212,6 +259,19 @@ TEST_F(CardResizeStrip, TheTableAndFileFootersCopyWhenClickedLow) {
     ASSERT_NE(cell, nullptr);
     auto* tableView = cell->findChild<TableCardView*>();
     ASSERT_NE(tableView, nullptr);
+    // Last, the pager's second segment, clicked low: the last page shows.
+    ButtonGroup* pages = tableView->footer()->pages();
+    ASSERT_TRUE(eventually([&] { return pages->isVisible(); }));
+    const QRect last = pages->itemRect(1).toAlignedRect().translated(pages->mapTo(desk.window(), QPoint(0, 0)));
+    const QRect lastUnder = last & inWindow(cell->handle());
+    ASSERT_FALSE(lastUnder.isEmpty());
+    click(lastUnder.center());
+    ASSERT_TRUE(eventually([&] {
+        const QStringList shown = lines(cell);
+        return shown.size() > 4 && shown[4].startsWith(QStringLiteral("701 701 item 701"));
+    })) << lines(cell).join(u'|').toStdString();
+    EXPECT_EQ(table->height(), std::nullopt);
+
     PartButton* copy = tableView->footer()->copyButton();
     ASSERT_TRUE(eventually([&] { return copy->isVisible() && copy->isEnabled(); }));
     QApplication::clipboard()->clear();

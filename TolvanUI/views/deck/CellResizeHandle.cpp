@@ -13,16 +13,21 @@
 #include <QTabBar>
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/views/design/ButtonGroup.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
 
 namespace tolvan::ui {
 namespace {
 
-// What a person aims a click at. Content areas (grids, editors, lists) are
-// left out: their bottom edge is where a card is resized from.
+// What a person aims a click at: buttons, fields, scroll bars and the
+// segmented groups that draw their own segments. Content areas (grids,
+// editors, lists) are left out: their bottom edge is where a card is
+// resized from.
 bool isControl(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
            qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QTabBar*>(widget);
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           qobject_cast<const ButtonGroup*>(widget) || qobject_cast<const PartSwitcher*>(widget);
 }
 
 // The part of `widget` a person sees in `host`'s coordinates: its rectangle
