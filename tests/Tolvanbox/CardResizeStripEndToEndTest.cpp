@@ -6,6 +6,8 @@
 // the strip where no control lies still resizes the card by the dragged
 // amount.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -23,6 +25,7 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CardCell.h"
+#include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/deck/CellResizeHandle.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -57,24 +60,38 @@ protected:
     QWindow* window() { return desk.window()->windowHandle(); }
     QRect inWindow(const QWidget* widget) { return {widget->mapTo(desk.window(), QPoint(0, 0)), widget->size()}; }
 
-    // The card's cell once the stack shows it whole.
+    // Whether the stack stands still with the whole cell in view, so that a
+    // point taken from the cell's widgets is still theirs when it is clicked.
+    static bool standsStill(const CardCell* cell) {
+        const CardStack* stack = nullptr;
+        for (const QWidget* up = cell; up && !stack; up = up->parentWidget())
+            stack = qobject_cast<const CardStack*>(up);
+        return stack && !stack->isScrolling() && !stack->animationTarget() && cell->isVisible() &&
+               cell->visibleRegion().boundingRect() == cell->rect();
+    }
+
+    // The card's cell once the stack shows it whole and stands still.
     CardCell* shownCell(const std::shared_ptr<WorkspaceCard>& card) {
         desk.model().workspace().focus(card->id());
         CardCell* shown = nullptr;
         eventually([&] {
             for (CardCell* cell : desk.window()->findChildren<CardCell*>())
-                if (&cell->card() == card.get() && cell->isVisible() && cell->handle() &&
-                    cell->visibleRegion().boundingRect() == cell->rect())
-                    shown = cell;
+                if (&cell->card() == card.get() && cell->handle() && standsStill(cell)) shown = cell;
             return shown != nullptr;
         });
         return shown;
     }
 
-    // The middle of the part of `control` that lies under the cell's strip,
-    // in the window's coordinates.
+    // The middle of the part of `target` (in the window's coordinates) that
+    // lies under the cell's strip, once the stack stands still.
+    QPoint coveredPixel(const std::function<QRect()>& target, const CardCell* cell) {
+        EXPECT_TRUE(eventually([&] { return standsStill(cell); }));
+        const QRect under = target() & inWindow(cell->handle());
+        EXPECT_FALSE(under.isEmpty());
+        return under.center();
+    }
     QPoint coveredPixel(const QWidget* control, const CardCell* cell) {
-        return (inWindow(control) & inWindow(cell->handle())).center();
+        return coveredPixel([&] { return inWindow(control); }, cell);
     }
 
     // A person's click: the pointer comes over the point, then presses and lets go.
@@ -227,6 +244,7 @@ TEST_F(CardResizeStrip, TheFootersOfAStoppedReadPressTheirButtonsAndADragBesideT
     EXPECT_EQ(card->height(), std::nullopt);
 
     // A drag from the strip where no button lies resizes by what was dragged.
+    ASSERT_TRUE(eventually([&] { return standsStill(cell); }));
     const QRect strip = inWindow(cell->handle());
     const QPoint free(strip.right() - 20, strip.bottom() - 2);
     ASSERT_EQ(desk.window()->childAt(free), cell->handle());
@@ -262,10 +280,9 @@ TEST_F(CardResizeStrip, TheTableAndFileFootersPageAndCopyWhenClickedLow) {
     // Last, the pager's second segment, clicked low: the last page shows.
     ButtonGroup* pages = tableView->footer()->pages();
     ASSERT_TRUE(eventually([&] { return pages->isVisible(); }));
-    const QRect last = pages->itemRect(1).toAlignedRect().translated(pages->mapTo(desk.window(), QPoint(0, 0)));
-    const QRect lastUnder = last & inWindow(cell->handle());
-    ASSERT_FALSE(lastUnder.isEmpty());
-    click(lastUnder.center());
+    click(coveredPixel(
+        [&] { return pages->itemRect(1).toAlignedRect().translated(pages->mapTo(desk.window(), QPoint(0, 0))); },
+        cell));
     ASSERT_TRUE(eventually([&] {
         const QStringList shown = lines(cell);
         return shown.size() > 4 && shown[4].startsWith(QStringLiteral("701 701 item 701"));
