@@ -158,6 +158,26 @@ TEST(CppHeaders, ACHeadersDeclarationsWithCapitalsTypesKeepTheirNamesInACppRoot)
     }
 }
 
+// The symbols of a file of a C++ root, read by the index's own scan (with
+// the file's facts, annotation macros blanked) or by the tags scan alone.
+std::vector<SourceSymbol> symbolsInACppRoot(const std::string& text, const char* path, bool withFacts) {
+    SymbolScanner scanner =
+        withFacts ? SymbolScanner([](const LanguagePack& language, SyntaxTree& tree, const std::string& file) {
+            return ReadingFacts::fileFacts(*language.references, tree, file);
+        })
+                  : SymbolScanner();
+    scanner.setRootHoldsCpp(true);
+    const auto scanned = scanner.scan(text, path, "/root");
+    return scanned ? scanned->symbols : std::vector<SourceSymbol>{};
+}
+
+std::vector<SourceSymbol> named(const std::vector<SourceSymbol>& symbols, std::string_view name) {
+    std::vector<SourceSymbol> out;
+    std::copy_if(symbols.begin(), symbols.end(), std::back_inserter(out),
+                 [&](const SourceSymbol& s) { return s.name == name; });
+    return out;
+}
+
 // A field is listed whatever its declarator wraps its name in, in a `.h`
 // header of a C++ root as in C++'s own sources: once, as a property of its
 // class, at its name; a method declared beside it stays a method.
@@ -195,28 +215,72 @@ TEST(CppHeaders, AFieldIsListedWhateverItsDeclaratorWrapsItsNameIn) {
         {"  unsigned char head, tail[2];", "tail"},
         {"  int x, *y;", "y"},
     };
-    for (const char* path : {"include/box.h", "src/box.hpp", "src/box.cpp"})
-        for (const char* opening : {"struct box {\n", "class box {\n public:\n"})
+    for (const bool withFacts : {true, false})
+        for (const char* path : {"include/box.h", "src/box.hpp", "src/box.cpp"})
+            for (const char* opening : {"struct box {\n", "class box {\n public:\n"})
+                for (const auto& c : cases) {
+                    const std::string text = std::string(opening) + c.member + "\n  int size() const;\n};\n";
+                    SCOPED_TRACE(std::string(path) + (withFacts ? " with facts: " : ": ") + text);
+                    const std::vector<SourceSymbol> symbols = symbolsInACppRoot(text, path, withFacts);
+                    const std::vector<SourceSymbol> field = named(symbols, c.name);
+                    ASSERT_EQ(field.size(), 1u);
+                    EXPECT_EQ(field[0].kind, SymbolKind::Property);
+                    EXPECT_EQ(field[0].container, std::optional<std::string>("box"));
+                    EXPECT_EQ(field[0].line, std::string_view(opening).ends_with("public:\n") ? 3 : 2);
+                    EXPECT_EQ(field[0].column, static_cast<std::int64_t>(std::string_view(c.member).find(c.name)));
+                    const std::vector<SourceSymbol> size = named(symbols, "size");
+                    ASSERT_EQ(size.size(), 1u);
+                    EXPECT_EQ(size[0].kind, SymbolKind::Method);
+                }
+}
+
+// A function or method that returns a pointer or a reference is listed as
+// one that returns a value is, declared or defined, in its class or out of
+// it (a method defined out of line, as `count` is, by its name alone); C
+// lists such a function of a C header the same way.
+TEST(CppHeaders, AFunctionReturningAPointerOrAReferenceIsListed) {
+    const testing::RegisteredGrammars grammars{"c", "cpp"};
+    const char* text =
+        "struct box {\n"
+        "  char *name();\n"
+        "  const Item &at(int i) const;\n"
+        "  Node **slot();\n"
+        "  int *begin() { return 0; }\n"
+        "  Item &&take();\n"
+        "  void (*cb)(int);\n"
+        "};\n"
+        "char *box::label() { return 0; }\n"
+        "Item &box::front() { return *first; }\n"
+        "int box::count() { return 0; }\n"
+        "static inline struct page *virt_to_page(void *p) { return 0; }\n"
+        "int **grid_of(int n) { return 0; }\n"
+        "const Item &item_of(int n) { return items[n]; }\n";
+    const struct {
+        const char* name;
+        SymbolKind kind;
+        const char* container;
+        std::int64_t line;
+    } cases[] = {
+        {"name", SymbolKind::Method, "box", 2},         {"at", SymbolKind::Method, "box", 3},
+        {"slot", SymbolKind::Method, "box", 4},         {"begin", SymbolKind::Method, "box", 5},
+        {"take", SymbolKind::Method, "box", 6},         {"cb", SymbolKind::Property, "box", 7},
+        {"label", SymbolKind::Method, nullptr, 9},      {"front", SymbolKind::Method, nullptr, 10},
+        {"count", SymbolKind::Method, nullptr, 11},     {"virt_to_page", SymbolKind::Function, nullptr, 12},
+        {"grid_of", SymbolKind::Function, nullptr, 13}, {"item_of", SymbolKind::Function, nullptr, 14},
+    };
+    for (const bool withFacts : {true, false})
+        for (const char* path : {"include/box.h", "src/box.hpp", "src/box.cpp"}) {
+            const std::vector<SourceSymbol> symbols = symbolsInACppRoot(text, path, withFacts);
             for (const auto& c : cases) {
-                const std::string text = std::string(opening) + c.member + "\n  int size() const;\n};\n";
-                SCOPED_TRACE(std::string(path) + ": " + text);
-                SymbolScanner scanner;
-                scanner.setRootHoldsCpp(true);
-                const auto scanned = scanner.scan(text, path, "/root");
-                ASSERT_TRUE(scanned.has_value());
-                std::vector<SourceSymbol> named;
-                std::copy_if(scanned->symbols.begin(), scanned->symbols.end(), std::back_inserter(named),
-                             [&](const SourceSymbol& s) { return s.name == c.name; });
-                ASSERT_EQ(named.size(), 1u);
-                EXPECT_EQ(named[0].kind, SymbolKind::Property);
-                EXPECT_EQ(named[0].container, std::optional<std::string>("box"));
-                EXPECT_EQ(named[0].line, std::string_view(opening).ends_with("public:\n") ? 3 : 2);
-                EXPECT_EQ(named[0].column, static_cast<std::int64_t>(std::string_view(c.member).find(c.name)));
-                const auto size = std::find_if(scanned->symbols.begin(), scanned->symbols.end(),
-                                               [](const SourceSymbol& s) { return s.name == "size"; });
-                ASSERT_NE(size, scanned->symbols.end());
-                EXPECT_EQ(size->kind, SymbolKind::Method);
+                SCOPED_TRACE(std::string(path) + (withFacts ? " with facts: " : ": ") + c.name);
+                const std::vector<SourceSymbol> found = named(symbols, c.name);
+                ASSERT_EQ(found.size(), 1u);
+                EXPECT_EQ(found[0].kind, c.kind);
+                EXPECT_EQ(found[0].container,
+                          c.container ? std::optional<std::string>(c.container) : std::optional<std::string>());
+                EXPECT_EQ(found[0].line, c.line);
             }
+        }
 }
 
 // Read as C++, a C header keeps the unions C lists.
