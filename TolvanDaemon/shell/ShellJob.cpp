@@ -20,10 +20,15 @@
 namespace tolvan {
 namespace {
 
-// What one wake-up reads of a stream before its lines are cut: a command
+// What a stream's reads hold at most before their lines are cut: a command
 // that prints fast then costs one cut per batch instead of per pipe buffer,
 // and the batch bounds what is in flight besides the kept output.
 constexpr std::size_t kReadBatch = 1024 * 1024;
+// While a command prints fast, a wake's reads are cut only once the stream
+// holds this much: a cut of more than a tail counts the lines the tail
+// would drop again instead of building them, and wakes that read less
+// would build every line.
+constexpr std::size_t kCutAtLeast = 2 * static_cast<std::size_t>(ShellOutput::kTailLimit);
 constexpr std::size_t kBatchesPerWake = 2;
 // What one read call takes of a pipe while a batch fills. A read holds the
 // pipe's lock for all it copies, and a command writing meanwhile spins on
@@ -36,13 +41,17 @@ constexpr std::size_t kStreamingRead = 65536;
 // batches instead of waking for every write the command makes: each wake
 // costs both sides a switch, and in a virtual machine those switches cost
 // more than cutting the lines. A line printed after a pause is still read
-// at once. The pause is at most this long, and halves while the thread
-// finds a pipe half full after it: a command that fills the pipe within the
-// pause waits on it, and one that prints the pipe's mebibyte in under 2 ms
-// was held up by a third. It doubles again while the thread finds less than
-// an eighth of the pipe filled.
+// at once. The pause is at most this long, and halves while a wake after it
+// takes a long read: one wake's reading and cutting holds a processor for
+// as long as it takes, and a pipeline's earlier stages then wait for it
+// while its slowest stage runs dry. At a quarter of a mebibyte a wake (the
+// pause settled at 500 us for a command printing 500 MB/s) `fold` at the
+// end of `tr | fold` slept three times as often for input as at an eighth,
+// and the command took a tenth longer. The pause doubles again while a wake
+// finds less than a streaming read.
 constexpr std::chrono::microseconds kLongestPause{2000};
 constexpr std::chrono::microseconds kShortestPause{125};
+constexpr std::size_t kLongRead = 128 * 1024;
 // Room for what a fast command prints during that pause.
 constexpr int kPipeSize = 1024 * 1024;
 // While a command prints fast, its lines go into the output this often.
@@ -300,8 +309,6 @@ void ShellJob::settleLocked() {
 }
 
 void ShellJob::readLoop() {
-    // Not a string: a string would be cleared byte by byte before each read.
-    const std::unique_ptr<char[]> buffer(new char[kReadBatch]);
     bool streaming = false;
     std::chrono::microseconds pause = kLongestPause;
     for (;;) {
@@ -367,29 +374,37 @@ void ShellJob::readLoop() {
         if (readOut) fds[count++] = {out_.pipe.fd(), POLLIN, 0};
         const nfds_t errAt = readErr ? count : 0;
         if (readErr) fds[count++] = {err_.pipe.fd(), POLLIN, 0};
-        const int timeout = next ? millisUntil(*next, Steady::now()) : -1;
-        if (::poll(fds.data(), count, timeout) <= 0) continue;
+        // Reads held for a longer cut must not wait for a command gone quiet.
+        const bool holds = out_.held > 0 || err_.held > 0;
+        const int timeout = holds ? 0 : next ? millisUntil(*next, Steady::now()) : -1;
+        if (::poll(fds.data(), count, timeout) <= 0) {
+            if (holds)
+                for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
+            continue;
+        }
 
         if (fds[0].revents != 0) {
             std::uint64_t n = 0;
             [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &n, sizeof n);
         }
-        bool halfFull = false;
-        bool mostlyEmpty = true;
+        bool longRead = false;
+        bool shortRead = true;
         for (const auto& [at, stream] : {std::pair{outAt, &out_}, std::pair{errAt, &err_}}) {
             if (at == 0 || fds[at].revents == 0) continue;
             // The pipe is emptied in batches, each cut before the next is
             // read, up to a few batches per wake.
+            // Not a string: a string would be cleared byte by byte before each read.
+            if (!stream->read) stream->read.reset(new char[kReadBatch]);
             std::size_t taken = 0;
             bool empty = false;
             bool atEnd = false;
             while (!empty && !atEnd && taken < kBatchesPerWake * kReadBatch) {
-                std::size_t filled = 0;
-                while (filled < kReadBatch) {
-                    const ssize_t n =
-                        ::read(stream->pipe.fd(), buffer.get() + filled, std::min(kReadChunk, kReadBatch - filled));
+                while (stream->held < kReadBatch) {
+                    const ssize_t n = ::read(stream->pipe.fd(), stream->read.get() + stream->held,
+                                             std::min(kReadChunk, kReadBatch - stream->held));
                     if (n > 0) {
-                        filled += static_cast<std::size_t>(n);
+                        stream->held += static_cast<std::size_t>(n);
+                        taken += static_cast<std::size_t>(n);
                         continue;
                     }
                     if (n < 0 && errno == EINTR) continue;
@@ -397,17 +412,20 @@ void ShellJob::readLoop() {
                     empty = true;
                     break;
                 }
-                taken += filled;
-                if (filled > 0) feed(*stream, std::string_view(buffer.get(), filled), false);
+                if (!empty) feedHeld(*stream);
             }
+            // A wake that read little finds a command printing slowly, or
+            // done: its lines go out now.
+            if (atEnd || taken < kStreamingRead || stream->held >= kCutAtLeast) feedHeld(*stream);
             if (atEnd) feed(*stream, {}, true);
             if (taken >= kStreamingRead) streaming = true;
-            halfFull = halfFull || taken >= stream->room / 2;
-            mostlyEmpty = mostlyEmpty && taken < stream->room / 8;
+            // A pipe kept small fills before the read is long: half of it is.
+            longRead = longRead || taken >= std::min(kLongRead, stream->room / 2);
+            shortRead = shortRead && taken < std::min(kStreamingRead, stream->room / 4);
         }
-        // Only a wake after a pause tells how full the pause let a pipe get.
-        if (wasStreaming && halfFull) pause = std::max(pause / 2, kShortestPause);
-        else if (wasStreaming && mostlyEmpty) pause = std::min(pause * 2, kLongestPause);
+        // Only a wake after a pause tells how much the pause let a pipe take.
+        if (wasStreaming && longRead) pause = std::max(pause / 2, kShortestPause);
+        else if (wasStreaming && shortRead) pause = std::min(pause * 2, kLongestPause);
     }
     out_.pipe.close();
     err_.pipe.close();
@@ -524,6 +542,12 @@ void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
     if (atEnd || !headClosed_) flush(atEnd ? &stream : nullptr);
 }
 
+void ShellJob::feedHeld(Stream& stream) {
+    if (stream.held == 0) return;
+    const std::size_t held = std::exchange(stream.held, 0);
+    feed(stream, std::string_view(stream.read.get(), held), false);
+}
+
 void ShellJob::Pending::add(std::string_view line, std::int64_t size, bool err) {
     if (rawLines > 0) cutRaw();
     lines.push_back({text.size(), line.size(), size, err});
@@ -623,6 +647,7 @@ void ShellJob::drain() {
             done = stream == &out_ ? outDone_ : errDone_;
         }
         if (done) continue;
+        feedHeld(*stream);
         const Spawn::PipeRead left = Spawn::readPipe(stream->pipe.fd());
         if (!left.bytes.empty()) feed(*stream, left.bytes, false);
         if (left.atEnd) feed(*stream, {}, true);

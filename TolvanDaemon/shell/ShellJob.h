@@ -130,6 +130,9 @@ private:
         std::size_t room = 64 * 1024;  // the pipe's size, as the kernel set it
         std::string partial;           // the thread's own: the bytes of the unfinished line
         bool err = false;
+        // The thread's own: what was read of the stream and not cut yet.
+        std::unique_ptr<char[]> read;
+        std::size_t held = 0;
     };
 
     // A line cut from a read: a view into the read, into the stream's
@@ -186,6 +189,8 @@ private:
     // ends the stream. The lines are cleaned here, outside the lock, and the
     // ones the output would drop again within the batch are only counted.
     void feed(Stream& stream, std::string_view bytes, bool atEnd);
+    // Cuts what the stream holds of its reads.
+    void feedHeld(Stream& stream);
     // Of a long read of plain short lines behind a closed head, the lines its
     // own later lines push out of the tail are counted in one pass, never
     // cut; answers what is left to cut.

@@ -177,6 +177,37 @@ TEST(ShellJob, AFastPrinterKeepsWhatAppendingEveryLineKeeps) {
     }
 }
 
+TEST(ShellJob, LinesOfAFastReadShowWhileTheCommandIsQuietAfterIt) {
+    // One write of 120 KB reaches the job whole: a fast printer's read, which
+    // the job holds back to cut with the next ones. The command then waits,
+    // and the held lines must not wait with it.
+    const struct Case {
+        const char* name;
+        const char* redirect;
+        bool err;
+    } cases[] = {{"standard output", "", false}, {"standard error", " >&2", true}};
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 1500; ++i) text += std::string(75, 'q') + std::to_string(10000 + i) + "\n";
+    writeFileAtomically(dir.path() / "lines", text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto job =
+            started("cat lines" + std::string(c.redirect) + "; exec sleep 60", ShellJob::Launch{.folder = dir.path()});
+        const auto giveUp = ShellJob::Steady::now() + 10s;
+        ShellPoll poll;
+        while (ShellJob::Steady::now() < giveUp && job->run().output.count < 1500)
+            poll = job->poll(job->run().output.count, giveUp);
+        const ShellRun run = job->run();
+        EXPECT_TRUE(run.status.isRunning());
+        ASSERT_EQ(run.output.count, 1500);
+        const std::vector<ShellLine> lines = run.output.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().text, std::string(75, 'q') + "11499");
+        EXPECT_EQ(lines.back().err, c.err);
+    }
+}
+
 TEST(ShellJob, RunsInItsOwnProcessGroupWithOnlyItsStandardStreams) {
     const ShellRun run =
         finish(*started("set -- $(cut -d' ' -f5 /proc/$$/stat); [ \"$1\" = $$ ] && echo leads; "
