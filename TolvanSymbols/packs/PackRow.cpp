@@ -31,8 +31,11 @@ const std::vector<PackRow>& PackRow::all() {
         for (std::size_t i = 0; i < std::size(kPackRowsByLanguage); ++i)
             for (PackRow row : kPackRowsByLanguage[i]) {
                 // A pack that writes no extensions has its language's, so a
-                // language of one pack writes them once.
-                if (row.extensions.size() == 0) row.extensions = syntaxLanguageExtensions(kAllSyntaxLanguages[i]);
+                // language of one pack writes them once. The list is a view of
+                // the language table's own static array; taken through a named
+                // copy, the compiler does not mistake it for a temporary's.
+                const PackRow::Names language = syntaxLanguageExtensions(kAllSyntaxLanguages[i]);
+                if (row.extensions.size() == 0) row.extensions = language;
                 all.push_back(row);
             }
         return all;
