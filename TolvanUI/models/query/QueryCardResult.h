@@ -43,6 +43,11 @@ public:
     bool isRunning() const { return starting_ || (state_ && state_->isRunning()); }
     // A result whose rows the box still holds for the grid to page through.
     bool hasLiveResult() const { return !tail_ && resultID_ && !released_; }
+    // Whether what ran may be run again as a read for more of its rows: a
+    // statement that only reads, or one the box already took as a read. A
+    // write, its rows returned or previewed, is never sent again for them:
+    // the box refuses it as a read, and the rows shown would be lost.
+    bool readsAgain() const { return ran_ && (ran_->reads || ranAs_ == RanAs::Read); }
     // Raised by every run, cancel, switch and close of the card: answers,
     // tails and first rows of an older generation are dropped. Not announced.
     std::uint64_t generation() const { return generation_; }

@@ -229,7 +229,7 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryPaging::fetchPage(GridRows::
 }
 
 QCoro::Task<> QueryPaging::loadTail() {
-    if (!result_.ran()) co_return;
+    if (!result_.readsAgain()) co_return;
     QPointer<QueryPaging> self(this);
     auto again = [self] { return queryPagingTail(self); };
     if (hooks_.askFirst(QStringLiteral("the last rows"), std::move(again))) co_return;

@@ -1,6 +1,7 @@
 #pragma once
 // What a query card's current result ran: the statement as sent, its
-// placeholder values and its row cap. Plain value; GUI thread.
+// placeholder values, its row cap and whether the statement only reads (so
+// that it may be run again as a read). Plain value; GUI thread.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,7 @@ struct QueryRan {
     std::string sql;
     Params params;
     std::optional<std::int64_t> maxRows;
+    bool reads = false;
     bool operator==(const QueryRan&) const = default;
 };
 

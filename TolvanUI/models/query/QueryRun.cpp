@@ -12,6 +12,7 @@
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/sql/CommandTag.h"
+#include "TolvanCore/sql/SQLReadOnly.h"
 #include "TolvanCore/text/Placeholder.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryCardResult.h"
@@ -158,7 +159,7 @@ QCoro::Task<> QueryRun::run(std::string sql, Params params, std::optional<std::i
     result_.setState(std::nullopt);
     paging_.newGrid(GridData());
     result_.setBufferedRows(0);
-    result_.setRan(QueryRan{sql, params, maxRows});
+    result_.setRan(QueryRan{sql, params, maxRows, SQLReadOnly::reads(sql, card_.dialect())});
     const QString remembered = card_.sql();
     const std::uint64_t generation = result_.newGeneration();
 
@@ -235,7 +236,7 @@ std::int64_t QueryRun::loadUpToCap(std::int64_t bufferedRows) {
 }
 
 QCoro::Task<> QueryRun::loadUpTo() {
-    if (!result_.ran()) co_return;
+    if (!result_.readsAgain()) co_return;
     const QueryRan again = *result_.ran();
     co_await run(again.sql, again.params, loadUpToCap(result_.bufferedRows()), WriteRun{}, true);
 }

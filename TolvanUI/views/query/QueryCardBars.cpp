@@ -208,11 +208,14 @@ void QueryCardBars::refresh() {
         footerText_->setText(
             QueryCardTexts::stoppedText(m.result().bufferedRows(), complete ? complete->byteCap : std::nullopt));
     }
+    // More rows come from running the statement again as a read; a write that
+    // returned rows keeps the ones shown and offers nothing it cannot do.
+    const bool more = !tail && m.result().readsAgain();
     firstRows_->setVisible(tail);
-    lastRows_->setVisible(!tail);
-    loadUpTo_->setVisible(!tail);
+    lastRows_->setVisible(more);
+    loadUpTo_->setVisible(more);
     loadUpTo_->setText(QueryCardTexts::loadUpToTitle(m.result().bufferedRows()));
-    tailProgress_->setVisible(!tail && m.result().loadingTail());
+    tailProgress_->setVisible(more && m.result().loadingTail());
 }
 
 }  // namespace tolvan::ui

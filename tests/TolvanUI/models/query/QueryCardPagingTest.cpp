@@ -352,6 +352,69 @@ TEST(QueryCardPaging, LoadUpToRaisesTheCapTenfoldUpToAMillionAndOnlyReads) {
     EXPECT_EQ(card.releases().size(), 1u);  // the capped result went back first
 }
 
+TEST(QueryCardPaging, OnlyAReadIsRunAgainForMoreRowsAndAWritesRowsStay) {
+    const struct Case {
+        const char* sql;
+        DBAccess access;
+        bool readsAgain;
+    } cases[] = {
+        {"select * from orders", DBAccess::Direct, true},
+        {"with open as (select * from orders where status = 'new') select * from open", DBAccess::Direct, true},
+        {"update orders set status = 'paid' returning *", DBAccess::Direct, false},
+        {"insert into orders (status) select status from orders returning id, status", DBAccess::Direct, false},
+        {"delete from orders returning *", DBAccess::Direct, false},
+        {"with gone as (delete from orders returning *) select * from gone", DBAccess::Direct, false},
+        {"update orders set status = 'paid'", DBAccess::Direct, false},
+        // A write's preview, stopped before it could be applied.
+        {"update orders set status = 'paid'", DBAccess::Preview, false},
+        // What the box already took as a read it takes again, whatever its words.
+        {"call list_orders()", DBAccess::ReadOnly, true},
+        {"call list_orders()", DBAccess::Direct, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool cancelled : {true, false}) {
+            SCOPED_TRACE(std::string(c.sql) + (cancelled ? ", cancelled" : ", capped"));
+            QueryCard card(c.access, QString::fromUtf8(c.sql));
+            const Uuid id = Uuid::random();
+            if (cancelled) {
+                card.client->answer("query", queryPage(id, 0, 50, 50, queryRunning()));
+                card.client->deferNext("resultPage");
+            } else {
+                card.client->answer("query", queryPage(id, 0, 500, 500, queryComplete(500, "UPDATE 9000", 9, true)));
+            }
+            card.runStatement();
+            if (cancelled) {
+                card.model->runs().cancel();
+                card.drain();
+            }
+            const std::optional<ResultState> stopped = card.model->result().state();
+            ASSERT_TRUE(stopped && stopped->complete());
+            EXPECT_TRUE(stopped->complete()->truncated);
+            const std::int64_t shown = card.model->pages().grid().rowCount();
+            EXPECT_EQ(shown, cancelled ? 50 : 500);
+            EXPECT_EQ(card.model->result().readsAgain(), c.readsAgain);
+
+            card.client->answer("tail", TailPage{});
+            card.client->answer("query", queryPage(Uuid::random(), 0, 10, 10, queryComplete(10)));
+            auto tail = card.model->pages().loadTail();
+            card.drain();
+            auto more = card.model->runs().loadUpTo();
+            card.drain();
+            EXPECT_EQ(card.client->callCount("tail"), c.readsAgain ? 1u : 0u);
+            EXPECT_EQ(card.queries().size(), c.readsAgain ? 2u : 1u);
+            if (c.readsAgain) {
+                EXPECT_EQ(card.queries().back().write, std::nullopt);
+                continue;
+            }
+            // Nothing was sent, so nothing of the stopped write is lost.
+            EXPECT_EQ(card.model->result().state(), stopped);
+            EXPECT_EQ(card.model->pages().grid().rowCount(), shown);
+            EXPECT_EQ(card.model->result().error(), std::nullopt);
+            EXPECT_EQ(card.model->result().tail(), std::nullopt);
+        }
+    }
+}
+
 TEST(QueryCardPaging, CancelEndsTheRunInEveryPhase) {
     // A cancelled run says how long it ran until the release answered.
     const ResultState cancelledAt500 = queryComplete(500, "cancelled", 1500, true);

@@ -479,6 +479,74 @@ TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
     EXPECT_EQ(QueryCardTexts::tailText(500, 1'234'567), QStringLiteral("Showing the last 500 of 1,234,567 rows"));
 }
 
+// A stopped read offers more of its rows; a stopped write that returned rows
+// keeps them and its status and offers nothing that would send it again.
+TEST(QueryCardView, AStoppedWriteThatReturnedRowsOffersNoMoreRows) {
+    const struct Case {
+        const char* sql;
+        bool cancelled;  // else capped
+        const char* status;
+        const char* footer;
+    } cases[] = {
+        {"select * from orders", true, "Results Explain Cancelled \u00b7 40 rows \u00b7 after 0 ms",
+         "First 40 rows. The query was stopped here. Last 500 Rows Load up to 400"},
+        {"select * from orders", false, "Results Explain First 40 rows, stopped here \u00b7 7 ms \u00b7 SELECT 40",
+         "First 40 rows. The query was stopped here. Last 500 Rows Load up to 400"},
+        {"update orders set status = 'paid' returning *", true,
+         "Results Explain Cancelled \u00b7 40 rows \u00b7 after 0 ms", "First 40 rows. The query was stopped here."},
+        {"update orders set status = 'paid' returning *", false,
+         "Results Explain 900 rows updated \u00b7 First 40 rows, stopped here \u00b7 7 ms",
+         "First 40 rows. The query was stopped here."},
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + (c.cancelled ? ", cancelled" : ", capped"));
+        const QString sql = QString::fromUtf8(c.sql);
+        QueryViewRig rig(DBAccess::Direct, sql, DBKind::postgres());
+        if (c.cancelled) {
+            // The box holds every read of the running result until the cancel.
+            rig.h.client->answer("query", queryViewPage(40, 40, testing::queryRunning()));
+            rig.h.client->deferNext("resultPage", 10);
+        } else {
+            const bool write = sql.startsWith(QStringLiteral("update"));
+            rig.h.client->answer(
+                "query",
+                queryViewPage(40, 40, testing::queryComplete(40, write ? "UPDATE 900" : "SELECT 40", 7, true)));
+        }
+        rig.pressRun();
+        if (c.cancelled) {
+            ASSERT_TRUE(rig.view->cancelButton()->isVisible());
+            QTest::keyClick(rig.typing(), Qt::Key_Period, Qt::ControlModifier);
+            rig.h.drain();
+        }
+        ASSERT_FALSE(rig.model().isRunning());
+        const QueryCardBars* bars = rig.view->results()->bars();
+        ASSERT_TRUE(bars->footerRow()->isVisible());
+        const std::string state = std::string("stopped-") +
+                                  (sql.startsWith(QStringLiteral("update")) ? "write" : "read") +
+                                  (c.cancelled ? "-cancelled" : "-capped");
+        for (const Shot& shot :
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QString::fromStdString(state), settle)) {
+            const QStringList lines = shot.lines(rig.view.get(), rig.view.get());
+            ASSERT_GE(lines.size(), 4) << lines.join(u'|').toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("shop db DIRECT History Snippets Run"));
+            EXPECT_EQ(lines[1], QStringLiteral("1 ") + sql);
+            EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8(c.status))) << lines[2].toStdString();
+            EXPECT_EQ(lines[3], QStringLiteral("# id status"));
+            EXPECT_EQ(shot.lines(bars->footerRow(), rig.view.get()), QStringList{QString::fromUtf8(c.footer)});
+        }
+        // What a stopped write offers sends nothing; its rows and status stay.
+        const std::size_t sent = rig.queries();
+        for (QAbstractButton* button : bars->footerRow()->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                EXPECT_TRUE(sql.startsWith(QStringLiteral("select"))) << button->text().toStdString();
+        EXPECT_EQ(rig.queries(), sent);
+        EXPECT_EQ(rig.model().pages().grid().rowCount(), 40);
+    }
+}
+
 // The card in each state, both looks: nothing cut or shortened, no light
 // surface in the dark; the first line shows the connection and the button
 // the state gives, and a result's grid shows the page's rows in order.
