@@ -3,7 +3,8 @@
 // run key shows the rows in the grid, scrolling reads them to the end, and
 // an UPDATE on the preview-first connection is previewed by the run key
 // (rolled back) and committed by Apply; a preview cancelled while it waits
-// on the database shows its cancel and nothing to page.
+// on the database shows its cancel and nothing to page; a RETURNING write
+// past the row cap shows its first rows and offers no second run.
 
 #include "TolvanUI/views/query/QueryCardView.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -143,6 +145,109 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     ASSERT_TRUE(view->editor()->popup()->isOpen());
     EXPECT_TRUE(view->editor()->popup()->entryTexts().contains(QStringLiteral("items")))
         << view->editor()->popup()->entryTexts().join(u',').toStdString();
+}
+
+// A write that returned more rows than the connection keeps wrote them all
+// and shows the first ones: its footer offers no second run, which the box
+// would refuse as a read, while a read the same size offers more rows.
+TEST(QueryCardViewEndToEnd, ACappedReturningWriteKeepsItsRowsAndOffersNoReRun) {
+    tolvan::testing::TempDir dir;
+    const auto file = dir.path() / "shop.sqlite";
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, price integer not null);"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 30)"
+                                " insert into items select i, i from n;");
+    ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
+    std::shared_ptr<TolvanClient> client = run.box.newClient();
+    run.open();
+    ProjectWindow* window = run.window;
+    auto closeWindow = qScopeGuard([&] {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    SaveConnection shop = tolvan::testing::sqliteConnection("shop", file, DBAccess::Direct);
+    shop.connection.maxRows = 10;
+    const auto failure = saveInTheWindow(run, shop);
+    ASSERT_FALSE(failure) << failure->message;
+
+    const auto card = run.model().openers().openQueryCard("shop", "");
+    auto* model = dynamic_cast<QueryCardModel*>(&card->model());
+    ASSERT_NE(model, nullptr);
+    run.model().workspace().setActiveId(card->id());
+    QueryCardView* view = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        view = window->findChild<QueryCardView*>();
+        return view && view->isVisible();
+    }));
+    window->activateWindow();
+    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    const QueryCardBars* bars = view->results()->bars();
+    const auto runTyped = [&](const QString& sql) {
+        view->editor()->textView()->selectAll();
+        QTest::keyClick(view->editor()->textView(), Qt::Key_Delete);
+        QTest::keyClicks(view->editor()->textView(), sql);
+        QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(eventually([&] { return !model->isRunning() && bars->footerRow()->isVisible(); }));
+        // The cancel key after the end changes nothing.
+        QTest::keyClick(view->editor()->textView(), Qt::Key_Period, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+
+    runTyped(QStringLiteral("update items set price = price + 1 returning id, price"));
+    EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select sum(price) from items"),
+              std::optional<std::string>("495"));
+    EXPECT_EQ(bars->footerText()->text(), QStringLiteral("First 10 rows. The query was stopped here."));
+    EXPECT_FALSE(bars->lastRowsButton()->isVisible());
+    EXPECT_FALSE(bars->loadUpToButton()->isVisible());
+    EXPECT_EQ(model->pages().grid().rowCount(), 10);
+    CardCell* cell = nullptr;
+    for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
+    ASSERT_NE(cell, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    for (const auto& shot :
+         testing::expectSoundShots(*cell, QStringLiteral("query-window"), QStringLiteral("capped-write"), settle)) {
+        QStringList lines = shot.lines(cell, cell);
+        ASSERT_EQ(lines.size(), 14) << lines.join(u'|').toStdString();
+        // The run's time varies; the rest of the status line is fixed.
+        const QRegularExpression status(
+            QStringLiteral("^30 rows updated \u00b7 First 10 rows, stopped here \u00b7 \\d+ ms 2 cols Copy as TSV "
+                           "Markdown Save as CSV JSON$"));
+        EXPECT_TRUE(status.match(lines[3]).hasMatch()) << lines[3].toStdString();
+        lines[3] = QStringLiteral("status");
+        EXPECT_EQ(lines,
+                  (QStringList{
+                      QStringLiteral("SQL update items set price = price + 1 returning id, price shop \u00b7 direct"),
+                      QStringLiteral("shop DIRECT History Snippets Run"),
+                      QStringLiteral("1 update items set price = price + 1 returning id , price"),
+                      QStringLiteral("status"),
+                      QStringLiteral("# id price"),
+                      QStringLiteral("integer integer"),
+                      QStringLiteral("1 1 2"),
+                      QStringLiteral("2 2 3"),
+                      QStringLiteral("3 3 4"),
+                      QStringLiteral("4 4 5"),
+                      QStringLiteral("5 5 6"),
+                      QStringLiteral("6 6 7"),
+                      QStringLiteral("First 10 rows. The query was stopped here."),
+                      QStringLiteral("DIRECT Double-click or Enter edits a cell \u00b7 Ctrl+N new row \u00b7 "
+                                     "Ctrl+Backspace delete rows \u00b7 Ctrl+V pastes"),
+                  }));
+    }
+    // Nothing was run again: every price went up once.
+    EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select sum(price) from items"),
+              std::optional<std::string>("495"));
+
+    runTyped(QStringLiteral("select id, price from items order by id"));
+    EXPECT_EQ(bars->footerText()->text(), QStringLiteral("First 10 rows. The query was stopped here."));
+    EXPECT_TRUE(bars->lastRowsButton()->isVisible());
+    EXPECT_TRUE(bars->loadUpToButton()->isVisible());
+    QTest::mouseClick(bars->loadUpToButton(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return !model->isRunning() && !bars->footerRow()->isVisible(); }));
+    EXPECT_EQ(model->pages().grid().rowCount(), 30);
 }
 
 // Another program's write transaction on the file, held until it is let go:

@@ -1,13 +1,14 @@
 // A seeded random walk of the real window over real git repositories and
 // real SQLite files: it switches projects, opens, focuses and closes cards
 // of every kind, changes a diff's ends, stages and unstages, runs queries,
-// pages grids, previews writes and cancels them at once, changes the refs
-// and quits and starts the window again. It fails on a crash, on a card
-// view left behind by its card and on any warning Qt gives of a deleted or
-// missing object; under the sanitizers
-// (scripts/soak) a report ends it too. TOLVAN_SOAK_SEED picks the walk,
-// TOLVAN_SOAK_STEPS its length (TOLVAN_SOAK_MINUTES walks for that long
-// instead); a failure names the seed and the steps that led to it.
+// pages grids, previews writes (some returning rows) and cancels them,
+// changes the refs and quits and starts the window again. It fails on a
+// crash, on a card view left behind by its card, on any warning Qt gives of
+// a deleted or missing object and on a stopped write whose footer offers to
+// run it again; under the sanitizers (scripts/soak) a report ends it too.
+// TOLVAN_SOAK_SEED picks the walk, TOLVAN_SOAK_STEPS its length
+// (TOLVAN_SOAK_MINUTES walks for that long instead); a failure names the
+// seed and the steps that led to it.
 
 #include <chrono>
 #include <cstdlib>
@@ -43,7 +44,9 @@
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridTableView.h"
+#include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/workspace/CardView.h"
@@ -244,22 +247,30 @@ struct SoakWalk {
         desk.press(Qt::Key_Return, Qt::ControlModifier);
     }
 
-    // A write previewed and given up on at once, as a person who thinks
-    // better of it: the cancel finds it starting, running or done.
-    void cancelAWritePreview() {
+    // A write previewed and given up on, as a person who thinks better of
+    // it: at once, where the cancel finds it starting, running or done, or
+    // once its returned rows may be showing, and then the footer of the
+    // stopped write offers nothing that would send it again.
+    std::string cancelAWritePreview(bool returning) {
+        const std::string name = returning ? "cancel a returning write" : "cancel a write preview";
         const auto card = anyCard(CardKind::Sql);
-        if (!card || !bringForward(card)) return;
+        if (!card || !bringForward(card)) return name;
         auto* view = partOf<QueryCardView>(card);
-        if (!view || !view->editor()) return;
+        if (!view || !view->editor()) return name;
         view->editor()->setFocus(Qt::OtherFocusReason);
         desk.press(Qt::Key_A, Qt::ControlModifier);
         const QWidget* typing = QApplication::focusWidget();
-        if (!typing || !view->isAncestorOf(typing)) return;
-        QTest::keyClicks(
-            QApplication::focusWidget(),
-            QString::fromStdString("update items set price = price + 1 where id > " + std::to_string(pick(1200))));
+        if (!typing || !view->isAncestorOf(typing)) return name;
+        QTest::keyClicks(QApplication::focusWidget(),
+                         QString::fromStdString("update items set price = price + 1 where id > " +
+                                                std::to_string(pick(1200)) + (returning ? " returning *" : "")));
         desk.press(Qt::Key_Return, Qt::ControlModifier);
+        if (returning) QTest::qWait(pick(4) * 15);
         desk.press(Qt::Key_Period, Qt::ControlModifier);
+        const QueryCardBars* bars = view->results() ? view->results()->bars() : nullptr;
+        if (bars && (bars->lastRowsButton()->isVisible() || bars->loadUpToButton()->isVisible()))
+            return name + " failed: its footer offers to run the write again";
+        return name;
     }
 
     void page() {
@@ -310,7 +321,7 @@ struct SoakWalk {
 
     // One step; answers its name for the failure's story.
     std::string step() {
-        switch (pick(15)) {
+        switch (pick(16)) {
             case 0: {
                 const int to = 1 - std::max(0, desk.current());
                 int clicked = 0;
@@ -344,7 +355,8 @@ struct SoakWalk {
                 scrollStack();
                 return "click a card and scroll";
             }
-            case 13: cancelAWritePreview(); return "cancel a write preview";
+            case 13: return cancelAWritePreview(false);
+            case 14: return cancelAWritePreview(true);
             default:
                 if (pick(4) != 0) {
                     desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);
