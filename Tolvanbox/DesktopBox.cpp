@@ -60,9 +60,11 @@ DesktopBox::~DesktopBox() {
     // the services, past this point, so their destructors may never run:
     // the commands the shell cards started end here, not after the program.
     services_->shell->endRuns();
-    // For the same reason the symbol index files that wait out their delay
-    // are written now: the next start reads them instead of walking the roots.
-    services_->symbols->index().flushCacheWrites();
+    // For the same reason the symbol index ends here: the builds running
+    // finish and the files that wait out their delay are written now (the
+    // next start reads them instead of walking the roots), and nothing is
+    // written into the data folder after the box is gone.
+    services_->symbols->index().close();
 }
 
 void DesktopBox::endWaits() {

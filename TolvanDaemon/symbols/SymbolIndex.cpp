@@ -45,24 +45,36 @@ SymbolIndex::SymbolIndex(Options options) : options_(std::move(options)), idleLi
     }
 }
 
-SymbolIndex::~SymbolIndex() {
+SymbolIndex::~SymbolIndex() { close(); }
+
+void SymbolIndex::close() {
     {
         std::scoped_lock lock(inbox_->mutex);
         inbox_->closed = true;
     }
+    std::vector<std::jthread> threads;
     {
         std::scoped_lock lock(mutex_);
         stopping_ = true;
+        backgroundStarted_ = true;  // none start after this
+        threads = std::move(backgroundThreads_);
+        backgroundThreads_.clear();
     }
     wake_.notify_all();
+    // The threads first: the listener may be starting a build from a delta
+    // it took before the inbox closed, and that build must be one the wait
+    // below sees.
+    for (std::jthread& t : threads) t.request_stop();
+    threads.clear();
     waitForBuilds();
-    for (std::jthread& t : backgroundThreads_) t.request_stop();
-    backgroundThreads_.clear();
     // A box that stops keeps what it built: the writes still waiting out
     // their quiet delay are made now, or the next start would find no file
     // (or an older one) and walk and scan the root again before its first
     // answer.
     flushCacheWrites();
+    std::scoped_lock lock(mutex_);
+    closed_ = true;
+    pendingWrites_.clear();
 }
 
 Timestamp SymbolIndex::now() const { return clock().now(); }
@@ -227,7 +239,7 @@ std::optional<std::int64_t> SymbolIndex::unload(const std::string& key) {
     {
         std::scoped_lock lock(mutex_);
         if (!entries_.contains(key) || building_.contains(key)) return std::nullopt;
-        if (dirty_.contains(key) && cacheFile(key)) {
+        if (!closed_ && dirty_.contains(key) && cacheFile(key)) {
             const std::uint64_t ticket = ++nextTicket_;
             writeTicket_[key] = ticket;
             pendingWrites_.erase(key);
@@ -282,7 +294,7 @@ void SymbolIndex::drop(const std::string& key) {
         pendingWrites_.erase(key);
         writeTicket_.erase(key);
         ++cacheGeneration_[key];  // a write already encoding will not store
-        file = cacheFile(key);
+        if (!closed_) file = cacheFile(key);
     }
     if (file) {
         std::error_code ignored;

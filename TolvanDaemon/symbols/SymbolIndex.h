@@ -108,6 +108,12 @@ public:
     // Runs every scheduled cache write now instead of after its delay; the
     // index does so itself when it ends.
     void flushCacheWrites();
+    // The end of the box that owns the cache folder: waits for the builds
+    // running, stops the background threads, writes what waits for its
+    // delay, and from then on writes, replaces and removes no cache file.
+    // Callers that still hold the index (a task left suspended at the quit)
+    // keep their answers from memory. Idempotent; the destructor closes too.
+    void close();
     // Waits until no build runs (tests, and the end of the index).
     void waitForBuilds();
     std::int64_t cacheWritesStored() const;
@@ -211,6 +217,7 @@ private:
     int runningBuilds_ = 0;
     bool backgroundStarted_ = false;
     bool stopping_ = false;
+    bool closed_ = false;  // no cache file is touched any more
     std::vector<std::jthread> backgroundThreads_;
 };
 

@@ -74,7 +74,7 @@ std::optional<std::filesystem::path> SymbolIndex::cacheFile(const std::string& k
 }
 
 void SymbolIndex::scheduleCacheWriteLocked(const std::string& key) {
-    if (!options_.cacheDir || !cacheFile(key)) return;
+    if (closed_ || !options_.cacheDir || !cacheFile(key)) return;
     // A newer schedule replaces the older one: a burst of changes ends in one
     // write one delay after the last change.
     const std::uint64_t ticket = ++nextTicket_;
@@ -91,12 +91,19 @@ void SymbolIndex::writeCache(const std::string& key, std::uint64_t ticket, std::
         std::scoped_lock lock(mutex_);
         const auto it = entries_.find(key);
         file = cacheFile(key);
-        if (it == entries_.end() || !file) return;
+        if (closed_ || it == entries_.end() || !file) return;
         table = it->second.table;  // the table as it is now
         rootReal = it->second.rootReal;
     }
     const std::filesystem::path temp = *options_.cacheDir / ("." + key + "." + Uuid::random().text() + ".tmp");
     std::error_code ignored;
+    // The cache folder is made at a first start, but never the data folder
+    // it belongs in: one that is gone was removed with its box, and a write
+    // that made it again would leave a stray data folder behind.
+    const std::filesystem::path dataFolder = options_.cacheDir->parent_path();
+    struct stat data {};
+    if (!dataFolder.empty() && (::stat(dataFolder.c_str(), &data) != 0 || !S_ISDIR(data.st_mode)))
+        return;  // stays dirty
     try {
         ensureDirectory(*options_.cacheDir, 0700);  // private, as every folder of the box's data
     } catch (const std::exception&) {
@@ -113,7 +120,7 @@ void SymbolIndex::writeCache(const std::string& key, std::uint64_t ticket, std::
         const auto latest = writeTicket_.find(key);
         const auto gen = cacheGeneration_.find(key);
         const std::int64_t current = gen == cacheGeneration_.end() ? 0 : gen->second;
-        if (latest == writeTicket_.end() || latest->second != ticket || current != generation ||
+        if (closed_ || latest == writeTicket_.end() || latest->second != ticket || current != generation ||
             std::rename(temp.c_str(), file->c_str()) != 0) {
             std::filesystem::remove(temp, ignored);
             return;

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,21 +49,39 @@ TEST(DesktopBox, ItsStorageReportNamesTheDesktopProgram) {
     EXPECT_EQ(box.newClient()->storage().processName, "tolvanbox");
 }
 
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A quit that leaves a window's client behind (a task it left suspended)
 // keeps the box's services alive past the box: the symbol index files that
 // wait out their quiet delay are written as the box goes all the same, so
-// the next start reads them instead of walking the roots again.
+// the next start reads them instead of walking the roots again. What that
+// client does afterwards writes no index file, not even when it lets go.
 TEST(DesktopBox, TheBoxWritesTheSymbolIndexFilesThatWaitWhenItGoes) {
     tolvan::testing::TempDir dir;
     const std::filesystem::path root = dir.path() / "notes";
     std::filesystem::create_directories(root);
     std::ofstream(root / "todo.txt") << "write the index\n";
     auto box = std::make_unique<DesktopBox>(dir.path() / "data");
-    const auto client = box->newClient();
+    auto client = box->newClient();
     client->saveFileRoot(FileRoot{"notes", "Notes", root.string()});
     EXPECT_TRUE(client->definitions("notes", "index", SymbolContext{}).empty());
     box.reset();
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data/index/notes.bin"));
+    const std::filesystem::path file = dir.path() / "data/index/notes.bin";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string stored = fileText(file);
+
+    std::ofstream(root / "later.txt") << "after the quit\n";
+    client->rebuildIndex("notes");
+    EXPECT_TRUE(client->definitions("notes", "index", SymbolContext{}).empty());
+    client.reset();
+    EXPECT_EQ(fileText(file), stored);
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(file.parent_path()))
+        names.push_back(item.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"notes.bin"});
 }
 
 // A window's change feed waits up to 20 s in the box; whoever shuts the

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -209,6 +211,109 @@ TEST(SymbolIndex, AnIndexThatEndsWritesWhatWaitedForItsDelay) {
         restarted->waitForBuilds();
         EXPECT_EQ(f.languages->scans, 0);
         EXPECT_EQ(restarted->table("web", f.root, false)->symbolCount, c.symbols);
+    }
+}
+
+// What a cache folder holds: each file's name and bytes; nothing when the
+// folder is missing.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    std::error_code missing;
+    for (const auto& item : std::filesystem::directory_iterator(folder, missing)) {
+        std::ifstream in(item.path(), std::ios::binary);
+        contents[item.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return contents;
+}
+
+// The box that owns the cache folder ends while a walk is still going and
+// some callers keep the index (a task left suspended at the quit): the end
+// waits for the build and stores it, and whatever those callers do later
+// answers from memory and touches no cache file, also when the index ends.
+TEST(SymbolIndex, AClosedIndexStoresItsRunningBuildAndWritesNothingAfter) {
+    const struct {
+        const char* what;
+        std::function<void(SymbolIndex&, IndexFixture&)> then;
+        std::int64_t symbols;  // the table answers this many afterwards
+    } cases[] = {
+        {"nothing more", [](SymbolIndex&, IndexFixture&) {}, 2},
+        {"a file written",
+         [](SymbolIndex& index, IndexFixture& f) {
+             writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\nfn gamma\n");
+             index.fileWritten("web", f.root, "a.toy");
+         },
+         3},
+        {"a rebuild",
+         [](SymbolIndex& index, IndexFixture& f) {
+             writeText(f.rootDir / "b.toy", "fn delta\n");
+             index.onDelta("web", FileIndexDelta{f.root, 99, {"a.toy", "b.toy"}, {"b.toy"}, {}, false});
+             index.waitForBuilds();
+             index.reindex("web", f.root);
+         },
+         3},
+        {"an unload", [](SymbolIndex& index, IndexFixture&) { EXPECT_TRUE(index.unload("web").has_value()); }, 2},
+        {"a drop", [](SymbolIndex& index, IndexFixture&) { index.drop("web"); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexFixture f;
+        writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
+        SymbolIndex::Options options;
+        options.files = f.files;
+        options.languages = f.languages;
+        options.cacheDir = f.data / "index";
+        options.cacheDelay = std::chrono::hours(1);  // only the end writes
+        auto index = std::make_unique<SymbolIndex>(std::move(options));
+        f.files->hold();
+        index->warm("web", f.root, false);  // the walk now runs until released
+        auto closed = std::async(std::launch::async, [&] { index->close(); });
+        f.files->release();
+        ASSERT_EQ(closed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const auto stored = folderContents(f.data / "index");
+        ASSERT_EQ(stored.size(), 1u);
+        ASSERT_TRUE(stored.contains("web.bin"));
+        EXPECT_EQ(index->cacheWritesStored(), 1);
+
+        c.then(*index, f);
+        index->waitForBuilds();
+        index->flushCacheWrites();
+        EXPECT_EQ(index->table("web", f.root, false)->symbolCount, c.symbols);
+        index->waitForBuilds();
+        index.reset();
+        EXPECT_EQ(folderContents(f.data / "index"), stored);
+    }
+}
+
+// The cache folder is made at a first start inside the data folder, but a
+// data folder that is gone (removed with its box) is not made again.
+TEST(SymbolIndex, AWriteMakesTheCacheFolderButNeverItsDataFolder) {
+    const struct {
+        const char* what;
+        bool dataFolderGone;
+    } cases[] = {
+        {"a first start", false},
+        {"a data folder removed", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexFixture f;
+        writeText(f.rootDir / "a.toy", "fn alpha\n");
+        const std::filesystem::path data = f.data / "box";
+        std::filesystem::create_directories(data);
+        SymbolIndex::Options options;
+        options.files = f.files;
+        options.languages = f.languages;
+        options.cacheDir = data / "index";
+        options.backgroundThreads = false;
+        SymbolIndex index(std::move(options));
+        EXPECT_EQ(index.table("web", f.root, false)->symbolCount, 1);
+        index.waitForBuilds();
+        if (c.dataFolderGone) std::filesystem::remove_all(data);
+        index.flushCacheWrites();
+        EXPECT_EQ(index.cacheWritesStored(), c.dataFolderGone ? 0 : 1);
+        EXPECT_EQ(std::filesystem::exists(data), !c.dataFolderGone);
+        if (!c.dataFolderGone)
+            EXPECT_EQ(std::filesystem::status(data / "index").permissions(), std::filesystem::perms::owner_all);
     }
 }
 
