@@ -7,28 +7,11 @@
   declarator: (function_declarator declarator: (qualified_identifier name: (identifier) @name))) @definition.method
 (function_definition declarator: (function_declarator declarator: (field_identifier) @name)) @definition.method
 (field_declaration declarator: (function_declarator declarator: (field_identifier) @name)) @definition.method
-;; A function that returns a pointer or a reference has its function declarator
-;; inside that declarator (`char *name()`, `T &at(int i)`, `Node **slot()`).
-;; Around a field identifier it is always a method's.
+;; A method that returns a pointer or a reference has its function declarator
+;; inside that declarator (`char *name()`, `T &at(int i)`, `Node **slot()`):
+;; around a field identifier it is always a method's.
 (pointer_declarator declarator: (function_declarator declarator: (field_identifier) @name)) @definition.method
 (reference_declarator (function_declarator declarator: (field_identifier) @name)) @definition.method
-(function_definition
-  declarator: (pointer_declarator declarator: (function_declarator declarator: (identifier) @name))) @definition.function
-(function_definition
-  declarator: (pointer_declarator
-    declarator: (pointer_declarator declarator: (function_declarator declarator: (identifier) @name)))) @definition.function
-(function_definition
-  declarator: (reference_declarator (function_declarator declarator: (identifier) @name))) @definition.function
-(function_definition
-  declarator: (pointer_declarator
-    declarator: (function_declarator declarator: (qualified_identifier name: (identifier) @name)))) @definition.method
-(function_definition
-  declarator: (pointer_declarator
-    declarator: (pointer_declarator
-      declarator: (function_declarator declarator: (qualified_identifier name: (identifier) @name))))) @definition.method
-(function_definition
-  declarator: (reference_declarator
-    (function_declarator declarator: (qualified_identifier name: (identifier) @name)))) @definition.method
 (field_declaration declarator: (field_identifier) @name) @definition.field
 ;; A field's name may stand inside its declarator: arrays (`a[3]`, `m[2][3]`),
 ;; pointers and references (`*p`, `**pp`, `&r`), arrays of pointers (`*v[4]`),
