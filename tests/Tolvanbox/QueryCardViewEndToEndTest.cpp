@@ -66,6 +66,46 @@ std::optional<APIError> saveInTheWindow(ShellWindow& run, const SaveConnection& 
     return failure;
 }
 
+// The program's window over its own box, with a query card opened on a
+// connection saved through the window and shown as the active card; the
+// window goes when the test ends.
+struct QueryWindow {
+    ShellWindow run;
+    std::shared_ptr<TolvanClient> client;
+    ProjectWindow* window = nullptr;
+    QueryCardModel* model = nullptr;
+    QueryCardView* view = nullptr;
+
+    explicit QueryWindow(const std::filesystem::path& data)
+        : run(data, ShellWindow::Open::Later), client(run.box.newClient()) {
+        run.open();
+        window = run.window;
+    }
+    ~QueryWindow() {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QueryWindow(const QueryWindow&) = delete;
+    QueryWindow& operator=(const QueryWindow&) = delete;
+
+    void openCard(const SaveConnection& connection) {
+        ASSERT_NE(run.session, nullptr);
+        ASSERT_TRUE(run.loaded());
+        const auto failure = saveInTheWindow(run, connection);
+        ASSERT_FALSE(failure) << failure->message;
+        const std::string id = connection.connection.id;
+        ASSERT_TRUE(eventually([&] { return run.model().connectionSchemas().schema(id) != nullptr; }));
+        const auto card = run.model().openers().openQueryCard(id, "");
+        model = dynamic_cast<QueryCardModel*>(&card->model());
+        ASSERT_NE(model, nullptr);
+        run.model().workspace().setActiveId(card->id());
+        ASSERT_TRUE(eventually([&] {
+            view = window->findChild<QueryCardView*>();
+            return view && view->isVisible();
+        }));
+    }
+};
+
 TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFile) {
     tolvan::testing::TempDir dir;
     const auto file = dir.path() / "shop.sqlite";
@@ -73,28 +113,13 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
                                 "create table items (id integer primary key, name text not null);"
                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
                                 " insert into items select i, 'item ' || i from n;");
-    ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
-    std::shared_ptr<TolvanClient> client = run.box.newClient();
-    run.open();
-    ProjectWindow* window = run.window;
-    auto closeWindow = qScopeGuard([&] {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    ASSERT_NE(run.session, nullptr);
-    ASSERT_TRUE(run.loaded());
-    const auto failure = saveInTheWindow(run, tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview));
-    ASSERT_FALSE(failure) << failure->message;
-
-    const auto card = run.model().openers().openQueryCard("shop", "");
-    auto* model = dynamic_cast<QueryCardModel*>(&card->model());
-    ASSERT_NE(model, nullptr);
-    run.model().workspace().setActiveId(card->id());
-    QueryCardView* view = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        view = window->findChild<QueryCardView*>();
-        return view && view->isVisible();
-    }));
+    QueryWindow w(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview)));
+    ShellWindow& run = w.run;
+    const std::shared_ptr<TolvanClient>& client = w.client;
+    ProjectWindow* window = w.window;
+    QueryCardModel* model = w.model;
+    QueryCardView* view = w.view;
 
     // A new card takes the keys: typed into the editor, run by the key.
     window->activateWindow();
@@ -157,30 +182,14 @@ TEST(QueryCardViewEndToEnd, ACappedReturningWriteKeepsItsRowsAndOffersNoReRun) {
                                 "create table items (id integer primary key, price integer not null);"
                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 30)"
                                 " insert into items select i, i from n;");
-    ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
-    std::shared_ptr<TolvanClient> client = run.box.newClient();
-    run.open();
-    ProjectWindow* window = run.window;
-    auto closeWindow = qScopeGuard([&] {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    ASSERT_NE(run.session, nullptr);
-    ASSERT_TRUE(run.loaded());
     SaveConnection shop = tolvan::testing::sqliteConnection("shop", file, DBAccess::Direct);
     shop.connection.maxRows = 10;
-    const auto failure = saveInTheWindow(run, shop);
-    ASSERT_FALSE(failure) << failure->message;
-
-    const auto card = run.model().openers().openQueryCard("shop", "");
-    auto* model = dynamic_cast<QueryCardModel*>(&card->model());
-    ASSERT_NE(model, nullptr);
-    run.model().workspace().setActiveId(card->id());
-    QueryCardView* view = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        view = window->findChild<QueryCardView*>();
-        return view && view->isVisible();
-    }));
+    QueryWindow w(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(w.openCard(shop));
+    const std::shared_ptr<TolvanClient>& client = w.client;
+    ProjectWindow* window = w.window;
+    QueryCardModel* model = w.model;
+    QueryCardView* view = w.view;
     window->activateWindow();
     ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
     const QueryCardBars* bars = view->results()->bars();
@@ -278,30 +287,13 @@ TEST(QueryCardViewEndToEnd, ACancelledWritePreviewSaysSoAndShowsNoPagingBar) {
     tolvan::testing::execSQLite(file,
                                 "create table items (id integer primary key, name text not null);"
                                 "insert into items values (1, 'one'), (2, 'two');");
-    ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
-    std::shared_ptr<TolvanClient> client = run.box.newClient();
-    run.open();
-    ProjectWindow* window = run.window;
-    auto closeWindow = qScopeGuard([&] {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    ASSERT_NE(run.session, nullptr);
-    ASSERT_TRUE(run.loaded());
-    const auto failure = saveInTheWindow(run, tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview));
-    ASSERT_FALSE(failure) << failure->message;
-    ASSERT_TRUE(eventually([&] { return run.model().connectionSchemas().schema("shop") != nullptr; }));
-
-    const auto card = run.model().openers().openQueryCard("shop", "");
-    auto* model = dynamic_cast<QueryCardModel*>(&card->model());
-    ASSERT_NE(model, nullptr);
-    run.model().workspace().setActiveId(card->id());
-    QueryCardView* view = nullptr;
+    QueryWindow w(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview)));
+    const std::shared_ptr<TolvanClient>& client = w.client;
+    ProjectWindow* window = w.window;
+    QueryCardModel* model = w.model;
+    QueryCardView* view = w.view;
     CardCell* cell = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        view = window->findChild<QueryCardView*>();
-        return view && view->isVisible();
-    }));
     for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
     ASSERT_NE(cell, nullptr);
     ASSERT_NE(cell->handle(), nullptr);
