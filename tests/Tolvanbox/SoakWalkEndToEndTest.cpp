@@ -255,18 +255,20 @@ struct SoakWalk {
         const std::string name = returning ? "cancel a returning write" : "cancel a write preview";
         const auto card = anyCard(CardKind::Sql);
         if (!card || !bringForward(card)) return name;
-        auto* view = partOf<QueryCardView>(card);
+        // The deck may rebuild the card's view while keys are handled.
+        const QPointer<QueryCardView> view = partOf<QueryCardView>(card);
         if (!view || !view->editor()) return name;
         view->editor()->setFocus(Qt::OtherFocusReason);
         desk.press(Qt::Key_A, Qt::ControlModifier);
         const QWidget* typing = QApplication::focusWidget();
-        if (!typing || !view->isAncestorOf(typing)) return name;
+        if (!view || !typing || !view->isAncestorOf(typing)) return name;
         QTest::keyClicks(QApplication::focusWidget(),
                          QString::fromStdString("update items set price = price + 1 where id > " +
                                                 std::to_string(pick(1200)) + (returning ? " returning *" : "")));
         desk.press(Qt::Key_Return, Qt::ControlModifier);
         if (returning) QTest::qWait(pick(4) * 15);
         desk.press(Qt::Key_Period, Qt::ControlModifier);
+        if (!view) return name;
         const QueryCardBars* bars = view->results() ? view->results()->bars() : nullptr;
         if (bars && (bars->lastRowsButton()->isVisible() || bars->loadUpToButton()->isVisible()))
             return name + " failed: its footer offers to run the write again";
