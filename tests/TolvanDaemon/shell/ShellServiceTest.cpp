@@ -254,9 +254,14 @@ TEST(ShellService, APollWaitingOnARunKeepsItsNoticeWhenTheServiceLetsTheRunGo) {
         // either way, so the poll looks again at once.
         EXPECT_TRUE(look.notice->wait(look.seen, std::chrono::steady_clock::now()));
         EXPECT_GT(look.notice->generation(), look.seen);
-        // The look alone kept the run, and lets it go with itself.
+        // The look alone kept the run, and lets it go with itself. The exit
+        // watch holds the run too for as long as it takes to hand over the
+        // exit, which may settle the run before the watch lets go.
         const std::weak_ptr<const void> owner = look.owner;
-        EXPECT_FALSE(owner.expired());
+        const auto handedOver = std::chrono::steady_clock::now() + 10s;
+        while (owner.use_count() > 1 && std::chrono::steady_clock::now() < handedOver)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(owner.use_count(), 1);
         look = {};
         EXPECT_TRUE(owner.expired());
     }
