@@ -259,8 +259,7 @@ TEST(ShellService, APollWaitingOnARunKeepsItsNoticeWhenTheServiceLetsTheRunGo) {
         // exit, which may settle the run before the watch lets go.
         const std::weak_ptr<const void> owner = look.owner;
         const auto handedOver = std::chrono::steady_clock::now() + 10s;
-        while (owner.use_count() > 1 && std::chrono::steady_clock::now() < handedOver)
-            std::this_thread::sleep_for(1ms);
+        while (owner.use_count() > 1 && std::chrono::steady_clock::now() < handedOver) std::this_thread::sleep_for(1ms);
         EXPECT_EQ(owner.use_count(), 1);
         look = {};
         EXPECT_TRUE(owner.expired());
