@@ -379,6 +379,17 @@ bool CompletionPopup::eventFilter(QObject* watched, QEvent* event) {
 
 void CompletionPopup::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
+    // On X11 the news of the list's keyboard grab can come after the list has
+    // closed: the closed list is then the active window, and the window's own
+    // shortcuts (the card's cancel and history keys among them) stop matching
+    // while the keys still reach the text. The text's window takes it back.
+    if (event->type() == QEvent::ActivationChange && !isVisible() && QApplication::activeWindow() == this && input_) {
+        if (QWidget* home = input_->window(); home != this && home->isVisible()) {
+            // At once: the key that brought the news is the next event.
+            QApplication::setActiveWindow(home);
+            home->activateWindow();
+        }
+    }
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) applyColors();
 }
 

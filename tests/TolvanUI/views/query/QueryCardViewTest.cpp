@@ -52,6 +52,7 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/query/ExplainViewRows.h"
+#include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/PlaceholderSheet.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/theme/BarButton.h"
@@ -413,6 +414,73 @@ TEST(QueryCardView, TheEditorCompletesFromTheConnectionsSchemaOnceItIsLoaded) {
         << rig.view->editor()->popup()->entryTexts().join(u',').toStdString();
     QTest::keyClick(rig.typing(), Qt::Key_Tab);
     EXPECT_EQ(rig.model().text().sql(), QStringLiteral("select * from orders"));
+}
+
+// On X11 the news of the completion list's keyboard grab can come after the
+// list has closed, making the closed list the active window. The card's
+// window keys still act from the editor, pressed as X11 delivers them: with
+// Ctrl and the key's text.
+TEST(QueryCardView, TheCardsKeysActFromTheEditorAfterACompletionListClosed) {
+    DBTable orders;
+    orders.schema = "main";
+    orders.name = "orders";
+    orders.columns = {{"id", "integer", false, std::nullopt, 1}, {"status", "text", true, std::nullopt, 2}};
+    DBSchema schema;
+    schema.tables = {orders};
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    struct Case {
+        Qt::Key key;
+        const char* text;
+        bool running;  // pressed while a run is going
+    } cases[] = {{Qt::Key_Y, "y", false}, {Qt::Key_Period, ".", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Ctrl+") + c.text);
+        QueryViewRig rig(DBAccess::Direct, QString(), DBKind::postgres());
+        rig.view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
+        rig.h.client->answer("schema", schema);
+        rig.h.run((*rig.schemas).ensureSchema("pg", true));
+        rig.h.drain();
+        rig.typing()->setFocus();
+        QTest::keyClicks(rig.typing(), QStringLiteral("select * from ord"));
+        CompletionPopup* popup = rig.view->editor()->popup();
+        ASSERT_TRUE(popup->isOpen());
+        QTest::keyClicks(rig.typing(), QStringLiteral("ers "));
+        if (c.running) {
+            rig.h.client->answer("query", queryViewPage(40, 40, testing::queryRunning()));
+            rig.h.client->deferNext("resultPage", 10);
+            rig.pressRun();
+            ASSERT_TRUE(rig.view->cancelButton()->isVisible());
+        }
+        ASSERT_FALSE(popup->isOpen());
+        // The late news of the grab, as the window system hands it over.
+        QApplication::setActiveWindow(popup);
+        settle();
+        QTest::sendKeyEvent(QTest::Click, rig.typing(), c.key, QString::fromLatin1(c.text), Qt::ControlModifier);
+        rig.h.drain();
+        settle();
+        EXPECT_EQ(rig.model().text().sql(), QStringLiteral("select * from orders "));
+        if (!c.running) {
+            bool shown = false;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<HistoryPanel*>(top) && top->isVisible()) shown = true;
+            EXPECT_TRUE(shown) << "the history list did not open";
+            continue;
+        }
+        ASSERT_FALSE(rig.model().isRunning());
+        for (const Shot& shot : testing::expectSoundShots(*rig.view, QStringLiteral("query"),
+                                                          QStringLiteral("cancelled-from-editor"), settle)) {
+            const QStringList lines = shot.lines(rig.view.get(), rig.view.get());
+            ASSERT_GE(lines.size(), 4) << lines.join(u'|').toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("shop db DIRECT History Snippets Run"));
+            EXPECT_EQ(lines[1], QStringLiteral("1 select * from orders"));
+            EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Results Explain Cancelled \u00b7 40 rows")))
+                << lines[2].toStdString();
+            EXPECT_EQ(lines[3], QStringLiteral("# id status"));
+        }
+    }
 }
 
 TEST(QueryCardView, TheCardsSelectRequestSelectsInTheEditorOnce) {
