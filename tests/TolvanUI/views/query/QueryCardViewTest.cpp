@@ -390,6 +390,17 @@ TEST(QueryCardView, ThePlaceholderSheetFollowsTheCardsQuestion) {
     EXPECT_EQ(rig.queries(), 0u);
 }
 
+// The connection's schema once it has loaded: one table, orders.
+DBSchema queryViewOrdersSchema() {
+    DBTable orders;
+    orders.schema = "main";
+    orders.name = "orders";
+    orders.columns = {{"id", "integer", false, std::nullopt, 1}, {"status", "text", true, std::nullopt, 2}};
+    DBSchema schema;
+    schema.tables = {orders};
+    return schema;
+}
+
 TEST(QueryCardView, TheEditorCompletesFromTheConnectionsSchemaOnceItIsLoaded) {
     QueryViewRig rig(DBAccess::ReadOnly, QString());
     rig.view->activateWindow();
@@ -398,12 +409,7 @@ TEST(QueryCardView, TheEditorCompletesFromTheConnectionsSchemaOnceItIsLoaded) {
     QTest::keyClicks(rig.typing(), QStringLiteral("select * from ord"));
     EXPECT_FALSE(rig.view->editor()->popup()->isOpen());  // no schema yet: no completion
 
-    DBTable orders;
-    orders.schema = "main";
-    orders.name = "orders";
-    orders.columns = {{"id", "integer", false, std::nullopt, 1}, {"status", "text", true, std::nullopt, 2}};
-    DBSchema schema;
-    schema.tables = {orders};
+    const DBSchema schema = queryViewOrdersSchema();
     rig.h.client->answer("schema", schema);
     rig.h.run((*rig.schemas).ensureSchema("pg", true));
     rig.h.drain();
@@ -421,12 +427,7 @@ TEST(QueryCardView, TheEditorCompletesFromTheConnectionsSchemaOnceItIsLoaded) {
 // window keys still act from the editor, pressed as X11 delivers them: with
 // Ctrl and the key's text.
 TEST(QueryCardView, TheCardsKeysActFromTheEditorAfterACompletionListClosed) {
-    DBTable orders;
-    orders.schema = "main";
-    orders.name = "orders";
-    orders.columns = {{"id", "integer", false, std::nullopt, 1}, {"status", "text", true, std::nullopt, 2}};
-    DBSchema schema;
-    schema.tables = {orders};
+    const DBSchema schema = queryViewOrdersSchema();
     const auto settle = [] {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     };
