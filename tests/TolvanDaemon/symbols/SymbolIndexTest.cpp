@@ -85,11 +85,23 @@ struct IndexFixture {
     std::shared_ptr<ToyLanguages> languages = std::make_shared<ToyLanguages>();
     std::shared_ptr<WalkingFileIndex> files = std::make_shared<WalkingFileIndex>();
 
-    std::unique_ptr<SymbolIndex> makeIndex() {
+    SymbolIndex::Options options() const {
         SymbolIndex::Options options;
         options.files = files;
         options.languages = languages;
         options.cacheDir = data / "index";
+        return options;
+    }
+
+    // Cache writes are never due while the index lives: only its end writes.
+    SymbolIndex::Options writtenAtTheEnd() const {
+        SymbolIndex::Options options = this->options();
+        options.cacheDelay = std::chrono::hours(1);
+        return options;
+    }
+
+    std::unique_ptr<SymbolIndex> makeIndex() {
+        SymbolIndex::Options options = this->options();
         options.backgroundThreads = false;
         return std::make_unique<SymbolIndex>(std::move(options));
     }
@@ -179,12 +191,7 @@ TEST(SymbolIndex, AnIndexThatEndsWritesWhatWaitedForItsDelay) {
         IndexFixture f;
         writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
         {
-            SymbolIndex::Options options;
-            options.files = f.files;
-            options.languages = f.languages;
-            options.cacheDir = f.data / "index";
-            options.cacheDelay = std::chrono::hours(1);  // never due while the index lives
-            SymbolIndex index(std::move(options));
+            SymbolIndex index(f.writtenAtTheEnd());
             index.table("web", f.root, false);
             index.waitForBuilds();
             c.then(index, f);
@@ -258,12 +265,7 @@ TEST(SymbolIndex, AClosedIndexStoresItsRunningBuildAndWritesNothingAfter) {
         SCOPED_TRACE(c.what);
         IndexFixture f;
         writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
-        SymbolIndex::Options options;
-        options.files = f.files;
-        options.languages = f.languages;
-        options.cacheDir = f.data / "index";
-        options.cacheDelay = std::chrono::hours(1);  // only the end writes
-        auto index = std::make_unique<SymbolIndex>(std::move(options));
+        auto index = std::make_unique<SymbolIndex>(f.writtenAtTheEnd());
         f.files->hold();
         index->warm("web", f.root, false);  // the walk now runs until released
         auto closed = std::async(std::launch::async, [&] { index->close(); });
