@@ -55,8 +55,7 @@ void SymbolIndex::close() {
     std::vector<std::jthread> threads;
     {
         std::scoped_lock lock(mutex_);
-        stopping_ = true;
-        backgroundStarted_ = true;  // none start after this
+        stopping_ = true;  // no background thread starts after this
         threads = std::move(backgroundThreads_);
         backgroundThreads_.clear();
     }
@@ -239,7 +238,7 @@ std::optional<std::int64_t> SymbolIndex::unload(const std::string& key) {
     {
         std::scoped_lock lock(mutex_);
         if (!entries_.contains(key) || building_.contains(key)) return std::nullopt;
-        if (!closed_ && dirty_.contains(key) && cacheFile(key)) {
+        if (dirty_.contains(key) && writableCacheFileLocked(key)) {
             const std::uint64_t ticket = ++nextTicket_;
             writeTicket_[key] = ticket;
             pendingWrites_.erase(key);
@@ -294,7 +293,7 @@ void SymbolIndex::drop(const std::string& key) {
         pendingWrites_.erase(key);
         writeTicket_.erase(key);
         ++cacheGeneration_[key];  // a write already encoding will not store
-        if (!closed_) file = cacheFile(key);
+        file = writableCacheFileLocked(key);
     }
     if (file) {
         std::error_code ignored;

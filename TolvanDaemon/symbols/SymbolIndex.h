@@ -92,6 +92,9 @@ public:
     // The cache file of a root: "<key>.bin" in the cache folder; none
     // without a folder or for a key that is not a safe file name.
     std::optional<std::filesystem::path> cacheFile(const std::string& key) const;
+    // The cache file a write, replacement or removal may touch: none once
+    // the index is closed. Under the lock.
+    std::optional<std::filesystem::path> writableCacheFileLocked(const std::string& key) const;
     // Whether a root key is a safe file name in the cache folder; every place
     // that joins a key to that folder asks this first.
     static bool isCacheKey(const std::string& key);

@@ -263,7 +263,7 @@ void SymbolIndex::waitForBuilds() {
 }
 
 void SymbolIndex::startBackgroundTasksLocked() {
-    if (backgroundStarted_) return;
+    if (backgroundStarted_ || stopping_) return;
     backgroundStarted_ = true;
     // The file index never blocks on the symbol index: deltas go to an inbox
     // that the listener thread drains.

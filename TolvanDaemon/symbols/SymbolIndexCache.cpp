@@ -73,8 +73,13 @@ std::optional<std::filesystem::path> SymbolIndex::cacheFile(const std::string& k
     return *options_.cacheDir / (key + ".bin");
 }
 
+std::optional<std::filesystem::path> SymbolIndex::writableCacheFileLocked(const std::string& key) const {
+    if (closed_) return std::nullopt;
+    return cacheFile(key);
+}
+
 void SymbolIndex::scheduleCacheWriteLocked(const std::string& key) {
-    if (closed_ || !options_.cacheDir || !cacheFile(key)) return;
+    if (!writableCacheFileLocked(key)) return;
     // A newer schedule replaces the older one: a burst of changes ends in one
     // write one delay after the last change.
     const std::uint64_t ticket = ++nextTicket_;
@@ -90,8 +95,8 @@ void SymbolIndex::writeCache(const std::string& key, std::uint64_t ticket, std::
     {
         std::scoped_lock lock(mutex_);
         const auto it = entries_.find(key);
-        file = cacheFile(key);
-        if (closed_ || it == entries_.end() || !file) return;
+        file = writableCacheFileLocked(key);
+        if (it == entries_.end() || !file) return;
         table = it->second.table;  // the table as it is now
         rootReal = it->second.rootReal;
     }
