@@ -35,7 +35,7 @@ constexpr std::size_t kBatchesPerWake = 2;
 // that lock on its own processor time: a whole batch in one call stalls the
 // command for the whole copy.
 constexpr std::size_t kReadChunk = 64 * 1024;
-// A wake that read this much finds a command printing fast.
+// A command that writes this much within the longest pause prints fast.
 constexpr std::size_t kStreamingRead = 65536;
 // While a command prints fast, the thread lets its pipes fill between
 // batches instead of waking for every write the command makes: each wake
@@ -311,6 +311,10 @@ void ShellJob::settleLocked() {
 void ShellJob::readLoop() {
     bool streaming = false;
     std::chrono::microseconds pause = kLongestPause;
+    // Until it streams, a command is read a write at a time; what it wrote
+    // within the longest pause tells whether it prints fast.
+    Steady::time_point burstFrom{};
+    std::size_t burst = 0;
     for (;;) {
         const Steady::time_point now = Steady::now();
         std::vector<Timer> due;
@@ -357,11 +361,13 @@ void ShellJob::readLoop() {
             streaming = false;
         }
         // Lines read while the command prints fast go into the output now
-        // and then; before the thread may wait for long, they go at once.
-        if (!pending_.isEmpty()) {
+        // and then, with the reads held for a longer cut; before the thread
+        // may wait for long, they go at once.
+        if (!pending_.isEmpty() || out_.held > 0 || err_.held > 0) {
             const Steady::time_point due = flushed_ + kFlushEvery;
             if (!wasStreaming || Steady::now() >= due) {
-                flush(nullptr);
+                for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
+                if (!pending_.isEmpty()) flush(nullptr);
             } else if (!next || due < *next) {
                 next = due;
             }
@@ -374,12 +380,13 @@ void ShellJob::readLoop() {
         if (readOut) fds[count++] = {out_.pipe.fd(), POLLIN, 0};
         const nfds_t errAt = readErr ? count : 0;
         if (readErr) fds[count++] = {err_.pipe.fd(), POLLIN, 0};
-        // Reads held for a longer cut must not wait for a command gone quiet.
+        // After a pause the pipes are only looked at: a command that went
+        // quiet ends the streaming, and what is held is cut at once rather
+        // than wait for its next line.
         const bool holds = out_.held > 0 || err_.held > 0;
-        const int timeout = holds ? 0 : next ? millisUntil(*next, Steady::now()) : -1;
+        const int timeout = wasStreaming || holds ? 0 : next ? millisUntil(*next, Steady::now()) : -1;
         if (::poll(fds.data(), count, timeout) <= 0) {
-            if (holds)
-                for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
+            for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
             continue;
         }
 
@@ -389,6 +396,7 @@ void ShellJob::readLoop() {
         }
         bool longRead = false;
         bool shortRead = true;
+        std::size_t wakeTaken = 0;
         for (const auto& [at, stream] : {std::pair{outAt, &out_}, std::pair{errAt, &err_}}) {
             if (at == 0 || fds[at].revents == 0) continue;
             // The pipe is emptied in batches, each cut before the next is
@@ -414,15 +422,33 @@ void ShellJob::readLoop() {
                 }
                 if (!empty) feedHeld(*stream);
             }
-            // A wake that read little finds a command printing slowly, or
-            // done: its lines go out now.
-            if (atEnd || taken < kStreamingRead || stream->held >= kCutAtLeast) feedHeld(*stream);
+            wakeTaken += taken;
+            if (atEnd || stream->held >= kCutAtLeast) feedHeld(*stream);
             if (atEnd) feed(*stream, {}, true);
-            if (taken >= kStreamingRead) streaming = true;
             // A pipe kept small fills before the read is long: half of it is.
             longRead = longRead || taken >= std::min(kLongRead, stream->room / 2);
             shortRead = shortRead && taken < std::min(kStreamingRead, stream->room / 4);
         }
+        // A command keeps streaming while every pause finds lines. Leaving
+        // at a wake that only read little cost more than the pauses saved on
+        // a busy machine, where a pause often ends while the command waits
+        // for a processor: the command was then read a write at a time, and
+        // the reads held were cut a few lines at a time, until it filled a
+        // streaming read again.
+        if (wasStreaming) {
+            streaming = wakeTaken > 0;
+        } else {
+            const Steady::time_point read = Steady::now();
+            if (read - burstFrom > kLongestPause) {
+                burstFrom = read;
+                burst = 0;
+            }
+            burst += wakeTaken;
+            streaming = burst >= kStreamingRead;
+        }
+        // A command printing slowly, or done: its lines go out now.
+        if (!streaming)
+            for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
         // Only a wake after a pause tells how much the pause let a pipe take.
         if (wasStreaming && longRead) pause = std::max(pause / 2, kShortestPause);
         else if (wasStreaming && shortRead) pause = std::min(pause * 2, kLongestPause);

@@ -208,6 +208,28 @@ TEST(ShellJob, LinesOfAFastReadShowWhileTheCommandIsQuietAfterIt) {
     }
 }
 
+TEST(ShellJob, LinesOfATrickleAfterAFastBurstShowWhileItTrickles) {
+    // One process prints 4 MB at full speed, then at once an empty line
+    // every tenth of a millisecond or less: the reader's pauses keep finding
+    // lines, so it goes on reading as for a fast printer. The trickle would
+    // take longer than the test waits to fill a long cut, and its lines must
+    // show while it trickles.
+    const auto job = started(
+        "exec perl -e 'print \"a\" x 79, \"\\n\" for 1 .. 50000; $| = 1;"
+        " for (1 .. 1000000) { print \"\\n\"; select(undef, undef, undef, 0.00002) }'");
+    const auto giveUp = ShellJob::Steady::now() + 10s;
+    bool ticked = false;
+    while (!ticked && ShellJob::Steady::now() < giveUp) {
+        job->poll(job->run().output.count, giveUp);
+        const std::vector<ShellLine> lines = job->run().output.lines();
+        ticked = !lines.empty() && lines.back().text.empty();
+    }
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(job->run().status.isRunning());
+    job->stop(ShellState::Cancelled, 1s);
+    EXPECT_EQ(finish(*job).status.state, ShellState::Cancelled);
+}
+
 TEST(ShellJob, RunsInItsOwnProcessGroupWithOnlyItsStandardStreams) {
     const ShellRun run =
         finish(*started("set -- $(cut -d' ' -f5 /proc/$$/stat); [ \"$1\" = $$ ] && echo leads; "
