@@ -570,8 +570,21 @@ void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
 
 void ShellJob::feedHeld(Stream& stream) {
     if (stream.held == 0) return;
-    const std::size_t held = std::exchange(stream.held, 0);
-    feed(stream, std::string_view(stream.read.get(), held), false);
+    std::string_view held(stream.read.get(), std::exchange(stream.held, 0));
+    // Until the output first pushes a line out, every line of a read is
+    // built and goes into it whole. A long read is fed an output's worth at
+    // a time instead, so that once lines are pushed out the rest is cut as
+    // behind a closed head: a whole batch of lines built at once held
+    // megabytes for a moment, and did so in a run's first wakes.
+    constexpr std::size_t kOpenPiece = ShellOutput::kHeadLimit + ShellOutput::kTailLimit;
+    while (!headClosed_ && held.size() > kOpenPiece) {
+        const void* feedAt = std::memchr(held.data() + kOpenPiece, '\n', held.size() - kOpenPiece);
+        if (feedAt == nullptr) break;
+        const auto piece = static_cast<std::size_t>(static_cast<const char*>(feedAt) - held.data()) + 1;
+        feed(stream, held.substr(0, piece), false);
+        held.remove_prefix(piece);
+    }
+    feed(stream, held, false);
 }
 
 void ShellJob::Pending::add(std::string_view line, std::int64_t size, bool err) {

@@ -148,6 +148,10 @@ TEST(ShellJob, AFastPrinterKeepsWhatAppendingEveryLineKeeps) {
         int lines;
     } cases[] = {
         {"numbers", "seq 1 300000", [](int i) { return std::to_string(i + 1); }, 300000},
+        // The run's first read then holds far more than the output keeps.
+        {"numbers in one write",
+         "f=$(mktemp) && seq 1 130000 > \"$f\" && dd if=\"$f\" bs=2M count=1 status=none; rm -f \"$f\"",
+         [](int i) { return std::to_string(i + 1); }, 130000},
         {"coloured lines", "seq 1 60000 | sed 's/.*/\x1b[32m&\x1b[0m/'", [](int i) { return std::to_string(i + 1); },
          60000},
         {"long lines are clipped", "head -c 2000000 /dev/zero | tr '\\0' y | fold -w 5000",
