@@ -411,7 +411,6 @@ TEST(PairingServiceOnAFullDisk, TheApproverAndTheWaitingDeviceBothHearTheDiskIsF
 
 TEST_F(PairingServiceTest, LongPollAnswersOnChangeDeadlineOrExpiry) {
     const Pairing p = service->newPairing(std::nullopt, false, clock.now());
-    const Timestamp t0 = clock.now();
 
     EXPECT_EQ(service->pollPairing(p.id, std::nullopt, 30s), p);
     EXPECT_EQ(service->pollPairing(p.id, Pairing::State{Pairing::Denied{}}, 30s), p);
