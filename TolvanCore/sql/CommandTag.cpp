@@ -57,6 +57,11 @@ std::optional<std::int64_t> CommandTag::rows(std::string_view tag) {
 }
 
 std::string CommandTag::summary(std::string_view tag, bool preview, std::string_view locale) {
+    return summary(tag, preview, [locale](std::int64_t n) { return grouped(n, locale); });
+}
+
+std::string CommandTag::summary(std::string_view tag, bool preview,
+                                const std::function<std::string(std::int64_t)>& count) {
     const auto parts = pieces(tag);
     if (parts.empty()) return std::string(tag);
     const std::string key = uppercased(parts.front());
@@ -65,9 +70,9 @@ std::string CommandTag::summary(std::string_view tag, bool preview, std::string_
     for (const Verbs& v : kVerbs)
         if (v.key == key) verbs = &v;
     if (n && verbs) {
-        const std::string count = grouped(*n, locale) + (*n == 1 ? " row" : " rows");
-        if (preview) return "would " + std::string(verbs->preview) + " " + count;
-        return count + " " + std::string(verbs->done);
+        const std::string counted = count(*n) + (*n == 1 ? " row" : " rows");
+        if (preview) return "would " + std::string(verbs->preview) + " " + counted;
+        return counted + " " + std::string(verbs->done);
     }
     if (preview) return "would run " + std::string(tag);
     return std::string(tag);

@@ -3,6 +3,7 @@
 // "INSERT 0 5") and words it for the user. Pure; any thread.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ struct CommandTag {
     // A tag with no known command or no count is given as it is ("would run "
     // and the tag for a preview).
     static std::string summary(std::string_view tag, bool preview, std::string_view locale = {});
+    // The same words with the count written by `count`, for a caller whose
+    // other counts follow a formatter of its own.
+    static std::string summary(std::string_view tag, bool preview,
+                               const std::function<std::string(std::int64_t)>& count);
 
     // Whether the tag names a command that only reads: its first word is
     // SELECT, SHOW or EXPLAIN, in any case.

@@ -31,6 +31,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CellResizeHandle.h"
+#include "TolvanUI/views/design/ElidedText.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
@@ -38,8 +39,10 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/query/QueryResultArea.h"
+#include "TolvanUI/views/query/QueryResultHeader.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "TolvanUI/views/workspace/CardTitle.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/BoxConnections.h"
@@ -358,6 +361,177 @@ TEST(QueryCardViewEndToEnd, ACancelledWritePreviewSaysSoAndShowsNoPagingBar) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(bars->footerRow()->isVisible());
     EXPECT_EQ(model->result().state()->complete()->commandTag, "cancelled");
+}
+
+// A read whose first rows come at once and whose rest the database is slow
+// to find, cancelled while the box holds more rows than the grid shows: the
+// status line and the footer count the same rows, the ones the card kept.
+TEST(QueryCardViewEndToEnd, ACancelledReadCountsTheRowsItKeptAlikeInItsStatusAndItsFooter) {
+    tolvan::testing::TempDir dir;
+    const auto file = dir.path() / "shop.sqlite";
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, name text not null);"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                                " insert into items select i, 'item ' || i from n;");
+    QueryWindow w(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::ReadOnly)));
+    QueryCardModel* model = w.model;
+    QueryCardView* view = w.view;
+    CardCell* cell = nullptr;
+    for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
+    ASSERT_NE(cell, nullptr);
+    w.window->activateWindow();
+    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    // The first 1,500 rows match at once; every later one costs a scan of
+    // millions of pairs that never matches, so the run is still under way.
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, name from items a where id <= 1500"));
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Return);
+    QTest::keyClicks(view->editor()->textView(),
+                     QStringLiteral("or (select count(*) from items b, items c where b.id < a.id) < 0"));
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] {
+        return model->result().state() && model->result().state()->isRunning() &&
+               model->result().bufferedRows() == 1500 && model->pages().grid().rowCount() == 500;
+    }));
+    EXPECT_EQ(model->statusLine(), QStringLiteral("Running · 1,500 rows so far"));
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Period, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] {
+        const auto* done = model->result().state() ? model->result().state()->complete() : nullptr;
+        return done && done->commandTag == "cancelled" && !model->isRunning();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->pages().grid().rowCount(), 500);
+
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    // The card's title is the long statement, cut as titles are.
+    const auto* title = cell->findChild<CardTitle*>();
+    ASSERT_NE(title, nullptr);
+    for (const auto& shot : testing::expectSoundShots(*cell, QStringLiteral("query-window"),
+                                                      QStringLiteral("cancelled-read"), settle, {title->shownText()})) {
+        QStringList lines = shot.lines(cell, cell);
+        ASSERT_GE(lines.size(), 8) << lines.join(u'|').toStdString();
+        EXPECT_EQ(
+            lines.mid(0, 4),
+            (QStringList{QStringLiteral("SQL ") + title->shownText() + QStringLiteral(" shop \u00b7 ro"),
+                         QStringLiteral("shop RO History Snippets Run"),
+                         QStringLiteral("1 select id , name from items a where id <= 1500"),
+                         QStringLiteral("2 or ( select count (*) from items b, items c where b. id < a. id ) < 0")}))
+            << lines.join(u'|').toStdString();
+        // The time the run took varies; the rest of the status line is fixed.
+        const QRegularExpression status(QStringLiteral(
+            "^Cancelled \u00b7 500 rows \u00b7 after \\d+ ms 2 cols Copy as TSV Markdown Save as CSV JSON$"));
+        EXPECT_TRUE(status.match(lines[4]).hasMatch()) << lines[4].toStdString();
+        EXPECT_EQ(lines.mid(5, 3), (QStringList{QStringLiteral("# id name"), QStringLiteral("integer text"),
+                                                QStringLiteral("1 1 item 1")}));
+        EXPECT_EQ(lines.last(),
+                  QStringLiteral("First 500 rows. The query was stopped here. Last 500 Rows Load up to 15,000"))
+            << lines.join(u'|').toStdString();
+    }
+}
+
+// A write previewed in a narrow card: the bar and the status line count
+// its rows with the grouping of the card's other counts, and every text a
+// person reads there fits the card, in either look: what has no room ends
+// in "…" with its whole text in its tooltip, never cut through a letter.
+TEST(QueryCardViewEndToEnd, AWritePreviewedInANarrowCardGroupsItsCountAndFitsItsTexts) {
+    tolvan::testing::TempDir dir;
+    const auto file = dir.path() / "shop.sqlite";
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, price integer not null);"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+                                " insert into items select i, i from n;");
+    QueryWindow w(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview)));
+    QueryCardModel* model = w.model;
+    QueryCardView* view = w.view;
+    CardCell* cell = nullptr;
+    for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
+    ASSERT_NE(cell, nullptr);
+    w.window->resize(520, w.window->height());
+    ASSERT_TRUE(eventually([&] { return cell->width() < 520; }));
+    w.window->activateWindow();
+    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    const QueryCardBars* bars = view->results()->bars();
+    const ElidedText* status = view->resultHeader()->statusLabel();
+    const auto* title = cell->findChild<CardTitle*>();
+    ASSERT_NE(title, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    const auto preview = [&](const QString& sql) {
+        view->editor()->textView()->selectAll();
+        QTest::keyClick(view->editor()->textView(), Qt::Key_Delete);
+        QTest::keyClicks(view->editor()->textView(), sql);
+        QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+        return eventually([&] { return model->runs().pending().has_value() && !model->isRunning(); });
+    };
+    // The card as a person reads it; `statusWhole` and `barStatus` are what
+    // the status line and the bar's status say in full.
+    const auto expectCard = [&](const QString& state, const QString& editorLine, const QRegularExpression& statusWhole,
+                                const QString& barStatus, const QString& runButtons) {
+        SCOPED_TRACE(state.toStdString());
+        settle();
+        const QRegularExpression time(QStringLiteral("^Rolled back \u00b7 previewed in \\d+ ms$"));
+        EXPECT_TRUE(statusWhole.match(status->whole()).hasMatch()) << status->whole().toStdString();
+        EXPECT_EQ(status->whole(), model->statusLine());
+        EXPECT_TRUE(time.match(bars->previewTime()->whole()).hasMatch()) << bars->previewTime()->whole().toStdString();
+        EXPECT_EQ(bars->previewStatus()->whole(), barStatus);
+        QStringList ellipses{title->shownText()};
+        for (const ElidedText* text : {status, static_cast<const ElidedText*>(bars->previewTime()),
+                                       static_cast<const ElidedText*>(bars->previewStatus())}) {
+            if (!text->isVisible() || !text->elided()) continue;
+            // A cut text still begins as its whole text does and tells the rest on hover.
+            EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << text->text().toStdString();
+            EXPECT_TRUE(text->whole().startsWith(text->text().chopped(1))) << text->text().toStdString();
+            EXPECT_EQ(text->toolTip(), text->whole());
+            ellipses << text->text();
+        }
+        const QString bar = QStringList{QStringLiteral("Preview Would update 3,000 rows"), bars->previewTime()->text(),
+                                        bars->previewStatus()->isVisible() ? bars->previewStatus()->text() : QString(),
+                                        QStringLiteral("Discard Apply")}
+                                .filter(QRegularExpression(QStringLiteral(".")))
+                                .join(u' ');
+        for (const auto& shot :
+             testing::expectSoundShots(*cell, QStringLiteral("query-window"), state, settle, ellipses)) {
+            const QStringList lines = shot.lines(cell, cell);
+            ASSERT_GE(lines.size(), 8) << lines.join(u'|').toStdString();
+            EXPECT_EQ(
+                lines.mid(0, 8),
+                (QStringList{QStringLiteral("SQL ") + title->shownText() + QStringLiteral(" shop \u00b7 preview first"),
+                             QStringLiteral("shop PREVIEW FIRST History Snippets ") + runButtons, editorLine,
+                             status->text() + QStringLiteral(" 2 cols Copy as TSV Markdown Save as CSV JSON"), bar,
+                             QStringLiteral("# id price"), QStringLiteral("integer integer"), QStringLiteral("1 1 2")}))
+                << lines.join(u'|').toStdString();
+        }
+    };
+
+    ASSERT_TRUE(preview(QStringLiteral("update items set price = price + 1")));
+    EXPECT_EQ(bars->previewSentence()->text(), QStringLiteral("Would update 3,000 rows"));
+    expectCard(QStringLiteral("narrow-preview"), QStringLiteral("1 update items set price = price + 1"),
+               QRegularExpression(QStringLiteral("^Would update 3,000 rows \u00b7 First 50 rows, stopped here shown "
+                                                 "\u00b7 rolled back \u00b7 previewed in \\d+ ms$")),
+               QString(), QStringLiteral("Apply"));
+
+    // Edited since: the bar says so, in what room it has.
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral(" where id > 10"));
+    ASSERT_TRUE(eventually([&] { return !model->runs().canApply(); }));
+    expectCard(QStringLiteral("narrow-edited"), QStringLiteral("1 update items set price = price + 1 where id > 10"),
+               QRegularExpression(QStringLiteral("^Would update 3,000 rows \u00b7 First 50 rows, stopped here shown "
+                                                 "\u00b7 rolled back \u00b7 previewed in \\d+ ms$")),
+               QStringLiteral("The SQL changed since the preview."), QStringLiteral("Preview Apply"));
+
+    // A write that returns every row it changed.
+    ASSERT_TRUE(preview(QStringLiteral("update items set price = price + 1 returning id, price")));
+    expectCard(QStringLiteral("narrow-returning"),
+               QStringLiteral("1 update items set price = price + 1 returning id , price"),
+               QRegularExpression(QStringLiteral(
+                   "^Would update 3,000 rows \u00b7 3,000 rows shown \u00b7 rolled back \u00b7 previewed in \\d+ ms$")),
+               QString(), QStringLiteral("Apply"));
+    // Nothing was written by the previews.
+    EXPECT_EQ(tolvan::testing::firstCell(*w.client, "shop", "select sum(price) from items"),
+              std::optional<std::string>("4501500"));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // real SQLite files: it switches projects, opens, focuses and closes cards
 // of every kind, changes a diff's ends, stages and unstages, runs queries,
 // pages grids, previews writes (some returning rows) and cancels them,
-// changes the refs and quits and starts the window again. It fails on a
-// crash, on a card view left behind by its card, on any warning Qt gives of
-// a deleted or missing object and on a stopped write whose footer offers to
-// run it again; under the sanitizers (scripts/soak) a report ends it too.
+// cancels reads while they stream, changes the refs and quits and starts
+// the window again. It fails on a crash, on a card view left behind by its
+// card, on any warning Qt gives of a deleted or missing object, on a
+// stopped write whose footer offers to run it again and on a cancelled read
+// whose footer counts other rows than it kept; under the sanitizers
+// (scripts/soak) a report ends it too.
 // TOLVAN_SOAK_SEED picks the walk, TOLVAN_SOAK_STEPS its length
 // (TOLVAN_SOAK_MINUTES walks for that long instead); a failure names the
 // seed and the steps that led to it.
@@ -24,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -34,6 +37,7 @@
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceClosing.h"
@@ -275,6 +279,49 @@ struct SoakWalk {
         return name;
     }
 
+    // A read cancelled while it streams, at once or after its first rows
+    // came: its rest costs the database a long scan. Once stopped, the
+    // footer counts the rows the card kept, as its status line does.
+    std::string cancelARead() {
+        const std::string name = "cancel a read";
+        const auto card = anyCard(CardKind::Sql);
+        if (!card || !bringForward(card)) return name;
+        const QPointer<QueryCardView> view = partOf<QueryCardView>(card);
+        auto* model = dynamic_cast<QueryCardModel*>(&card->model());
+        if (!view || !view->editor() || !model) return name;
+        view->editor()->setFocus(Qt::OtherFocusReason);
+        desk.press(Qt::Key_A, Qt::ControlModifier);
+        const QWidget* typing = QApplication::focusWidget();
+        if (!view || !typing || !view->isAncestorOf(typing)) return name;
+        // Half of the reads are stopped once the box holds more rows than the
+        // grid shows; the others at once or a moment in.
+        const bool streamed = pick(2) == 0;
+        QTest::keyClicks(QApplication::focusWidget(),
+                         QString::fromStdString("select a.id, a.name from items a where a.id <= " +
+                                                std::to_string(streamed ? 501 + pick(600) : pick(1100)) +
+                                                " or (select count(*) from items b, items c where b.id < a.id) < 0"));
+        desk.press(Qt::Key_Return, Qt::ControlModifier);
+        if (streamed)
+            eventually(
+                [&] {
+                    return model->result().state() && model->result().state()->isRunning() &&
+                           model->result().bufferedRows() > model->pages().grid().rowCount();
+                },
+                5'000);
+        else QTest::qWait(pick(4) * 25);
+        desk.press(Qt::Key_Period, Qt::ControlModifier);
+        if (!view || !eventually([&] { return !model->isRunning(); }, 5'000)) return name;
+        QCoreApplication::processEvents();
+        const auto* done = model->result().state() ? model->result().state()->complete() : nullptr;
+        const QueryCardBars* bars = view->results() ? view->results()->bars() : nullptr;
+        if (!done || done->commandTag != "cancelled" || !bars || !bars->footerRow()->isVisible()) return name;
+        const QString kept = QStringLiteral("First ") + QLocale().toString(qint64(done->rowCount)) + u' ';
+        if (done->rowCount != model->pages().grid().rowCount() || !bars->footerText()->text().startsWith(kept))
+            return name + " failed: its footer reads \"" + bars->footerText()->text().toStdString() + "\" for " +
+                   std::to_string(model->pages().grid().rowCount()) + " rows kept";
+        return name;
+    }
+
     void page() {
         const auto card = anyCard(pick(2) ? CardKind::Table : CardKind::Sql);
         if (!card || !bringForward(card)) return;
@@ -323,7 +370,7 @@ struct SoakWalk {
 
     // One step; answers its name for the failure's story.
     std::string step() {
-        switch (pick(16)) {
+        switch (pick(17)) {
             case 0: {
                 const int to = 1 - std::max(0, desk.current());
                 int clicked = 0;
@@ -359,6 +406,7 @@ struct SoakWalk {
             }
             case 13: return cancelAWritePreview(false);
             case 14: return cancelAWritePreview(true);
+            case 15: return cancelARead();
             default:
                 if (pick(4) != 0) {
                     desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);

@@ -6,6 +6,7 @@
 
 #include "TolvanCore/sql/CommandTag.h"
 #include "TolvanUI/models/query/QueryRun.h"
+#include "TolvanUI/models/query/QueryStatusLine.h"
 
 namespace tolvan::ui {
 
@@ -37,9 +38,14 @@ QString QueryCardTexts::idleText(bool running, bool complete, const QString& sta
     }
 }
 
+QString QueryCardTexts::tagSummary(const std::string& tag, bool preview) {
+    return QString::fromStdString(
+        CommandTag::summary(tag, preview, [](std::int64_t n) { return count(n).toStdString(); }));
+}
+
 QString QueryCardTexts::previewSentence(bool wrote, const std::string& tag) {
     if (!wrote) return QStringLiteral("Changed nothing");
-    QString sentence = QString::fromStdString(CommandTag::summary(tag, true));
+    QString sentence = tagSummary(tag, true);
     if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
     return sentence;
 }
@@ -61,6 +67,10 @@ QString QueryCardTexts::releasedText(std::int64_t rowsInMemory) {
 
 QString QueryCardTexts::tailText(std::int64_t shown, std::int64_t total) {
     return QStringLiteral("Showing the last ") + count(shown) + QStringLiteral(" of ") + rows(total);
+}
+
+std::int64_t QueryCardTexts::stoppedRows(std::int64_t bufferedRows, const ResultState::Complete& stopped) {
+    return stopped.commandTag == QueryStatusLine::kCancelledTag ? stopped.rowCount : bufferedRows;
 }
 
 QString QueryCardTexts::stoppedText(std::int64_t bufferedRows, std::optional<std::int64_t> byteCap) {

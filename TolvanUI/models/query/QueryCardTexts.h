@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "TolvanCore/db/DBAccess.h"
+#include "TolvanCore/query/ResultState.h"
 
 namespace tolvan::ui {
 
@@ -26,6 +27,11 @@ struct QueryCardTexts {
     static QString idleText(bool running, bool complete, const QString& statusLine, DBAccess access,
                             const QString& runKey);
 
+    // "would update 1,234 rows", "1,234 rows updated" or the tag as it is:
+    // the command tag's words with its count grouped like every other count
+    // of the card (the locale the card's texts use, not the C library's).
+    static QString tagSummary(const std::string& tag, bool preview);
+
     // The preview bar: "Would update 3 rows" for a write, else "Changed nothing".
     static QString previewSentence(bool wrote, const std::string& tag);
     static QString previewTime(std::int64_t durationMs);
@@ -34,6 +40,11 @@ struct QueryCardTexts {
 
     static QString releasedText(std::int64_t rowsInMemory);
     static QString tailText(std::int64_t shown, std::int64_t total);
+    // The rows the footer of a stopped result counts as its first ones: the
+    // box's buffer, which later pages read from; once the card cancelled the
+    // run the box dropped that buffer, and the rows kept are the grid's, as
+    // its status line counts them.
+    static std::int64_t stoppedRows(std::int64_t bufferedRows, const ResultState::Complete& stopped);
     // The footer of a result stopped before its end; with the box's byte
     // limit that stopped it, when that was the reason.
     static QString stoppedText(std::int64_t bufferedRows, std::optional<std::int64_t> byteCap = std::nullopt);

@@ -25,9 +25,7 @@ QString queryStatusJoined(const QStringList& parts) {
     return kept.join(QStringLiteral(" · "));
 }
 
-QString queryStatusSummary(const std::string& tag, bool preview) {
-    return QString::fromStdString(CommandTag::summary(tag, preview));
-}
+QString queryStatusSummary(const std::string& tag, bool preview) { return QueryCardTexts::tagSummary(tag, preview); }
 
 }  // namespace
 

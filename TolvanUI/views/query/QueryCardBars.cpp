@@ -12,6 +12,7 @@
 #include "TolvanUI/models/query/QueryCardTexts.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/views/design/ElidedText.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/IconSet.h"
@@ -51,8 +52,9 @@ QHBoxLayout* queryBarsLayout(QWidget* row, bool lineBelow) {
     return layout;
 }
 
-QLabel* queryBarsText(QWidget* parent, bool semibold = false) {
-    auto* label = new QLabel(parent);
+template <class Label = QLabel>
+Label* queryBarsText(QWidget* parent, bool semibold = false) {
+    auto* label = new Label(parent);
     QFont font = label->font();
     font.setPixelSize(11);
     if (semibold) font.setWeight(QFont::DemiBold);
@@ -100,11 +102,13 @@ void QueryCardBars::buildPreview(QWidget* parent) {
     layout->addWidget(title);
     previewSentence_ = queryBarsText(previewRow_);
     layout->addWidget(previewSentence_);
-    previewTime_ = queryBarsText(previewRow_);
+    // In a narrow card the time and the status give up room before the
+    // sentence and the buttons do.
+    previewTime_ = queryBarsText<ElidedText>(previewRow_);
     queryBarsTone(previewTime_, PaletteRole::Muted);
     layout->addWidget(previewTime_);
     layout->addStretch(1);
-    previewStatus_ = queryBarsText(previewRow_);
+    previewStatus_ = queryBarsText<ElidedText>(previewRow_);
     layout->addWidget(previewStatus_);
     discard_ = new PartButton(QStringLiteral("Discard"), PartButton::Look::Neutral, previewRow_);
     discard_->setToolTip(QStringLiteral("Forget this preview."));
@@ -177,10 +181,10 @@ void QueryCardBars::refresh() {
         const bool wrote = pending->preview.wrote;
         const bool canApply = m.runs().canApply();
         previewSentence_->setText(QueryCardTexts::previewSentence(wrote, pending->tag));
-        previewTime_->setText(QueryCardTexts::previewTime(pending->durationMs));
+        previewTime_->setWhole(QueryCardTexts::previewTime(pending->durationMs));
         const auto status = QueryCardTexts::previewStatus(wrote, canApply);
         previewStatus_->setVisible(status.has_value());
-        previewStatus_->setText(status.value_or(QString()));
+        previewStatus_->setWhole(status.value_or(QString()));
         queryBarsTone(previewStatus_, wrote ? PaletteRole::Amber : PaletteRole::Muted);
         apply_->setEnabled(canApply && !m.isRunning());
     }
@@ -205,8 +209,9 @@ void QueryCardBars::refresh() {
         const TailPage& page = *m.result().tail();
         footerText_->setText(QueryCardTexts::tailText(std::int64_t(page.rows.size()), page.totalRows));
     } else {
-        footerText_->setText(
-            QueryCardTexts::stoppedText(m.result().bufferedRows(), complete ? complete->byteCap : std::nullopt));
+        // Shown only when stopped, so there is a complete state.
+        footerText_->setText(QueryCardTexts::stoppedText(
+            QueryCardTexts::stoppedRows(m.result().bufferedRows(), *complete), complete->byteCap));
     }
     // More rows come from running the statement again as a read; a write that
     // returned rows keeps the ones shown and offers nothing it cannot do.

@@ -17,6 +17,7 @@ class QWidget;
 namespace tolvan::ui {
 
 class BarButton;
+class ElidedText;
 class PartButton;
 class QueryCardModel;
 
@@ -34,7 +35,8 @@ public:
 
     // Parts, for tests.
     QLabel* previewSentence() const { return previewSentence_; }
-    QLabel* previewStatus() const { return previewStatus_; }
+    ElidedText* previewTime() const { return previewTime_; }
+    ElidedText* previewStatus() const { return previewStatus_; }
     PartButton* discardButton() const { return discard_; }
     BarButton* applyButton() const { return apply_; }
     QLabel* releasedText() const { return releasedText_; }
@@ -54,8 +56,8 @@ private:
     QWidget* previewRow_ = nullptr;
     QLabel* previewTitle_ = nullptr;
     QLabel* previewSentence_ = nullptr;
-    QLabel* previewTime_ = nullptr;
-    QLabel* previewStatus_ = nullptr;
+    ElidedText* previewTime_ = nullptr;
+    ElidedText* previewStatus_ = nullptr;
     PartButton* discard_ = nullptr;
     BarButton* apply_ = nullptr;
     QWidget* releasedRow_ = nullptr;

@@ -15,6 +15,7 @@
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/WeakAreas.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
+#include "TolvanUI/views/design/ElidedText.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -22,8 +23,9 @@
 namespace tolvan::ui {
 namespace {
 
-QLabel* queryHeaderText(QWidget* parent) {
-    auto* label = new QLabel(parent);
+template <class Label = QLabel>
+Label* queryHeaderText(QWidget* parent) {
+    auto* label = new Label(parent);
     QFont font = label->font();
     font.setPixelSize(11);
     label->setFont(font);
@@ -74,7 +76,8 @@ QueryResultHeader::QueryResultHeader(const Window& window, QueryCardModel& query
                                                                       : QueryResultTab::Results);
     });
     row->addWidget(tabs_);
-    status_ = queryHeaderText(this);
+    // The status gives up room first: the controls beside it stay whole.
+    status_ = queryHeaderText<ElidedText>(this);
     row->addWidget(status_);
     columns_ = queryHeaderText(this);
     row->addWidget(columns_);
@@ -161,14 +164,15 @@ void QueryResultHeader::refresh(QueryResultTab shown, bool offersPlan) {
     exportText_->setVisible(results && exporting);
     if (exporting)
         exportText_->setText(QStringLiteral("Exporting ") + queryHeaderFormatName(*exporting) + QStringLiteral("…"));
-    for (QLabel* label : {status_, columns_, copyLabel_, planTitle_, planTime_, saveLabel_, exportText_})
+    for (QLabel* label :
+         {static_cast<QLabel*>(status_), columns_, copyLabel_, planTitle_, planTime_, saveLabel_, exportText_})
         queryHeaderTone(label, PaletteRole::Muted);
     if (!results) return;
     if (const auto& note = query_->copyNote().text()) {
-        status_->setText(*note);
+        status_->setWhole(*note);
         queryHeaderTone(status_, PaletteRole::Amber);
     } else {
-        status_->setText(query_->statusLine());
+        status_->setWhole(query_->statusLine());
     }
     columns_->setText(QueryCardTexts::columnCount(query_->pages().grid().columns.size()));
 }

@@ -22,6 +22,7 @@ class QProgressBar;
 namespace tolvan::ui {
 
 class ButtonGroup;
+class ElidedText;
 class PartButton;
 class PartSwitcher;
 class QueryCardModel;
@@ -60,7 +61,7 @@ public:
 
     // Parts, for tests.
     PartSwitcher* tabs() const { return tabs_; }
-    QLabel* statusLabel() const { return status_; }
+    ElidedText* statusLabel() const { return status_; }
     QLabel* columnsLabel() const { return columns_; }
     ButtonGroup* copyButtons() const { return copy_; }
     QLabel* planTitle() const { return planTitle_; }
@@ -81,7 +82,7 @@ private:
     Actions actions_;
     QWidget* rule_ = nullptr;
     PartSwitcher* tabs_ = nullptr;
-    QLabel* status_ = nullptr;
+    ElidedText* status_ = nullptr;
     QLabel* columns_ = nullptr;
     QLabel* copyLabel_ = nullptr;
     ButtonGroup* copy_ = nullptr;

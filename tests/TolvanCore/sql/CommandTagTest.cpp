@@ -59,6 +59,11 @@ TEST(CommandTag, WordsTheRunForTheUser) {
         EXPECT_EQ(CommandTag::summary(c.tag, c.preview, "en"), c.summary);
     }
     EXPECT_EQ(CommandTag::summary("DELETE 1234", false, "de"), "1.234 rows deleted");
+    // A caller with a formatter of its own writes the count with it.
+    const auto marked = [](std::int64_t n) { return "<" + std::to_string(n) + ">"; };
+    EXPECT_EQ(CommandTag::summary("UPDATE 3000000", true, marked), "would update <3000000> rows");
+    EXPECT_EQ(CommandTag::summary("INSERT 0 1", false, marked), "<1> row inserted");
+    EXPECT_EQ(CommandTag::summary("CREATE TABLE", true, marked), "would run CREATE TABLE");
 }
 
 TEST(CommandTag, TellsTheCommandsThatOnlyRead) {

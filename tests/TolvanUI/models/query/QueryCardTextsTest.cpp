@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include "TolvanUI/models/query/QueryStatusLine.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -40,6 +44,84 @@ TEST(QueryCardTexts, AResultStoppedByTheBoxsMemoryLimitSaysSo) {
               QStringLiteral("First 1 row: the result reached the box's 512 MiB memory limit, so the query was stopped "
                              "here."));
     EXPECT_EQ(QueryCardTexts::byteLimit(1'073'741'824), QStringLiteral("1 GiB"));
+}
+
+// Failures name the texts, not their bytes.
+std::string queryCardTextsShown(const QString& text) { return text.toStdString(); }
+
+// Sets the default locale for one test and puts the earlier one back.
+struct QueryCardTextsLocale {
+    explicit QueryCardTextsLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~QueryCardTextsLocale() { QLocale::setDefault(before); }
+    QLocale before;
+};
+
+// A write's count reads like every other count of the card, in the locale
+// the card's texts use, whatever the C library's locale says: the preview
+// bar, the status line of the preview and of the write, the footer and its
+// bigger cap.
+TEST(QueryCardTexts, AWritesCountIsGroupedLikeTheCardsOtherCounts) {
+    const struct {
+        std::int64_t n;
+        QLocale locale;
+        const char* grouped;
+        const char* tenfold;  // the "Load up to" cap of that many rows
+    } cases[] = {
+        {0, QLocale(QLocale::English, QLocale::UnitedStates), "0", "10"},
+        {1, QLocale(QLocale::English, QLocale::UnitedStates), "1", "10"},
+        {999, QLocale(QLocale::English, QLocale::UnitedStates), "999", "9,990"},
+        {1000, QLocale(QLocale::English, QLocale::UnitedStates), "1,000", "10,000"},
+        {3000000, QLocale(QLocale::English, QLocale::UnitedStates), "3,000,000", "1,000,000"},
+        {1000, QLocale(QLocale::German, QLocale::Germany), "1.000", "10.000"},
+        {3000000, QLocale(QLocale::German, QLocale::Germany), "3.000.000", "1.000.000"},
+    };
+    for (const auto& c : cases) {
+        const QueryCardTextsLocale locale(c.locale);
+        const QString n = QString::fromLatin1(c.grouped);
+        const QString rows = n + (c.n == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
+        SCOPED_TRACE((c.locale.name() + QLatin1Char(' ') + n).toStdString());
+        const std::string tag = "UPDATE " + std::to_string(c.n);
+        EXPECT_EQ(queryCardTextsShown(QueryCardTexts::previewSentence(true, tag)),
+                  "Would update " + rows.toStdString());
+        EXPECT_EQ(queryCardTextsShown(QueryCardTexts::tagSummary("INSERT 0 " + std::to_string(c.n), false)),
+                  rows.toStdString() + " inserted");
+        const ResultState updated{ResultState::Complete{0, false, 12, tag}};
+        EXPECT_EQ(queryCardTextsShown(QueryStatusLine::text({nullptr, &updated, 0, true, false, {}})),
+                  "Would update " + rows.toStdString() + " · rolled back · previewed in 12 ms");
+        EXPECT_EQ(queryCardTextsShown(QueryStatusLine::text({nullptr, &updated, 0, false, false, {}})),
+                  rows.toStdString() + " updated · 12 ms");
+        EXPECT_EQ(queryCardTextsShown(QueryCardTexts::stoppedText(c.n)),
+                  "First " + rows.toStdString() + ". The query was stopped here.");
+        EXPECT_EQ(queryCardTextsShown(QueryCardTexts::loadUpToTitle(c.n)), std::string("Load up to ") + c.tenfold);
+    }
+}
+
+// The footer's first rows are the ones the card can still page through: the
+// box's buffer of a result it holds, the grid's rows of a run the card
+// cancelled (the box dropped its buffer), as that run's status line says.
+TEST(QueryCardTexts, AStoppedFooterCountsTheRowsThatCanStillBeShown) {
+    const struct {
+        const char* name;
+        std::int64_t buffered;
+        ResultState::Complete stopped;
+        std::int64_t shown;
+    } cases[] = {
+        {"capped", 100000, {100000, true, 820, "SELECT 100000"}, 100000},
+        {"stopped by the memory limit", 730565, {730565, true, 9100, "", 104857600}, 730565},
+        {"cancelled with more in the box", 1500, {500, true, 812, QueryStatusLine::kCancelledTag}, 500},
+        {"cancelled before any row", 0, {0, true, 3, QueryStatusLine::kCancelledTag}, 0},
+        {"cancelled with all rows shown", 999, {999, true, 40, QueryStatusLine::kCancelledTag}, 999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QueryCardTexts::stoppedRows(c.buffered, c.stopped), c.shown);
+    }
+    const ResultState cancelled{ResultState::Complete{500, true, 812, QueryStatusLine::kCancelledTag}};
+    const QString status = QueryStatusLine::text({nullptr, &cancelled, 1500, false, true, {}});
+    EXPECT_EQ(queryCardTextsShown(status), "Cancelled · 500 rows · after 812 ms");
+    EXPECT_EQ(
+        queryCardTextsShown(QueryCardTexts::stoppedText(QueryCardTexts::stoppedRows(1500, *cancelled.complete()))),
+        "First 500 rows. The query was stopped here.");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
+#include "TolvanUI/views/design/ElidedText.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
