@@ -114,7 +114,12 @@ FileMergeView::FileMergeView(FileMergeSession& session, const QString& title, st
     }
 }
 
-FileMergeView::~FileMergeView() = default;
+FileMergeView::~FileMergeView() {
+    // The children go after this body, and an owner's object among them may
+    // hold the last of the session: its going then must not close a window
+    // that is half gone.
+    if (session_) disconnect(session_, nullptr, this, nullptr);
+}
 
 QWidget* FileMergeView::buildHeader() {
     auto* header = new QWidget(this);

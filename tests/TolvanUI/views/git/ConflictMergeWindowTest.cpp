@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
 
 #include "TolvanCore/text/TextMerge.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
@@ -67,6 +69,24 @@ TEST(ConflictMergeWindow, OpensWithoutABarAndCancelWithNothingChangedCloses) {
     EXPECT_EQ(v.cancels[0], std::make_pair(std::string("shop:src/cart.txt"), false));
     EXPECT_FALSE(v.questions().conflictMerge());
     EXPECT_EQ(v.view(), nullptr);
+}
+
+// The model lets go of the merge before the window goes, so the window's
+// own copy holds the last of the session and lets go of it while the
+// window is being destroyed: that must not close the window a second time.
+TEST(ConflictMergeWindow, AWindowHoldingTheLastOfItsMergeClosesOnce) {
+    MergeView v;
+    QPointer<FileMergeView> view = v.view();
+    ASSERT_TRUE(view);
+    QSignalSpy finished(view.data(), &QDialog::finished);
+    v.merge.session.reset();
+    QTest::keyClick(view, Qt::Key_Escape);
+    v.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(v.questions().conflictMerge());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(v.cancels.size(), 1u);
 }
 
 TEST(ConflictMergeWindow, ChangedWorkAsksBeforeItIsDropped) {
