@@ -2,9 +2,11 @@
 // real SQLite files: it switches projects, opens, focuses and closes cards
 // of every kind, changes a diff's ends, stages and unstages, runs queries,
 // pages grids, previews writes (some returning rows) and cancels them,
-// cancels reads while they stream, changes the refs and quits and starts
-// the window again. It fails on a crash, on a card view left behind by its
-// card, on any warning Qt gives of a deleted or missing object, on a
+// cancels reads while they stream, changes the refs, moves a repository
+// through git's rarer states (a detached HEAD, another branch, a merge or a
+// pick stopped on a conflict, a merge or a revert all fixed) and quits and
+// starts the window again. It fails on a crash, on a card view left behind
+// by its card, on any warning Qt gives of a deleted or missing object, on a
 // stopped write whose footer offers to run it again and on a cancelled read
 // whose footer counts other rows than it kept; under the sanitizers
 // (scripts/soak) a report ends it too.
@@ -370,7 +372,7 @@ struct SoakWalk {
 
     // One step; answers its name for the failure's story.
     std::string step() {
-        switch (pick(17)) {
+        switch (pick(18)) {
             case 0: {
                 const int to = 1 - std::max(0, desk.current());
                 int clicked = 0;
@@ -407,6 +409,11 @@ struct SoakWalk {
             case 13: return cancelAWritePreview(false);
             case 14: return cancelAWritePreview(true);
             case 15: return cancelARead();
+            case 16: {
+                const int p = desk.current();
+                if (p < 0) return "git state (no project)";
+                return "git state " + desk.changeState(p, pick(TwoProjectDesk::kStates));
+            }
             default:
                 if (pick(4) != 0) {
                     desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);

@@ -244,6 +244,49 @@ void TwoProjectDesk::changeRefs(int i) {
     auto loading = model().git().loadRefs(p.repoId);
 }
 
+std::string TwoProjectDesk::changeState(int i, int to) {
+    DeskProject& p = projects_[static_cast<std::size_t>(i)];
+    const fs::path& repo = p.repo;
+    // Back on main with nothing in progress first, so each state is made
+    // from the day's own; --quit keeps the files as they are, the clash's
+    // file goes with its index entries (stages or staged) and all.
+    for (const char* pending : {"merge", "cherry-pick", "revert"}) sandbox_.run(repo, {pending, "--quit"});
+    sandbox_.run(repo, {"update-index", "--force-remove", "src/clash.py"});
+    std::error_code gone;
+    fs::remove(repo / "src/clash.py", gone);
+    sandbox_.git(repo, {"switch", "-q", "main"});
+    // A stop on a conflict as git leaves one: the three sides of the file in
+    // the index, the file with its markers, the other side's head.
+    const auto clash = [&](const char* head) {
+        std::string entries;
+        int stage = 1;
+        for (const char* side : {"1\n2\n3\n", "1\nmain\n3\n", "1\nside\n3\n"}) {
+            std::string blob = sandbox_.git(repo, {"hash-object", "-w", "--stdin"}, side);
+            blob.erase(blob.find_last_not_of('\n') + 1);
+            entries += "100644 " + blob + " " + std::to_string(stage++) + "\tsrc/clash.py\n";
+        }
+        sandbox_.git(repo, {"update-index", "--index-info"}, entries);
+        GitSandbox::write(repo, "src/clash.py", "1\n<<<<<<< HEAD\nmain\n=======\nside\n>>>>>>> side\n3\n");
+        sandbox_.git(repo, {"update-ref", head, "HEAD~1"});
+    };
+    static const char* const names[kStates] = {
+        "on main",         "detached",        "on feature", "merge stopped on a conflict", "pick stopped on a conflict",
+        "merge all fixed", "revert all fixed"};
+    p.state = to % kStates;
+    switch (p.state) {
+        case 1: sandbox_.git(repo, {"switch", "-q", "--detach"}); break;
+        case 2: sandbox_.git(repo, {"switch", "-q", "feature"}); break;
+        case 3: clash("MERGE_HEAD"); break;
+        case 4: clash("CHERRY_PICK_HEAD"); break;
+        case 5: sandbox_.git(repo, {"update-ref", "MERGE_HEAD", "HEAD~1"}); break;
+        case 6: sandbox_.git(repo, {"update-ref", "REVERT_HEAD", "HEAD~1"}); break;
+        default: break;
+    }
+    auto status = model().git().loadStatus(p.repoId, true);
+    auto refs = model().git().loadRefs(p.repoId);
+    return names[p.state];
+}
+
 bool TwoProjectDesk::switchTo(int i, const std::function<void()>& meanwhile) {
     ui::AppModel& m = model();
     const std::string target = projects_[static_cast<std::size_t>(i)].project;

@@ -65,6 +65,7 @@ struct DeskProject {
     std::string connection;  // the SQLite connection's id
     DBTable table;           // the table of many rows
     int refs = 0;            // how many branches the desk made in the repository
+    int state = 0;           // the state changeState left the repository in
 };
 
 class TwoProjectDesk {
@@ -101,6 +102,14 @@ public:
     // A new branch in the repository of the project and the window's refs
     // loaded again, as the change feed makes them.
     void changeRefs(int i);
+    // The project's repository moves to a state a day meets now and then,
+    // or back from one: HEAD detached where it stands, the other branch
+    // checked out, a merge or a cherry-pick stopped on a conflicting file,
+    // a merge or a revert whose conflicts are all fixed but not committed
+    // yet, and the window's status and refs loaded again as the change
+    // feed makes them. Answers the state it moved to.
+    std::string changeState(int i, int to);
+    static constexpr int kStates = 7;
 
     // The card frames the window shows now.
     std::vector<ui::CardView*> shownCards();
