@@ -19,8 +19,12 @@ public:
     explicit FieldTextHome(QLineEdit* field) : QObject(field) { field->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            fieldTextPlaceCursor(*static_cast<QLineEdit*>(watched));
+        // A field being destroyed loses its focus too, by then no line edit
+        // any more: there is nothing to place.
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            fieldTextPlaceCursor(*field);
         return false;
     }
 };
