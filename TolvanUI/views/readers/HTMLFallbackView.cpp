@@ -79,7 +79,12 @@ HTMLFallbackView::HTMLFallbackView(ClientCalls calls, std::string rootId, QStrin
     layout->addWidget(browser_, 1);
 }
 
-HTMLFallbackView::~HTMLFallbackView() = default;
+HTMLFallbackView::~HTMLFallbackView() {
+    // The page asks this view for its pictures until it is gone (a focus
+    // leaving it lays its lines out again), so it goes while the view is
+    // still whole.
+    delete browser_;
+}
 
 QTextBrowser* HTMLFallbackView::browser() const { return browser_; }
 
