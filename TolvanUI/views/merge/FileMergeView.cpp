@@ -222,7 +222,7 @@ void FileMergeView::replaceRow(int id) {
     FileMergeRow* old = rows_[static_cast<std::size_t>(id)];
     auto* row = new FileMergeRow(*session_, id, expanded_.count(id) > 0,
                                  EditorFont::font(FileMergeLayout::font(prefs_)), rowsHost_);
-    rowsLayout_->replaceWidget(old, row);
+    delete rowsLayout_->replaceWidget(old, row);
     old->hide();
     old->deleteLater();
     rows_[static_cast<std::size_t>(id)] = row;

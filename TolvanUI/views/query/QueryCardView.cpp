@@ -353,7 +353,7 @@ void QueryCardView::refreshControls() {
         // A bar button's words are fixed: a new title is a new button.
         auto* fresh = new BarButton(title, queryCardKeyText("sql.run"), true, help, run_->parentWidget());
         connect(fresh, &QAbstractButton::clicked, this, [this] { runPressed(); });
-        toolbar_->replaceWidget(run_, fresh);
+        delete toolbar_->replaceWidget(run_, fresh);
         run_->deleteLater();
         run_ = fresh;
         run_->setVisible(!running);

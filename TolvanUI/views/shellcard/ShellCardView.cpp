@@ -297,7 +297,7 @@ void ShellCardView::refreshRunButton() {
         auto* fresh = new BarButton(title, shellCardViewKey("shell.run"), true, help, run_->parentWidget());
         fresh->setProperty("help", help);
         connect(fresh, &QAbstractButton::clicked, this, &ShellCardView::runPressed);
-        run_->parentWidget()->layout()->replaceWidget(run_, fresh);
+        delete run_->parentWidget()->layout()->replaceWidget(run_, fresh);
         run_->deleteLater();
         run_ = fresh;
     }
