@@ -88,7 +88,10 @@ TEST(DesktopSystemActionsPick, AChooserOpensInItsFolderElseAtHome) {
         std::optional<std::optional<QString>> answer;
         PickRequest request;
         request.startFolder = start;
-        auto picking = [&]() -> QCoro::Task<> { answer = co_await actions.pickOpenFile(request); }();
+        // The coroutine reads its captures after it first waits: the lambda
+        // must outlive it, not end with the statement that starts it.
+        const auto pick = [&]() -> QCoro::Task<> { answer = co_await actions.pickOpenFile(request); };
+        auto picking = pick();
         QFileDialog* dialog = tolvan::testing::openFileDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(QDir::cleanPath(dialog->directory().absolutePath()),
@@ -120,7 +123,8 @@ TEST(DesktopSystemActionsPick, EveryPickerFollowsTheLookEvenWhileOpen) {
         window.show();
         DesktopSystemActions actions(&window);
         std::optional<std::optional<QString>> answer;
-        auto picking = [&]() -> QCoro::Task<> { answer = co_await (actions.*c.pick)(PickRequest{}); }();
+        const auto pick = [&]() -> QCoro::Task<> { answer = co_await (actions.*c.pick)(PickRequest{}); };
+        auto picking = pick();
         QFileDialog* dialog = tolvan::testing::openFileDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
