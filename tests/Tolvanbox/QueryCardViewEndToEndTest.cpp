@@ -91,6 +91,18 @@ struct QueryWindow {
     QueryWindow(const QueryWindow&) = delete;
     QueryWindow& operator=(const QueryWindow&) = delete;
 
+    // The deck's cell that holds the card's view.
+    CardCell* cell() const {
+        CardCell* found = nullptr;
+        for (QWidget* up = view; up && !found; up = up->parentWidget()) found = qobject_cast<CardCell*>(up);
+        return found;
+    }
+    // A window so narrow that the card's rows crowd their texts.
+    bool narrow() const {
+        window->resize(520, window->height());
+        return eventually([&] { return cell() && cell()->width() < 520; });
+    }
+
     void openCard(const SaveConnection& connection) {
         ASSERT_NE(run.session, nullptr);
         ASSERT_TRUE(run.loaded());
@@ -214,8 +226,7 @@ TEST(QueryCardViewEndToEnd, ACappedReturningWriteKeepsItsRowsAndOffersNoReRun) {
     EXPECT_FALSE(bars->lastRowsButton()->isVisible());
     EXPECT_FALSE(bars->loadUpToButton()->isVisible());
     EXPECT_EQ(model->pages().grid().rowCount(), 10);
-    CardCell* cell = nullptr;
-    for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
+    CardCell* cell = w.cell();
     ASSERT_NE(cell, nullptr);
     const auto settle = [] {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -296,8 +307,7 @@ TEST(QueryCardViewEndToEnd, ACancelledWritePreviewSaysSoAndShowsNoPagingBar) {
     ProjectWindow* window = w.window;
     QueryCardModel* model = w.model;
     QueryCardView* view = w.view;
-    CardCell* cell = nullptr;
-    for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
+    CardCell* cell = w.cell();
     ASSERT_NE(cell, nullptr);
     ASSERT_NE(cell->handle(), nullptr);
     window->activateWindow();
@@ -377,8 +387,7 @@ TEST(QueryCardViewEndToEnd, ACancelledReadCountsTheRowsItKeptAlikeInItsStatusAnd
     ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::ReadOnly)));
     QueryCardModel* model = w.model;
     QueryCardView* view = w.view;
-    CardCell* cell = nullptr;
-    for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
+    CardCell* cell = w.cell();
     ASSERT_NE(cell, nullptr);
     w.window->activateWindow();
     ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
@@ -429,6 +438,26 @@ TEST(QueryCardViewEndToEnd, ACancelledReadCountsTheRowsItKeptAlikeInItsStatusAnd
                   QStringLiteral("First 500 rows. The query was stopped here. Last 500 Rows Load up to 15,000"))
             << lines.join(u'|').toStdString();
     }
+
+    // In a narrow card the footer's text gives up its room to the buttons:
+    // it ends in "…" and says the rest on hover, never cut through a letter.
+    ASSERT_TRUE(w.narrow());
+    settle();
+    const ElidedText* footer = view->results()->bars()->footerText();
+    const ElidedText* status = view->resultHeader()->statusLabel();
+    EXPECT_EQ(footer->whole(), QStringLiteral("First 500 rows. The query was stopped here."));
+    ASSERT_TRUE(footer->elided());
+    EXPECT_EQ(footer->toolTip(), footer->whole());
+    EXPECT_TRUE(footer->whole().startsWith(footer->text().chopped(1))) << footer->text().toStdString();
+    QStringList ellipses{title->shownText(), footer->text()};
+    if (status->elided()) ellipses << status->text();
+    for (const auto& shot : testing::expectSoundShots(*cell, QStringLiteral("query-window"),
+                                                      QStringLiteral("narrow-cancelled-read"), settle, ellipses)) {
+        const QStringList lines = shot.lines(cell, cell);
+        ASSERT_GE(lines.size(), 2) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.last(), footer->text() + QStringLiteral(" Last 500 Rows Load up to 15,000"))
+            << lines.join(u'|').toStdString();
+    }
 }
 
 // A write previewed in a narrow card: the bar and the status line count
@@ -446,11 +475,9 @@ TEST(QueryCardViewEndToEnd, AWritePreviewedInANarrowCardGroupsItsCountAndFitsIts
     ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview)));
     QueryCardModel* model = w.model;
     QueryCardView* view = w.view;
-    CardCell* cell = nullptr;
-    for (QWidget* up = view; up && !cell; up = up->parentWidget()) cell = qobject_cast<CardCell*>(up);
+    CardCell* cell = w.cell();
     ASSERT_NE(cell, nullptr);
-    w.window->resize(520, w.window->height());
-    ASSERT_TRUE(eventually([&] { return cell->width() < 520; }));
+    ASSERT_TRUE(w.narrow());
     w.window->activateWindow();
     ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
     const QueryCardBars* bars = view->results()->bars();

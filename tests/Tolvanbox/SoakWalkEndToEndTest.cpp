@@ -46,6 +46,7 @@
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/deck/CellResizeHandle.h"
+#include "TolvanUI/views/design/ElidedText.h"
 #include "TolvanUI/views/diff/DiffCardHeader.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
@@ -296,21 +297,26 @@ struct SoakWalk {
         const QWidget* typing = QApplication::focusWidget();
         if (!view || !typing || !view->isAncestorOf(typing)) return name;
         // Half of the reads are stopped once the box holds more rows than the
-        // grid shows; the others at once or a moment in.
+        // grid shows, the others a moment after their first rows came: a
+        // live result, whose release stops the scan, so no statement is
+        // left running in the box to slow the steps after it.
         const bool streamed = pick(2) == 0;
         QTest::keyClicks(QApplication::focusWidget(),
                          QString::fromStdString("select a.id, a.name from items a where a.id <= " +
                                                 std::to_string(streamed ? 501 + pick(600) : pick(1100)) +
                                                 " or (select count(*) from items b, items c where b.id < a.id) < 0"));
         desk.press(Qt::Key_Return, Qt::ControlModifier);
-        if (streamed)
-            eventually(
-                [&] {
-                    return model->result().state() && model->result().state()->isRunning() &&
-                           model->result().bufferedRows() > model->pages().grid().rowCount();
-                },
-                5'000);
-        else QTest::qWait(pick(4) * 25);
+        // A run that never started (staged edits ask first) ends the wait;
+        // the box tells a running result's new count within 2 seconds.
+        eventually(
+            [&] {
+                if (!model->isRunning()) return true;
+                if (!streamed) return model->result().resultID().has_value();
+                return model->result().state() && model->result().state()->isRunning() &&
+                       model->result().bufferedRows() > model->pages().grid().rowCount();
+            },
+            4'000);
+        if (!streamed) QTest::qWait(pick(4) * 25);
         desk.press(Qt::Key_Period, Qt::ControlModifier);
         if (!view || !eventually([&] { return !model->isRunning(); }, 5'000)) return name;
         QCoreApplication::processEvents();
@@ -318,8 +324,8 @@ struct SoakWalk {
         const QueryCardBars* bars = view->results() ? view->results()->bars() : nullptr;
         if (!done || done->commandTag != "cancelled" || !bars || !bars->footerRow()->isVisible()) return name;
         const QString kept = QStringLiteral("First ") + QLocale().toString(qint64(done->rowCount)) + u' ';
-        if (done->rowCount != model->pages().grid().rowCount() || !bars->footerText()->text().startsWith(kept))
-            return name + " failed: its footer reads \"" + bars->footerText()->text().toStdString() + "\" for " +
+        if (done->rowCount != model->pages().grid().rowCount() || !bars->footerText()->whole().startsWith(kept))
+            return name + " failed: its footer reads \"" + bars->footerText()->whole().toStdString() + "\" for " +
                    std::to_string(model->pages().grid().rowCount()) + " rows kept";
         return name;
     }

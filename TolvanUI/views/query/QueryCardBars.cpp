@@ -130,7 +130,7 @@ void QueryCardBars::buildReleased(QWidget* parent) {
     releasedRow_ = new QueryBarsRow(PaletteRole::Canvas, 1.0, false, 26, parent);
     auto* layout = queryBarsLayout(releasedRow_, false);
     layout->addWidget(queryBarsIcon(releasedRow_, QStringLiteral("arrow.clockwise"), PaletteRole::Muted));
-    releasedText_ = queryBarsText(releasedRow_);
+    releasedText_ = queryBarsText<ElidedText>(releasedRow_);
     layout->addWidget(releasedText_);
     runAgain_ = new PartButton(QStringLiteral("Run Again"), PartButton::Look::Neutral, releasedRow_);
     runAgain_->setToolTip(QStringLiteral("Run the same statement again. The box freed this result's memory."));
@@ -145,7 +145,8 @@ void QueryCardBars::buildFooter(QWidget* parent) {
     auto* layout = queryBarsLayout(footerRow_, false);
     footerIcon_ = new QLabel(footerRow_);
     layout->addWidget(footerIcon_);
-    footerText_ = queryBarsText(footerRow_);
+    // The notice and the footer's text give up room before their buttons.
+    footerText_ = queryBarsText<ElidedText>(footerRow_);
     layout->addWidget(footerText_);
     tailProgress_ = new QProgressBar(footerRow_);
     tailProgress_->setRange(0, 0);
@@ -191,7 +192,7 @@ void QueryCardBars::refresh() {
 
     releasedRow_->setVisible(m.result().released());
     if (m.result().released())
-        releasedText_->setText(QueryCardTexts::releasedText(m.pages().grid().rows.loadedCount()));
+        releasedText_->setWhole(QueryCardTexts::releasedText(m.pages().grid().rows.loadedCount()));
 
     const auto* complete = m.result().state() ? m.result().state()->complete() : nullptr;
     // The stopped notice speaks of the first rows shown and offers more of
@@ -207,10 +208,10 @@ void QueryCardBars::refresh() {
                                .pixmap(12, 12));
     if (tail) {
         const TailPage& page = *m.result().tail();
-        footerText_->setText(QueryCardTexts::tailText(std::int64_t(page.rows.size()), page.totalRows));
+        footerText_->setWhole(QueryCardTexts::tailText(std::int64_t(page.rows.size()), page.totalRows));
     } else {
         // Shown only when stopped, so there is a complete state.
-        footerText_->setText(QueryCardTexts::stoppedText(
+        footerText_->setWhole(QueryCardTexts::stoppedText(
             QueryCardTexts::stoppedRows(m.result().bufferedRows(), *complete), complete->byteCap));
     }
     // More rows come from running the statement again as a read; a write that

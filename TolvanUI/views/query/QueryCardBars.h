@@ -39,9 +39,9 @@ public:
     ElidedText* previewStatus() const { return previewStatus_; }
     PartButton* discardButton() const { return discard_; }
     BarButton* applyButton() const { return apply_; }
-    QLabel* releasedText() const { return releasedText_; }
+    ElidedText* releasedText() const { return releasedText_; }
     PartButton* runAgainButton() const { return runAgain_; }
-    QLabel* footerText() const { return footerText_; }
+    ElidedText* footerText() const { return footerText_; }
     PartButton* lastRowsButton() const { return lastRows_; }
     PartButton* loadUpToButton() const { return loadUpTo_; }
     PartButton* firstRowsButton() const { return firstRows_; }
@@ -61,11 +61,11 @@ private:
     PartButton* discard_ = nullptr;
     BarButton* apply_ = nullptr;
     QWidget* releasedRow_ = nullptr;
-    QLabel* releasedText_ = nullptr;
+    ElidedText* releasedText_ = nullptr;
     PartButton* runAgain_ = nullptr;
     QWidget* footerRow_ = nullptr;
     QLabel* footerIcon_ = nullptr;
-    QLabel* footerText_ = nullptr;
+    ElidedText* footerText_ = nullptr;
     QProgressBar* tailProgress_ = nullptr;
     PartButton* lastRows_ = nullptr;
     PartButton* loadUpTo_ = nullptr;
