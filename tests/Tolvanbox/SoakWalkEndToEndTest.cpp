@@ -264,15 +264,31 @@ struct SoakWalk {
         if (!card || !bringForward(card)) return name;
         // The deck may rebuild the card's view while keys are handled.
         const QPointer<QueryCardView> view = partOf<QueryCardView>(card);
-        if (!view || !view->editor()) return name;
+        auto* model = dynamic_cast<QueryCardModel*>(&card->model());
+        if (!view || !view->editor() || !model) return name;
         view->editor()->setFocus(Qt::OtherFocusReason);
         desk.press(Qt::Key_A, Qt::ControlModifier);
+        // Typed into the editor only: keys that reach the grid edit its cells,
+        // and the run then asks first whether to drop those edits.
         const QWidget* typing = QApplication::focusWidget();
-        if (!view || !typing || !view->isAncestorOf(typing)) return name;
-        QTest::keyClicks(QApplication::focusWidget(),
-                         QString::fromStdString("update items set price = price + 1 where id > " +
-                                                std::to_string(pick(1200)) + (returning ? " returning *" : "")));
+        if (!view || !typing || (typing != view->editor() && !view->editor()->isAncestorOf(typing))) return name;
+        const std::string write = "update items set price = price + 1 where id > " + std::to_string(pick(1200)) +
+                                  (returning ? " returning *" : "");
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(write));
+        // The run key waits while the card still runs what it ran before (a
+        // long read run again), and Cancel then stops that read instead.
+        const bool busy = model->isRunning();
         desk.press(Qt::Key_Return, Qt::ControlModifier);
+        // The footer is the write's only once the write is what the card ran;
+        // a question asked first leaves the one of the run before.
+        if (!model->result().ran() || model->result().ran()->sql.rfind("update items ", 0) != 0) {
+            if (busy) return name + " (busy)";
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != desk.window() && top->isVisible() &&
+                    (top->windowType() == Qt::Sheet || top->windowType() == Qt::Dialog))
+                    return name + " (asked first)";
+            return name + " failed: the run key did not run the write";
+        }
         if (returning) QTest::qWait(pick(4) * 15);
         desk.press(Qt::Key_Period, Qt::ControlModifier);
         if (!view) return name;
