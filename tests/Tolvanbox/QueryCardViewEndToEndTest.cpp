@@ -69,6 +69,18 @@ std::optional<APIError> saveInTheWindow(ShellWindow& run, const SaveConnection& 
     return failure;
 }
 
+// A shop's SQLite file whose table `items` holds the ids 1 to `count`, each
+// beside `column` filled with `value`, an expression of the id `i`.
+std::filesystem::path shopItems(const tolvan::testing::TempDir& dir, const std::string& column, int count,
+                                const std::string& value) {
+    const auto file = dir.path() / "shop.sqlite";
+    const std::string ids =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(count) + ")";
+    tolvan::testing::execSQLite(file, "create table items (id integer primary key, " + column + ");" + ids +
+                                          " insert into items select i, " + value + " from n;");
+    return file;
+}
+
 // The program's window over its own box, with a query card opened on a
 // connection saved through the window and shown as the active card; the
 // window goes when the test ends.
@@ -123,11 +135,7 @@ struct QueryWindow {
 
 TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFile) {
     tolvan::testing::TempDir dir;
-    const auto file = dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file,
-                                "create table items (id integer primary key, name text not null);"
-                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
-                                " insert into items select i, 'item ' || i from n;");
+    const auto file = shopItems(dir, "name text not null", 1234, "'item ' || i");
     QueryWindow w(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview)));
     ShellWindow& run = w.run;
@@ -192,11 +200,7 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
 // would refuse as a read, while a read the same size offers more rows.
 TEST(QueryCardViewEndToEnd, ACappedReturningWriteKeepsItsRowsAndOffersNoReRun) {
     tolvan::testing::TempDir dir;
-    const auto file = dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file,
-                                "create table items (id integer primary key, price integer not null);"
-                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 30)"
-                                " insert into items select i, i from n;");
+    const auto file = shopItems(dir, "price integer not null", 30, "i");
     SaveConnection shop = tolvan::testing::sqliteConnection("shop", file, DBAccess::Direct);
     shop.connection.maxRows = 10;
     QueryWindow w(dir.path() / "data");
@@ -378,11 +382,7 @@ TEST(QueryCardViewEndToEnd, ACancelledWritePreviewSaysSoAndShowsNoPagingBar) {
 // status line and the footer count the same rows, the ones the card kept.
 TEST(QueryCardViewEndToEnd, ACancelledReadCountsTheRowsItKeptAlikeInItsStatusAndItsFooter) {
     tolvan::testing::TempDir dir;
-    const auto file = dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file,
-                                "create table items (id integer primary key, name text not null);"
-                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
-                                " insert into items select i, 'item ' || i from n;");
+    const auto file = shopItems(dir, "name text not null", 3000, "'item ' || i");
     QueryWindow w(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::ReadOnly)));
     QueryCardModel* model = w.model;
@@ -466,11 +466,7 @@ TEST(QueryCardViewEndToEnd, ACancelledReadCountsTheRowsItKeptAlikeInItsStatusAnd
 // in "…" with its whole text in its tooltip, never cut through a letter.
 TEST(QueryCardViewEndToEnd, AWritePreviewedInANarrowCardGroupsItsCountAndFitsItsTexts) {
     tolvan::testing::TempDir dir;
-    const auto file = dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file,
-                                "create table items (id integer primary key, price integer not null);"
-                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
-                                " insert into items select i, i from n;");
+    const auto file = shopItems(dir, "price integer not null", 3000, "i");
     QueryWindow w(dir.path() / "data");
     ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview)));
     QueryCardModel* model = w.model;

@@ -233,8 +233,9 @@ struct SoakWalk {
         const int p = desk.current();
         if (p < 0) return;
         // A day's edit first, so there is always something to stage.
-        tolvan::testing::GitSandbox::write(desk.project(p).repo, "src/edit" + std::to_string(edits % 3) + ".py",
-                                           "n = " + std::to_string(++edits) + "\n");
+        const int edit = ++edits;
+        tolvan::testing::GitSandbox::write(desk.project(p).repo, "src/edit" + std::to_string(edit % 3) + ".py",
+                                           "n = " + std::to_string(edit) + "\n");
         const auto card = anyCard(CardKind::Diff);
         auto* diff = card ? dynamic_cast<DiffCardModel*>(&card->model()) : nullptr;
         if (!diff || !diff->range().isWorkingTree() || !diff->staging().canStage()) return;
