@@ -363,10 +363,10 @@ void ShellJob::readLoop() {
         // Lines read while the command prints fast go into the output now
         // and then, with the reads held for a longer cut; before the thread
         // may wait for long, they go at once.
-        if (!pending_.isEmpty() || out_.held > 0 || err_.held > 0) {
+        if (!pending_.isEmpty() || holdsReads()) {
             const Steady::time_point due = flushed_ + kFlushEvery;
             if (!wasStreaming || Steady::now() >= due) {
-                for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
+                feedAllHeld();
                 if (!pending_.isEmpty()) flush(nullptr);
             } else if (!next || due < *next) {
                 next = due;
@@ -383,10 +383,10 @@ void ShellJob::readLoop() {
         // After a pause the pipes are only looked at: a command that went
         // quiet ends the streaming, and what is held is cut at once rather
         // than wait for its next line.
-        const bool holds = out_.held > 0 || err_.held > 0;
+        const bool holds = holdsReads();
         const int timeout = wasStreaming || holds ? 0 : next ? millisUntil(*next, Steady::now()) : -1;
         if (::poll(fds.data(), count, timeout) <= 0) {
-            for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
+            feedAllHeld();
             continue;
         }
 
@@ -447,8 +447,7 @@ void ShellJob::readLoop() {
             streaming = burst >= kStreamingRead;
         }
         // A command printing slowly, or done: its lines go out now.
-        if (!streaming)
-            for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
+        if (!streaming) feedAllHeld();
         // Only a wake after a pause tells how much the pause let a pipe take.
         if (wasStreaming && longRead) pause = std::max(pause / 2, kShortestPause);
         else if (wasStreaming && shortRead) pause = std::min(pause * 2, kLongestPause);
@@ -585,6 +584,10 @@ void ShellJob::feedHeld(Stream& stream) {
         held.remove_prefix(piece);
     }
     feed(stream, held, false);
+}
+
+void ShellJob::feedAllHeld() {
+    for (Stream* stream : {&out_, &err_}) feedHeld(*stream);
 }
 
 void ShellJob::Pending::add(std::string_view line, std::int64_t size, bool err) {

@@ -191,6 +191,9 @@ private:
     void feed(Stream& stream, std::string_view bytes, bool atEnd);
     // Cuts what the stream holds of its reads.
     void feedHeld(Stream& stream);
+    // Whether either stream holds reads not cut yet, and cutting them all.
+    bool holdsReads() const { return out_.held > 0 || err_.held > 0; }
+    void feedAllHeld();
     // Of a long read of plain short lines behind a closed head, the lines its
     // own later lines push out of the tail are counted in one pass, never
     // cut; answers what is left to cut.

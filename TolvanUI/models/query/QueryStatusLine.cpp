@@ -25,8 +25,6 @@ QString queryStatusJoined(const QStringList& parts) {
     return kept.join(QStringLiteral(" · "));
 }
 
-QString queryStatusSummary(const std::string& tag, bool preview) { return QueryCardTexts::tagSummary(tag, preview); }
-
 }  // namespace
 
 QString QueryStatusLine::rowText(const ResultState::Complete& complete) {
@@ -62,15 +60,15 @@ QString QueryStatusLine::text(const Inputs& in) {
                                   QStringLiteral("after ") + queryStatusMs(done.durationMs)});
     }
     if (in.previewed) {
-        QString summary = queryStatusSummary(done.commandTag, true);
+        QString summary = QueryCardTexts::tagSummary(done.commandTag, true);
         if (!summary.isEmpty()) summary[0] = summary[0].toUpper();
         return queryStatusJoined({summary, in.gridHasColumns ? rows + QStringLiteral(" shown") : QString(),
                                   QStringLiteral("rolled back"),
                                   QStringLiteral("previewed in ") + queryStatusMs(done.durationMs)});
     }
     if (!tag.trimmed().isEmpty() && !CommandTag::readsOnly(done.commandTag)) {
-        return queryStatusJoined({queryStatusSummary(done.commandTag, false), in.gridHasColumns ? rows : QString(),
-                                  queryStatusMs(done.durationMs)});
+        return queryStatusJoined({QueryCardTexts::tagSummary(done.commandTag, false),
+                                  in.gridHasColumns ? rows : QString(), queryStatusMs(done.durationMs)});
     }
     return queryStatusJoined({rows, queryStatusMs(done.durationMs), tag});
 }
