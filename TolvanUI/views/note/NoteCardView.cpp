@@ -9,6 +9,9 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/note/NoteCardModel.h"
 #include "TolvanUI/models/note/NoteEditText.h"
+#include "TolvanUI/models/scope/CardContext.h"
+#include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -28,7 +31,8 @@ QString noteDocumentText(const QTextDocument& document) {
 
 }  // namespace
 
-NoteCardView::NoteCardView(NoteCardModel& note, QWidget* parent) : QPlainTextEdit(parent), note_(&note) {
+NoteCardView::NoteCardView(NoteCardModel& note, QWidget* parent, std::function<bool()> isActiveCard)
+    : QPlainTextEdit(parent), note_(&note), isActiveCard_(std::move(isActiveCard)) {
     setObjectName(QStringLiteral("noteCardView"));
     setFrameShape(QFrame::NoFrame);
     setPlaceholderText(QString::fromUtf8(NoteCardModel::kPlaceholder));
@@ -52,9 +56,15 @@ NoteCardView::NoteCardView(NoteCardModel& note, QWidget* parent) : QPlainTextEdi
 }
 
 CardView::ContentFactory NoteCardView::contentFactory() {
-    return [](const CardContext&, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+    return [](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* note = dynamic_cast<NoteCardModel*>(&card.model());
-        return note ? new NoteCardView(*note, parent) : nullptr;
+        if (!note) return nullptr;
+        const QPointer<OpenCards> workspace(&context.cards.workspace());
+        auto isActive = [workspace, id = card.id()] {
+            const auto active = workspace ? workspace->activeCard() : nullptr;
+            return active && active->id() == id;
+        };
+        return new NoteCardView(*note, parent, std::move(isActive));
     };
 }
 
@@ -81,10 +91,12 @@ void NoteCardView::applyLook() {
 void NoteCardView::showEvent(QShowEvent* event) {
     QPlainTextEdit::showEvent(event);
     // A new note takes the keyboard at once; focus moves one turn later, as
-    // every focus change here does.
+    // every focus change here does. Only the active card's: an empty note
+    // shown again while the keys are in another card would take them from
+    // under the user's typing, and make itself the card commands act on.
     if (note_ && note_->text().isEmpty()) {
         QTimer::singleShot(0, this, [this] {
-            if (isVisible()) setFocus(Qt::OtherFocusReason);
+            if (isVisible() && (!isActiveCard_ || isActiveCard_())) setFocus(Qt::OtherFocusReason);
         });
     }
 }

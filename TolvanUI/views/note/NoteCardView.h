@@ -2,8 +2,13 @@
 // The note card's body: a plain multi-line editor over the note's text,
 // with a muted placeholder while the note is empty. Every keystroke sets
 // the model's text; a text the model takes from elsewhere (a stored body)
-// replaces the editor's. An empty note takes the keyboard when it shows.
-// GUI thread only.
+// replaces the editor's. An empty note takes the keyboard when it shows
+// while it is the card the window's commands act on (a new note is): an
+// empty note shown again elsewhere in the stack (a project switch, a
+// restart, focus mode) leaves the keys to the card they are in. GUI thread
+// only.
+
+#include <functional>
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,7 +22,9 @@ class NoteCardModel;
 class NoteCardView : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit NoteCardView(NoteCardModel& note, QWidget* parent = nullptr);
+    // `isActiveCard` answers whether the note's card is the active one now;
+    // without it the note counts as active.
+    explicit NoteCardView(NoteCardModel& note, QWidget* parent = nullptr, std::function<bool()> isActiveCard = {});
 
     // The view of note cards; nullptr for a card whose model is not a note.
     static CardView::ContentFactory contentFactory();
@@ -31,6 +38,7 @@ private:
     void applyLook();
 
     QPointer<NoteCardModel> note_;
+    std::function<bool()> isActiveCard_;
     bool showing_ = false;  // the editor is taking the model's text, not the user's
     QString shownText_;     // the editor's text as last seen, paragraphs joined by U+2029
     QString written_;       // the note's text the editor last showed or wrote

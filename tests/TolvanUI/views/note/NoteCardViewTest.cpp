@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
 
@@ -86,6 +87,32 @@ TEST(NoteCardView, OnlyAnEmptyNoteTakesTheKeyboard) {
         QTest::qWait(0);
         QCoreApplication::processEvents();
         EXPECT_EQ(view->hasFocus(), empty);
+    }
+}
+
+// An empty note shown again (the stack bringing its view near, focus mode
+// left, a project switched back to) while the user types in another card
+// leaves the keys there; the note of the active card takes them, as a new
+// note is the active card when it shows.
+TEST(NoteCardView, AnEmptyNoteTakesTheKeyboardOnlyAsTheActiveCard) {
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "the active card" : "another card active");
+        QWidget window;
+        auto* typing = new QPlainTextEdit(&window);
+        NoteCardModel note;
+        bool noteActive = active;
+        auto* view = new NoteCardView(note, &window, [&noteActive] { return noteActive; });
+        view->hide();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        typing->setFocus();
+        view->show();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        EXPECT_EQ(view->hasFocus(), active);
+        EXPECT_EQ(note.text(), active ? QStringLiteral("12") : QString());
+        EXPECT_EQ(typing->toPlainText(), active ? QString() : QStringLiteral("12"));
     }
 }
 
