@@ -5,11 +5,15 @@
 // cancels reads while they stream, changes the refs, moves a repository
 // through git's rarer states (a detached HEAD, another branch, a merge or a
 // pick stopped on a conflict, a merge or a revert all fixed) and quits and
-// starts the window again. It fails on a crash, on a card view left behind
-// by its card, on any warning Qt gives of a deleted or missing object, on a
-// stopped write whose footer offers to run it again and on a cancelled read
-// whose footer counts other rows than it kept; under the sanitizers
-// (scripts/soak) a report ends it too.
+// starts the window again; it types into file cards and goes through the
+// palette, Go to Line, a definition and find in files by their keys. It
+// fails on a crash, on a card view left behind by its card, on any warning
+// Qt gives of a deleted or missing object, on a stopped write whose footer
+// offers to run it again, on a cancelled read whose footer counts other
+// rows than it kept, on a run key that ran nothing on an idle card whose
+// editor has the keys, on keys typed into a file card that went elsewhere
+// or never reached the box, and on find in files opening by itself; under
+// the sanitizers (scripts/soak) a report ends it too.
 // TOLVAN_SOAK_SEED picks the walk, TOLVAN_SOAK_STEPS its length
 // (TOLVAN_SOAK_MINUTES walks for that long instead); a failure names the
 // seed and the steps that led to it.
@@ -30,26 +34,36 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/workspace/Investigation.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
+#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceClosing.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/deck/CellResizeHandle.h"
+#include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/design/ElidedText.h"
+#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/diff/DiffCardHeader.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
+#include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
+#include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/query/QueryCardView.h"
@@ -262,6 +276,7 @@ struct SoakWalk {
     struct OverAnEditor {
         QPointer<QueryCardView> view;  // the deck may rebuild it while keys are handled
         QueryCardModel* model = nullptr;
+        Uuid card;
     };
     std::optional<OverAnEditor> overAnEditor() {
         const auto card = anyCard(CardKind::Sql);
@@ -274,7 +289,29 @@ struct SoakWalk {
         const QWidget* typing = QApplication::focusWidget();
         if (!view || !typing || (typing != view->editor() && !view->editor()->isAncestorOf(typing)))
             return std::nullopt;
-        return OverAnEditor{view, model};
+        return OverAnEditor{view, model, card->id()};
+    }
+
+    // What stood in the run key's way on a card that ran nothing.
+    std::string whyNotRun(const OverAnEditor& over) {
+        std::vector<std::string> why;
+        const auto& active = workspace().activeId();
+        if (!over.view) why.push_back("the card's view went");
+        else if (!active || *active != over.card) why.push_back("another card is active");
+        if (over.view && over.view->editor()->popup()->isOpen()) why.push_back("the completion list is open");
+        if (const auto* panels = desk.window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (panels->paletteOpen()) why.push_back("the palette is open");
+            if (panels->findOpen()) why.push_back("find in files is open");
+        }
+        if (over.model->runs().asking()) why.push_back("it asks for placeholders");
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != desk.window() && top->isVisible() &&
+                (top->windowType() == Qt::Sheet || top->windowType() == Qt::Dialog))
+                why.push_back("a question is shown");
+        why.push_back("the keys go to " + whoHasTheKeys());
+        std::string text;
+        for (const std::string& reason : why) text += (text.empty() ? "" : ", ") + reason;
+        return text;
     }
 
     // A write previewed and given up on, as a person who thinks better of
@@ -295,10 +332,15 @@ struct SoakWalk {
         const bool busy = model->isRunning();
         desk.press(Qt::Key_Return, Qt::ControlModifier);
         // The footer is the write's only once the write is what the card ran;
-        // a question asked first, or a completion list that took the keys,
-        // leaves the one of the run before.
-        if (!model->result().ran() || model->result().ran()->sql.rfind("update items ", 0) != 0)
-            return name + (busy ? " (busy)" : " (not run)");
+        // a question asked first leaves the one of the run before.
+        if (!model->result().ran() || model->result().ran()->sql.rfind("update items ", 0) != 0) {
+            if (busy) return name + " (busy)";
+            // A question asked first (staged grid edits) is the one reason an
+            // idle card whose editor has the keys may run nothing.
+            const std::string why = whyNotRun(*over);
+            if (why.find("a question is shown") != std::string::npos || !over->view) return name + " (asked first)";
+            return name + " failed: the run key ran nothing on an idle card: " + why;
+        }
         if (returning) QTest::qWait(pick(4) * 15);
         desk.press(Qt::Key_Period, Qt::ControlModifier);
         if (!view) return name;
@@ -389,6 +431,196 @@ struct SoakWalk {
         return aim.card->height() == before ? "click under a strip" : "click under a strip failed: it resized";
     }
 
+    // Who would take a key pressed now, as a failure names it: the widget,
+    // and the card or window it lies in.
+    std::string whoHasTheKeys() {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return "nobody";
+        std::string who = focus->metaObject()->className();
+        if (!focus->objectName().isEmpty()) who += " \"" + focus->objectName().toStdString() + "\"";
+        if (focus->window() != desk.window()) return who + " in another window";
+        for (CardView* view : desk.shownCards())
+            if (view->isAncestorOf(focus))
+                for (const auto& card : workspace().cards())
+                    if (card->id() == view->cardId())
+                        return who + " in the card \"" + card->model().title().toStdString() + "\"";
+        return who + " outside the cards";
+    }
+
+    // An edit typed into an open file card, and where it has to end up: the
+    // card's draft in the box's copy of the workspace the card was in.
+    struct TypedEdit {
+        Uuid workspace;
+        Uuid card;
+        std::string path;
+        std::string keys;  // what was typed, found nowhere else in the file
+        std::size_t step = 0;
+        std::chrono::steady_clock::time_point typed;
+    };
+    // How long the box may take to hold an edit: many of the window's sync
+    // ticks, and a save held while the window switches or restarts.
+    static constexpr auto kEditPatience = std::chrono::seconds(30);
+    std::vector<TypedEdit> typedEdits;  // the last edit of each card not yet seen in the box
+
+    // A point of the editor's text a person can click: one the window shows
+    // the text at, not a part of another card lying over it.
+    std::optional<QPoint> visibleTextPoint(CodeEditor& editor) {
+        QWidget* text = editor.viewport();
+        for (const QRect& part : text->visibleRegion()) {
+            const QPoint at = part.center();
+            if (desk.window()->childAt(text->mapTo(desk.window(), at)) == text) return at;
+        }
+        return std::nullopt;
+    }
+
+    // A file card brought forward and typed into, as a person picks a card
+    // and types: at once where its number key left the keys in its text,
+    // else (or now and then anyway) after a click into the text it shows.
+    // The keys must reach the card's editor, and the edit the box (checked
+    // by the steps after it).
+    std::string typeIntoAFile() {
+        const std::string name = "type into a file";
+        const auto card = anyCard(CardKind::File);
+        if (!card || !bringForward(card)) return name + " (none)";
+        auto* file = dynamic_cast<FileCardModel*>(&card->model());
+        const QPointer<FileCardView> view = partOf<FileCardView>(card);
+        if (!file || !view || !view->editor() || !view->editor()->isVisible() || view->editor()->isReadOnly())
+            return name + " (no editor)";
+        const QPointer<CodeEditor> editor = view->editor();
+        // The number key shows the card and makes it active; the keys stay
+        // where they were only when that was the card's own text.
+        if (QApplication::focusWidget() != editor || pick(2) == 0) {
+            const auto at = visibleTextPoint(*editor);
+            if (!at) return name + " (its text out of view)";
+            QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, *at);
+            if (!editor) return name + " failed: the card's editor went at a click into its text";
+            if (QApplication::focusWidget() != editor)
+                return name + " failed: after a click into its text the keys go to " + whoHasTheKeys();
+        }
+        desk.press(Qt::Key_End, Qt::ControlModifier);
+        // Digits and signs: nothing a completion list would finish.
+        const QString keys = QStringLiteral(" %1+").arg(steps.size() + 1);
+        for (const QChar key : keys) QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        if (!editor) return name + " failed: the card's editor went while keys were typed";
+        if (!editor->toPlainText().endsWith(keys))
+            return name + " failed: the keys went to " + whoHasTheKeys() + ", the editor reads \"" +
+                   editor->toPlainText().toStdString() + "\"";
+        const auto& target = desk.model().sync().target();
+        if (!target) return name + " failed: the window shows no workspace";
+        std::erase_if(typedEdits, [&](const TypedEdit& e) { return e.card == card->id(); });
+        typedEdits.push_back({*target, card->id(), file->path(), keys.toStdString(), steps.size() + 1,
+                              std::chrono::steady_clock::now()});
+        return name;
+    }
+
+    // Every edit typed reaches the box within a few of the window's sync
+    // ticks, and stays there: a project switch or a quit saves it first. An
+    // edit whose card the walk closed since is no longer asked for; one
+    // still missing past its patience fails the walk. None of this waits.
+    std::string editsInTheBox() {
+        const auto now = std::chrono::steady_clock::now();
+        const auto& shown = desk.model().sync().target();
+        for (auto edit = typedEdits.begin(); edit != typedEdits.end();) {
+            const bool open = std::any_of(workspace().cards().begin(), workspace().cards().end(),
+                                          [&](const auto& card) { return card->id() == edit->card; });
+            if (shown == edit->workspace && !open) {
+                edit = typedEdits.erase(edit);
+                continue;
+            }
+            const Investigation stored = desk.desktop().box.newClient()->investigation(edit->workspace);
+            std::string kept = "(no card)";
+            for (const Card& card : stored.cards)
+                if (card.id == edit->card) {
+                    const auto* body = card.body.as<CardBody::File>();
+                    kept = body && body->draft ? body->draft->text : "(no draft)";
+                }
+            if (kept.find(edit->keys) != std::string::npos) {
+                edit = typedEdits.erase(edit);
+                continue;
+            }
+            if (now - edit->typed > kEditPatience)
+                return "the edit of step " + std::to_string(edit->step) + " in " + edit->path +
+                       " never reached the box: it keeps \"" + kept + "\" without \"" + edit->keys + "\"";
+            ++edit;
+        }
+        return {};
+    }
+
+    // A few of the window's panel and editor keys in a row, as a person
+    // goes from the palette to Go to Line, a definition and find in files:
+    // the find panel opens only when its key asks for it, and never opens a
+    // hit when no key chose one.
+    std::string panelKeys() {
+        const std::string name = "panel keys";
+        auto* panels = desk.window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!panels) return name + " (no panels)";
+        if (const auto card = anyCard(pick(2) ? CardKind::File : CardKind::Sql)) bringForward(card);
+        std::string keys;
+        for (int i = 0, n = 1 + pick(5); i < n; ++i) {
+            const bool findBefore = panels->findOpen();
+            const auto cardsBefore = workspace().cards().size();
+            std::string key;
+            bool asksForFind = false;
+            bool choosesAHit = false;
+            switch (pick(8)) {
+                case 0:
+                    key = "Ctrl+K";
+                    desk.press(Qt::Key_K, Qt::ControlModifier);
+                    break;
+                case 1:
+                    key = "Escape";
+                    desk.press(Qt::Key_Escape);
+                    break;
+                case 2:
+                    key = "Ctrl+L";
+                    desk.press(Qt::Key_L, Qt::ControlModifier);
+                    break;
+                case 3:
+                    key = "Ctrl+B";
+                    desk.press(Qt::Key_B, Qt::ControlModifier);
+                    break;
+                case 4:
+                    key = "Ctrl+Shift+F";
+                    asksForFind = true;
+                    desk.press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+                    break;
+                case 5:
+                    // Return chooses in the palette too, where it could run any
+                    // action of the window: only while the palette is closed.
+                    if (panels->paletteOpen()) continue;
+                    key = "Return";
+                    choosesAHit = true;
+                    desk.press(Qt::Key_Return);
+                    break;
+                case 6:
+                    key = "Ctrl+E";
+                    desk.press(Qt::Key_E, Qt::ControlModifier);
+                    break;
+                default:
+                    key = "\"def\"";
+                    for (const char c : {'d', 'e', 'f'}) desk.press(Qt::Key(Qt::Key_A + (c - 'a')));
+                    break;
+            }
+            keys += (keys.empty() ? "" : " ") + key;
+            QCoreApplication::processEvents();
+            if (!findBefore && panels->findOpen() && !asksForFind)
+                return name + " failed: find in files opened by itself on " + keys;
+            if (findBefore && !choosesAHit && !panels->findOpen() && workspace().cards().size() > cardsBefore &&
+                key != "Ctrl+B")
+                return name + " failed: find in files opened a card by itself on " + keys;
+            // A sheet (Go to Line) is answered as the walk answers every question.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != desk.window() && top->isVisible() &&
+                    (top->windowType() == Qt::Sheet || top->windowType() == Qt::Dialog))
+                    top->close();
+        }
+        // The walk goes on with the panels closed, as it found them.
+        panels->closePanel(FloatingPanel::Palette);
+        panels->closePanel(FloatingPanel::Find);
+        panels->closePanel(FloatingPanel::Switcher);
+        return name + " (" + keys + ")";
+    }
+
     void scrollStack() {
         auto* deck = desk.window()->findChild<WorkspaceView*>();
         CardStack* stack = deck ? deck->stack() : nullptr;
@@ -399,7 +631,7 @@ struct SoakWalk {
 
     // One step; answers its name for the failure's story.
     std::string step() {
-        switch (pick(18)) {
+        switch (pick(20)) {
             case 0: {
                 const int to = 1 - std::max(0, desk.current());
                 int clicked = 0;
@@ -441,6 +673,8 @@ struct SoakWalk {
                 if (p < 0) return "git state (no project)";
                 return "git state " + desk.changeState(p, pick(TwoProjectDesk::kStates));
             }
+            case 17: return typeIntoAFile();
+            case 18: return panelKeys();
             default:
                 if (pick(4) != 0) {
                     desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);
@@ -478,6 +712,8 @@ TEST(SoakWalkEndToEnd, ARandomWalkOfTheWindowEndsWithNoCrashNoViewLeftBehindAndN
         ASSERT_EQ(walk.steps.back().find("failed"), std::string::npos) << story();
         QTest::qWait(walk.pick(3) * 20);
         ASSERT_TRUE(walk.outlived->outlived.empty()) << walk.outlived->outlived.front() << story();
+        const std::string lost = walk.editsInTheBox();
+        ASSERT_TRUE(lost.empty()) << lost << story();
         const auto heard = warnings.take();
         ASSERT_TRUE(heard.empty()) << heard.front() << story();
         // A question a step raised (closing a card with work in it) is
@@ -488,9 +724,20 @@ TEST(SoakWalkEndToEnd, ARandomWalkOfTheWindowEndsWithNoCrashNoViewLeftBehindAndN
                 top->close();
         if (desk.model().workspace().cards().empty()) ASSERT_TRUE(desk.openEveryKind()) << desk.why;
     }
+    // The last edits typed reach the box too.
+    std::string lost;
+    eventually(
+        [&] {
+            lost = walk.editsInTheBox();
+            return walk.typedEdits.empty() || !lost.empty();
+        },
+        40'000);
+    ASSERT_TRUE(lost.empty()) << lost << story();
+    ASSERT_TRUE(walk.typedEdits.empty()) << "the edit of step " << walk.typedEdits.front().step
+                                         << " never reached the box" << story();
     walk.outlived.reset();
     std::map<std::string, int> kinds;
-    for (const std::string& step : walk.steps) ++kinds[step.substr(0, step.find(" to "))];
+    for (const std::string& step : walk.steps) ++kinds[step.substr(0, std::min(step.find(" to "), step.find(" (")))];
     std::string counts;
     for (const auto& [kind, count] : kinds) counts += (counts.empty() ? "" : ", ") + kind + " " + std::to_string(count);
     std::printf("soak walk: seed %ld, %zu steps (%s)\n", seed, walk.steps.size(), counts.c_str());
