@@ -21,9 +21,11 @@ bool goFocusWordByte(char c) {
 // The braces that may be left out, in the order they close: the bodies of
 // package-level functions and methods (and of the function literals their
 // declarations hold), and the composite literals of package-level var and
-// const declarations, grouped or not; never a struct's or an interface's
-// braces, which the types' members need. None when a string, comment or
-// bracket is left open or a closing bracket does not match.
+// const declarations, grouped or not, and also when a conversion or a call
+// wraps them (`string([]byte{...})`, as newer protobuf generators write a
+// descriptor); never a struct's or an interface's braces, which the types'
+// members need. None when a string, comment or bracket is left open or a
+// closing bracket does not match.
 std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
     std::vector<GoFocusRegion> regions;
     struct Open {
@@ -31,6 +33,7 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
         std::size_t at = 0;
         bool body = false;   // a brace that may be left out
         bool group = false;  // the "(" of a var or const group
+        bool wraps = false;  // a "(" around a package-level var's or const's value
     };
     std::vector<Open> stack;
     std::string_view declaration;  // the keyword of the package-level declaration being read
@@ -75,9 +78,13 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
         if (c == '(' || c == '[' || c == '{') {
             Open open{c, i};
             // The level a package-level declaration reads at: the file's
-            // own, or a var or const group's.
-            const bool topLevel = stack.empty() || (stack.size() == 1 && stack.back().group);
+            // own, or a var or const group's, seen through the parentheses
+            // of a conversion or call its value is wrapped in.
+            const bool topLevel =
+                std::all_of(stack.begin(), stack.end(), [](const Open& o) { return o.group || o.wraps; });
+            const bool valueLevel = declaration == "var" || declaration == "const";
             if (c == '(' && stack.empty() && afterWord && (word == "var" || word == "const")) open.group = true;
+            else if (c == '(' && topLevel && valueLevel) open.wraps = true;
             if (c == '{' && topLevel && !afterType)
                 open.body = declaration == "func" || declaration == "var" || declaration == "const";
             stack.push_back(open);

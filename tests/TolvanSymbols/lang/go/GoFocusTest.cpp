@@ -20,34 +20,36 @@ namespace tolvan {
 namespace {
 
 // The filler functions and the descriptor table make the file large; Use()
-// holds the questions and the braces that must not count.
-std::string goFocusSource() {
+// holds the questions and the braces that must not count. `wrapped` writes
+// the table as newer protobuf generators write a descriptor, converted.
+std::string goFocusSource(bool wrapped = false) {
     std::string text =
-        "package focus\n"                         // 1
-        "\n"                                      // 2
-        "import \"strings\"\n"                    // 3
-        "\n"                                      // 4
-        "const Limit = 3\n"                       // 5
-        "\n"                                      // 6
-        "type Message struct {\n"                 // 7
-        "\tName  string\n"                        // 8
-        "\tCount int\n"                           // 9
-        "}\n"                                     // 10
-        "\n"                                      // 11
-        "type Namer interface {\n"                // 12
-        "\tGetName() string\n"                    // 13
-        "}\n"                                     // 14
-        "\n"                                      // 15
-        "func (m *Message) GetName() string {\n"  // 16
-        "\tif m == nil {\n"                       // 17
-        "\t\treturn \"\"\n"                       // 18
-        "\t}\n"                                   // 19
-        "\treturn m.Name\n"                       // 20
-        "}\n"                                     // 21
-        "\n"                                      // 22
-        "var descriptor = []byte{\n";             // 23
+        "package focus\n"                                                                             // 1
+        "\n"                                                                                          // 2
+        "import \"strings\"\n"                                                                        // 3
+        "\n"                                                                                          // 4
+        "const Limit = 3\n"                                                                           // 5
+        "\n"                                                                                          // 6
+        "type Message struct {\n"                                                                     // 7
+        "\tName  string\n"                                                                            // 8
+        "\tCount int\n"                                                                               // 9
+        "}\n"                                                                                         // 10
+        "\n"                                                                                          // 11
+        "type Namer interface {\n"                                                                    // 12
+        "\tGetName() string\n"                                                                        // 13
+        "}\n"                                                                                         // 14
+        "\n"                                                                                          // 15
+        "func (m *Message) GetName() string {\n"                                                      // 16
+        "\tif m == nil {\n"                                                                           // 17
+        "\t\treturn \"\"\n"                                                                           // 18
+        "\t}\n"                                                                                       // 19
+        "\treturn m.Name\n"                                                                           // 20
+        "}\n"                                                                                         // 21
+        "\n"                                                                                          // 22
+        + std::string(wrapped ? "var descriptor = string([]byte{\n" : "var descriptor = []byte{\n");  // 23
     for (int i = 0; i < 300; ++i) text += "\t0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11,\n";
-    text += "}\n\nvar (\n\ttable = map[string]int{\"one\": 1, \"two\": 2, \"three\": 3, \"four\": 4}\n)\n\n";
+    text += wrapped ? "})" : "}";
+    text += "\n\nvar (\n\ttable = map[string]int{\"one\": 1, \"two\": 2, \"three\": 3, \"four\": 4}\n)\n\n";
     for (int i = 0; i < 200; ++i)
         text += "func filler" + std::to_string(i) + "(y int) int {\n\tz := y * 2\n\treturn z + Limit\n}\n\n";
     text +=
@@ -75,66 +77,72 @@ protected:
 };
 
 TEST_F(GoFocusTest, AnswersAsTheWholeFileDoes) {
-    const std::string text = goFocusSource();
-    ASSERT_GE(text.size(), GoFocus::kMinFileBytes);
-    const testing::ScriptProject project("go", {{"focus/focus.go", text}});
-    const char* const sites[] = {
-        "len(brace) + m.|Count", "m.Count + |Limit + table", "Limit + |table[",
-        "return |local +",       "len(m.|GetName())",        "|filler3(len",
-        "len(|descriptor)",      "Use(m *|Message)",         "func (m *|Message) GetName",
-        "return m.|Name",
-    };
-    for (const char* site : sites) {
-        SCOPED_TRACE(site);
-        const std::size_t offset = goFocusOffset(text, site);
-        std::vector<std::pair<std::size_t, std::size_t>> blanked;
-        const auto focused = GoFocus::tree(text, offset, project.pack(), nullptr, blanked);
-        ASSERT_TRUE(focused);
-        EXPECT_FALSE(blanked.empty());
-        for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "plain");
+        const std::string text = goFocusSource(wrapped);
+        ASSERT_GE(text.size(), GoFocus::kMinFileBytes);
+        const testing::ScriptProject project("go", {{"focus/focus.go", text}});
+        const char* const sites[] = {
+            "len(brace) + m.|Count", "m.Count + |Limit + table", "Limit + |table[",
+            "return |local +",       "len(m.|GetName())",        "|filler3(len",
+            "len(|descriptor)",      "Use(m *|Message)",         "func (m *|Message) GetName",
+            "return m.|Name",
+        };
+        for (const char* site : sites) {
+            SCOPED_TRACE(site);
+            const std::size_t offset = goFocusOffset(text, site);
+            std::vector<std::pair<std::size_t, std::size_t>> blanked;
+            const auto focused = GoFocus::tree(text, offset, project.pack(), nullptr, blanked);
+            ASSERT_TRUE(focused);
+            EXPECT_FALSE(blanked.empty());
+            for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
 
-        const std::string whole = project.definitions("focus/focus.go", site);
-        std::string got;
-        if (const auto r = project.pack().references->resolve(*focused, offset, "focus/focus.go", project))
-            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
-                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
-        EXPECT_EQ(got, whole);
+            const std::string whole = project.definitions("focus/focus.go", site);
+            std::string got;
+            if (const auto r = project.pack().references->resolve(*focused, offset, "focus/focus.go", project))
+                for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                    got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+            EXPECT_EQ(got, whole);
+        }
+        // The answers are the declarations', not nothing on both sides.
+        EXPECT_EQ(project.definitions("focus/focus.go", "m.Count + |Limit + table"), "focus/focus.go:5");
+        EXPECT_EQ(project.definitions("focus/focus.go", "len(brace) + m.|Count"), "focus/focus.go:9");
+        EXPECT_EQ(project.definitions("focus/focus.go", "len(m.|GetName())"), "focus/focus.go:16");
     }
-    // The answers are the declarations', not nothing on both sides.
-    EXPECT_EQ(project.definitions("focus/focus.go", "m.Count + |Limit + table"), "focus/focus.go:5");
-    EXPECT_EQ(project.definitions("focus/focus.go", "len(brace) + m.|Count"), "focus/focus.go:9");
-    EXPECT_EQ(project.definitions("focus/focus.go", "len(m.|GetName())"), "focus/focus.go:16");
 }
 
 TEST_F(GoFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
-    const std::string text = goFocusSource();
-    const std::size_t structOpen = text.find("type Message struct {") + 20;
-    const std::size_t interfaceOpen = text.find("type Namer interface {") + 21;
-    const std::size_t bytesOpen = text.find("[]byte{") + 6;
-    const std::size_t bytesClose = text.find("\n}\n", bytesOpen) + 1;
-    const std::size_t useOpen = text.find("func Use(m *Message) int {") + 25;
-    ASSERT_EQ(text[structOpen], '{');
-    ASSERT_EQ(text[interfaceOpen], '{');
-    ASSERT_EQ(text[useOpen], '{');
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "plain");
+        const std::string text = goFocusSource(wrapped);
+        const std::size_t structOpen = text.find("type Message struct {") + 20;
+        const std::size_t interfaceOpen = text.find("type Namer interface {") + 21;
+        const std::size_t bytesOpen = text.find("[]byte{") + 6;
+        const std::size_t bytesClose = text.find(wrapped ? "\n})\n" : "\n}\n", bytesOpen) + 1;
+        const std::size_t useOpen = text.find("func Use(m *Message) int {") + 25;
+        ASSERT_EQ(text[structOpen], '{');
+        ASSERT_EQ(text[interfaceOpen], '{');
+        ASSERT_EQ(text[useOpen], '{');
 
-    const auto covered = [](const GoFocus& focus, std::size_t at) {
-        return std::any_of(focus.blanked.begin(), focus.blanked.end(),
-                           [&](const auto& r) { return at >= r.first && at < r.second; });
-    };
-    // In Use(): its body is kept, the descriptor's bytes and the fillers go.
-    const auto inUse = GoFocus::of(text, goFocusOffset(text, "return |local +"));
-    ASSERT_TRUE(inUse);
-    EXPECT_FALSE(covered(*inUse, useOpen + 1));
-    EXPECT_FALSE(covered(*inUse, structOpen + 1));
-    EXPECT_FALSE(covered(*inUse, interfaceOpen + 1));
-    EXPECT_NE(std::find(inUse->blanked.begin(), inUse->blanked.end(), std::make_pair(bytesOpen + 1, bytesClose)),
-              inUse->blanked.end());
-    EXPECT_GE(inUse->blanked.size(), 200u);
-    // In GetName(): Use's body goes, the types stay.
-    const auto inGetName = GoFocus::of(text, goFocusOffset(text, "return m.|Name"));
-    ASSERT_TRUE(inGetName);
-    EXPECT_TRUE(covered(*inGetName, useOpen + 1));
-    EXPECT_FALSE(covered(*inGetName, structOpen + 1));
+        const auto covered = [](const GoFocus& focus, std::size_t at) {
+            return std::any_of(focus.blanked.begin(), focus.blanked.end(),
+                               [&](const auto& r) { return at >= r.first && at < r.second; });
+        };
+        // In Use(): its body is kept, the descriptor's bytes and the fillers go.
+        const auto inUse = GoFocus::of(text, goFocusOffset(text, "return |local +"));
+        ASSERT_TRUE(inUse);
+        EXPECT_FALSE(covered(*inUse, useOpen + 1));
+        EXPECT_FALSE(covered(*inUse, structOpen + 1));
+        EXPECT_FALSE(covered(*inUse, interfaceOpen + 1));
+        EXPECT_NE(std::find(inUse->blanked.begin(), inUse->blanked.end(), std::make_pair(bytesOpen + 1, bytesClose)),
+                  inUse->blanked.end());
+        EXPECT_GE(inUse->blanked.size(), 200u);
+        // In GetName(): Use's body goes, the types stay.
+        const auto inGetName = GoFocus::of(text, goFocusOffset(text, "return m.|Name"));
+        ASSERT_TRUE(inGetName);
+        EXPECT_TRUE(covered(*inGetName, useOpen + 1));
+        EXPECT_FALSE(covered(*inGetName, structOpen + 1));
+    }
 }
 
 TEST_F(GoFocusTest, TextsThatDoNotReadAsBalancedCodeAreParsedWhole) {
