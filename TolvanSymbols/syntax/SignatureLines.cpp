@@ -1,5 +1,7 @@
 #include "TolvanSymbols/syntax/SignatureLines.h"
 
+#include <algorithm>
+
 namespace tolvan::SignatureLines {
 namespace {
 
@@ -9,14 +11,34 @@ bool isNameByte(char c) {
            static_cast<unsigned char>(c) >= 0x80;
 }
 
+// The most a type parameter list is read for its closing `>`.
+constexpr std::size_t kMaxListBytes = 4096;
+
 // Whether a type parameter list opens at `at` and a parameter list follows
-// its closing `>` on the same line: `<T>(`, `<K = any, V = any>(`,
-// `<T extends Map<K, V>>(`; an arrow inside a default (`=>`) closes nothing.
+// its closing `>`: `<T>(`, `<K = any, V = any>(`, `<T extends Map<K, V>>(`,
+// also laid over lines (`<` alone on its line, a parameter a line, then
+// `>(`); an arrow inside a default (`=>`) closes nothing, nor does a `>` in
+// a string or a `//` comment.
 bool opensGenericSignature(std::string_view text, std::size_t at) {
-    if (at + 1 >= text.size() || !isNameByte(text[at + 1])) return false;
+    std::size_t first = at + 1;
+    while (first < text.size() && (isBlank(text[first]) || text[first] == '\n' || text[first] == '\r')) ++first;
+    if (first >= text.size() || !isNameByte(text[first])) return false;
     int depth = 0;
-    for (std::size_t i = at; i < text.size() && text[i] != '\n'; ++i) {
+    const std::size_t end = std::min(text.size(), at + kMaxListBytes);
+    for (std::size_t i = at; i < end; ++i) {
         const char c = text[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            const std::size_t close = text.find(c, i + 1);
+            if (close == std::string_view::npos || close >= end) return false;
+            i = close;
+            continue;
+        }
+        if (c == '/' && i + 1 < end && text[i + 1] == '/') {
+            const std::size_t feed = text.find('\n', i);
+            if (feed == std::string_view::npos) return false;
+            i = feed;
+            continue;
+        }
         if (c == '<') ++depth;
         if (c == '>' && text[i - 1] != '=' && --depth == 0) return i + 1 < text.size() && text[i + 1] == '(';
     }

@@ -181,6 +181,45 @@ TEST_F(SymbolScannerTest, DeclarationsAfterASwallowingErrorAreKept) {
     }
 }
 
+// Generic call signatures whose type parameters are laid over several lines,
+// without semicolons between them, lose neither the interfaces after them
+// nor what follows, however many there are.
+TEST_F(SymbolScannerTest, DeclarationsAfterGenericSignaturesOverLinesAreKept) {
+    const auto signatures = [](const char* name, int count) {
+        std::string text = std::string("export interface ") + name + " {\n";
+        for (int i = 0; i < count; ++i)
+            text += "  <\n    T extends object,\n    R = {}\n  >(\n    source: T\n  ): Promise<R>\n";
+        return text + "}\n";
+    };
+    const struct {
+        int count;
+        const char* symbols;  // name line:column, one a line
+    } cases[] = {
+        {1, "Reader 1:17\nWriter 9:17\nLater 17:12\n"},
+        {2, "Reader 1:17\nWriter 15:17\nLater 29:12\n"},
+        {3, "Reader 1:17\nWriter 21:17\nLater 41:12\n"},
+        {5, "Reader 1:17\nWriter 33:17\nLater 65:12\n"},
+    };
+    SymbolScanner scanner;
+    for (const auto& c : cases) {
+        const std::string source =
+            signatures("Reader", c.count) + signatures("Writer", c.count) + "export type Later = string\n";
+        for (const char* path : {"a.ts", "a.tsx"}) {
+            SCOPED_TRACE(std::string(path) + " " + std::to_string(c.count));
+            const auto scanned = scanner.scan(source, path, "");
+            ASSERT_TRUE(scanned.has_value());
+            std::string found;
+            for (const SourceSymbol& s : scanned->symbols)
+                found += s.name + " " + std::to_string(s.line) + ":" + std::to_string(s.column) + "\n";
+            EXPECT_EQ(found, c.symbols);
+            const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(path, source);
+            ASSERT_NE(tree, nullptr);
+            EXPECT_FALSE(tree->root().hasError());
+            EXPECT_EQ(scanner.symbols(*tree), scanned->symbols);
+        }
+    }
+}
+
 // A token the parser made up at the end of a C text (a call of a macro no
 // table blanks, without its semicolon) seems to swallow every line before it: no reading starts
 // inside a declaration the first reading read whole, which would leave out

@@ -37,6 +37,14 @@ TEST(SignatureLines, OnlyAGenericSignatureUnderATypeIsSeparated) {
          "interface F {\n  a: X\n  // 2) the base.\n  // more.\n; <T>(a: T): T\n}\n"},
         {"interface F {\n  a: X /* trailing */\n  <T>(a: T): T\n}\n",
          "interface F {\n  a: X /* trailing */\n; <T>(a: T): T\n}\n"},
+        // A type parameter list laid over lines, defaults holding braces, a
+        // `>` in a string or a comment.
+        {"interface F {\n  a: X\n  <\n    T,\n    K = {}\n  >(\n    a: T\n  ): K\n}\n",
+         "interface F {\n  a: X\n; <\n    T,\n    K = {}\n  >(\n    a: T\n  ): K\n}\n"},
+        {"interface F {\n  (a: A): R\n  <T extends Box<\n    'a>b'\n  >, // c>\n  >(a: T): T\n}\n",
+         "interface F {\n  (a: A): R\n; <T extends Box<\n    'a>b'\n  >, // c>\n  >(a: T): T\n}\n"},
+        {"const x = a\n  <\n    b\n", nullptr},
+        {"const x = a\n  < b >\n  (c)\n", nullptr},
         // Through a comment, what ends the line above still decides.
         {"interface F {\n  a: X;\n  /** doc */\n  <T>(a: T): T\n}\n", nullptr},
         {"interface F {\n  /** doc */\n  <T>(a: T): T\n}\n", nullptr},

@@ -153,6 +153,48 @@ TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
     }
 }
 
+// A large file of interfaces made of generic call signatures over several
+// lines, without semicolons: a question after them, in a body the first
+// parse keeps, reaches the declarations after them as the whole file's tree
+// does.
+TEST_F(TSFocusTest, DeclarationsAfterGenericSignaturesOverLinesAreReached) {
+    std::string text;
+    for (const char* name : {"Reader", "Writer"}) {
+        text += std::string("export interface ") + name + " {\n";
+        for (int i = 0; i < 3; ++i)
+            text += "  <\n    T extends object,\n    R = {}\n  >(\n    source: T\n  ): Promise<R>\n";
+        text += "}\n";
+    }
+    text += "export type Later = { size: number }\n";
+    for (int i = 0; i < 300; ++i)
+        text += "export function filler" + std::to_string(i) + "(y: number) { const z = y * 2; return z + 1; }\n";
+    text += "export function last(w: Writer, l: Later) {\n  return l.size;\n}\n";
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const testing::ScriptProject project("typescript", {{"src/types.ts", text}});
+    const struct {
+        const char* site;
+        const char* expected;
+    } cases[] = {
+        {"w: |Writer", "src/types.ts:21"},
+        {"l: |Later", "src/types.ts:41"},
+        {"l.|size", "src/types.ts:41"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::size_t offset = offsetIn(text, c.site);
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
+        ASSERT_TRUE(focused);
+        EXPECT_FALSE(blanked.empty());
+        std::string got;
+        if (const auto r = project.pack().references->resolve(*focused, offset, "src/types.ts", project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(project.definitions("src/types.ts", c.site), c.expected);
+    }
+}
+
 // The doc comments' insides are left out of the parse, yet every answer
 // that reads a tag in one (through the comment node's text) is the whole
 // file's: left out so that their text is lost, these answer nothing.
