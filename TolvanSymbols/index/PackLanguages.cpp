@@ -90,7 +90,13 @@ public:
         // The tree's own pack: for single-file components that is the language of
         // their script blocks, whose resolver reads the tree.
         const LanguagePack& language = tree->pack();
-        if (!language.references) return std::nullopt;
+        // A language no resolver reads still answers the names its scopes
+        // declare; every other name is left to the search by name.
+        if (!language.references) {
+            const std::optional<ScopedDeclaration> local = ScopeWalk::declarationOf(*tree, offset);
+            if (!local) return std::nullopt;
+            return std::vector<Definition>{{path_, local->line, local->name}};
+        }
         const auto resolution = ReadingFacts::resolveAt(*language.references, *tree, offset, path_, world);
         if (!resolution) return std::nullopt;
         if (std::holds_alternative<Resolution::Outside>(resolution->value)) return std::vector<Definition>{};
@@ -99,6 +105,16 @@ public:
         if (rows.empty()) return std::nullopt;
         language.references->placeDefinitions(rows, *tree);
         return rows;
+    }
+
+    std::optional<ScopedDeclaration> scopedDeclaration(std::size_t offset) const override {
+        if (pack_.references || pack_.templates) return std::nullopt;
+        const std::shared_ptr<ParsedTrees::Entry> entry =
+            trees_.tree(pack_, scanKey_, path_, text_, projectRoot_, offset);
+        const std::shared_ptr<SyntaxTree> tree = entry->tree;
+        if (!tree) return std::nullopt;
+        const std::lock_guard lock(entry->mutex);
+        return ScopeWalk::declarationOf(*tree, offset);
     }
 
 private:

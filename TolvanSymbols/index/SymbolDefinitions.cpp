@@ -112,6 +112,55 @@ std::optional<LanguageFamily> languageFamily(SyntaxLanguage language) {
 
 }  // namespace
 
+namespace {
+
+// The pack that reads the file at go to definition.
+std::optional<PackChoice> packReading(const SymbolTable& table, std::string_view path, std::string_view text,
+                                      const SymbolLanguages& languages) {
+    std::optional<PackChoice> pack = languages.packForFile(path, text);
+    // A `.h` header of a C++ root, or of C++ text, is read as the scan read it.
+    if (pack && CppHeaders::isAmbiguousHeader(path) &&
+        (CppHeaders::textIsCpp(text) ||
+         std::any_of(table.extensions.begin(), table.extensions.end(),
+                     [](const auto& e) { return e.second > 0 && CppHeaders::isCppSourcePath("x." + e.first); })))
+        if (std::optional<PackChoice> cpp = languages.availablePack(std::string(path) + "pp")) pack = cpp;
+    return pack;
+}
+
+// Where no resolver reads the language: the declared type of the variable
+// that a member's receiver names, where a scope of the file declares it
+// (`JsonLike in` as a parameter, then `in.peek()`), so the members of that
+// type rank first.
+std::optional<std::string> scopedReceiverType(const SymbolTable& table, std::string_view name,
+                                              const SymbolContext& context, std::string_view text,
+                                              const SymbolLanguages& languages) {
+    if (context.access != SymbolAccess::Instance || !context.receiver || !context.path || !context.line ||
+        !context.column)
+        return std::nullopt;
+    const std::string& receiver = *context.receiver;
+    if (receiver.empty() || receiver == "this" || receiver == "self" || receiver == "super") return std::nullopt;
+    const std::optional<PackChoice> pack = packReading(table, *context.path, text, languages);
+    if (!pack || pack->resolves || pack->source != PackChoice::Source::Grammar) return std::nullopt;
+    const std::optional<std::size_t> at = byteOffset(text, *context.line, *context.column);
+    if (!at || text.substr(*at, name.size()) != name) return std::nullopt;
+    // Back over the access (`.`, `->`) to the receiver's first byte.
+    std::size_t end = *at;
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n')) --end;
+    if (end > 0 && text[end - 1] == '.') --end;
+    else if (end > 1 && text[end - 1] == '>' && text[end - 2] == '-') end -= 2;
+    else return std::nullopt;
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n')) --end;
+    if (end < receiver.size() || text.substr(end - receiver.size(), receiver.size()) != receiver) return std::nullopt;
+    const std::unique_ptr<ParsedSource> source =
+        languages.parse(text, *pack, *context.path, table.root ? std::string_view(*table.root) : std::string_view());
+    if (!source) return std::nullopt;
+    const std::optional<ScopedDeclaration> declared = source->scopedDeclaration(end - receiver.size());
+    if (!declared || declared->type.empty()) return std::nullopt;
+    return declared->type;
+}
+
+}  // namespace
+
 std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::string_view root, std::string_view name,
                                                  const SymbolContext& context, const std::optional<std::string>& text,
                                                  const SymbolLanguages& languages) {
@@ -168,7 +217,11 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
 
     std::vector<std::string> worklist;
     for (const std::string& t : typeNames) worklist.push_back(lowercased(t));
-    if (context.receiver) worklist.push_back(lowercased(*context.receiver));
+    SymbolContext ranking = context;
+    if (text)
+        if (std::optional<std::string> type = scopedReceiverType(table, name, context, *text, languages))
+            ranking.receiver = std::move(type);
+    if (ranking.receiver) worklist.push_back(lowercased(*ranking.receiver));
     SymbolRanker::ParentMap parents;
     for (std::size_t taken = 0; !worklist.empty() && taken < kMaxParentWalk; ++taken) {
         const std::string type = std::move(worklist.back());
@@ -186,7 +239,7 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     }
     const bool called = text && isCalledAt(*text, name, context);
     std::vector<SymbolHit> ranked =
-        SymbolRanker::rankDefinitions(name, hits, context, typeNames, parents, kDefinitionHitLimit, called);
+        SymbolRanker::rankDefinitions(name, hits, ranking, typeNames, parents, kDefinitionHitLimit, called);
     // Where no resolver tells overloads apart (Java, C#, C and C++), the
     // call's arguments choose among those of the first answer's type, and a
     // test's method of the same name is no answer for code outside the tests.
@@ -208,15 +261,10 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
                                                                      std::string_view text,
                                                                      const SymbolLanguages& languages) {
     if (!context.path || !context.line || !context.column) return std::nullopt;
-    std::optional<PackChoice> pack = languages.packForFile(*context.path, text);
-    // A `.h` header of a C++ root, or of C++ text, is read as the scan read it.
-    if (pack && CppHeaders::isAmbiguousHeader(*context.path) &&
-        (CppHeaders::textIsCpp(text) ||
-         std::any_of(table.extensions.begin(), table.extensions.end(),
-                     [](const auto& e) { return e.second > 0 && CppHeaders::isCppSourcePath("x." + e.first); })))
-        if (std::optional<PackChoice> cpp = languages.availablePack(std::string(*context.path) + "pp")) pack = cpp;
-    // A pack without a resolver or template rules places nothing: no parse.
-    if (!pack || !pack->resolves) return std::nullopt;
+    const std::optional<PackChoice> pack = packReading(table, *context.path, text, languages);
+    // A pack without a resolver or template rules places only what the
+    // scopes of a grammar's tree declare; without a grammar, nothing: no parse.
+    if (!pack || (!pack->resolves && pack->source != PackChoice::Source::Grammar)) return std::nullopt;
     const std::unique_ptr<ParsedSource> source =
         languages.parse(text, *pack, *context.path, table.root ? std::string_view(*table.root) : std::string_view());
     std::optional<std::size_t> offset = source ? source->offset(*context.line, *context.column) : std::nullopt;

@@ -18,6 +18,7 @@
 #include "TolvanCore/symbols/SourceSymbol.h"
 #include "TolvanSymbols/facts/FileFacts.h"
 #include "TolvanSymbols/facts/Resolution.h"
+#include "TolvanSymbols/lang/walks/ScopeWalk.h"
 
 namespace tolvan {
 
@@ -68,6 +69,13 @@ public:
     // the engine finds no place for what it understood; empty when the
     // reference's declaration lies outside the project.
     virtual std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const = 0;
+    // For a pack no resolver reads: the declaration a scope of the file
+    // gives the plain name at `offset` (a local, a parameter, a field of the
+    // class around it). None for other packs, and where no scope declares it.
+    virtual std::optional<ScopedDeclaration> scopedDeclaration(std::size_t offset) const {
+        (void)offset;
+        return std::nullopt;
+    }
 };
 
 class SymbolLanguages {

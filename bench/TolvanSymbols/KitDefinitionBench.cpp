@@ -90,7 +90,8 @@ std::string kitReadFile(const fs::path& path) {
 }
 
 void registerKitGrammars() {
-    for (const char* id : {"python", "typescript", "tsx", "javascript", "go", "php", "bash", "rust", "c", "cpp"}) {
+    for (const char* id :
+         {"python", "typescript", "tsx", "javascript", "go", "php", "bash", "rust", "c", "cpp", "java"}) {
         const PackManifestEntry* e = PackManifest::entry(id);
         if (!e || !e->url || !e->url->starts_with("file://")) continue;
         GrammarCache::shared().registerFile(

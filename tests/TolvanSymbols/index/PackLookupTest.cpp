@@ -559,5 +559,174 @@ TEST_F(PackLookupTest, ADeclarationsOwnNameAnswersItselfAlone) {
     EXPECT_EQ(root.first("src/use.php", "$x->r|un()"), "src/A.php:3");
 }
 
+// Where no resolver reads the language, a plain name declared in a scope
+// around it (a parameter, a local, a loop's, a resource's, a catch clause's
+// or a lambda's variable, a field of the class it is used in) answers that
+// declaration before any same-named declaration elsewhere; a receiver
+// declared with a type of the project answers that type's member first.
+class ScopeLookupTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"java", "kotlin", "c_sharp", "ruby", "c"};
+};
+
+TEST_F(ScopeLookupTest, ANameDeclaredInAScopeAroundItAnswersItsDeclaration) {
+    const PackRoot root({
+        {"src/app/Reader.java",
+         "package app;\n"                                                         // 1
+         "\n"                                                                     // 2
+         "public class Reader {\n"                                                // 3
+         "  private final Source in;\n"                                           // 4
+         "  private int count;\n"                                                 // 5
+         "\n"                                                                     // 6
+         "  public Reader(Source in) {\n"                                         // 7
+         "    this.in = in;\n"                                                    // 8
+         "  }\n"                                                                  // 9
+         "\n"                                                                     // 10
+         "  int read(Source in, int limit) {\n"                                   // 11
+         "    int total = 0;\n"                                                   // 12
+         "    for (String line : in.lines()) {\n"                                 // 13
+         "      total += line.length();\n"                                        // 14
+         "    }\n"                                                                // 15
+         "    try (Source copy = in.copy()) {\n"                                  // 16
+         "      copy.close();\n"                                                  // 17
+         "    } catch (IllegalStateException e) {\n"                              // 18
+         "      log(e);\n"                                                        // 19
+         "    }\n"                                                                // 20
+         "    Runnable r = () -> count++;\n"                                      // 21
+         "    java.util.function.Function<Source, Integer> f = s -> s.size();\n"  // 22
+         "    in.peek();\n"                                                       // 23
+         "    return total + limit + count + later;\n"                            // 24
+         "  }\n"                                                                  // 25
+         "\n"                                                                     // 26
+         "  void log(Exception e) {\n"                                            // 27
+         "    { int total = 1; }\n"                                               // 28
+         "    e.peek(total);\n"                                                   // 29
+         "  }\n"                                                                  // 30
+         "  private int later;\n"                                                 // 31
+         "\n"                                                                     // 32
+         "  <T extends Source> T first(java.util.List<T> all) {\n"                // 33
+         "    T head = all.get(0);\n"                                             // 34
+         "    return head;\n"                                                     // 35
+         "  }\n"                                                                  // 36
+         "\n"                                                                     // 37
+         "  static final class Builder {\n"                                       // 38
+         "    private int count;\n"                                               // 39
+         "    Builder count(int count) {\n"                                       // 40
+         "      this.count = count;\n"                                            // 41
+         "      return this;\n"                                                   // 42
+         "    }\n"                                                                // 43
+         "  }\n"                                                                  // 44
+         "}\n"},
+        {"src/app/Source.java",
+         "package app;\n"
+         "public class Source implements AutoCloseable {\n"
+         "  int size() { return 0; }\n"
+         "  String[] lines() { return null; }\n"
+         "  Source copy() { return this; }\n"
+         "  public void close() {}\n"
+         "  void peek() {}\n"
+         "}\n"},
+        {"src/app/Decoy.java",
+         "package app;\n"
+         "public class Decoy {\n"
+         "  Source in;\n"
+         "  int total;\n"
+         "  int line;\n"
+         "  Exception e;\n"
+         "  Object copy;\n"
+         "  int limit;\n"
+         "  void peek() {}\n"
+         "  void close() {}\n"
+         "  int size() { return 0; }\n"
+         "}\n"},
+        {"src/Counter.kt",
+         "class Counter(val start: Int) {\n"
+         "  var total = 0\n"
+         "  fun add(step: Int): Int {\n"
+         "    val next = total + step\n"
+         "    listOf(1).forEach { item -> total += item }\n"
+         "    return next + start\n"
+         "  }\n"
+         "}\n"},
+        {"src/Decoy.kt", "class Decoy {\n  val step = 1\n  val next = 2\n  val item = 3\n}\n"},
+        {"src/Sum.cs",
+         "class Sum {\n"
+         "  int total;\n"
+         "  int Add(int step) {\n"
+         "    var next = total + step;\n"
+         "    foreach (var item in new int[0]) { next += item; }\n"
+         "    return next;\n"
+         "  }\n"
+         "}\n"},
+        {"src/Decoy.cs", "class Decoy {\n  int step;\n  int next;\n  int item;\n}\n"},
+        {"lib/tally.rb",
+         "class Tally\n"
+         "  def add(step)\n"
+         "    total = step * 2\n"
+         "    [1].each do |item|\n"
+         "      total += item\n"
+         "    end\n"
+         "    total + step\n"
+         "  end\n"
+         "end\n"},
+        {"lib/decoy.rb", "class Decoy\n  def step; end\n  def total; end\nend\n"},
+        {"src/sum.c",
+         "int add(int step) {\n"
+         "  int total = step;\n"
+         "  for (int i = 0; i < 3; i++) total += i;\n"
+         "  return total + step;\n"
+         "}\n"},
+        {"src/decoy.c", "struct decoy { int step; int total; int i; };\n"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"src/app/Reader.java", "this.in = |in;", "src/app/Reader.java:7"},
+        {"src/app/Reader.java", "this.|in = in;", "src/app/Reader.java:4"},
+        {"src/app/Reader.java", "line : |in.lines", "src/app/Reader.java:11"},
+        {"src/app/Reader.java", "total += |line.length", "src/app/Reader.java:13"},
+        {"src/app/Reader.java", "|total += line", "src/app/Reader.java:12"},
+        {"src/app/Reader.java", "|copy.close", "src/app/Reader.java:16"},
+        {"src/app/Reader.java", "log(|e)", "src/app/Reader.java:18"},
+        {"src/app/Reader.java", "() -> |count++", "src/app/Reader.java:5"},
+        {"src/app/Reader.java", "s -> |s.size", "src/app/Reader.java:22"},
+        {"src/app/Reader.java", "total + |limit", "src/app/Reader.java:11"},
+        {"src/app/Reader.java", "count + |later", "src/app/Reader.java:31"},
+        {"src/app/Reader.java", "> |T first", "src/app/Reader.java:33"},
+        {"src/app/Reader.java", "List<|T> all", "src/app/Reader.java:33"},
+        {"src/app/Reader.java", "    |T head", "src/app/Reader.java:33"},
+        {"src/app/Reader.java", "return |head", "src/app/Reader.java:34"},
+        // After `this.`, the field of the class the code is in, not the outer class's.
+        {"src/app/Reader.java", "this.|count = count", "src/app/Reader.java:39"},
+        {"src/app/Reader.java", "this.count = |count", "src/app/Reader.java:40"},
+        // Receivers declared with a type of the project.
+        {"src/app/Reader.java", "in.|peek();", "src/app/Source.java:7"},
+        {"src/app/Reader.java", "copy.|close();", "src/app/Source.java:6"},
+        {"src/Counter.kt", "total + |step", "src/Counter.kt:3"},
+        {"src/Counter.kt", "return |next", "src/Counter.kt:4"},
+        {"src/Counter.kt", "total += |item", "src/Counter.kt:5"},
+        {"src/Counter.kt", "val next = |total", "src/Counter.kt:2"},
+        {"src/Sum.cs", "total + |step", "src/Sum.cs:3"},
+        {"src/Sum.cs", "next += |item", "src/Sum.cs:5"},
+        {"src/Sum.cs", "return |next", "src/Sum.cs:4"},
+        {"lib/tally.rb", "total += |item", "lib/tally.rb:4"},
+        {"lib/tally.rb", "|total + step", "lib/tally.rb:3"},
+        {"lib/tally.rb", "total + |step", "lib/tally.rb:2"},
+        {"src/sum.c", "total += |i", "src/sum.c:3"},
+        {"src/sum.c", "total + |step", "src/sum.c:1"},
+        {"src/sum.c", "return |total", "src/sum.c:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first);
+    }
+    // A block's variable is not seen after its block, nor another method's.
+    const std::string outside = root.all("src/app/Reader.java", "e.peek(|total)");
+    EXPECT_EQ(outside.find("src/app/Reader.java:28"), std::string::npos) << outside;
+    EXPECT_EQ(outside.find("src/app/Reader.java:12"), std::string::npos) << outside;
+}
+
 }  // namespace
 }  // namespace tolvan
