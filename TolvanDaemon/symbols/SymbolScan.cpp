@@ -87,10 +87,24 @@ std::vector<ScanWork> scanWorkList(const std::vector<std::string>& paths, const 
     // is the same for every file it serves.
     std::unordered_map<std::string, std::optional<PackChoice>> byExtension;
     std::optional<std::optional<PackChoice>> script;
+    // A `.h` header of a root of C++ sources, or one the C pack cannot read,
+    // is the C++ pack's: its scan key then follows the pack that reads it,
+    // whichever pack was installed first.
+    const bool rootHoldsCpp =
+        std::any_of(paths.begin(), paths.end(), [](const std::string& p) { return CppHeaders::isCppSourcePath(p); });
+    std::optional<std::optional<PackChoice>> header;
     for (const std::string& path : paths) {
         const std::string extension(pathExtension(path));
         std::optional<PackChoice> pack;
-        if (!extension.empty()) {
+        if (!extension.empty() && CppHeaders::isAmbiguousHeader(path)) {
+            if (!header) {
+                std::optional<PackChoice> c = languages.availablePack(path);
+                std::optional<PackChoice> cpp =
+                    rootHoldsCpp || !c ? languages.availablePack(path + "pp") : std::nullopt;
+                header = cpp ? cpp : c;
+            }
+            pack = *header;
+        } else if (!extension.empty()) {
             auto it = byExtension.find(extension);
             if (it == byExtension.end()) it = byExtension.emplace(extension, languages.availablePack(path)).first;
             pack = it->second;

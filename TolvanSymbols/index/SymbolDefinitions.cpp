@@ -118,11 +118,10 @@ namespace {
 std::optional<PackChoice> packReading(const SymbolTable& table, std::string_view path, std::string_view text,
                                       const SymbolLanguages& languages) {
     std::optional<PackChoice> pack = languages.packForFile(path, text);
-    // A `.h` header of a C++ root, or of C++ text, is read as the scan read it.
-    if (pack && CppHeaders::isAmbiguousHeader(path) &&
-        (CppHeaders::textIsCpp(text) ||
-         std::any_of(table.extensions.begin(), table.extensions.end(),
-                     [](const auto& e) { return e.second > 0 && CppHeaders::isCppSourcePath("x." + e.first); })))
+    // A `.h` header of a C++ root, of C++ text or without the C pack is read
+    // as the scan read it.
+    if (CppHeaders::isAmbiguousHeader(path) && (!languages.availablePack(path) || CppHeaders::textIsCpp(text) ||
+                                                CppHeaders::extensionsHoldCpp(table.extensions)))
         if (std::optional<PackChoice> cpp = languages.availablePack(std::string(path) + "pp")) pack = cpp;
     return pack;
 }

@@ -168,10 +168,16 @@ std::string withoutAnnotations(std::string_view text) {
 
 const LanguagePack* reading(const LanguagePack* byExtension, std::string_view path, std::string_view text,
                             bool rootHoldsCpp) {
-    if (byExtension == nullptr || !isAmbiguousHeader(path)) return byExtension;
-    if (!rootHoldsCpp && !textIsCpp(text)) return byExtension;
+    if (!isAmbiguousHeader(path)) return byExtension;
+    const bool cExists = byExtension != nullptr && byExtension->isAvailable();
+    if (cExists && !rootHoldsCpp && !textIsCpp(text)) return byExtension;
     const LanguagePack* cpp = LanguagePacks::pack("cpp");
     return cpp != nullptr && cpp->isAvailable() ? cpp : byExtension;
+}
+
+bool extensionsHoldCpp(const std::map<std::string, std::int64_t>& counts) {
+    return std::any_of(counts.begin(), counts.end(),
+                       [](const auto& e) { return e.second > 0 && isCppSourcePath("x." + e.first); });
 }
 
 }  // namespace tolvan::CppHeaders

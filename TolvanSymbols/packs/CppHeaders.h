@@ -6,6 +6,8 @@
 // class, namespace or template declaration, or an `extern "C"` guard that
 // only C++ reads; other headers stay C. Pure; thread-safe.
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -32,10 +34,12 @@ bool textIsCpp(std::string_view text);
 // and stays. The text itself when it has none.
 std::string withoutAnnotations(std::string_view text);
 // The pack that reads the file: `byExtension` itself, except for a `.h`
-// header of a C++ root or of C++ text, which the C++ pack reads where it is
-// available.
+// header of a C++ root or of C++ text, or one whose C pack is not available,
+// which the C++ pack reads where it is available.
 const LanguagePack* reading(const LanguagePack* byExtension, std::string_view path, std::string_view text,
                             bool rootHoldsCpp);
+// Whether a root's counts of files by extension hold a C++ source.
+bool extensionsHoldCpp(const std::map<std::string, std::int64_t>& counts);
 
 }  // namespace CppHeaders
 }  // namespace tolvan

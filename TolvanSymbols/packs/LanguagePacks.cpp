@@ -6,6 +6,7 @@
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/packs/CppHeaders.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/PackRow.h"
 
@@ -33,6 +34,13 @@ const LanguagePack* packOfExtension(const std::string& extension) {
     const auto& index = byExtension();
     const auto it = index.find(extension);
     return it == index.end() ? nullptr : &LanguagePacks::all()[it->second];
+}
+
+// The pack that reads the extension's files in a root of these counts: a
+// `.h` header is C++'s where the root holds C++ sources.
+const LanguagePack* packOfExtensionIn(const std::string& extension, const ExtensionCounts& counts) {
+    if (extension == "h" && CppHeaders::extensionsHoldCpp(counts)) return LanguagePacks::pack("cpp");
+    return packOfExtension(extension);
 }
 
 std::string lowered(std::string text) {
@@ -109,7 +117,7 @@ bool LanguagePacks::shouldSuggest(std::string_view id, const ExtensionCounts& co
     std::int64_t codeFiles = 0;
     std::int64_t packFiles = 0;
     for (const auto& [extension, count] : counts) {
-        if (const LanguagePack* p = packOfExtension(extension)) {
+        if (const LanguagePack* p = packOfExtensionIn(extension, counts)) {
             codeFiles += count;
             if (p->id == id) packFiles += count;
         } else if (isUnsupported(extension)) {
@@ -129,10 +137,17 @@ bool LanguagePacks::isMissing(std::string_view extension, const GrammarCache& gr
 
 ExtensionCounts LanguagePacks::missingExtensions(const ExtensionCounts& counts, const GrammarCache& grammars) {
     ExtensionCounts missing;
+    const bool holdsCpp = CppHeaders::extensionsHoldCpp(counts);
     for (const auto& [extension, count] : counts) {
-        if (!isMissing(extension, grammars)) continue;
-        if (const LanguagePack* p = packOfExtension(extension); p != nullptr && !shouldSuggest(p->id, counts)) continue;
-        missing.emplace(extension, count);
+        // `.h` headers lack a pack when C++ is missing in a root of C++
+        // sources, and elsewhere when both C and C++ are, since C++ reads
+        // them where C cannot.
+        if (extension == "h" ? isMissing("cpp", grammars) && (holdsCpp || isMissing("c", grammars))
+                             : isMissing(extension, grammars)) {
+            const LanguagePack* p = packOfExtensionIn(extension, counts);
+            if (p != nullptr && !shouldSuggest(p->id, counts)) continue;
+            missing.emplace(extension, count);
+        }
     }
     return missing;
 }
@@ -144,7 +159,9 @@ ExtensionCounts LanguagePacks::missingExtensions(const ExtensionCounts& counts) 
 std::vector<std::string> LanguagePacks::suggestedPacks(const ExtensionCounts& counts, const GrammarCache& grammars) {
     std::set<std::string> chosen;
     for (const auto& [extension, count] : counts) {
-        const LanguagePack* p = packOfExtension(extension);
+        const LanguagePack* p = packOfExtensionIn(extension, counts);
+        // A header C++ reads needs no C.
+        if (extension == "h" && p != nullptr && p->id != "cpp" && isSatisfied("cpp", grammars)) continue;
         if (p == nullptr || chosen.contains(p->id) || isSatisfied(p->id, grammars)) continue;
         if (shouldSuggest(p->id, counts)) chosen.insert(p->id);
     }

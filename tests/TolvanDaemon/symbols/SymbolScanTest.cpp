@@ -1,5 +1,6 @@
 #include "TolvanDaemon/symbols/SymbolScan.h"
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -110,6 +111,70 @@ TEST(SymbolScan, TakesHeavyReadChunksFirst) {
         {"no chunks", {}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(chunkTakingOrder(c.bytes), c.order) << c.name;
+}
+
+// The packs of C and C++ as a box may have them installed.
+class HeaderLanguages final : public SymbolLanguages {
+public:
+    HeaderLanguages(bool c, bool cpp) : c_(c), cpp_(cpp) {}
+    std::optional<PackChoice> availablePack(std::string_view path) const override {
+        std::string extension(pathExtension(path));  // as the packs read it, lower-cased
+        for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (c_ && (extension == "c" || extension == "h"))
+            return PackChoice{"c", "c@1", PackChoice::Source::Grammar, {"c"}, false};
+        if (cpp_ && (extension == "cpp" || extension == "hpp"))
+            return PackChoice{"cpp", "cpp@1", PackChoice::Source::Grammar, {"cpp"}, true};
+        return std::nullopt;
+    }
+    std::optional<PackChoice> shellPack() const override { return std::nullopt; }
+    std::optional<PackChoice> packForFile(std::string_view path, std::string_view) const override {
+        return availablePack(path);
+    }
+    bool isScriptPath(std::string_view) const override { return false; }
+    std::vector<std::string> availableIds() const override { return {}; }
+    std::map<std::string, std::int64_t> missing(const std::map<std::string, std::int64_t>&) const override {
+        return {};
+    }
+    std::vector<std::string> suggested(const std::map<std::string, std::int64_t>&) const override { return {}; }
+    std::unique_ptr<SourceScanner> newScanner() const override { return nullptr; }
+    std::unique_ptr<ParsedSource> parse(std::string_view, const PackChoice&, std::string_view,
+                                        std::string_view) const override {
+        return nullptr;
+    }
+    void loadGrammar(std::string_view) const override {}
+
+private:
+    bool c_;
+    bool cpp_;
+};
+
+// A `.h` header is listed with the key of the pack that reads it: C++'s in a
+// root of C++ sources whichever packs are installed, and wherever C is not
+// installed; so installing C++ after C scans the headers again.
+TEST(SymbolScan, AHeaderIsListedWithThePackThatReadsIt) {
+    const struct {
+        bool c;
+        bool cpp;
+        std::vector<std::string> paths;
+        const char* headerKey;  // "" when no pack reads it
+    } cases[] = {
+        {true, true, {"include/a.h", "src/a.cpp"}, "cpp@1"},
+        {true, false, {"include/a.h", "src/a.cpp"}, "c@1"},
+        {false, true, {"include/a.h", "src/a.cpp"}, "cpp@1"},
+        {false, false, {"include/a.h", "src/a.cpp"}, ""},
+        {true, true, {"include/a.h", "src/a.c"}, "c@1"},
+        {false, true, {"include/a.h", "src/a.c"}, "cpp@1"},
+        {false, true, {"include/a.h"}, "cpp@1"},
+        {true, true, {"include/a.H", "src/b.cc"}, "cpp@1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.paths) + (c.c ? " C" : "") + (c.cpp ? " C++" : ""));
+        const HeaderLanguages languages(c.c, c.cpp);
+        std::string key;
+        for (const ScanWork& w : scanWorkList(c.paths, "/nonexistent", languages))
+            if (w.path == c.paths.front()) key = w.packKey;
+        EXPECT_EQ(key, c.headerKey);
+    }
 }
 
 }  // namespace

@@ -118,6 +118,18 @@ TEST(CppHeaders, AHeaderOfCppTextOrOfACppRootIsScannedAsCpp) {
     }
 }
 
+// Where only C++ is installed, a `.h` header is read, as C++, whatever its
+// text and root.
+TEST(CppHeaders, AHeaderWithoutTheCPackIsReadAsCpp) {
+    const testing::RegisteredGrammars grammars{"cpp"};
+    SymbolScanner scanner;
+    const auto scanned = scanner.scan("struct Point {\n  int x;\n};\nint area(int w);\n", "include/point.h", "/root");
+    ASSERT_TRUE(scanned.has_value());
+    std::string names;
+    for (const SourceSymbol& s : scanned->symbols) names += (names.empty() ? "" : " ") + s.name;
+    EXPECT_EQ(names, "Point x");
+}
+
 // A C header of a root that holds C++ is read as C++ with its facts; a
 // capitals word that is a field's or a typedef's type must not cost the
 // declaration its name there.

@@ -34,6 +34,35 @@ TEST(LanguagePacks, SuggestsPacksByTheCountedFiles) {
     }
 }
 
+// A root of C++ sources reads its `.h` headers with C++: they lack a pack
+// while C++ does, and C++ is what is suggested; elsewhere they lack one only
+// while C and C++ both do, C++ reading them where C is not installed.
+TEST(LanguagePacks, HeadersOfACppRootAskForCpp) {
+    const ExtensionCounts cppRoot = {{"h", 10}, {"cpp", 6}};
+    const ExtensionCounts cRoot = {{"h", 10}, {"c", 6}};
+    const struct {
+        std::vector<std::string> installed;
+        const ExtensionCounts* counts;
+        std::vector<std::string> suggested;
+        ExtensionCounts missing;
+    } cases[] = {
+        {{}, &cppRoot, {"cpp"}, {{"h", 10}, {"cpp", 6}}},
+        {{"c"}, &cppRoot, {"cpp"}, {{"h", 10}, {"cpp", 6}}},
+        {{"cpp"}, &cppRoot, {}, {}},
+        {{"c", "cpp"}, &cppRoot, {}, {}},
+        {{}, &cRoot, {"c"}, {{"h", 10}, {"c", 6}}},
+        {{"cpp"}, &cRoot, {"c"}, {{"c", 6}}},
+        {{"c"}, &cRoot, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.installed) + " " + ::testing::PrintToString(*c.counts));
+        GrammarCache grammars;
+        for (const std::string& id : c.installed) grammars.registerFile(id, testing::builtGrammarFile(id));
+        EXPECT_EQ(LanguagePacks::suggestedPacks(*c.counts, grammars), c.suggested);
+        EXPECT_EQ(LanguagePacks::missingExtensions(*c.counts, grammars), c.missing);
+    }
+}
+
 TEST(LanguagePacks, AvailabilityAndScanKeysFollowTheGrammarCache) {
     GrammarCache grammars;
     std::vector<std::string> ids;
