@@ -1,6 +1,8 @@
 // Go to definition in large generated files: protoc (Debian's
 // protobuf-compiler, with protoc-gen-go) turns the .proto files Debian's
-// libprotobuf-dev ships (descriptor.proto and the well-known types) into Go,
+// libprotobuf-dev ships (descriptor.proto and the well-known types) into Go
+// (also rewritten with the descriptors converted to strings, as newer
+// protoc-gen-go versions write them),
 // Python, Java and C++; protoc-gen-ts turns them into TypeScript, and the
 // JavaScript is the generated code google-protobuf publishes
 // (scripts/fetch-proto-js puts both in ${TOLVAN_NPM_CACHE:-~/.cache/tolvanbox/npm};
@@ -90,6 +92,26 @@ bool onPath(const std::string& program) {
 
 std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
+// protoc-gen-go's output as newer versions of it write a descriptor: its
+// bytes converted to a string, `var file_x_rawDesc = string([]byte{...})`.
+void wrapDescriptors(const fs::path& from, const fs::path& to) {
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path target = to / fs::relative(entry.path(), from);
+        fs::create_directories(target.parent_path());
+        std::string text = readWhole(entry.path());
+        const std::string opening = "_rawDesc = []byte{\n";
+        for (std::size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at)) {
+            text.replace(at, opening.size(), "_rawDesc = string([]byte{\n");
+            const std::size_t close = text.find("\n}\n", at);
+            if (close == std::string::npos) break;
+            text.replace(close, 3, "\n})\n");
+            at = close;
+        }
+        std::ofstream(target, std::ios::binary) << text;
+    }
+}
+
 // protoc's output for every language it and its plugins make here, one
 // folder each under `out`; answers the folders made.
 std::map<std::string, fs::path> generate(const fs::path& out) {
@@ -132,6 +154,10 @@ std::map<std::string, fs::path> generate(const fs::path& out) {
         gSkipped.push_back("protoc failed: " + command);
         folders.clear();
         return folders;
+    }
+    if (folders.contains("go")) {
+        wrapDescriptors(folders["go"], out / "go-string-descriptors");
+        folders["go-string-descriptors"] = out / "go-string-descriptors";
     }
     const fs::path js = npmCache() / "google-protobuf@3.21.4/google";
     if (fs::exists(js)) {
