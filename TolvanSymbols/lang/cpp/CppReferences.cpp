@@ -158,21 +158,57 @@ TypeRef negated(TypeRef c) {
 // `defined(X)`, `defined X` and `!defined(X)`; none for any other test.
 std::optional<TypeRef> definedTest(const SyntaxNode& expression, int depth = 0);
 
-// What a branch's test asks of macros, each condition required; `single`
-// when it is one condition, whose negation the branches after it take.
-Conditions tests(const SyntaxNode& expression, bool& single, int depth = 0) {
-    single = false;
+// A condition that holds when any of `alternatives` does (`defined(A) ||
+// defined(B)`): kept as one, its name the alternatives' signs and macros
+// joined by "|" ("+A|+B"), its module "|".
+TypeRef anyOf(const Conditions& alternatives) {
+    TypeRef c{.module = "|", .caseSensitive = true};
+    for (const TypeRef& a : alternatives) c.name += (c.name.empty() ? "" : "|") + a.module.value_or("+") + a.name;
+    return c;
+}
+
+// The `defined` tests an `||` chain joins; none when a part is another test.
+std::optional<Conditions> alternativesOf(const SyntaxNode& expression, int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    if (const std::optional<TypeRef> one = definedTest(expression)) return Conditions{*one};
+    if (expression.type() == "parenthesized_expression") {
+        const std::vector<SyntaxNode> children = expression.namedChildren();
+        return children.size() == 1 ? alternativesOf(children.front(), depth + 1) : std::nullopt;
+    }
+    if (expression.type() != "binary_expression") return std::nullopt;
+    const std::optional<SyntaxNode> op = expression.child("operator");
+    const std::optional<SyntaxNode> left = expression.child("left");
+    const std::optional<SyntaxNode> right = expression.child("right");
+    if (!op || op->text() != "||" || !left || !right) return std::nullopt;
+    std::optional<Conditions> all = alternativesOf(*left, depth + 1);
+    const std::optional<Conditions> more = alternativesOf(*right, depth + 1);
+    if (!all || !more) return std::nullopt;
+    all->insert(all->end(), more->begin(), more->end());
+    return all;
+}
+
+// What a branch's test asks of macros, each condition required, and in
+// `otherwise` what the branches after it stand under (every alternative of
+// the test failing), where that can be told.
+Conditions tests(const SyntaxNode& expression, Conditions& otherwise, int depth = 0) {
+    otherwise.clear();
     if (depth > kMaxDepth) return {};
     if (const std::optional<TypeRef> one = definedTest(expression)) {
-        single = true;
+        otherwise = {negated(*one)};
         return {*one};
+    }
+    // `defined(A) || defined(B)`: either holds; the branches after it stand
+    // under both failing.
+    if (const std::optional<Conditions> alternatives = alternativesOf(expression, depth)) {
+        for (const TypeRef& a : *alternatives) otherwise.push_back(negated(a));
+        return {anyOf(*alternatives)};
     }
     // `defined(A) && defined(B)`: both required; the branches after it may
     // stand under either failing, so they get no condition from it.
     if (expression.type() == "binary_expression")
         if (const std::optional<SyntaxNode> op = expression.child("operator"); op && op->text() == "&&") {
             Conditions both;
-            bool ignored = false;
+            Conditions ignored;
             for (const char* side : {"left", "right"})
                 if (const std::optional<SyntaxNode> part = expression.child(side)) {
                     const Conditions more = tests(*part, ignored, depth + 1);
@@ -204,11 +240,6 @@ std::optional<TypeRef> definedTest(const SyntaxNode& expression, int depth) {
     return std::nullopt;
 }
 
-Conditions with(Conditions when, const std::optional<TypeRef>& c) {
-    if (c) when.push_back(*c);
-    return when;
-}
-
 void itemsOf(const SyntaxNode& c, std::vector<Item>& out, const Conditions& when, int depth);
 
 // The children of a scope, with templates, preprocessor branches and
@@ -224,24 +255,28 @@ void branchItems(const SyntaxNode& branch, std::vector<Item>& out, const Conditi
     if (depth > kMaxDepth) return;
     const std::string& type = branch.type();
     Conditions test;
-    bool single = false;
+    Conditions otherwise;
     if (type == "preproc_ifdef" || type == "preproc_elifdef") {
         const std::optional<SyntaxNode> name = branch.child("name");
         const std::vector<SyntaxNode> tokens = branch.children();
         const bool negative =
             !tokens.empty() && (tokens.front().type() == "#ifndef" || tokens.front().type() == "#elifndef");
-        if (name) test = {condition(name->text(), !negative)};
-        single = !test.empty();
+        if (name) {
+            test = {condition(name->text(), !negative)};
+            otherwise = {negated(test.front())};
+        }
     } else if (type == "preproc_if" || type == "preproc_elif") {
-        if (const std::optional<SyntaxNode> c = branch.child("condition")) test = tests(*c, single);
+        if (const std::optional<SyntaxNode> c = branch.child("condition")) test = tests(*c, otherwise);
     }
     Conditions inside = when;
     inside.insert(inside.end(), test.begin(), test.end());
     for (const SyntaxWalk::FieldChild& c : SyntaxWalk::childrenWithFields(branch)) {
         if (!c.node.isNamed() || c.field == "name" || c.field == "condition") continue;
-        if (c.field == "alternative")
-            branchItems(c.node, out, single ? with(when, negated(test.front())) : when, depth + 1);
-        else itemsOf(c.node, out, inside, depth + 1);
+        if (c.field == "alternative") {
+            Conditions after = when;
+            after.insert(after.end(), otherwise.begin(), otherwise.end());
+            branchItems(c.node, out, after, depth + 1);
+        } else itemsOf(c.node, out, inside, depth + 1);
     }
 }
 
@@ -704,9 +739,21 @@ std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& exp
 // anywhere, so the branch of a platform or an option nobody sets is not
 // the one the compiler reads.
 bool active(const SymbolWorld& world, const TypeFacts& facts) {
-    return std::all_of(facts.interfaces.begin(), facts.interfaces.end(), [&world](const TypeRef& c) {
-        const bool defined = !world.types(std::string(kMacroPrefix) + c.name).empty();
-        return defined == (c.module == "+");
+    const auto holds = [&world](std::string_view sign, std::string_view macro) {
+        const bool defined = !world.types(std::string(kMacroPrefix) + std::string(macro)).empty();
+        return defined == (sign == "+");
+    };
+    return std::all_of(facts.interfaces.begin(), facts.interfaces.end(), [&](const TypeRef& c) {
+        if (c.module != "|") return holds(c.module.value_or("+"), c.name);
+        // Any of the alternatives, each its sign and its macro.
+        for (std::size_t from = 0; from < c.name.size();) {
+            std::size_t bar = c.name.find('|', from);
+            if (bar == std::string::npos) bar = c.name.size();
+            const std::string_view alternative = std::string_view(c.name).substr(from, bar - from);
+            if (!alternative.empty() && holds(alternative.substr(0, 1), alternative.substr(1))) return true;
+            from = bar + 1;
+        }
+        return false;
     });
 }
 
@@ -726,12 +773,44 @@ std::optional<Resolution> macroPlace(const SymbolWorld& world, const std::string
     return place(found.front().path, found.front().facts.line, name);
 }
 
-std::optional<Resolution> typePlace(const SymbolWorld& world, const std::string& name, const std::string& wanted) {
+// How far a declaration is from the file asking for it: its own file, then
+// a header a translation unit includes, then a header of the project's
+// documentation (which no build compiles), and last another source file,
+// whose declarations only that file sees (a test's own struct named like
+// one of the library's).
+int reachOf(std::string_view declared, std::string_view asking) {
+    if (declared == asking) return 0;
+    const std::size_t slash = declared.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? declared : declared.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::set<std::string, std::less<>> kSources = {"c", "cc", "cpp", "cxx", "c++", "m", "mm"};
+    if (kSources.contains(extension)) return 3;
+    for (std::size_t from = 0; slash != std::string_view::npos && from < slash;) {
+        const std::size_t end = std::min(declared.find('/', from), slash);
+        std::string folder(declared.substr(from, end - from));
+        for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (folder == "doc" || folder == "docs" || folder == "documentation") return 2;
+        from = end + 1;
+    }
+    return 1;
+}
+
+std::optional<Resolution> typePlace(const SymbolWorld& world, const std::string& name, const std::string& wanted,
+                                    std::string_view asking) {
     std::vector<DeclaredType> found;
     for (DeclaredType& d : world.types(name))
         if (d.facts.name == name && d.facts.kind != SymbolKind::Method) found.push_back(std::move(d));
     if (found.empty()) return std::nullopt;
     activeFirst(world, found);
+    // Among the active ones, and among the rest, the nearest reach first.
+    std::stable_sort(found.begin(), found.end(), [&](const DeclaredType& a, const DeclaredType& b) {
+        const bool activeA = active(world, a.facts);
+        const bool activeB = active(world, b.facts);
+        if (activeA != activeB) return activeA;
+        return reachOf(a.path, asking) < reachOf(b.path, asking);
+    });
     const auto fitting = std::find_if(found.begin(), found.end(),
                                       [&wanted](const DeclaredType& d) { return moduleFits(d.facts.module, wanted); });
     const DeclaredType& d = fitting != found.end() ? *fitting : found.front();
@@ -803,7 +882,7 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         while (outer->parent() && outer->parent()->type() == "qualified_identifier") outer = outer->parent();
         const std::vector<std::string> scope = scopeOf(*outer);
         if (type == "type_identifier")
-            if (auto found = typePlace(world, name, scopePath(scope, scope.size()))) return found;
+            if (auto found = typePlace(world, name, scopePath(scope, scope.size()), file)) return found;
         return qualifiedPlace(world, scope, name);
     }
     if (type == "identifier") {
@@ -852,7 +931,7 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
                 if (n && n->type() == "type_identifier" && n->text() == name) return place(file, n->line(), name);
             }
         }
-        return typePlace(world, name, namespaceAt(ancestors));
+        return typePlace(world, name, namespaceAt(ancestors), file);
     }
     return std::nullopt;
 }

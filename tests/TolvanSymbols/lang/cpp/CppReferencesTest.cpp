@@ -149,7 +149,20 @@ public:
 };
 LIB_API int count();
 }  // namespace lib
+#if defined(_WIN32) || (defined(_WIN64))
+#    define LIB_EOL "\r\n"
+#elif defined(LIB_OLD_MAC) || defined(LIB_MAC)
+#    define LIB_EOL "\r"
+#else
+#    define LIB_EOL "\n"
+#endif
+#if defined(_WIN32) || defined(LIB_CLASSIC)
+#    define LIB_SEP '\\'
+#else
+#    define LIB_SEP '/'
+#endif
 )"},
+                                          {"src/classic.cpp", "#define LIB_CLASSIC 1\n"},
                                           {"src/widget.cpp", R"(#include "lib/config.hpp"
 namespace lib {
 LIB_INLINE int count() { return LIB_MODE; }
@@ -159,11 +172,17 @@ void widget::put(const Value& value) {
 }
 std::string LIB_INLINE describe(const widget& w) { return w.label_; }
 }  // namespace lib
+const char* eol() { return LIB_EOL; }
+char sep() { return LIB_SEP; }
 )"}});
     const std::vector<SiteCase> cases = {
         {"src/widget.cpp", "LIB_INL|INE int count", Rows{{"include/lib/config.hpp", 8, "LIB_INLINE"}}},
         {"src/widget.cpp", "std::string LIB_IN|LINE describe", Rows{{"include/lib/config.hpp", 8, "LIB_INLINE"}}},
         {"src/widget.cpp", "return LIB_MO|DE;", Rows{{"include/lib/config.hpp", 18, "LIB_MODE"}}},
+        // An `||` of platforms and options: none defined, the branch after
+        // them; one defined, its own.
+        {"src/widget.cpp", "return LIB_E|OL;", Rows{{"include/lib/config.hpp", 34, "LIB_EOL"}}},
+        {"src/widget.cpp", "return LIB_S|EP;", Rows{{"include/lib/config.hpp", 37, "LIB_SEP"}}},
         {"src/widget.cpp", "    name|_t copy", Rows{{"include/lib/config.hpp", 13, "name_t"}}},
         {"include/lib/config.hpp", "class LIB_API wid|get {", Rows{{"include/lib/config.hpp", 21, "widget"}}},
         {"src/widget.cpp", "const Val|ue& value) {", Rows{{"src/widget.cpp", 4, "Value"}}},
@@ -179,6 +198,38 @@ std::string LIB_INLINE describe(const widget& w) { return w.label_; }
     for (const TypeFacts& t : project.facts("include/lib/config.hpp").types)
         declared = declared || (t.name == "widget" && t.module == "lib" && t.line == 21);
     EXPECT_TRUE(declared);
+}
+
+// A type named in more than one place answers the declaration its file can
+// reach: its own file's, then a header a build includes, before a header of
+// the documentation no build compiles and before another source file's own
+// struct (a test's, named like the library's class).
+TEST_F(CppReferencesTest, ATypeAnswersTheDeclarationItsFileCanInclude) {
+    const char* const header =
+        "namespace lib {\nclass shape {\npublic:\n    int area() const;\n};\n}  // namespace lib\n";
+    const char* const use =
+        "#include \"lib/shape.hpp\"\nusing namespace lib;\nint use() {\n    shape s;\n    return s.area();\n}\n";
+    const char* const check = "struct shape {\n    int w;\n};\nint check() {\n    shape s;\n    return s.w;\n}\n";
+    const struct {
+        const char* name;
+        testing::SourceProject::Files files;
+        std::vector<SiteCase> cases;
+    } projects[] = {
+        {"a documentation header",
+         {{"docs/guide/shape.hpp", "namespace lib {\nclass shape {};\n}  // namespace lib\n"},
+          {"include/lib/shape.hpp", header},
+          {"src/use.cpp", use}},
+         {{"src/use.cpp", "    sha|pe s;", Rows{{"include/lib/shape.hpp", 2, "shape"}}}}},
+        {"a test's own struct",
+         {{"check/shape_check.cpp", check}, {"include/lib/shape.hpp", header}, {"src/use.cpp", use}},
+         {{"src/use.cpp", "    sha|pe s;", Rows{{"include/lib/shape.hpp", 2, "shape"}}},
+          {"check/shape_check.cpp", "    sha|pe s;", Rows{{"check/shape_check.cpp", 1, "shape"}}}}},
+    };
+    for (const auto& p : projects) {
+        SCOPED_TRACE(p.name);
+        const testing::SourceProject project(p.files);
+        testing::expectSites(project, p.cases);
+    }
 }
 
 // Files that nest deeply cost heap, never the stack, and answer.
