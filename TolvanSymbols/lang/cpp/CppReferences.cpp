@@ -735,12 +735,28 @@ std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& exp
 }
 
 // Whether a declaration's preprocessor conditions hold, as far as the
-// project tells: a macro counts as defined where the project defines it
-// anywhere, so the branch of a platform or an option nobody sets is not
-// the one the compiler reads.
+// project and the platform tell: a macro counts as defined where the
+// compiler predefines it or the project defines it anywhere, so the branch
+// of another platform or of an option nobody sets is not the one the
+// compiler reads.
+// The macros the compilers of this platform (GCC and Clang on Linux)
+// define before any file: the branch under `defined(__GNUC__)` is the one
+// read, the one under `defined(_WIN32)` is not.
+bool isPredefined(std::string_view macro) {
+    static const std::set<std::string, std::less<>> kPredefined = {
+        "__GNUC__",          "__GNUC_MINOR__", "__GNUG__",      "__clang__",       "__linux__",
+        "__linux",           "linux",          "__unix__",      "__unix",          "unix",
+        "__gnu_linux__",     "__ELF__",        "__STDC__",      "__cplusplus",     "__x86_64__",
+        "__x86_64",          "__amd64__",      "__LP64__",      "_LP64",           "__CHAR_BIT__",
+        "__BYTE_ORDER__",    "__has_include",  "__has_builtin", "__has_attribute", "__has_cpp_attribute",
+        "__SIZEOF_INT128__", "__STDC_HOSTED__"};
+    return kPredefined.contains(macro);
+}
+
 bool active(const SymbolWorld& world, const TypeFacts& facts) {
     const auto holds = [&world](std::string_view sign, std::string_view macro) {
-        const bool defined = !world.types(std::string(kMacroPrefix) + std::string(macro)).empty();
+        const bool defined =
+            isPredefined(macro) || !world.types(std::string(kMacroPrefix) + std::string(macro)).empty();
         return defined == (sign == "+");
     };
     return std::all_of(facts.interfaces.begin(), facts.interfaces.end(), [&](const TypeRef& c) {

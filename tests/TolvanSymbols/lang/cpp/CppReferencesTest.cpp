@@ -161,6 +161,13 @@ LIB_API int count();
 #else
 #    define LIB_SEP '/'
 #endif
+#if defined(__GNUC__) || defined(__clang__)
+#    define LIB_PURE __attribute__((pure))
+#elif defined(_MSC_VER)
+#    define LIB_PURE __declspec(noalias)
+#else
+#    define LIB_PURE
+#endif
 )"},
                                           {"src/classic.cpp", "#define LIB_CLASSIC 1\n"},
                                           {"src/widget.cpp", R"(#include "lib/config.hpp"
@@ -174,6 +181,7 @@ std::string LIB_INLINE describe(const widget& w) { return w.label_; }
 }  // namespace lib
 const char* eol() { return LIB_EOL; }
 char sep() { return LIB_SEP; }
+LIB_PURE int pure();
 )"}});
     const std::vector<SiteCase> cases = {
         {"src/widget.cpp", "LIB_INL|INE int count", Rows{{"include/lib/config.hpp", 8, "LIB_INLINE"}}},
@@ -183,6 +191,8 @@ char sep() { return LIB_SEP; }
         // them; one defined, its own.
         {"src/widget.cpp", "return LIB_E|OL;", Rows{{"include/lib/config.hpp", 34, "LIB_EOL"}}},
         {"src/widget.cpp", "return LIB_S|EP;", Rows{{"include/lib/config.hpp", 37, "LIB_SEP"}}},
+        // The compiler's own macros count as defined, another platform's as not.
+        {"src/widget.cpp", "LIB_PU|RE int pure", Rows{{"include/lib/config.hpp", 42, "LIB_PURE"}}},
         {"src/widget.cpp", "    name|_t copy", Rows{{"include/lib/config.hpp", 13, "name_t"}}},
         {"include/lib/config.hpp", "class LIB_API wid|get {", Rows{{"include/lib/config.hpp", 21, "widget"}}},
         {"src/widget.cpp", "const Val|ue& value) {", Rows{{"src/widget.cpp", 4, "Value"}}},
