@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct SymbolStatus {
     std::int64_t total = 0;
     std::vector<std::string> installing;  // sorted
     std::vector<std::string> suggested;   // in manifest order
+    // Why the root's last build failed (the system refused a thread or
+    // memory); none once a build succeeds. The index tries again later.
+    std::optional<std::string> failure;
 
     bool operator==(const SymbolStatus&) const = default;
 };

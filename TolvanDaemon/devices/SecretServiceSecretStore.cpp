@@ -8,6 +8,8 @@
 
 #include <libsecret/secret.h>
 
+#include "TolvanDaemon/util/DetachedThread.h"
+
 namespace tolvan {
 namespace {
 
@@ -93,7 +95,9 @@ bool SecretServiceSecretStore::isAvailable(int timeoutMillis) {
     // runs on a helper thread that is abandoned when it does not finish.
     auto promise = std::make_shared<std::promise<bool>>();
     std::future<bool> answer = promise->get_future();
-    std::thread([promise, timeoutMillis] { promise->set_value(answersOnBus(timeoutMillis)); }).detach();
+    if (!startDetached("the secret service check",
+                       [promise, timeoutMillis] { promise->set_value(answersOnBus(timeoutMillis)); }))
+        return false;
     if (answer.wait_for(std::chrono::milliseconds(timeoutMillis + 500)) != std::future_status::ready) return false;
     return answer.get();
 }

@@ -26,6 +26,7 @@
 #include "TolvanDaemon/drivers/MySQLError.h"
 #include "TolvanDaemon/drivers/MySQLGuard.h"
 #include "TolvanDaemon/util/DelayedTasks.h"
+#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {
@@ -923,7 +924,7 @@ void MySQLSession::cancel() {
         if (auto self = weak.lock()) self->abandonCheck(run);
     };
     DelayedTasks::shared().after(kAbandonAfter, check);
-    std::thread([config = config_, thread, promise, check] {
+    const bool started = startDetached("a statement's cancel", [config = config_, thread, promise, check] {
         try {
             Handle handle(mysqlLogin(config));
             const std::string kill = "KILL QUERY " + std::to_string(thread);
@@ -935,7 +936,10 @@ void MySQLSession::cancel() {
             promise->set_exception(std::current_exception());
         }
         DelayedTasks::shared().after(std::chrono::milliseconds(200), check);
-    }).detach();
+    });
+    if (!started)
+        promise->set_exception(std::make_exception_ptr(std::system_error(
+            std::make_error_code(std::errc::resource_unavailable_try_again), "no thread for the cancel")));
 }
 
 std::optional<DBError> MySQLSession::killsUnanswered(const std::vector<std::shared_future<void>>& kills,

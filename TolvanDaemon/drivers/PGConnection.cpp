@@ -20,6 +20,7 @@
 #include "TolvanDaemon/database/SocketDeadline.h"
 #include "TolvanDaemon/drivers/PGConfig.h"
 #include "TolvanDaemon/drivers/PostgresGuard.h"
+#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {
@@ -239,11 +240,16 @@ void PGConnection::cancel() {
     if (!handle) return;
     auto sent = std::make_shared<std::promise<void>>();
     std::future<void> done = sent->get_future();
-    std::thread([handle, sent] {
+    const bool started = startDetached("a statement's cancel", [handle, sent] {
         char error[256];
         PQcancel(handle.get(), error, sizeof error);
         sent->set_value();
-    }).detach();
+    });
+    // Not sent at all is as late as can be.
+    if (!started) {
+        cancelLate_.store(true);
+        return;
+    }
     if (done.wait_for(kCancelWait) != std::future_status::ready) cancelLate_.store(true);
 }
 

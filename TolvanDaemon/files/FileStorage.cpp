@@ -21,6 +21,7 @@
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanDaemon/util/DelayedTasks.h"
+#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {
@@ -270,7 +271,13 @@ void FileStorage::runJanitor() {
     // The cleaning itself runs on a thread of its own: the delayed-task
     // thread only starts it, and the next run is timed from its end.
     std::weak_ptr<FileService> weak = files_.weak_from_this();
-    std::thread([weak] {
+    const auto scheduleNext = [weak](FileStorage& storage) {
+        std::scoped_lock lock(storage.mutex_);
+        storage.janitorTask_ = DelayedTasks::shared().after(kJanitorInterval, [weak] {
+            if (const auto again = weak.lock()) again->storage().runJanitor();
+        });
+    };
+    const bool started = startDetached("the disk cleaning", [weak, scheduleNext] {
         const auto self = weak.lock();
         if (!self) return;
         FileStorage& storage = self->storage();
@@ -279,11 +286,10 @@ void FileStorage::runJanitor() {
         } catch (...) {
             // A cleaning that fails is tried again at the next run.
         }
-        std::scoped_lock lock(storage.mutex_);
-        storage.janitorTask_ = DelayedTasks::shared().after(kJanitorInterval, [weak] {
-            if (const auto again = weak.lock()) again->storage().runJanitor();
-        });
-    }).detach();
+        scheduleNext(storage);
+    });
+    // A cleaning that got no thread is tried again at the next run too.
+    if (!started) scheduleNext(*this);
 }
 
 void FileStorage::rebuildIndex(const std::string& id) {

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "TolvanDaemon/util/DetachedThread.h"
+
 namespace tolvan {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -242,10 +244,18 @@ private:
             event.data.fd = fd;
             ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
         }
-        // Never joined: the loop lives as long as the process.
-        std::thread thread([this] { run(); });
-        threadId_ = thread.get_id();
-        thread.detach();
+        // Never joined: the loop lives as long as the process. Without its
+        // thread no root is watched, and the file index walks instead.
+        try {
+            std::thread thread([this] { runGuarded("the folder watch", [this] { run(); }); });
+            threadId_ = thread.get_id();
+            thread.detach();
+        } catch (const std::exception&) {
+            for (int* fd : {&epoll_, &wake_, &inotify_}) {
+                ::close(*fd);
+                *fd = -1;
+            }
+        }
     }
 
     void releaseWatchLocked(int wd) {

@@ -19,6 +19,7 @@
 #include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/WorktreeLineCount.h"
+#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {
@@ -306,16 +307,27 @@ void WorktreeInsight::forgetCaches(const std::string& repo, const std::set<std::
     }
     // Resolving every path of every repository may take a while on a slow
     // disk; the listing does not wait for it.
-    std::thread([this, env = env_, everyPath = std::move(everyPath)] {
-        std::set<std::string> keeping;
-        for (const std::string& p : everyPath) {
-            if (std::optional<std::string> real = realPathOrNone(p)) keeping.insert(std::move(*real));
-        }
-        env->prune(keeping);
+    const auto ended = [this] {
         std::scoped_lock lock(mutex_);
         --pruning_;
         pruned_.notify_all();
-    }).detach();
+    };
+    // A pruning that fails, or gets no thread, is done at the next listing.
+    const bool started =
+        startDetached("the pruning of worktree notes", [env = env_, everyPath = std::move(everyPath), ended] {
+            try {
+                std::set<std::string> keeping;
+                for (const std::string& p : everyPath) {
+                    if (std::optional<std::string> real = realPathOrNone(p)) keeping.insert(std::move(*real));
+                }
+                env->prune(keeping);
+            } catch (...) {
+                ended();
+                throw;
+            }
+            ended();
+        });
+    if (!started) ended();
 }
 
 ImportedConnection WorktreeInsight::envDatabase(const std::string& checkout) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "TolvanDaemon/util/DetachedThread.h"
+
 namespace tolvan {
 
 WorkerPool::WorkerPool(std::size_t maxThreads, std::size_t maxQueued, std::chrono::milliseconds idleTime)
@@ -19,8 +21,18 @@ bool WorkerPool::trySubmit(std::function<void()> job) {
         if (queue_.size() > waiting_ && threads_.size() < maxThreads_) {
             threads_.emplace_front();
             const auto self = threads_.begin();
-            // Starts once this lock is released, so `self` is in place.
-            *self = std::thread([this, self] { runLoop(self); });
+            try {
+                // Starts once this lock is released, so `self` is in place.
+                *self = std::thread([this, self] { runLoop(self); });
+            } catch (const std::exception&) {
+                // The system refused the thread: the job waits for one
+                // that runs, or is refused as a full queue is when none does.
+                threads_.erase(self);
+                if (threads_.empty()) {
+                    queue_.pop_back();
+                    return false;
+                }
+            }
         }
     }
     wake_.notify_one();
@@ -95,7 +107,8 @@ void WorkerPool::runLoop(Threads::iterator self) {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        job();
+        // A job that throws ends itself, not the box.
+        runGuarded("a request", job);
     }
 }
 

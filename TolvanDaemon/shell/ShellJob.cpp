@@ -16,6 +16,7 @@
 #include "TolvanCore/shell/ShellText.h"
 #include "TolvanDaemon/process/ProcessExitWatch.h"
 #include "TolvanDaemon/process/RunKeeper.h"
+#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {
@@ -87,11 +88,13 @@ void setNonBlocking(int fd) {
 // seconds to answer and the job must not wait for it.
 void signalInsideDetached(const ShellJob::Container& container, std::int64_t pid, std::string_view signal) {
     if (!container.signalInside) return;
-    std::thread([send = container.signalInside, pid, signal = std::string(signal)] {
+    const auto send = [send = container.signalInside, pid, signal = std::string(signal)] {
         try {
             send(pid, signal);
         } catch (...) {}
-    }).detach();
+    };
+    // Without a thread of its own the signal still goes, late rather than never.
+    if (!startDetached("a container's signal", send)) send();
 }
 
 }  // namespace

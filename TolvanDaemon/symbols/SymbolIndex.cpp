@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <ranges>
+#include <tuple>
 #include <utility>
 
 #include "TolvanCore/io/BoundedRead.h"
@@ -186,9 +187,11 @@ SymbolStatus SymbolIndex::status(const std::string& key, const std::string& root
         status.done = value.done;
         status.total = value.total;
         status.ready = false;
+        if (const auto failed = failed_.find(key); failed != failed_.end()) status.failure = failed->second.message;
         return status;
     }
     const SymbolProgress::Value value = progressOf().value_or(SymbolProgress::Value{});
+    if (const auto failed = failed_.find(key); failed != failed_.end()) status.failure = failed->second.message;
     lock.unlock();
     status.phase = value.phase;
     status.done = value.done;
@@ -283,6 +286,7 @@ void SymbolIndex::drop(const std::string& key) {
         if (entries_.erase(key) + summaries_.erase(key) > 0) handBackOwed_ = true;
         building_.erase(key);  // a running build finishes unseen: its token no longer matches
         loading_.erase(key);
+        failed_.erase(key);
         written_.erase(key);
         progress_.erase(key);
         used_.erase(key);
@@ -321,6 +325,7 @@ void SymbolIndex::sweep(Timestamp at) {
     // not tried again by itself, and a table kept in memory only is never
     // written, so these are unloaded as an unload asked for would.
     std::vector<std::string> idleUnwritten;
+    std::vector<std::tuple<std::string, std::string, bool>> retry;  // key, rootReal, isRepo
     bool handBack = false;
     {
         std::scoped_lock lock(mutex_);
@@ -335,7 +340,15 @@ void SymbolIndex::sweep(Timestamp at) {
         }
         for (const std::string& key : idle) unloadLocked(key);
         handBack = std::exchange(handBackOwed_, false) || !idle.empty();
+        // A root whose rebuild failed still answers from its older table:
+        // built again once its wait is over. One without a table is built
+        // again by the next caller that asks for it.
+        for (const auto& [key, failure] : failed_)
+            if (const auto entry = entries_.find(key);
+                entry != entries_.end() && !building_.contains(key) && steady >= failure.retryAtSteady)
+                retry.emplace_back(key, entry->second.rootReal, entry->second.isRepo);
     }
+    for (const auto& [key, rootReal, isRepo] : retry) startBuild(key, rootReal, isRepo, Source::Walk);
     for (const std::string& key : idleUnwritten) unload(key);
     // The allocator keeps the pages of freed tables of many small blocks: an
     // idle table, or one whose root was removed, must not stay resident.

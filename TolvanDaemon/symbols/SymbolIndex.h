@@ -107,6 +107,9 @@ public:
     // the pages stay what they were.
     static std::shared_ptr<const std::string_view> mapCacheFile(const std::filesystem::path& path);
     static std::int64_t estimatedBytes(const SymbolTable& table);
+    // How long a root whose build failed (no thread, no memory) waits before
+    // a build of it is tried again.
+    static constexpr std::int64_t kRetryFailedBuildMillis = 30'000;
 
     // Runs every scheduled cache write now instead of after its delay; the
     // index does so itself when it ends.
@@ -165,7 +168,14 @@ private:
     std::shared_future<SymbolTablePtr> startBuildLocked(const std::string& key, const std::string& rootReal,
                                                         bool isRepo, Source source,
                                                         std::optional<FileIndexDelta> delta);
-    void runBuild(BuildPlan plan);
+    void runBuild(BuildPlan& plan);
+    // A build that threw, or whose thread the system refused: it installs
+    // nothing, its waiters get the failure, and the root's status tells it
+    // until a build of the root succeeds.
+    void failBuild(BuildPlan& plan, std::exception_ptr error) noexcept;
+    void failBuildLocked(BuildPlan& plan, std::exception_ptr error) noexcept;
+    // A build of the root may start: none failed lately, or its wait is over.
+    bool mayRetryLocked(const std::string& key) const;
     SymbolTablePtr commit(const BuildPlan& plan, SymbolTable table, std::optional<std::int64_t> generation,
                           bool changed);
     void unloadLocked(const std::string& key);
@@ -173,6 +183,7 @@ private:
     void writeCache(const std::string& key, std::uint64_t ticket, std::int64_t generation);
     void warmGrammars(const std::map<std::string, std::int64_t>& extensions);
     void startBackgroundTasksLocked();
+    void startBackgroundThreadsLocked();
     void cacheWriterLoop(std::stop_token stop);
     void sweeperLoop(std::stop_token stop);
     void listenerLoop(std::stop_token stop);
@@ -211,6 +222,11 @@ private:
     std::map<std::string, std::int64_t> pathsGeneration_;
     std::map<std::string, std::vector<FileIndexDelta>> queued_;
     std::set<std::string> reindexAfterBuild_;  // packs changed while these built
+    struct Failure {
+        std::string message;             // what the status tells
+        std::int64_t retryAtSteady = 0;  // on the clock's steady side
+    };
+    std::map<std::string, Failure> failed_;  // the last build of these roots failed
     std::uint64_t nextToken_ = 0;
     std::uint64_t nextTicket_ = 0;
     // A table was dropped (its root removed) or a build ended: the next sweep

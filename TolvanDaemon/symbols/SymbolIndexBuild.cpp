@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
+#include <new>
+#include <system_error>
 
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/util/DetachedThread.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
@@ -54,6 +59,14 @@ std::shared_future<SymbolTablePtr> SymbolIndex::startBuildLocked(const std::stri
                                                                  std::optional<FileIndexDelta> delta) {
     // Every caller that asks while a build runs shares it, whatever it brings.
     if (const auto it = building_.find(key); it != building_.end()) return it->second.task;
+    // A root whose build failed a moment ago waits before the next: what
+    // refused the thread or the memory is seldom gone at once.
+    if (!mayRetryLocked(key)) {
+        std::promise<SymbolTablePtr> refused;
+        refused.set_exception(std::make_exception_ptr(DaemonError::busy(
+            failed_.at(key).message + "; it is tried again shortly", kRetryFailedBuildMillis / 1000)));
+        return refused.get_future().share();
+    }
     startBackgroundTasksLocked();
 
     BuildPlan plan;
@@ -87,16 +100,90 @@ std::shared_future<SymbolTablePtr> SymbolIndex::startBuildLocked(const std::stri
     std::shared_future<SymbolTablePtr> task = plan.done->get_future().share();
     building_[key] = Building{plan.token, task};
     ++runningBuilds_;
-    std::thread([this, plan = std::move(plan)]() mutable {
-        runBuild(std::move(plan));
-        std::scoped_lock lock(mutex_);
+    // The plan stays here until the thread has it: a thread the system
+    // refuses leaves it to fail the build with.
+    auto handed = std::make_shared<BuildPlan>(std::move(plan));
+    try {
+        std::thread([this, handed]() mutable {
+            BuildPlan own = std::move(*handed);
+            handed.reset();
+            try {
+                runBuild(own);
+            } catch (...) {
+                failBuild(own, std::current_exception());
+            }
+            std::scoped_lock lock(mutex_);
+            --runningBuilds_;
+            wake_.notify_all();
+        }).detach();
+    } catch (...) {
         --runningBuilds_;
-        wake_.notify_all();
-    }).detach();
+        failBuildLocked(*handed, std::current_exception());
+    }
     return task;
 }
 
-void SymbolIndex::runBuild(BuildPlan plan) {
+namespace {
+
+// What stopped a build, in the words of the status: the system's own for a
+// refused thread or mapping, "out of memory" for a refused allocation.
+std::string buildFailureCause(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::system_error& e) {
+        std::string words = e.code().message();
+        if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+        return words;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+}  // namespace
+
+bool SymbolIndex::mayRetryLocked(const std::string& key) const {
+    const auto it = failed_.find(key);
+    return it == failed_.end() || clock().steadyMillis() >= it->second.retryAtSteady;
+}
+
+void SymbolIndex::failBuild(BuildPlan& plan, std::exception_ptr error) noexcept {
+    std::scoped_lock lock(mutex_);
+    failBuildLocked(plan, error);
+}
+
+void SymbolIndex::failBuildLocked(BuildPlan& plan, std::exception_ptr error) noexcept {
+    std::string message;
+    try {
+        message = "the symbol index could not be built: " + buildFailureCause(error);
+        if (plan.progress) plan.progress->set(SymbolStatus::Phase::Idle, 0, 0);
+        const auto it = building_.find(plan.key);
+        if (it != building_.end() && it->second.token == plan.token) {
+            building_.erase(it);
+            loading_.erase(plan.key);
+            // The next build walks the root whole, which covers the files
+            // written and the deltas that came while this one ran.
+            written_.erase(plan.key);
+            queued_.erase(plan.key);
+            reindexAfterBuild_.erase(plan.key);
+            failed_[plan.key] = Failure{message, clock().steadyMillis() + kRetryFailedBuildMillis};
+        }
+    } catch (...) {}
+    // Nobody waits for ever: a reader of the cache file hears it was not
+    // read, a waiter for the table gets the failure.
+    try {
+        if (plan.loaded) plan.loaded->set_value(false);
+    } catch (...) {}
+    try {
+        plan.done->set_exception(std::make_exception_ptr(
+            DaemonError::busy(message + "; it is tried again shortly", kRetryFailedBuildMillis / 1000)));
+    } catch (...) {}
+}
+
+void SymbolIndex::runBuild(BuildPlan& plan) {
     SymbolTable working = plan.base ? *plan.base : SymbolTable{};
     if (plan.cacheRead) {
         std::optional<SymbolTable> cached;
@@ -123,6 +210,7 @@ void SymbolIndex::runBuild(BuildPlan plan) {
             working = std::move(*cached);
         }
         plan.loaded->set_value(cached.has_value());
+        plan.loaded.reset();
     }
 
     const bool wasEmpty = working.paths.empty() && working.files.empty();
@@ -175,6 +263,7 @@ SymbolTablePtr SymbolIndex::commit(const BuildPlan& plan, SymbolTable table, std
     }
     building_.erase(plan.key);
     loading_.erase(plan.key);
+    failed_.erase(plan.key);
     // A build frees what it parsed and read, the table it replaces and, after
     // a cache file, the file's bytes: many small blocks whose pages the
     // allocator keeps, as much again as the table itself on a large root.
@@ -263,7 +352,11 @@ void SymbolIndex::waitForBuilds() {
 }
 
 void SymbolIndex::startBackgroundTasksLocked() {
-    if (backgroundStarted_ || stopping_) return;
+    if (stopping_) return;
+    if (backgroundStarted_) {
+        startBackgroundThreadsLocked();
+        return;
+    }
     backgroundStarted_ = true;
     // The file index never blocks on the symbol index: deltas go to an inbox
     // that the listener thread drains.
@@ -275,10 +368,20 @@ void SymbolIndex::startBackgroundTasksLocked() {
         }
         inbox->ready.notify_all();
     });
-    if (!options_.backgroundThreads) return;
-    backgroundThreads_.emplace_back([this](std::stop_token stop) { listenerLoop(stop); });
-    backgroundThreads_.emplace_back([this](std::stop_token stop) { sweeperLoop(stop); });
-    backgroundThreads_.emplace_back([this](std::stop_token stop) { cacheWriterLoop(stop); });
+    startBackgroundThreadsLocked();
+}
+
+void SymbolIndex::startBackgroundThreadsLocked() {
+    if (!options_.backgroundThreads || stopping_) return;
+    // Those the system refused are asked for again by the next build.
+    using Loop = void (SymbolIndex::*)(std::stop_token);
+    constexpr Loop kLoops[] = {&SymbolIndex::listenerLoop, &SymbolIndex::sweeperLoop, &SymbolIndex::cacheWriterLoop};
+    try {
+        for (std::size_t i = backgroundThreads_.size(); i < std::size(kLoops); ++i) {
+            const Loop loop = kLoops[i];
+            backgroundThreads_.emplace_back([this, loop](std::stop_token stop) { (this->*loop)(stop); });
+        }
+    } catch (const std::exception&) {}
 }
 
 void SymbolIndex::listenerLoop(std::stop_token stop) {
@@ -288,7 +391,7 @@ void SymbolIndex::listenerLoop(std::stop_token stop) {
         auto items = std::move(inbox_->items);
         inbox_->items.clear();
         lock.unlock();
-        for (const auto& [key, delta] : items) onDelta(key, delta);
+        for (const auto& [key, delta] : items) runGuarded("a change of the symbol index", [&] { onDelta(key, delta); });
         lock.lock();
     }
 }
@@ -300,7 +403,7 @@ void SymbolIndex::sweeperLoop(std::stop_token stop) {
         wake_.wait_until(lock, stop, until, [] { return false; });
         if (stop.stop_requested()) return;
         lock.unlock();
-        sweep(now());
+        runGuarded("the symbol index's sweep", [this] { sweep(now()); });
         lock.lock();
     }
 }

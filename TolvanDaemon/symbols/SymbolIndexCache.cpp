@@ -11,6 +11,7 @@
 #include "TolvanCore/io/WriteAll.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/Slug.h"
+#include "TolvanDaemon/util/DetachedThread.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 
@@ -171,7 +172,8 @@ void SymbolIndex::cacheWriterLoop(std::stop_token stop) {
             it = pendingWrites_.erase(it);
         }
         lock.unlock();
-        for (const auto& [key, ticket, generation] : due) writeCache(key, ticket, generation);
+        for (const auto& [key, ticket, generation] : due)
+            runGuarded("a write of a symbol index file", [&] { writeCache(key, ticket, generation); });
         lock.lock();
     }
 }
@@ -218,9 +220,10 @@ void SymbolIndex::warmGrammars(const std::map<std::string, std::int64_t>& extens
     }
     if (ids.empty()) return;
     // Loading compiles grammars: off every caller's path, and nothing waits.
-    std::thread([languages = options_.languages, ids = std::move(ids)] {
+    // Without a thread they are compiled when a scan first needs them.
+    startDetached("the grammar loading", [languages = options_.languages, ids = std::move(ids)] {
         for (const std::string& id : ids) languages->loadGrammar(id);
-    }).detach();
+    });
 }
 
 }  // namespace tolvan

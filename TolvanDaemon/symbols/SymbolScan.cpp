@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +28,31 @@ constexpr double kHeavyChunk = 2.0;
 
 std::size_t ceilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
 
+// The first failure of a scan's workers (no memory) or of the making of
+// one (no thread): the others take no more work, and the scan throws it
+// once every worker has ended, which fails the build instead of the box.
+class ScanFailure {
+public:
+    // Keeps the exception being handled; `next` is moved past the last job.
+    void keep(std::atomic<std::size_t>& next, std::size_t jobs) noexcept {
+        {
+            std::scoped_lock lock(mutex_);
+            if (!first_) first_ = std::current_exception();
+            failed_.store(true);
+        }
+        next.store(jobs);
+    }
+    bool failed() const { return failed_.load(); }
+    void rethrow() const {
+        if (first_) std::rethrow_exception(first_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::exception_ptr first_;  // guarded by mutex_
+    std::atomic<bool> failed_{false};
+};
+
 // Runs `chunks` jobs on at most `workers` threads, each job writing its own slot.
 template <class Job>
 void runChunks(std::size_t chunks, std::size_t workers, const Job& job) {
@@ -35,13 +61,25 @@ void runChunks(std::size_t chunks, std::size_t workers, const Job& job) {
         return;
     }
     std::atomic<std::size_t> next{0};
-    std::vector<std::jthread> threads;
-    const std::size_t count = std::min(chunks, workers);
-    threads.reserve(count);
-    for (std::size_t t = 0; t < count; ++t)
-        threads.emplace_back([&] {
-            for (std::size_t c = next++; c < chunks; c = next++) job(c);
-        });
+    ScanFailure failure;
+    {
+        std::vector<std::jthread> threads;
+        const std::size_t count = std::min(chunks, workers);
+        try {
+            threads.reserve(count);
+            for (std::size_t t = 0; t < count; ++t)
+                threads.emplace_back([&] {
+                    try {
+                        for (std::size_t c = next++; c < chunks; c = next++) job(c);
+                    } catch (...) {
+                        failure.keep(next, chunks);
+                    }
+                });
+        } catch (...) {
+            failure.keep(next, chunks);
+        }
+    }
+    failure.rethrow();
 }
 
 ScanChunks cutInto(std::size_t items, std::size_t smallest, std::size_t wanted) {
@@ -194,29 +232,49 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
     std::mutex mutex;
     std::condition_variable ready;
     std::atomic<std::size_t> next{0};
-    std::vector<std::jthread> threads;
-    const std::size_t count = std::min(readCount, workers);
-    threads.reserve(count);
-    for (std::size_t t = 0; t < count; ++t)
-        threads.emplace_back([&] {
-            const std::unique_ptr<SourceScanner> scanner = newScanner();
-            for (std::size_t taken = next++; taken < readCount; taken = next++) {
-                const std::size_t c = order[taken];
-                readChunkInto(c, *scanner);
-                {
-                    std::scoped_lock lock(mutex);
-                    slots[c].done = true;
-                }
-                ready.notify_one();
-            }
-        });
-    for (Slot& slot : slots) {
+    ScanFailure failure;
+    const auto fail = [&] {
         {
-            std::unique_lock lock(mutex);
-            ready.wait(lock, [&slot] { return slot.done; });
+            std::scoped_lock lock(mutex);
+            failure.keep(next, readCount);
         }
-        takeSlot(slot);
+        ready.notify_all();
+    };
+    {
+        std::vector<std::jthread> threads;
+        const std::size_t count = std::min(readCount, workers);
+        try {
+            threads.reserve(count);
+            for (std::size_t t = 0; t < count; ++t)
+                threads.emplace_back([&] {
+                    try {
+                        const std::unique_ptr<SourceScanner> scanner = newScanner();
+                        for (std::size_t taken = next++; taken < readCount; taken = next++) {
+                            const std::size_t c = order[taken];
+                            readChunkInto(c, *scanner);
+                            {
+                                std::scoped_lock lock(mutex);
+                                slots[c].done = true;
+                            }
+                            ready.notify_one();
+                        }
+                    } catch (...) {
+                        fail();
+                    }
+                });
+        } catch (...) {
+            fail();
+        }
+        for (Slot& slot : slots) {
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&slot, &failure] { return slot.done || failure.failed(); });
+                if (!slot.done) break;
+            }
+            takeSlot(slot);
+        }
     }
+    failure.rethrow();
 }
 
 std::vector<std::pair<std::string, SymbolFile>> scanChanged(const std::vector<ScanWork>& work,

@@ -1,5 +1,7 @@
 #include "TolvanDaemon/util/DelayedTasks.h"
 
+#include "TolvanDaemon/util/DetachedThread.h"
+
 namespace tolvan {
 
 DelayedTasks& DelayedTasks::shared() {
@@ -56,7 +58,8 @@ void DelayedTasks::loop() {
         std::function<void()> task = std::move(tasks_.begin()->second.second);
         tasks_.erase(tasks_.begin());
         lock.unlock();
-        task();
+        // A task that throws ends itself, never the thread (and the box).
+        runGuarded("a delayed task", task);
         lock.lock();
     }
 }
