@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -471,6 +472,40 @@ bool FileAccess::pagesMapped(const RawFile& file) {
     return all;
 }
 
+namespace {
+
+// A read the system failed, as the write of `path` answers it: a full disk
+// as one, anything else in the system's words. Named by the path in the root.
+[[noreturn]] void throwReadFailure(int error, const std::string& path) {
+    throwIfRefused(error, path);
+    if (isNoRoom(std::error_code(error, std::generic_category()))) throw DaemonError::diskFull();
+    throw DaemonError::internal("cannot read " + path + ", so it was not saved: " + fileSystemReason(error));
+}
+
+FileBytes readReplaced(const std::string& real, const std::string& path) {
+    // Only content or an identity that differs is a conflict: a file that
+    // could not be opened or read has not changed, and gets its failure.
+    for (;;) {
+        FileBytes current;
+        try {
+            current = FileBytes::read(real, FileContent::kMaxBytes);
+        } catch (const std::system_error& e) {
+            if (e.code().value() == EINTR) continue;
+            throwReadFailure(e.code().value(), path);
+        }
+        if (current.outcome != FileBytes::Outcome::Missing) return current;
+        switch (current.openError) {
+            case EINTR: continue;
+            // Gone, or a folder on its way gone, since its path was resolved.
+            case ENOENT:
+            case ENOTDIR: return current;
+            default: throwReadFailure(current.openError, path);
+        }
+    }
+}
+
+}  // namespace
+
 WriteFileResult FileAccess::write(const std::string& rootId, const WriteFileRequest& request, bool gitGuard) {
     const FileRoot root = files_.root(rootId);
     const std::string& path = request.path;
@@ -488,7 +523,7 @@ WriteFileResult FileAccess::write(const std::string& rootId, const WriteFileRequ
         if (::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw DaemonError::invalid(path + " is a directory");
         // The hash of what is there now: read like any client read, so a
         // FIFO or device never stalls the write and a huge file is not read.
-        const FileBytes current = FileBytes::read(real, FileContent::kMaxBytes);
+        const FileBytes current = readReplaced(real, path);
         if (current.outcome == FileBytes::Outcome::NotRegular)
             throw DaemonError::invalid(path + " is not a regular file");
         if (!request.ifMatch) throw DaemonError::conflict(path + " already exists");

@@ -28,7 +28,10 @@ FileBytes FileBytes::read(const std::string& path, std::int64_t cap, bool throwO
 FileBytes FileBytes::read(int fd, const std::string& path, std::int64_t cap, bool throwOnReadError) {
     FileBytes result;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return result;
+    if (::fstat(fd, &st) != 0) {
+        result.openError = errno;
+        return result;
+    }
     if (!S_ISREG(st.st_mode)) {
         result.outcome = Outcome::NotRegular;
         return result;

@@ -16,10 +16,10 @@ struct FileBytes {
         Read,        // `bytes` holds the whole file
         TooLarge,    // the file is (or grew) larger than the cap; `bytes` is empty
         NotRegular,  // a folder, FIFO, device or socket
-        Missing,     // it could not be opened; `openError` says why
+        Missing,     // it could not be opened (or its status read); `openError` says why
     };
     Outcome outcome = Outcome::Missing;
-    int openError = 0;  // errno of the failed open, 0 when it opened
+    int openError = 0;  // errno of the failed open (or its fstat), 0 when it opened
     std::string bytes;
     std::int64_t size = 0;  // as fstat reported it when opened
     std::int64_t mtimeNanos = 0;

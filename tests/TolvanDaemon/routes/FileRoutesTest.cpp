@@ -1,6 +1,12 @@
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,7 @@
 #include "TolvanCore/files/TextSearchResult.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
+#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/box/DaemonServices.h"
@@ -210,6 +217,71 @@ TEST_F(FileRoutesTest, OtherDevicesWriteOnlyWhereTheProjectTakesTheirEdits) {
                           R"({"create":true,"path":".pre-commit-config.yaml","text":"x"})")
                   .status,
               200);
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+// Every descriptor this process may open is taken, as in a box at its
+// RLIMIT_NOFILE: the next open anywhere in it fails with EMFILE. The old
+// limit and the free descriptors come back when the value goes.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &before_);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        rlimit lowered = before_;
+        lowered.rlim_cur = static_cast<rlim_t>(highest) + 1;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
+    }
+    ~NoFreeDescriptors() {
+        for (const int fd : taken_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &before_);
+    }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit before_{};
+    std::vector<int> taken_;
+};
+
+TEST_F(FileRoutesTest, AWriteWhoseReadOfTheFileFailsIsThatFailureNeverAConflict) {
+    local.saveProject(Project::make("p", "P", {}, {"work"}, {}, false, true));
+    const std::string before = "# Work\n";
+    for (const Door door : {Door::Device, Door::Admin}) {
+        SCOPED_TRACE(testing::doorName(door));
+        // One connection for both requests: it is open before the
+        // descriptors run out.
+        testing::HttpTestClient client = door == Door::Device
+                                             ? testing::HttpTestClient::tcp(box.port)
+                                             : testing::HttpTestClient::unix(box.dir / "sock" / "tolvand.sock");
+        const std::string auth = door == Door::Device ? "Authorization: Bearer " + box.key + "\r\n" : "";
+        const testing::HttpAnswer read = client.request("GET", "/v1/files/work/read?path=README.md", {}, auth);
+        ASSERT_EQ(read.status, 200) << read.body;
+        const std::string etag = nlohmann::json::parse(read.body)["etag"];
+        const std::string body =
+            nlohmann::json{{"create", false}, {"path", "README.md"}, {"text", "# Changed\n"}, {"ifMatch", etag}}.dump();
+        testing::HttpAnswer written;
+        {
+            const NoFreeDescriptors none;
+            written = client.request("PUT", "/v1/files/work/write", body, auth);
+        }
+        EXPECT_EQ(written.status, 500) << written.body;
+        EXPECT_EQ(testing::errorMessage(written), "cannot read README.md, so it was not saved: too many open files");
+        EXPECT_EQ(readFileIfExists(root / "README.md"), before);
+        // With descriptors again the same write goes through: the file never changed.
+        const testing::HttpAnswer again = client.request("PUT", "/v1/files/work/write", body, auth);
+        EXPECT_EQ(again.status, 200) << again.body;
+        EXPECT_EQ(readFileIfExists(root / "README.md"), "# Changed\n");
+        std::ofstream(root / "README.md", std::ios::binary | std::ios::trunc) << before;
+    }
 }
 
 }  // namespace
