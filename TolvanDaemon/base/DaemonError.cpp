@@ -1,5 +1,8 @@
 #include "TolvanDaemon/base/DaemonError.h"
 
+#include <cctype>
+#include <cerrno>
+#include <new>
 #include <string_view>
 #include <system_error>
 
@@ -59,11 +62,63 @@ DaemonError DaemonError::diskFull() {
                        "the disk is full, so nothing was saved: free some space on the box's computer and try again");
 }
 
-DaemonError DaemonError::fileFailure(const std::exception& error, const std::string& context) {
+namespace {
+
+// The words a device reads for a failure that happened in the system.
+std::string deviceWords(const std::exception& error) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        return DaemonError::systemWords(system->code());
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "not enough memory";
+    return "an unexpected error";
+}
+
+}  // namespace
+
+std::string DaemonError::systemWords(const std::error_code& code) {
+    if (code.category() == std::generic_category() || code.category() == std::system_category()) {
+        switch (code.value()) {
+            case EIO: return "an input/output error";
+            case ENOSPC:
+            case EDQUOT:
+            case EFBIG: return "no room on the disk";
+            case EMFILE:
+            case ENFILE: return "too many open files";
+            case ENOMEM: return "not enough memory";
+            case EACCES:
+            case EPERM: return "permission denied";
+            case EROFS: return "a read-only file system";
+            case EAGAIN: return "the system was busy";
+            case EINTR: return "an interrupted call";
+            case ENOENT:
+            case ENOTDIR: return "a folder that is gone";
+            default: break;
+        }
+    }
+    std::string words = code.message();
+    if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+    return words;
+}
+
+DaemonError DaemonError::fileFailure(const std::exception& error, const std::string& context,
+                                     std::string_view deviceContext) {
     if (const auto* daemon = dynamic_cast<const DaemonError*>(&error)) return *daemon;
     if (const auto* write = dynamic_cast<const WriteError*>(&error); write && isNoRoom(write->code()))
         return diskFull();
-    return internal(context + ": " + error.what());
+    DaemonError failure = internal(context + ": " + error.what());
+    failure.deviceMessage_ = std::string(deviceContext) + ": " + deviceWords(error);
+    return failure;
+}
+
+DaemonError DaemonError::withMessage(std::string message) const {
+    DaemonError out = *this;
+    out.message_ = std::move(message);
+    return out;
+}
+
+DaemonError DaemonError::forDevice() const {
+    DaemonError out = *this;
+    if (deviceMessage_) out.message_ = *deviceMessage_;
+    return out;
 }
 
 DaemonError DaemonError::wrapping(std::exception_ptr error) {
@@ -77,12 +132,13 @@ DaemonError DaemonError::wrapping(std::exception_ptr error) {
         return countChanged(e.message);
     } catch (const WriteError& e) {
         if (isNoRoom(e.code())) return diskFull();
-        return internal(e.what());
+        return fileFailure(e, "cannot save", "the box could not save this change").withMessage(e.what());
     } catch (const std::system_error& e) {
         // A request's stop token fires when the box shuts down (or the client
         // is gone, when nobody reads the answer): the work was not at fault.
         if (e.code() == std::errc::operation_canceled) return stopping();
-        return internal(e.what());
+        // Its text may name any path of the computer's.
+        return fileFailure(e, "failed", "the box could not finish this request").withMessage(e.what());
     } catch (...) {
         return internal(exceptionMessage(std::current_exception()));
     }

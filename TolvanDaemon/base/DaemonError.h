@@ -6,6 +6,8 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "TolvanCore/base/APIError.h"
 
@@ -77,8 +79,12 @@ public:
     static DaemonError diskFull();
     // A failed file operation of a store: a write that found no room is
     // diskFull, a DaemonError stays itself, anything else is `internal` with
-    // `context` before what failed.
-    static DaemonError fileFailure(const std::exception& error, const std::string& context);
+    // `context` before what failed. A paired device reads `deviceContext`
+    // and the system's words instead ("the box could not save this
+    // workspace: an input/output error"): what failed names files of the
+    // box's data folder, which are not for other computers to learn.
+    static DaemonError fileFailure(const std::exception& error, const std::string& context,
+                                   std::string_view deviceContext = "the box could not save this change");
 
     // Any caught exception as a DaemonError; unknown ones become `internal`,
     // except work that ended on its stop request (std::errc::operation_canceled),
@@ -95,6 +101,13 @@ public:
 
     APIError apiError() const;
     HttpStatus status() const;
+    // The same error as a paired device gets it: where its message names
+    // the computer's folders, in words instead.
+    DaemonError forDevice() const;
+    // The same error with another message for the box's own callers.
+    DaemonError withMessage(std::string message) const;
+    // An errno as the end of a sentence: "an input/output error".
+    static std::string systemWords(const std::error_code& code);
 
     const char* what() const noexcept override { return message_.c_str(); }
     bool operator==(const DaemonError& other) const;
@@ -106,6 +119,7 @@ private:
     std::optional<DBError> db_;
     std::string customCode_;  // needs, access
     std::optional<std::string> detail_;
+    std::optional<std::string> deviceMessage_;
 };
 
 }  // namespace tolvan

@@ -255,7 +255,11 @@ Response Router::handle(RequestContext& context, const RouteMatch& match) const 
             // No answer yet: the server parks the request and runs it again.
             return emptyAnswer(500);
         } catch (...) {
-            return errorResponse(DaemonError::wrapping(std::current_exception()));
+            const DaemonError error = DaemonError::wrapping(std::current_exception());
+            // A paired device is another computer: it learns what failed,
+            // never where the box keeps its files.
+            const bool device = context.principal() && context.principal()->isDevice();
+            return errorResponse(device ? error.forDevice() : error);
         }
     } catch (...) {
         // Only running out of memory gets here; answer without a body.

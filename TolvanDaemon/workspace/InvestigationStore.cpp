@@ -23,13 +23,18 @@ constexpr std::size_t kMaxRecentBytes = 16u << 20;
 // Runs `body`, turning file-system and decoding failures into DaemonError with
 // `context` in front (a full disk as diskFull), so callers see one error type.
 template <class F>
-auto guarded(const std::string& context, F&& body) -> decltype(body()) {
+auto guarded(const std::string& context, std::string_view deviceContext, F&& body) -> decltype(body()) {
     try {
         return body();
     } catch (const std::exception& e) {
-        throw DaemonError::fileFailure(e, context);
+        throw DaemonError::fileFailure(e, context, deviceContext);
     }
 }
+
+constexpr std::string_view kSaveWorkspace = "the box could not save this workspace";
+constexpr std::string_view kReadWorkspaces = "the box could not read the workspaces";
+constexpr std::string_view kSaveRecent = "the box could not save the recent list";
+constexpr std::string_view kReadRecent = "the box could not read the recent list";
 
 // Project ids name files in "recent"; only a slug can never leave that folder.
 void requireProjectId(const std::string& project) {
@@ -48,8 +53,8 @@ InvestigationStore::InvestigationStore(std::filesystem::path dataDir, const Cloc
       clock_(clock),
       files_(files),
       log_(log ? std::move(log) : standardErrorSink()) {
-    guarded("cannot create the investigations folder", [&] { files_.createDirectories(dir_); });
-    guarded("cannot create the recent folder", [&] { files_.createDirectories(recentDir_); });
+    guarded("cannot create the investigations folder", kSaveWorkspace, [&] { files_.createDirectories(dir_); });
+    guarded("cannot create the recent folder", kSaveRecent, [&] { files_.createDirectories(recentDir_); });
 }
 
 InvestigationStore::InvestigationStore(std::filesystem::path dataDir)
@@ -113,7 +118,8 @@ void InvestigationStore::deleteInvestigation(const Uuid& id) {
     std::scoped_lock lock(mutex_);
     const std::filesystem::path file = fileOf(id);
     if (!files_.exists(file)) throw DaemonError::notFound(notFoundMessage(id));
-    guarded("cannot delete investigation " + id.text(), [&] { files_.remove(file); });
+    guarded("cannot delete investigation " + id.text(), "the box could not delete this workspace",
+            [&] { files_.remove(file); });
     forgetLocked(file);
 }
 
@@ -131,13 +137,13 @@ std::vector<RecentItem> InvestigationStore::setRecent(std::vector<RecentItem> it
     // The list is judged before it is replaced, so a damaged one is set
     // aside rather than written over unseen.
     readRecentLocked(file, project);
-    guarded("cannot write the recent list of " + project, [&] { files_.writeAtomically(file, bytes); });
+    guarded("cannot write the recent list of " + project, kSaveRecent, [&] { files_.writeAtomically(file, bytes); });
     return kept;
 }
 
 std::vector<RecentItem> InvestigationStore::readRecentLocked(const std::filesystem::path& file,
                                                              const std::string& project) {
-    return guarded("cannot read the recent list of " + project, [&] {
+    return guarded("cannot read the recent list of " + project, kReadRecent, [&] {
         using Items = std::vector<RecentItem>;
         const StateFile state(file, "a list of recent items", kMaxRecentBytes, log_, files_);
         auto loaded = state.load<Items>(
@@ -164,7 +170,7 @@ void InvestigationStore::migrateLegacyRecent(const std::string& project, const s
     std::scoped_lock lock(mutex_);
     // An existing list is newer than the legacy one: never overwrite it.
     if (files_.exists(legacyRecent_) && !files_.exists(recentFile))
-        guarded("cannot move the legacy recent list", [&] { files_.move(legacyRecent_, recentFile); });
+        guarded("cannot move the legacy recent list", kSaveRecent, [&] { files_.move(legacyRecent_, recentFile); });
     for (auto& [file, investigation] : loadAllLocked()) {
         if (investigation.project &&
             (*investigation.project == project || knownProjects.contains(*investigation.project)))
@@ -184,11 +190,11 @@ void InvestigationStore::reassign(const std::string& project, const std::string&
         writeLocked(file, investigation);
     }
     if (files_.exists(recentFile))
-        guarded("cannot remove the recent list of " + project, [&] { files_.remove(recentFile); });
+        guarded("cannot remove the recent list of " + project, kSaveRecent, [&] { files_.remove(recentFile); });
 }
 
 std::vector<std::filesystem::path> InvestigationStore::listFilesLocked() {
-    return guarded("cannot list the investigations folder", [&] {
+    return guarded("cannot list the investigations folder", kReadWorkspaces, [&] {
         std::vector<std::filesystem::path> out;
         for (auto& entry : files_.list(dir_))
             if (entry.extension() == ".json") out.push_back(dir_ / entry.filename());
@@ -223,7 +229,7 @@ Investigation InvestigationStore::readLocked(const std::filesystem::path& file) 
     forgetLocked(file);
     // A workspace is read whole or not at all: one that does not decode is
     // set aside under a new name, where it no longer counts as saved.
-    std::optional<Investigation> investigation = guarded("cannot read investigation " + name, [&] {
+    std::optional<Investigation> investigation = guarded("cannot read investigation " + name, kReadWorkspaces, [&] {
         const StateFile state(file, "a saved workspace", kMaxInvestigationBytes, log_, files_);
         return state
             .load<std::optional<Investigation>>(
@@ -277,7 +283,8 @@ void InvestigationStore::forgetLocked(const std::filesystem::path& file) {
 
 void InvestigationStore::writeLocked(const std::filesystem::path& file, const Investigation& investigation) {
     const std::string bytes = encodeJson(investigation, true);
-    guarded("cannot write investigation " + investigation.id.text(), [&] { files_.writeAtomically(file, bytes); });
+    guarded("cannot write investigation " + investigation.id.text(), kSaveWorkspace,
+            [&] { files_.writeAtomically(file, bytes); });
     // What was written is cached as is, so the next load need not decode it.
     if (const auto stamp = files_.stamp(file)) rememberLocked(file, *stamp, investigation);
     else forgetLocked(file);

@@ -1,6 +1,7 @@
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -24,7 +25,10 @@ auto guarded(const char* what, Work work) {
     try {
         return work();
     } catch (const std::exception& e) {
-        throw DaemonError::fileFailure(e, std::string(what) + " " + kFileName);
+        const bool reading = std::string_view(what).starts_with("cannot read");
+        throw DaemonError::fileFailure(
+            e, std::string(what) + " " + kFileName,
+            reading ? "the box could not read the projects" : "the box could not save the projects");
     }
 }
 

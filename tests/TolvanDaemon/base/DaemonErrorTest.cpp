@@ -1,6 +1,8 @@
 #include "TolvanDaemon/base/DaemonError.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <new>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,57 @@ TEST(DaemonError, AWriteWithoutRoomIsTheDiskFullAnswerAndNamesNoPath) {
             }
         }
     }
+}
+
+// What each step of the atomic writer (and any other system call) can fail
+// with: the box's own callers keep the whole text, a device reads words.
+TEST(DaemonError, AFailureInTheSystemTellsADeviceInWordsWithTheSameStatus) {
+    const std::string secret = "/home/ada/.local/share/tolvanbox/investigations/x.json";
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        const char* deviceMessage;
+    } cases[] = {
+        {"write EIO", std::make_exception_ptr(WriteError(EIO, std::generic_category(), "cannot write " + secret)),
+         "the box could not save this workspace: an input/output error"},
+        {"fsync EIO", std::make_exception_ptr(WriteError(EIO, std::generic_category(), "cannot flush " + secret)),
+         "the box could not save this workspace: an input/output error"},
+        {"rename EROFS",
+         std::make_exception_ptr(WriteError(EROFS, std::generic_category(), "cannot replace " + secret)),
+         "the box could not save this workspace: a read-only file system"},
+        {"openat EMFILE",
+         std::make_exception_ptr(
+             WriteError(EMFILE, std::generic_category(), "cannot create a temporary file beside " + secret)),
+         "the box could not save this workspace: too many open files"},
+        {"openat ENOMEM", std::make_exception_ptr(std::system_error(ENOMEM, std::system_category(), "open " + secret)),
+         "the box could not save this workspace: not enough memory"},
+        {"a path of the file system library",
+         std::make_exception_ptr(
+             std::filesystem::filesystem_error("cannot list", secret, std::make_error_code(std::errc::io_error))),
+         "the box could not save this workspace: an input/output error"},
+        {"no memory", std::make_exception_ptr(std::bad_alloc()),
+         "the box could not save this workspace: not enough memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& e) {
+            const DaemonError stored =
+                DaemonError::fileFailure(e, "cannot write investigation x", "the box could not save this workspace");
+            EXPECT_EQ(stored, DaemonError::internal(std::string("cannot write investigation x: ") + e.what()));
+            const DaemonError told = stored.forDevice();
+            EXPECT_EQ(told.status(), stored.status());
+            EXPECT_EQ(told.apiError().code, stored.apiError().code);
+            EXPECT_EQ(told.message(), c.deviceMessage);
+        }
+        // Unwrapped by a store, a device still reads no path.
+        const DaemonError wrapped = DaemonError::wrapping(c.error);
+        EXPECT_EQ(wrapped.forDevice().message().find("/home"), std::string::npos) << wrapped.forDevice().message();
+        EXPECT_EQ(wrapped.forDevice().status().code, 500);
+    }
+    // An error that names no file reads the same everywhere.
+    EXPECT_EQ(DaemonError::notFound("no investigation x").forDevice(), DaemonError::notFound("no investigation x"));
 }
 
 }  // namespace
