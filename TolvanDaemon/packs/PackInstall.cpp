@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <new>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -213,10 +214,14 @@ std::string PackInstall::download(const PackManifestEntry& e, const PackDownload
     if (url.rfind("file://", 0) == 0) {
         const std::filesystem::path path = url.substr(7);
         std::optional<std::string> bytes;
+        // Only a file that is not there is missing: one the system could not
+        // open or read is told as that failure.
         try {
             bytes = readFileIfExists(path, static_cast<std::size_t>(PackStore::kMaxGrammarBytes) + 1);
-        } catch (const std::exception&) {
-            bytes.reset();
+        } catch (const std::bad_alloc&) {
+            throw DaemonError::internal("cannot read " + path.string() + ": not enough memory");
+        } catch (const std::system_error& e) {
+            throw DaemonError::internal(e.what());
         }
         if (!bytes) throw DaemonError::notFound("no file " + path.string());
         return *bytes;

@@ -17,11 +17,13 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/packs/PackArchive.h"
+#include "TolvanDaemon/packs/PackInstall.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/DrippingServer.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -433,6 +435,29 @@ TEST(PackStore, ClosingTheStoreEndsItsInstallsInFlight) {
     EXPECT_TRUE(source.server == nullptr || source.server->waitForHangUp(kHang));
     EXPECT_FALSE(hasStaging(packs));
     EXPECT_FALSE(std::filesystem::exists(packs / ("go@" + PackManifest::entry("go")->version)));
+}
+
+// A bundled grammar read through the file source: only one that is not there
+// is missing; one the system refuses to open or read says what failed.
+TEST(PackStore, ABundledGrammarThatCannotBeReadSaysWhatFailed) {
+    testing::TempDir dir;
+    PackManifestEntry go = *PackManifest::entry("go");
+    const std::string bundled = go.url->substr(7);
+    const std::string folder = dir.path().string();
+    const auto from = [&](const std::string& path) {
+        PackManifestEntry e = go;
+        e.url = "file://" + path;
+        return messageOf([&] { PackInstall::download(e); });
+    };
+    EXPECT_EQ(from((dir / "none.so").string()), "no file " + (dir / "none.so").string());
+    EXPECT_EQ(from(folder), "not a regular file: " + folder + ": Invalid argument");
+    std::string refused;
+    {
+        const testing::NoFreeDescriptors none;
+        refused = from(bundled);
+    }
+    EXPECT_EQ(refused, "cannot open " + bundled + ": Too many open files");
+    EXPECT_EQ(PackInstall::download(go).size(), static_cast<std::size_t>(go.size));
 }
 
 }  // namespace

@@ -1,12 +1,7 @@
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +24,7 @@
 #include "TolvanDaemon/files/FileBytes.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
+#include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/Outcome.h"
 
 namespace tolvan {
@@ -225,33 +221,6 @@ TEST_F(FileRoutesTest, OtherDevicesWriteOnlyWhereTheProjectTakesTheirEdits) {
 namespace tolvan {
 namespace {
 
-// Every descriptor this process may open is taken, as in a box at its
-// RLIMIT_NOFILE: the next open anywhere in it fails with EMFILE. The old
-// limit and the free descriptors come back when the value goes.
-class NoFreeDescriptors {
-public:
-    NoFreeDescriptors() {
-        ::getrlimit(RLIMIT_NOFILE, &before_);
-        int highest = 0;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-            highest = std::max(highest, std::stoi(entry.path().filename().string()));
-        rlimit lowered = before_;
-        lowered.rlim_cur = static_cast<rlim_t>(highest) + 1;
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
-    }
-    ~NoFreeDescriptors() {
-        for (const int fd : taken_) ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &before_);
-    }
-    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
-    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
-
-private:
-    rlimit before_{};
-    std::vector<int> taken_;
-};
-
 TEST_F(FileRoutesTest, AWriteWhoseReadOfTheFileFailsIsThatFailureNeverAConflict) {
     local.saveProject(Project::make("p", "P", {}, {"work"}, {}, false, true));
     const std::string before = "# Work\n";
@@ -270,7 +239,7 @@ TEST_F(FileRoutesTest, AWriteWhoseReadOfTheFileFailsIsThatFailureNeverAConflict)
             nlohmann::json{{"create", false}, {"path", "README.md"}, {"text", "# Changed\n"}, {"ifMatch", etag}}.dump();
         testing::HttpAnswer written;
         {
-            const NoFreeDescriptors none;
+            const testing::NoFreeDescriptors none;
             written = client.request("PUT", "/v1/files/work/write", body, auth);
         }
         EXPECT_EQ(written.status, 500) << written.body;
