@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/WriteAll.h"
@@ -155,15 +156,17 @@ void HistoryStore::appendLineLocked(const HistoryEntry& entry) {
         return;
     }
     const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
-    if (fd < 0) return;
+    if (fd < 0) return appendFailedLocked("open", errno);
     // A torn line must not swallow the new one: it goes before the append.
     if (cutAt_ && ::ftruncate(fd, static_cast<off_t>(*cutAt_)) != 0) {
+        appendFailedLocked("cut", errno);
         ::close(fd);
         return;
     }
     cutAt_.reset();
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        appendFailedLocked("status", errno);
         ::close(fd);
         return;
     }
@@ -172,11 +175,21 @@ void HistoryStore::appendLineLocked(const HistoryEntry& entry) {
     if (writeAll(fd, line)) {
         endsMidLine_ = false;
         ++lines_;
-    } else if (::ftruncate(fd, st.st_size) != 0) {
+        appendFailures_.clear();
+    } else {
+        appendFailedLocked("write", errno);
         // The disk took part of the line: it goes again, now or at the next append.
-        cutAt_ = static_cast<std::size_t>(st.st_size);
+        if (::ftruncate(fd, st.st_size) != 0) cutAt_ = static_cast<std::size_t>(st.st_size);
     }
     ::close(fd);
+}
+
+void HistoryStore::appendFailedLocked(std::string_view step, int error) {
+    // The entry stays listed until the box stops and is lost then: said
+    // once for each cause, not for every line, until an append goes through.
+    if (!appendFailures_.emplace(std::string(step), error).second) return;
+    log_(asOneLine("tolvand: cannot " + std::string(step) + " " + file_.string() + ": " + std::strerror(error) +
+                   "; the queries run meanwhile stay in the history only until the box stops"));
 }
 
 void HistoryStore::cutBackLocked() {

@@ -18,8 +18,10 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "TolvanCore/db/HistoryEntry.h"
@@ -90,6 +92,7 @@ private:
 
     static Loaded decode(std::string_view bytes);
     void appendLineLocked(const HistoryEntry& entry);
+    void appendFailedLocked(std::string_view step, int error);
     void rewriteLocked();
     void cutBackLocked();
 
@@ -103,6 +106,9 @@ private:
     std::size_t lines_ = 0;             // lines the file is believed to hold
     bool endsMidLine_ = false;          // the next append starts a line first
     std::optional<std::size_t> cutAt_;  // a torn last line starts here: cut off before the next append
+    // Why appends failed since the last that went through: (step, errno),
+    // each told once.
+    std::set<std::pair<std::string, int>> appendFailures_;
 };
 
 }  // namespace tolvan

@@ -16,6 +16,7 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -529,6 +530,40 @@ TEST_F(HistoryOnAFullDiskTest, ARefusedDeleteOrClearKeepsTheEntriesInMemoryToo) 
     disk_.free();
     store.reset();
     EXPECT_EQ(open()->list(std::nullopt, std::nullopt, 10), before);
+}
+
+// A line the disk refused stays listed only until the box stops: standard
+// error says so once for each cause, not for every line, and again after an
+// append went through in between.
+TEST_F(HistoryOnAFullDiskTest, ALineTheDiskRefusedIsToldOnceOnStandardError) {
+    auto store = open();
+    store->record(run("c", "first"));
+    const std::string notice = "tolvand: cannot write " + file().string() +
+                               ": No space left on device; the queries run meanwhile stay in the history only "
+                               "until the box stops";
+    disk_.fill();
+    for (const char* sql : {"second", "third", "fourth"}) store->record(run("c", std::string(sql) + longSql('x')));
+    EXPECT_EQ(logged_, std::vector<std::string>{notice});
+    EXPECT_EQ(store->list(std::nullopt, std::nullopt, 10).size(), 4u);
+
+    disk_.free();
+    // Another cause, told once too: no descriptor for the file's open.
+    {
+        const testing::NoFreeDescriptors none;
+        store->record(run("c", "fifth"));
+        store->record(run("c", "sixth"));
+    }
+    ASSERT_EQ(logged_.size(), 2u);
+    EXPECT_EQ(logged_[1], "tolvand: cannot open " + file().string() +
+                              ": Too many open files; the queries run meanwhile stay in the history only until the "
+                              "box stops");
+    const std::size_t told = logged_.size();
+    store->record(run("c", "taken"));
+    EXPECT_EQ(logged_.size(), told);
+    disk_.fill();
+    store->record(run("c", "refused again" + longSql('y')));
+    ASSERT_EQ(logged_.size(), told + 1);
+    EXPECT_EQ(logged_.back(), notice);
 }
 
 }  // namespace
