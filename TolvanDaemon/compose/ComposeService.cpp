@@ -14,6 +14,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/process/ShellEnvironment.h"
 
 namespace tolvan {
@@ -92,7 +93,7 @@ std::filesystem::path ComposeService::rootFolder(const std::string& root) {
     } catch (...) {
         folder.reset();
     }
-    if (!folder) throw DaemonError::notFound("no root " + root + " on this box");
+    if (!folder) throw DaemonError::notFound("no root " + echoed(root) + " on this box");
     return *folder;
 }
 
@@ -195,8 +196,9 @@ ComposeStatus ComposeService::status(const std::string& root) {
 ComposeStatus ComposeService::act(const ComposeActionRequest& request) {
     const std::filesystem::path folder = rootFolder(request.root);
     const auto found = project(folder);
-    if (!found) throw DaemonError::notFound("no compose file in " + request.root);
-    if (!ComposeName::isValid(request.service)) throw DaemonError::invalid("not a service name: " + request.service);
+    if (!found) throw DaemonError::notFound("no compose file in " + echoed(request.root));
+    if (!ComposeName::isValid(request.service))
+        throw DaemonError::invalid("not a service name: " + echoed(request.service));
     const auto docker = dockerPath();
     if (!docker) throw DaemonError::invalid("docker is not installed on this box");
     if (!found->service(request.service)) {
@@ -207,7 +209,7 @@ ComposeStatus ComposeService::act(const ComposeActionRequest& request) {
             refuseWithoutCompose(problem);
         }
         if (!namesService(listed, request.service))
-            throw DaemonError::notFound("no service " + request.service + " in " + joinedFiles(*found));
+            throw DaemonError::notFound("no service " + echoed(request.service) + " in " + joinedFiles(*found));
     }
     const DockerRun::Result run =
         DockerRun::run(*docker, composeVerbArguments(found->dir, request.service, request.verb), found->dir,
@@ -218,7 +220,7 @@ ComposeStatus ComposeService::act(const ComposeActionRequest& request) {
     }
     if (DockerTools::composeMissing(run)) throw DaemonError::invalid(DockerTools::kComposeMissingOnBox);
     if (run.code != 0)
-        throw DaemonError::invalid(std::string(composeVerbName(request.verb)) + " " + request.service + ": " +
+        throw DaemonError::invalid(std::string(composeVerbName(request.verb)) + " " + echoed(request.service) + ": " +
                                    DockerTools::problem(run));
     return status(request.root);
 }
@@ -226,10 +228,10 @@ ComposeStatus ComposeService::act(const ComposeActionRequest& request) {
 ComposePlan ComposeService::plan(const std::string& root, const std::filesystem::path& rootPath,
                                  const std::filesystem::path& folder, const std::string& service,
                                  const std::string& command) {
-    if (!ComposeName::isValid(service)) throw DaemonError::invalid("not a service name: " + service);
+    if (!ComposeName::isValid(service)) throw DaemonError::invalid("not a service name: " + echoed(service));
     const auto found = project(rootPath);
     if (!found)
-        throw DaemonError::notFound("no compose file in " + root + ": a run in " + service +
+        throw DaemonError::notFound("no compose file in " + echoed(root) + ": a run in " + echoed(service) +
                                     " needs compose.yaml (or docker-compose.yml) at its top");
     const auto docker = dockerPath();
     if (!docker) throw DaemonError::invalid("docker is not installed on this box");
@@ -242,7 +244,7 @@ ComposePlan ComposeService::plan(const std::string& root, const std::filesystem:
     }
     const ComposeServiceSpec* spec = found->service(service);
     if (!spec && !namesService(listed, service))
-        throw DaemonError::notFound("no service " + service + " in " + joinedFiles(*found));
+        throw DaemonError::notFound("no service " + echoed(service) + " in " + joinedFiles(*found));
     ComposeState state = ComposeState::NotCreated;
     for (const ComposeContainer& c : listed) {
         if (c.service == service) {

@@ -5,6 +5,7 @@
 
 #include "TolvanCore/browse/WhereSyntax.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/database/ResultBuffer.h"
 
 namespace tolvan {
@@ -19,7 +20,7 @@ struct Term {
 std::string quotedColumn(const std::string& column, const DBTable& table, const SQLDialect& dialect) {
     const bool known =
         std::any_of(table.columns.begin(), table.columns.end(), [&](const DBColumn& c) { return c.name == column; });
-    if (!known) throw DaemonError::invalid("no column " + column + " in " + table.id());
+    if (!known) throw DaemonError::invalid("no column " + echoed(column) + " in " + echoed(table.id()));
     return dialect.quoteIdentifier(column);
 }
 
@@ -34,7 +35,7 @@ std::string conditions(const std::vector<Filter>& filters, const DBTable& table,
     for (const Filter& f : filters) {
         quotedColumn(f.column, table, dialect);
         if (needsValue(f.op) && f.values.empty())
-            throw DaemonError::invalid("filter on " + f.column + " needs a value");
+            throw DaemonError::invalid("filter on " + echoed(f.column) + " needs a value");
     }
     // Only the first value of a single-value operator is bound.
     std::vector<Filter> trimmed = filters;

@@ -6,13 +6,14 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/base/StateRollback.h"
 #include "TolvanDaemon/devices/SecretStore.h"
 
 namespace tolvan {
 namespace {
 
-DaemonError unknown(const std::string& id) { return DaemonError::notFound("no connection " + id); }
+DaemonError unknown(const std::string& id) { return DaemonError::notFound("no connection " + echoed(id)); }
 
 }  // namespace
 

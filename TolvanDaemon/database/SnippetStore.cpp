@@ -10,6 +10,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/CorruptFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/base/StateRollback.h"
 
 namespace tolvan {
@@ -110,7 +111,7 @@ std::vector<Snippet> SnippetStore::list() const {
 Snippet SnippetStore::snippet(const std::string& id) const {
     std::scoped_lock lock(mutex_);
     const auto it = std::find_if(snippets_.begin(), snippets_.end(), [&](const Snippet& s) { return s.id == id; });
-    if (it == snippets_.end()) throw DaemonError::notFound("no snippet " + id);
+    if (it == snippets_.end()) throw DaemonError::notFound("no snippet " + echoed(id));
     return *it;
 }
 
@@ -135,7 +136,7 @@ void SnippetStore::deleteSnippet(const std::string& id) {
     std::scoped_lock lock(mutex_);
     StateRollback rollback(snippets_);
     if (std::erase_if(snippets_, [&](const Snippet& s) { return s.id == id; }) == 0)
-        throw DaemonError::notFound("no snippet " + id);
+        throw DaemonError::notFound("no snippet " + echoed(id));
     writeLocked();
     rollback.keep();
 }
@@ -162,7 +163,7 @@ RenderedSQL SnippetStore::render(std::string_view sql, const std::optional<Value
         if (const SQLToken8* around = tokenAround(start, tokens)) {
             if (around->kind == SQLTokenKind::Comment) continue;  // stays as written, needs no value
             if (around->kind == SQLTokenKind::Quoted || around->kind == SQLTokenKind::String)
-                throw DaemonError::invalid("{{" + match.name +
+                throw DaemonError::invalid("{{" + echoed(match.name) +
                                            "}} is inside quotes. values go as parameters: write `like '%' || {{" +
                                            match.name + "}} || '%'`");
         }
@@ -171,7 +172,7 @@ RenderedSQL SnippetStore::render(std::string_view sql, const std::optional<Value
         if (!values) continue;
 
         const auto value = values->find(match.name);
-        if (value == values->end()) throw DaemonError::invalid("no value for {{" + match.name + "}}");
+        if (value == values->end()) throw DaemonError::invalid("no value for {{" + echoed(match.name) + "}}");
         if (match.identifier || isNamePosition(start, length, tokens, sql)) {
             out.sql += quotedName(value->second, match.name, dialect);
         } else if (!numbered) {

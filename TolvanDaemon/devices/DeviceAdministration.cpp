@@ -8,6 +8,7 @@
 #include "TolvanCore/devices/PairingOffer.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/devices/PairingService.h"
 
@@ -34,7 +35,7 @@ DeviceAdministration::StatusWait DeviceAdministration::beginPairingStatus(const 
                                                                           std::chrono::milliseconds wait) {
     const Timestamp now = pairing_->clock().now();
     const std::optional<Pairing> current = pairing_->pairing(id, now);
-    if (!current) throw DaemonError::notFound("no pairing " + id);
+    if (!current) throw DaemonError::notFound("no pairing " + echoed(id));
 
     // "redeemed" stands for the very device the pairing holds now, so a poll
     // wakes when another device's redeem would be shown instead.
@@ -51,7 +52,7 @@ DeviceAdministration::StatusWait DeviceAdministration::beginPairingStatus(const 
 PollLook<Pairing> DeviceAdministration::lookPairingStatus(const StatusWait& wait, const std::stop_token& stop) {
     PollLook<std::optional<Pairing>> look = pairing_->lookPairing(wait.id, wait.seen, wait.deadline, stop);
     if (!look.answer) return {std::nullopt, look.until, look.notice, look.seen, std::move(look.owner)};
-    if (!*look.answer) throw DaemonError::notFound("no pairing " + wait.id);
+    if (!*look.answer) throw DaemonError::notFound("no pairing " + echoed(wait.id));
     return {std::move(**look.answer)};
 }
 

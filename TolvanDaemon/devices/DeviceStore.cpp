@@ -19,6 +19,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/CorruptFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/base/StateRollback.h"
 #include "TolvanDaemon/http/DeviceConnection.h"
 #include "TolvanDaemon/http/WorkerPool.h"
@@ -255,8 +256,9 @@ PairedDevice DeviceStore::resolve(const std::string& text) const {
         if (equalIgnoringCase(d.name, text)) named.push_back(std::move(d));
     if (named.size() == 1) return std::move(named.front());
     if (named.size() > 1)
-        throw DaemonError::invalid(std::to_string(named.size()) + " devices are called " + text + ", use the id");
-    throw DaemonError::notFound("no device " + text);
+        throw DaemonError::invalid(std::to_string(named.size()) + " devices are called " + echoed(text) +
+                                   ", use the id");
+    throw DaemonError::notFound("no device " + echoed(text));
 }
 
 PairedDevice DeviceStore::rename(const std::string& id, std::string_view name) {
@@ -266,7 +268,7 @@ PairedDevice DeviceStore::rename(const std::string& id, std::string_view name) {
         std::scoped_lock lock(mutex_);
         const auto device = std::find_if(content_.devices.begin(), content_.devices.end(),
                                          [&](const StoredDevice& d) { return d.id == id; });
-        if (device == content_.devices.end()) throw DaemonError::notFound("no device " + id);
+        if (device == content_.devices.end()) throw DaemonError::notFound("no device " + echoed(id));
         StateRollback rollback(content_);
         device->name = clean;
         persistLocked();
@@ -274,7 +276,7 @@ PairedDevice DeviceStore::rename(const std::string& id, std::string_view name) {
     }
     notifyObservers();
     if (std::optional<PairedDevice> renamed = device(id)) return std::move(*renamed);
-    throw DaemonError::notFound("no device " + id);
+    throw DaemonError::notFound("no device " + echoed(id));
 }
 
 void DeviceStore::disconnect(const std::string& id) {
@@ -282,7 +284,7 @@ void DeviceStore::disconnect(const std::string& id) {
         std::scoped_lock lock(mutex_);
         const bool known = std::any_of(content_.devices.begin(), content_.devices.end(),
                                        [&](const StoredDevice& d) { return d.id == id; });
-        if (!known) throw DaemonError::notFound("no device " + id);
+        if (!known) throw DaemonError::notFound("no device " + echoed(id));
     }
     // Each closed connection removes itself through its close notification.
     closeConnections(id, nullptr);
@@ -293,7 +295,7 @@ void DeviceStore::remove(const std::string& id, Timestamp now, const std::shared
         std::scoped_lock lock(mutex_);
         const auto device = std::find_if(content_.devices.begin(), content_.devices.end(),
                                          [&](const StoredDevice& d) { return d.id == id; });
-        if (device == content_.devices.end()) throw DaemonError::notFound("no device " + id);
+        if (device == content_.devices.end()) throw DaemonError::notFound("no device " + echoed(id));
         StateRollback rollback(content_);
         content_.removed.push_back(RemovedDevice{device->id, device->name, now, device->keyHash});
         content_.devices.erase(device);

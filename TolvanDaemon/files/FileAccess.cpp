@@ -27,6 +27,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/files/FileBytes.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
@@ -235,7 +236,7 @@ std::optional<FileContent> FileAccess::read(const std::string& rootId, const std
                                             const std::optional<std::string>& ifNoneMatch) {
     const ResolvedFile file = files_.resolve(rootId, path);
     const std::optional<FileStamp> stamp = fileStamp(file.path);
-    if (!stamp) throw DaemonError::notFound("no file " + path);
+    if (!stamp) throw DaemonError::notFound("no file " + echoed(path));
     const std::string key = FileReadMemo::key(rootId, path);
     if (ifNoneMatch) {
         std::scoped_lock lock(mutex_);
@@ -244,7 +245,7 @@ std::optional<FileContent> FileAccess::read(const std::string& rootId, const std
     const FileBytes bytes = FileBytes::read(file.path, FileContent::kMaxBytes);
     switch (bytes.outcome) {
         case FileBytes::Outcome::Missing: throwOpenError(bytes.openError, path);
-        case FileBytes::Outcome::NotRegular: throw DaemonError::invalid(path + " is not a regular file");
+        case FileBytes::Outcome::NotRegular: throw DaemonError::invalid(echoed(path) + " is not a regular file");
         case FileBytes::Outcome::TooLarge: {
             {
                 std::scoped_lock lock(mutex_);
@@ -283,9 +284,9 @@ std::string FileAccess::raw(const std::string& rootId, const std::string& path) 
 std::string FileAccess::readRaw(const RawFile& opened, const std::string& path) {
     FileBytes bytes = FileBytes::read(opened.file.fd(), path, kMaxRawBytes);
     switch (bytes.outcome) {
-        case FileBytes::Outcome::Missing: throw DaemonError::notFound("no file " + path);
-        case FileBytes::Outcome::NotRegular: throw DaemonError::invalid(path + " is not a regular file");
-        case FileBytes::Outcome::TooLarge: throw DaemonError::tooLarge(path + " is over 30 MB, not read");
+        case FileBytes::Outcome::Missing: throw DaemonError::notFound("no file " + echoed(path));
+        case FileBytes::Outcome::NotRegular: throw DaemonError::invalid(echoed(path) + " is not a regular file");
+        case FileBytes::Outcome::TooLarge: throw DaemonError::tooLarge(echoed(path) + " is over 30 MB, not read");
         case FileBytes::Outcome::Read: break;
     }
     return std::move(bytes.bytes);
@@ -303,18 +304,18 @@ FileAccess::RawFile FileAccess::openRaw(const std::string& rootId, const std::st
     FileHandle file = openBeneathRootFolder(folder->fd.fd(), path, true);
     if (!file && errno == ELOOP) {
         real = realPathInside(folder->real, path);
-        if (real.empty()) throw DaemonError::notFound("no file " + path);
-        if (real == folder->real) throw DaemonError::invalid(path + " is a directory");
+        if (real.empty()) throw DaemonError::notFound("no file " + echoed(path));
+        if (real == folder->real) throw DaemonError::invalid(echoed(path) + " is a directory");
         file = openBeneathRootFolder(folder->fd.fd(), real.substr(folder->real.size() + 1), true);
     }
     if (!file) throwOpenError(errno, path);
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) throw DaemonError::notFound("no file " + path);
+    if (::fstat(file.fd(), &st) != 0) throw DaemonError::notFound("no file " + echoed(path));
     if (isInsideGitFolder(real, folder->real, S_ISDIR(st.st_mode)))
-        throw DaemonError::forbidden(path + std::string(kGitFolderSentence));
-    if (S_ISDIR(st.st_mode)) throw DaemonError::invalid(path + " is a directory");
-    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(path + " is not a regular file");
-    if (st.st_size > kMaxRawBytes) throw DaemonError::tooLarge(path + " is over 30 MB, not read");
+        throw DaemonError::forbidden(echoed(path) + std::string(kGitFolderSentence));
+    if (S_ISDIR(st.st_mode)) throw DaemonError::invalid(echoed(path) + " is a directory");
+    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(echoed(path) + " is not a regular file");
+    if (st.st_size > kMaxRawBytes) throw DaemonError::tooLarge(echoed(path) + " is over 30 MB, not read");
     return RawFile{std::move(file), static_cast<std::int64_t>(st.st_size)};
 }
 
@@ -479,7 +480,7 @@ namespace {
 [[noreturn]] void throwReadFailure(int error, const std::string& path) {
     throwIfRefused(error, path);
     if (isNoRoom(std::error_code(error, std::generic_category()))) throw DaemonError::diskFull();
-    throw DaemonError::internal("cannot read " + path + ", so it was not saved: " + fileSystemReason(error));
+    throw DaemonError::internal("cannot read " + echoed(path) + ", so it was not saved: " + fileSystemReason(error));
 }
 
 FileBytes readReplaced(const std::string& real, const std::string& path) {
@@ -520,29 +521,31 @@ WriteFileResult FileAccess::write(const std::string& rootId, const WriteFileRequ
     std::optional<mode_t> permissions;
     if (!real.empty()) {
         struct stat st {};
-        if (::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw DaemonError::invalid(path + " is a directory");
+        if (::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            throw DaemonError::invalid(echoed(path) + " is a directory");
         // The hash of what is there now: read like any client read, so a
         // FIFO or device never stalls the write and a huge file is not read.
         const FileBytes current = readReplaced(real, path);
         if (current.outcome == FileBytes::Outcome::NotRegular)
-            throw DaemonError::invalid(path + " is not a regular file");
-        if (!request.ifMatch) throw DaemonError::conflict(path + " already exists");
+            throw DaemonError::invalid(echoed(path) + " is not a regular file");
+        if (!request.ifMatch) throw DaemonError::conflict(echoed(path) + " already exists");
         if (current.outcome != FileBytes::Outcome::Read || contentETag(current.bytes) != *request.ifMatch)
-            throw DaemonError::conflict(path + " changed on disk since it was opened");
+            throw DaemonError::conflict(echoed(path) + " changed on disk since it was opened");
         if (::stat(real.c_str(), &st) != 0) throw std::system_error(errno, std::generic_category(), "stat " + path);
         permissions = st.st_mode & 07777;
         target = real;
     } else {
-        if (!request.create) throw DaemonError::notFound("no file " + path);
-        if (request.ifMatch) throw DaemonError::conflict(path + " was deleted since it was opened");
+        if (!request.create) throw DaemonError::notFound("no file " + echoed(path));
+        if (request.ifMatch) throw DaemonError::conflict(echoed(path) + " was deleted since it was opened");
         const auto slash = path.rfind('/');
         const std::string parentPath = slash == std::string::npos ? rootReal : rootReal + "/" + path.substr(0, slash);
         const std::string parent = realPathOrEmpty(parentPath);
         struct stat st {};
         if (parent.empty() || !isSameOrBelow(parent, rootReal) || ::stat(parent.c_str(), &st) != 0 ||
             !S_ISDIR(st.st_mode))
-            throw DaemonError::invalid("no folder for " + path);
-        if (isInsideGitFolder(parent, rootReal)) throw DaemonError::forbidden(path + std::string(kGitFolderSentence));
+            throw DaemonError::invalid("no folder for " + echoed(path));
+        if (isInsideGitFolder(parent, rootReal))
+            throw DaemonError::forbidden(echoed(path) + std::string(kGitFolderSentence));
         target = (parent == "/" ? std::string() : parent) + "/" +
                  (slash == std::string::npos ? path : path.substr(slash + 1));
     }
@@ -554,7 +557,7 @@ WriteFileResult FileAccess::write(const std::string& rootId, const WriteFileRequ
         if (isNoRoom(e.code())) throw DaemonError::diskFull();
         // Named by its path in the root: where the root lies is not for
         // every device to read.
-        throw DaemonError::internal("cannot save " + path + ": " + e.code().message());
+        throw DaemonError::internal("cannot save " + echoed(path) + ": " + e.code().message());
     }
     if (const auto statusesChanged = files_.git().statusesChanged) statusesChanged();
     // The index learns of the file only where a walk would have listed it.

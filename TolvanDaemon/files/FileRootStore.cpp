@@ -4,6 +4,7 @@
 
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 
 namespace tolvan {
 
@@ -48,7 +49,7 @@ void FileRootStore::remove(const std::string& id) {
         std::scoped_lock lock(mutex_);
         next = roots_;
     }
-    if (next.erase(id) == 0) throw DaemonError::notFound("no file root " + id);
+    if (next.erase(id) == 0) throw DaemonError::notFound("no file root " + echoed(id));
     file_.save(next);
     std::scoped_lock lock(mutex_);
     roots_ = std::move(next);

@@ -16,6 +16,7 @@
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileRootStore.h"
 #include "TolvanDaemon/files/FolderFilter.h"
@@ -160,11 +161,11 @@ std::vector<FileRoot> FileService::roots() {
 FileRoot FileService::saveRoot(const FileRoot& root) {
     if (root.id.empty() || slugify(root.id) != root.id)
         throw DaemonError::invalid("root id must be a slug like falcon-config");
-    if (repo(root.id)) throw DaemonError::invalid(root.id + " is a repo, it is a root already");
+    if (repo(root.id)) throw DaemonError::invalid(echoed(root.id) + " is a repo, it is a root already");
     const bool absolute = root.path.starts_with('/') || root.path == "~" || root.path.starts_with("~/");
     const std::string expanded = root.path.starts_with('~') ? canonicalPath(root.path) : root.path;
     const std::string real = absolute ? realPathOrEmpty(expanded) : std::string();
-    if (real.empty() || !isFolderPath(real)) throw DaemonError::invalid(root.path + " is not a directory");
+    if (real.empty() || !isFolderPath(real)) throw DaemonError::invalid(echoed(root.path) + " is not a directory");
     std::string name = root.name;
     if (name.empty()) name = std::filesystem::path(real).filename().string();
     const FileRoot saved{.id = root.id, .name = std::move(name), .path = real, .isRepo = false};
@@ -173,7 +174,7 @@ FileRoot FileService::saveRoot(const FileRoot& root) {
 }
 
 void FileService::removeRoot(const std::string& id) {
-    if (repo(id)) throw DaemonError::invalid(id + " is a repo, remove it under repos");
+    if (repo(id)) throw DaemonError::invalid(echoed(id) + " is a repo, remove it under repos");
     store_->remove(id);
     forgetRemoved(id);
 }
@@ -243,7 +244,7 @@ std::optional<FileRoot> FileService::registeredRoot(const std::string& id) const
 FileRoot FileService::root(const std::string& id) {
     if (auto registered = registeredRoot(id)) return *registered;
     const auto cut = id.find("--");
-    if (cut == std::string::npos) throw DaemonError::notFound("no file root " + id);
+    if (cut == std::string::npos) throw DaemonError::notFound("no file root " + echoed(id));
     const std::string repoId = id.substr(0, cut);
     const std::int64_t now = clock_.steadyMillis();
     {
@@ -270,7 +271,7 @@ FileRoot FileService::root(const std::string& id) {
     std::scoped_lock lock(mutex_);
     if (!found) {
         worktreeRoots_.erase(id);
-        throw DaemonError::notFound("no file root " + id);
+        throw DaemonError::notFound("no file root " + echoed(id));
     }
     found->isRepo = true;
     worktreeRoots_[id] = {*found, now};
@@ -286,7 +287,7 @@ std::vector<FileEntry> FileService::list(const std::string& rootId, const std::s
     if (!dir.empty()) guardRelativePath(dir, true);
     const std::string rootReal = rootRealPath(root);
     const std::string folder = realPathInside(rootReal, dir);
-    if (folder.empty() || !isFolderPath(folder)) throw DaemonError::notFound("no directory " + dir);
+    if (folder.empty() || !isFolderPath(folder)) throw DaemonError::notFound("no directory " + echoed(dir));
 
     // Open until the entries are looked at: they are looked up in it.
     const std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(folder.c_str()), &::closedir);
@@ -294,7 +295,7 @@ std::vector<FileEntry> FileService::list(const std::string& rootId, const std::s
         const int error = errno;
         if (error == EACCES || error == EPERM)
             throw DaemonError::forbidden("permission denied: " + (dir.empty() ? std::string("the root") : dir));
-        if (error == ENOENT || error == ENOTDIR) throw DaemonError::notFound("no directory " + dir);
+        if (error == ENOENT || error == ENOTDIR) throw DaemonError::notFound("no directory " + echoed(dir));
         throw std::system_error(error, std::generic_category(), "list " + dir);
     }
     std::vector<std::string> names;

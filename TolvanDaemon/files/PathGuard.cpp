@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/files/ServableNames.h"
 #include "TolvanDaemon/fs/RelativePath.h"
@@ -67,7 +68,8 @@ void guardRelativePath(std::string_view path, bool allowEmpty) {
         throw DaemonError::invalid("empty path");
     }
     checkRelativePath(path);
-    if (hasGitComponent(path)) throw DaemonError::forbidden(std::string(path) + std::string(kGitFolderSentence));
+    if (hasGitComponent(path))
+        throw DaemonError::forbidden(echoed(std::string(path)) + std::string(kGitFolderSentence));
 }
 
 void checkNameLengths(std::string_view path) {
@@ -96,8 +98,8 @@ bool isSameOrBelow(std::string_view path, std::string_view folder) {
 
 std::string rootRealPath(const FileRoot& root) {
     const std::string real = realPathOrEmpty(root.path);
-    if (real.empty() || !isFolder(real)) throw DaemonError::notFound(root.path + " is gone");
-    if (hasGitComponent(real)) throw DaemonError::forbidden(root.path + std::string(kGitFolderSentence));
+    if (real.empty() || !isFolder(real)) throw DaemonError::notFound(echoed(root.path) + " is gone");
+    if (hasGitComponent(real)) throw DaemonError::forbidden(echoed(root.path) + std::string(kGitFolderSentence));
     return real;
 }
 
@@ -110,7 +112,7 @@ std::string realPathInside(const std::string& rootReal, std::string_view path) {
         throwIfRefused(errno, path.empty() ? std::string_view("the root") : path);
         return {};
     }
-    if (!isSameOrBelow(real, rootReal)) throw DaemonError::invalid(std::string(path) + " is outside the root");
+    if (!isSameOrBelow(real, rootReal)) throw DaemonError::invalid(echoed(std::string(path)) + " is outside the root");
     if (isInsideGitFolder(real, rootReal))
         throw DaemonError::forbidden((path.empty() ? std::string("the root") : std::string(path)) +
                                      std::string(kGitFolderSentence));
@@ -121,8 +123,8 @@ ResolvedFile resolveFile(const FileRoot& root, std::string_view path) {
     guardRelativePath(path, false);
     std::string rootReal = rootRealPath(root);
     std::string real = realPathInside(rootReal, path);
-    if (real.empty()) throw DaemonError::notFound("no file " + std::string(path));
-    if (isFolder(real)) throw DaemonError::invalid(std::string(path) + " is a directory");
+    if (real.empty()) throw DaemonError::notFound("no file " + echoed(std::string(path)));
+    if (isFolder(real)) throw DaemonError::invalid(echoed(std::string(path)) + " is a directory");
     return ResolvedFile{.root = root, .rootReal = std::move(rootReal), .path = std::move(real)};
 }
 

@@ -5,6 +5,7 @@
 
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 
 namespace tolvan {
 
@@ -32,8 +33,9 @@ std::string fileSystemReason(int error) {
 }
 
 void throwIfRefused(int error, std::string_view named) {
-    if (error == EACCES || error == EPERM) throw DaemonError::forbidden("permission denied: " + std::string(named));
-    if (error == ELOOP) throw DaemonError::invalid(std::string(named) + " is a loop of links");
+    if (error == EACCES || error == EPERM)
+        throw DaemonError::forbidden("permission denied: " + echoed(std::string(named)));
+    if (error == ELOOP) throw DaemonError::invalid(echoed(std::string(named)) + " is a loop of links");
 }
 
 void throwOpenError(int error, std::string_view path) {
@@ -43,8 +45,8 @@ void throwOpenError(int error, std::string_view path) {
         // What open answers for a socket: it is no file to read.
         case ENXIO:
         case ENODEV:
-        case EOPNOTSUPP: throw DaemonError::invalid(named + " is not a regular file");
-        default: throw DaemonError::notFound("no file " + named);
+        case EOPNOTSUPP: throw DaemonError::invalid(echoed(named) + " is not a regular file");
+        default: throw DaemonError::notFound("no file " + echoed(named));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 
 namespace tolvan {
 namespace {
@@ -65,7 +66,7 @@ Beneath Beneath::walk(const std::filesystem::path& root, std::string_view path, 
     // openat would take ".." up and out of the worktree; a NUL would cut the name short.
     for (const std::string& part : parts)
         if (part == "." || part == ".." || part.find('\0') != std::string::npos)
-            throw DaemonError::invalid("invalid path: " + std::string(path));
+            throw DaemonError::invalid("invalid path: " + echoed(std::string(path)));
     b.name_ = parts.back();
 
     const int top = retryingInterrupts([&] { return ::open(root.c_str(), kFolderFlags); });
@@ -81,13 +82,13 @@ Beneath Beneath::walk(const std::filesystem::path& root, std::string_view path, 
             } else if (errno != EEXIST) {
                 const int error = errno;
                 b.undo();
-                throw DaemonError::invalid(parts[i] + " could not be made: " + std::strerror(error));
+                throw DaemonError::invalid(echoed(parts[i]) + " could not be made: " + std::strerror(error));
             }
             dir = retryingInterrupts([&] { return ::openat(b.dirs_.back(), piece, kFolderFlags); });
         }
         if (dir < 0) {
             b.undo();
-            throw DaemonError::invalid(parts[i] + " is a link or not a folder");  // b closes what it holds
+            throw DaemonError::invalid(echoed(parts[i]) + " is a link or not a folder");  // b closes what it holds
         }
         b.dirs_.push_back(dir);
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 
 namespace tolvan {
 
@@ -16,7 +17,7 @@ void checkRelativePath(std::string_view path) {
         bad = path.substr(start, end - start) == "..";
         start = end + 1;
     }
-    if (bad) throw DaemonError::invalid("invalid path: " + std::string(path));
+    if (bad) throw DaemonError::invalid("invalid path: " + echoed(std::string(path)));
 }
 
 }  // namespace tolvan

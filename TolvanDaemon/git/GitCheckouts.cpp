@@ -16,6 +16,7 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/fs/RelativePath.h"
 #include "TolvanDaemon/git/GitConfigCache.h"
 #include "TolvanDaemon/git/GitHeadState.h"
@@ -118,7 +119,7 @@ GitWorktree GitCheckouts::checkout(const std::string& id) {
         if (e.code() != ErrorCode::NotFound) throw;
     }
     const std::size_t separator = id.find("--");
-    if (separator == std::string::npos) throw DaemonError::notFound("no repo " + id);
+    if (separator == std::string::npos) throw DaemonError::notFound("no repo " + echoed(id));
     const std::string repo = id.substr(0, separator);
     const std::vector<GitWorktree> cached = worktrees(repo);
     if (const GitWorktree* found = findCheckout(cached, id)) return *found;
@@ -126,7 +127,7 @@ GitWorktree GitCheckouts::checkout(const std::string& id) {
     worktreeCache_.drop(repo);
     const std::vector<GitWorktree> fresh = worktrees(repo);
     if (const GitWorktree* found = findCheckout(fresh, id)) return *found;
-    throw DaemonError::notFound("no worktree " + id);
+    throw DaemonError::notFound("no worktree " + echoed(id));
 }
 
 GitRunner GitCheckouts::runner(const std::string& id) {
@@ -176,7 +177,7 @@ void GitCheckouts::validateLength(std::string_view text, std::string_view field)
 
 void GitCheckouts::validateRef(std::string_view ref, std::string_view field) {
     validateLength(ref, field);
-    const auto refuse = [&] { throw DaemonError::invalid("invalid ref: " + std::string(ref)); };
+    const auto refuse = [&] { throw DaemonError::invalid("invalid ref: " + echoed(std::string(ref))); };
     if (ref.empty() || ref.starts_with('-') || ref.find("..") != std::string_view::npos) refuse();
     for (std::size_t i = 0; i < ref.size();) {
         const auto c = static_cast<unsigned char>(ref[i]);
@@ -364,7 +365,7 @@ std::optional<BranchUpstream> GitCheckouts::upstream(const GitRunner& runner, co
     std::string_view text = out.data;
     while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    if (text.empty()) throw DaemonError::notFound("no branch " + branch);
+    if (text.empty()) throw DaemonError::notFound("no branch " + echoed(branch));
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     for (;;) {

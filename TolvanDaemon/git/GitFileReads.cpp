@@ -16,6 +16,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitDiffs.h"
@@ -52,19 +53,19 @@ struct WorktreeBytes {
 WorktreeBytes readWorktreeBytes(const std::string& file, const std::string& shownPath, std::int64_t cap) {
     FileHandle fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
     if (!fd) {
-        if (errno == ENOENT) throw DaemonError::notFound(shownPath + " is not in the working tree");
-        if (errno == ELOOP) throw DaemonError::invalid("invalid path: " + shownPath);
-        throw DaemonError::invalid(shownPath + ": " + std::strerror(errno));
+        if (errno == ENOENT) throw DaemonError::notFound(echoed(shownPath) + " is not in the working tree");
+        if (errno == ELOOP) throw DaemonError::invalid("invalid path: " + echoed(shownPath));
+        throw DaemonError::invalid(echoed(shownPath) + ": " + std::strerror(errno));
     }
     struct stat st {};
-    if (::fstat(fd.fd(), &st) != 0) throw DaemonError::notFound(shownPath + " is not in the working tree");
-    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(shownPath + " is not a file");
+    if (::fstat(fd.fd(), &st) != 0) throw DaemonError::notFound(echoed(shownPath) + " is not in the working tree");
+    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(echoed(shownPath) + " is not a file");
     WorktreeBytes out;
     out.size = st.st_size;
     // Sized from the status; reading goes on past it for a file that grew meanwhile.
     BoundedRead read = readUpTo(fd.fd(), static_cast<std::size_t>(cap + 1),
                                 static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1);
-    if (read.error != 0) throw DaemonError::invalid(shownPath + ": " + std::strerror(read.error));
+    if (read.error != 0) throw DaemonError::invalid(echoed(shownPath) + ": " + std::strerror(read.error));
     out.data = std::move(read.bytes);
     if (static_cast<std::int64_t>(out.data.size()) > cap) {
         out.overCap = true;
@@ -120,10 +121,10 @@ void readSubmoduleContent(const GitRunner& read, const std::string& path, GitFil
 GitFileContent GitFileReads::readWorktreeFile(const std::string& checkout, const std::string& ref,
                                               const std::string& path) {
     const std::optional<std::string> file = worktreeFileInside(checkout, path);
-    if (!file) throw DaemonError::invalid("invalid path: " + path);
+    if (!file) throw DaemonError::invalid("invalid path: " + echoed(path));
     struct stat st {};
-    if (::stat(file->c_str(), &st) != 0) throw DaemonError::notFound(path + " is not in the working tree");
-    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(path + " is not a file");
+    if (::stat(file->c_str(), &st) != 0) throw DaemonError::notFound(echoed(path) + " is not in the working tree");
+    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(echoed(path) + " is not a file");
     const WorktreeBytes bytes = readWorktreeBytes(*file, path, kFileContentMaxBytes);
     GitFileContent content{ref, path, textUnlessBinary(bytes.data), bytes.size, false};
     content.truncated = bytes.overCap || static_cast<std::int64_t>(bytes.data.size()) < bytes.size;

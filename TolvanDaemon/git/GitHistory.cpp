@@ -9,6 +9,7 @@
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/gitparsers/GitShowFormat.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitDiffs.h"
 #include "TolvanDaemon/git/GitRefList.h"
@@ -63,7 +64,7 @@ GitLogResponse GitHistory::log(const std::string& checkout, const std::string& r
     const std::string revision = gitPseudoRefFromText(ref) ? "HEAD" : ref;
     GitCheckouts::validateRef(revision);
     const std::int64_t count = std::clamp<std::int64_t>(limit, 1, kHistoryMaxLimit);
-    if (after && !isCommitHash(*after)) throw DaemonError::invalid("invalid commit hash: " + *after);
+    if (after && !isCommitHash(*after)) throw DaemonError::invalid("invalid commit hash: " + echoed(*after));
     const std::optional<std::string> grep = trimmedSearch(query);
     const std::optional<std::string> who = trimmedSearch(author);
     if (grep) GitCheckouts::validateLength(*grep, "q");
@@ -108,7 +109,7 @@ GitLogResponse GitHistory::log(const std::string& checkout, const std::string& r
 }
 
 GitCommitDetail GitHistory::commitDetail(const std::string& checkout, const std::string& hash) {
-    if (!isCommitHash(hash)) throw DaemonError::invalid("invalid commit hash: " + hash);
+    if (!isCommitHash(hash)) throw DaemonError::invalid("invalid commit hash: " + echoed(hash));
     const GitRunner read = checkouts_.runner(checkout);
     const std::vector<std::string> common = {
         "show", "--no-ext-diff", "--no-textconv", "--no-color", "--diff-merges=first-parent", "-z", "-M"};
@@ -129,7 +130,7 @@ GitCommitDetail GitHistory::commitDetail(const std::string& checkout, const std:
     }
     const GitRunner::Output countsOut = countsRun.get();
     std::optional<GitCommitDetail> detail = GitShowFormat::parse(namesOut.text(), countsOut.text());
-    if (!detail) throw DaemonError::internal("could not read commit " + hash);
+    if (!detail) throw DaemonError::internal("could not read commit " + echoed(hash));
     return std::move(*detail);
 }
 

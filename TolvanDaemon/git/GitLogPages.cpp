@@ -5,6 +5,7 @@
 
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/git/GitRunner.h"
 
 namespace tolvan {
@@ -152,7 +153,7 @@ GitLogPages::Page GitLogPages::read(const std::string& checkout, const GitRunner
                 gitLogPagesLineOf(hashes, order->record, *after, order->lastServed.load(std::memory_order_relaxed));
             if (!line) {
                 if (!fresh) continue;
-                throw DaemonError::invalid("commit " + *after + " is not in this log");
+                throw DaemonError::invalid("commit " + echoed(*after) + " is not in this log");
             }
             from = *line + 1;
         }

@@ -7,6 +7,7 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
@@ -55,7 +56,7 @@ GitRepo GitService::saveRepo(const GitRepo& request) {
     const std::string folder = expandHome(request.path);
     std::error_code failed;
     if (!std::filesystem::is_directory(folder, failed))
-        throw DaemonError::invalid(request.path + " is not a directory");
+        throw DaemonError::invalid(echoed(request.path) + " is not a directory");
 
     // No trust: the folder is not known to belong to anything registered yet.
     const GitRunner look{folder, GitRunner::Mode::Read, std::nullopt, false};
@@ -64,9 +65,9 @@ GitRepo GitService::saveRepo(const GitRepo& request) {
     const std::string where(
         trimWhitespaceAndLineEnds(look.run({"rev-parse", "--is-bare-repository", "--is-inside-work-tree"}).text()));
     if (where.starts_with("true"))
-        throw DaemonError::invalid(request.path + " is a bare repository: only work trees can be registered");
+        throw DaemonError::invalid(echoed(request.path) + " is a bare repository: only work trees can be registered");
     if (where.ends_with("false"))
-        throw DaemonError::invalid(request.path +
+        throw DaemonError::invalid(echoed(request.path) +
                                    " is inside a repository's git folder: only work trees can be registered");
     const std::string top(trimWhitespaceAndLineEnds(look.run({"rev-parse", "--show-toplevel"}).text()));
     const std::string list = look.run({"worktree", "list", "--porcelain"}).text();

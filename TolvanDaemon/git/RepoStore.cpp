@@ -4,6 +4,7 @@
 
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 
 namespace tolvan {
 
@@ -25,7 +26,7 @@ std::vector<GitRepo> RepoStore::all() const {
 GitRepo RepoStore::repo(const std::string& id) const {
     std::scoped_lock lock(mutex_);
     const auto it = repos_.find(id);
-    if (it == repos_.end()) throw DaemonError::notFound("no repo " + id);
+    if (it == repos_.end()) throw DaemonError::notFound("no repo " + echoed(id));
     return it->second;
 }
 
@@ -59,7 +60,7 @@ void RepoStore::remove(const std::string& id) {
         std::scoped_lock lock(mutex_);
         snapshot = repos_;
     }
-    if (snapshot.erase(id) == 0) throw DaemonError::notFound("no repo " + id);
+    if (snapshot.erase(id) == 0) throw DaemonError::notFound("no repo " + echoed(id));
     file_.save(snapshot);
     std::scoped_lock lock(mutex_);
     repos_ = std::move(snapshot);

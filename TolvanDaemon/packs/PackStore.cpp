@@ -16,6 +16,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
 #include "TolvanDaemon/packs/PackArchive.h"
@@ -202,8 +203,8 @@ void PackStore::notifyChanged() const {
 
 void PackStore::remove(const std::string& id) {
     const PackManifestEntry* e = entry(id);
-    if (e == nullptr) throw DaemonError::invalid("no language pack " + id);
-    if (!e->url) throw DaemonError::invalid(id + " has no grammar of its own, it is always there");
+    if (e == nullptr) throw DaemonError::invalid("no language pack " + echoed(id));
+    if (!e->url) throw DaemonError::invalid(echoed(id) + " has no grammar of its own, it is always there");
     {
         // The install may be waiting on a slow source: it ends at once, and
         // the removal goes on once it has.
@@ -226,7 +227,7 @@ void PackStore::remove(const std::string& id) {
 
 std::vector<std::string> PackStore::plan(const std::vector<std::string>& ids) const {
     for (const auto& id : ids)
-        if (entry(id) == nullptr) throw DaemonError::invalid("no language pack " + id);
+        if (entry(id) == nullptr) throw DaemonError::invalid("no language pack " + echoed(id));
     std::set<std::string> running;
     {
         std::scoped_lock lock(mutex_);
@@ -274,7 +275,7 @@ void PackStore::installAndWait(const std::vector<std::string>& ids) {
     std::scoped_lock lock(mutex_);
     for (const auto& id : planned)
         if (const auto it = failures_.find(id); it != failures_.end())
-            throw DaemonError::invalid(id + ": " + it->second);
+            throw DaemonError::invalid(echoed(id) + ": " + it->second);
 }
 
 void PackStore::runInstalls(const std::vector<std::string>& planned) {
@@ -368,12 +369,12 @@ std::vector<std::string> PackStore::importArchive(const std::filesystem::path& a
             const std::string& folder = parts[0];
             const std::size_t at = folder.find('@');
             if (at == std::string::npos || at == 0 || at + 1 == folder.size())
-                throw DaemonError::invalid(folder + ": not a pack this tolvand knows");
+                throw DaemonError::invalid(echoed(folder) + ": not a pack this tolvand knows");
             const std::string id = folder.substr(0, at);
             const PackManifestEntry* e = entry(id);
-            if (e == nullptr) throw DaemonError::invalid(folder + ": not a pack this tolvand knows");
+            if (e == nullptr) throw DaemonError::invalid(echoed(folder) + ": not a pack this tolvand knows");
             if (folder.substr(at + 1) != e->version)
-                throw DaemonError::invalid(folder + ": this tolvand pins " + id + " " + e->version);
+                throw DaemonError::invalid(echoed(folder) + ": this tolvand pins " + echoed(id) + " " + e->version);
             PackInstall::Placed placed =
                 PackInstall::place(dir_, fd, member.offset, static_cast<std::int64_t>(member.size), *e);
             publish(id, std::move(placed.grammar), std::move(placed.file));

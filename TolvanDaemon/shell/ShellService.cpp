@@ -21,6 +21,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/CorruptFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/fs/RelativePath.h"
 #include "TolvanDaemon/process/ShellEnvironment.h"
 
@@ -160,7 +161,7 @@ std::filesystem::path ShellService::rootFolder(const std::string& rootId) const 
     if (lookup) {
         if (std::optional<std::filesystem::path> folder = lookup(rootId)) return *folder;
     }
-    throw DaemonError::notFound("no root " + rootId + " on this box");
+    throw DaemonError::notFound("no root " + echoed(rootId) + " on this box");
 }
 
 std::filesystem::path ShellService::resolveFolder(const std::string& dir,
@@ -170,11 +171,11 @@ std::filesystem::path ShellService::resolveFolder(const std::string& dir,
     const std::optional<std::filesystem::path> root = realPath(rootFolder);
     if (!root) throw DaemonError::notFound(rootFolder.string() + " is gone");
     const std::optional<std::filesystem::path> resolved = realPath(*root / dir);
-    if (!resolved) throw DaemonError::notFound("no folder " + dir + " in the root");
+    if (!resolved) throw DaemonError::notFound("no folder " + echoed(dir) + " in the root");
     const std::filesystem::path relative = resolved->lexically_relative(*root);
-    if (relative.empty() || *relative.begin() == "..") throw DaemonError::invalid(dir + " is outside the root");
+    if (relative.empty() || *relative.begin() == "..") throw DaemonError::invalid(echoed(dir) + " is outside the root");
     if (liesInGitFolder(relative)) throw DaemonError::forbidden(gitFolderMessage(dir));
-    if (!isFolder(*resolved)) throw DaemonError::notFound("no folder " + dir + " in the root");
+    if (!isFolder(*resolved)) throw DaemonError::notFound("no folder " + echoed(dir) + " in the root");
     return *resolved;
 }
 
@@ -182,7 +183,7 @@ ShellService::Resolved ShellService::resolve(const ShellRunRequest& request) con
     Resolved resolved;
     resolved.rootFolder = rootFolder(request.root);
     if (!isFolder(resolved.rootFolder))
-        throw DaemonError::notFound(request.root + "'s folder is gone: " + resolved.rootFolder.string());
+        throw DaemonError::notFound(echoed(request.root) + "'s folder is gone: " + resolved.rootFolder.string());
     resolved.runFolder = resolved.rootFolder;
     if (request.dir && !request.dir->empty()) {
         resolved.runFolder = resolveFolder(*request.dir, resolved.rootFolder);

@@ -11,6 +11,7 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanDaemon/base/CorruptFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 
 namespace tolvan {
 namespace {
@@ -38,7 +39,7 @@ constexpr std::string_view kReadRecent = "the box could not read the recent list
 
 // Project ids name files in "recent"; only a slug can never leave that folder.
 void requireProjectId(const std::string& project) {
-    if (!isValidSlug(project)) throw DaemonError::invalid("invalid project id \"" + project + "\"");
+    if (!isValidSlug(project)) throw DaemonError::invalid("invalid project id \"" + echoed(project) + "\"");
 }
 
 std::string notFoundMessage(const Uuid& id) { return "no investigation " + id.text(); }
@@ -237,7 +238,7 @@ Investigation InvestigationStore::readLocked(const std::filesystem::path& file) 
                 [](const std::optional<Investigation>&) { return "went on without this saved workspace"; })
             .value;
     });
-    if (!investigation) throw DaemonError::notFound("no investigation " + name);
+    if (!investigation) throw DaemonError::notFound("no investigation " + echoed(name));
     if (stamp) rememberLocked(file, *stamp, *investigation);
     return std::move(*investigation);
 }

@@ -11,6 +11,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/workspace/AgentWorktreeGlobs.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 
 namespace tolvan {
@@ -114,7 +115,7 @@ void applyRemoteRules(const Project& sent, const Project* existing, Project& out
 
     if (shell || git || files) {
         const auto refuse = [&](const std::string& id, const char* word) {
-            throw DaemonError::forbidden(id + " can join " + existing->name +
+            throw DaemonError::forbidden(echoed(id) + " can join " + existing->name +
                                          " only on the computer: the project takes " + word + " from other devices");
         };
         const char* repoWord = shell ? "shell commands" : (git ? "git writes" : "file edits");
@@ -261,7 +262,7 @@ Project ProjectStore::project(const std::optional<std::string>& id) {
     const Map projects = load();
     if (id) {
         if (const Project* p = find(projects, *id)) return *p;
-        throw DaemonError::notFound("no project " + *id);
+        throw DaemonError::notFound("no project " + echoed(*id));
     }
     if (const Project* p = firstByName(projects)) return *p;
     throw DaemonError::notFound("no project");
@@ -346,7 +347,7 @@ void ProjectStore::removeMember(const std::string& id, ProjectSharing::Kind kind
 
 void ProjectStore::remove(const std::string& id) {
     const Map projects = load();
-    if (!find(projects, id)) throw DaemonError::notFound("no project " + id);
+    if (!find(projects, id)) throw DaemonError::notFound("no project " + echoed(id));
     if (projects.size() == 1) throw DaemonError::invalid("the last project cannot be deleted");
     const std::string heir = firstByName(projects, &id)->id;
 

@@ -4,6 +4,7 @@
 
 #include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/database/BrowseQuery.h"
 #include "TolvanDaemon/database/DBDriver.h"
 #include "TolvanDaemon/database/DBDrivers.h"
@@ -20,7 +21,7 @@ constexpr std::int64_t kCountCeiling = 1'000'000;
 
 const DBTable& tableOf(const DBSchema& schema, const BrowseRequest& request) {
     const DBTable* table = schema.table(request.schema, request.table);
-    if (!table) throw DaemonError::notFound("no table " + request.schema + "." + request.table);
+    if (!table) throw DaemonError::notFound("no table " + echoed(request.schema) + "." + echoed(request.table));
     return *table;
 }
 

@@ -23,6 +23,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/fs/Beneath.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/actions/GitRemoteActions.h"
@@ -169,7 +170,7 @@ GitActionResult GitCommitActions::resolve(const std::string& checkout, const Git
     if (!request.take) {
         if (const std::optional<std::string> text = resolvedFileText(read.repo, path);
             text && hasConflictMarkers(*text))
-            throw DaemonError::invalid(path + " still has conflict markers");
+            throw DaemonError::invalid(echoed(path) + " still has conflict markers");
         write.run({"add", "--", path});
     } else {
         const bool ours = *request.take == GitConflictSide::Ours;

@@ -16,6 +16,7 @@
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/git/IgnoredFileCopy.h"
@@ -115,7 +116,7 @@ GitIgnoredFiles GitIgnoredActions::ignoredFiles(const std::string& checkout) {
 GitCopyIgnoredResult GitIgnoredActions::copyIgnored(const std::string& checkout, const GitCopyIgnoredRequest& request) {
     if (request.paths.empty()) throw DaemonError::invalid("no files");
     for (const std::string& path : request.paths)
-        if (!isCopyablePath(path)) throw DaemonError::invalid("invalid path: " + path);
+        if (!isCopyablePath(path)) throw DaemonError::invalid("invalid path: " + echoed(path));
 
     // Only what the listing offers now may be copied: a client cannot name
     // any other file of the main worktree.

@@ -15,6 +15,7 @@
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/actions/MergeDriverGuard.h"
 
@@ -94,7 +95,7 @@ GitActionResult GitPickActions::operation(const std::string& checkout, GitOperat
 
 GitActionResult GitPickActions::pick(const std::string& checkout, GitPick kind, const std::string& hash) {
     GitCheckouts::validateLength(hash, "hash");
-    if (!isCommitHash(hash)) throw DaemonError::invalid("not a commit hash: " + hash);
+    if (!isCommitHash(hash)) throw DaemonError::invalid("not a commit hash: " + echoed(hash));
     const GitRunner read = checkouts_.runner(checkout);
     const GitStatus before = checkouts_.freshStatus(read);
     const std::string word(commandWord(kind));
@@ -109,7 +110,7 @@ GitActionResult GitPickActions::pick(const std::string& checkout, GitPick kind, 
     const GitRunner::Output verified =
         read.run({"rev-parse", "--verify", "--quiet", "--end-of-options", hash + "^{commit}"}, zeroOrOne);
     const std::string full = trimmedOutput(verified);
-    if (verified.exit == 1 || full.empty()) throw DaemonError::notFound("there is no commit " + hash + " here");
+    if (verified.exit == 1 || full.empty()) throw DaemonError::notFound("there is no commit " + echoed(hash) + " here");
     const std::string shortHash = trimmedOutput(read.run({"rev-parse", "--short", "--end-of-options", full}));
     // The commit and then its parents, separated by white space.
     std::int64_t words = 0;

@@ -12,6 +12,7 @@
 #include "TolvanCore/gitparsers/QuietFetchTargets.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/actions/MergeDriverGuard.h"
 
@@ -95,13 +96,13 @@ GitActionResult GitRemoteActions::updateBranch(const std::string& checkout, cons
     GitCheckouts::validateRef(branch, "branch");
     const GitRunner read = checkouts_.runner(checkout);
     const std::optional<BranchUpstream> up = checkouts_.upstream(read, branch);
-    if (!up) throw DaemonError::invalid(branch + " tracks no remote branch: nothing to update it from");
+    if (!up) throw DaemonError::invalid(echoed(branch) + " tracks no remote branch: nothing to update it from");
     if (up->ref != "refs/heads/" + branch)
-        throw DaemonError::invalid(branch + " tracks " + up->shortName +
+        throw DaemonError::invalid(echoed(branch) + " tracks " + up->shortName +
                                    ", not a remote branch of its own name: nothing to update it from");
     for (const GitWorktree& worktree : checkouts_.worktrees(gitMainCheckoutPath(checkout)))
         if (worktree.branch == branch)
-            throw DaemonError::conflict(branch + " is checked out in " + worktree.name + ": pull it there");
+            throw DaemonError::conflict(echoed(branch) + " is checked out in " + worktree.name + ": pull it there");
 
     const std::vector<std::string> tipArgs = {"rev-parse", "--verify", "--end-of-options", "refs/heads/" + branch};
     const std::string oldTip = trimmedText(read.run(tipArgs, remoteRun()));
@@ -115,7 +116,7 @@ GitActionResult GitRemoteActions::updateBranch(const std::string& checkout, cons
     if (fetched.exit == 1) {
         const std::string tail = fetched.tail();
         if (tail.find("non-fast-forward") != std::string::npos || tail.find("[rejected]") != std::string::npos)
-            throw DaemonError::conflict(branch + " has commits " + up->shortName +
+            throw DaemonError::conflict(echoed(branch) + " has commits " + up->shortName +
                                         " does not: switch to it to merge or rebase");
         throw DaemonError::invalid(tail.empty() ? "git fetch failed" : tail);
     }
