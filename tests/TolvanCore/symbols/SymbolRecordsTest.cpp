@@ -95,6 +95,14 @@ TEST(SymbolStatusCoding, DefaultsAndTolerantPhase) {
         s.phase = phase;
         values.push_back(s);
     }
+    // A failed build's reason goes on the wire only when there is one.
+    SymbolStatus failed = bare;
+    failed.failure = "the symbol index could not be built: out of memory";
+    EXPECT_EQ(encodeJson(failed),
+              R"({"done":0,"failure":"the symbol index could not be built: out of memory","indexed":3,)"
+              R"("installing":[],"missing":{},"packs":[],"phase":"idle","ready":true,"suggested":[],"symbols":0,)"
+              R"("total":0})");
+    values.push_back(failed);
     expectRoundTrips(values);
 
     EXPECT_EQ(decodeJson<SymbolStatus>(R"({"indexed":0,"phase":"compacting"})").phase, SymbolPhase::Idle);

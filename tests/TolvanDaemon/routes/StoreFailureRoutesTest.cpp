@@ -26,11 +26,13 @@ using testing::RunningBox;
 using Door = RunningBox::Door;
 
 // Every stored file of the data folder with its bytes; the sockets and the
-// devices' last-seen notes left out.
+// devices' last-seen notes, which the box writes on its own time (and its
+// temporary file while it does), left out.
 std::map<std::string, std::string> storedFiles(const std::filesystem::path& data) {
     std::map<std::string, std::string> files;
     for (const auto& item : std::filesystem::recursive_directory_iterator(data)) {
-        if (!item.is_regular_file() || item.path().filename() == "devices.json") continue;
+        const std::string name = item.path().filename().string();
+        if (!item.is_regular_file() || name == "devices.json" || name.starts_with(".devices.json.")) continue;
         std::ifstream in(item.path(), std::ios::binary);
         files[std::filesystem::relative(item.path(), data).string()] = {std::istreambuf_iterator<char>(in), {}};
     }
