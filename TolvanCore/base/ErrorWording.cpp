@@ -41,6 +41,28 @@ std::optional<std::string> databaseSentence(std::optional<std::string_view> code
     return std::nullopt;
 }
 
+constexpr std::string_view kLockSentence =
+    "Another Git is running in this repo (.git/index.lock). Wait for it, or remove the lock if none is running.";
+
+// The index lock git names in `m` when it is not the ".git/index.lock" of
+// the checkout's own folder: a linked worktree's lies in the repository's
+// git folder (".git/worktrees/<name>/index.lock" of the main checkout), a
+// submodule's in its super-project's (".git/modules/<name>/index.lock").
+std::optional<std::string> lockElsewhere(std::string_view m) {
+    // git: "Unable to create '<path>/index.lock': File exists."; the path
+    // may hold quotes of its own.
+    constexpr std::string_view kOpen = "Unable to create '";
+    constexpr std::string_view kLock = "/index.lock': ";
+    const std::size_t open = m.find(kOpen);
+    if (open == std::string_view::npos) return std::nullopt;
+    const std::size_t start = open + kOpen.size();
+    const std::size_t end = m.find(kLock, start);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view path = m.substr(start, end + std::string_view("/index.lock").size() - start);
+    if (path.find_first_of("\n\r") != std::string_view::npos || path.ends_with("/.git/index.lock")) return std::nullopt;
+    return std::string(path);
+}
+
 std::optional<std::string> gitSentence(std::string_view lower) {
     struct Rule {
         std::vector<std::string_view> any;
@@ -71,10 +93,7 @@ std::optional<std::string> gitSentence(std::string_view lower) {
         {{"would be overwritten by", "please commit your changes or stash them"},
          {},
          "Uncommitted changes would be overwritten. Commit or stash them first."},
-        {{"index.lock"},
-         {},
-         "Another Git is running in this repo (.git/index.lock). Wait for it, or remove the lock if none is "
-         "running."},
+        {{"index.lock"}, {}, kLockSentence},
         {{"is already checked out at", "is already used by worktree at", "already checked out at"},
          {},
          "That branch is checked out in another worktree."},
@@ -159,6 +178,10 @@ ErrorWording::ErrorWording(std::optional<std::string_view> code, std::string_vie
 
     std::optional<std::string> raw = databaseSentence(code, sqlstate, place);
     if (!raw) raw = gitSentence(lower);
+    if (raw == kLockSentence)
+        if (const auto lock = lockElsewhere(m))
+            raw = "Another Git is running in this repo (" + *lock +
+                  "). Wait for it, or remove the lock if none is running.";
     if (!raw) raw = boxSentence(code);
     if (!raw) raw = lastLine(m);
 

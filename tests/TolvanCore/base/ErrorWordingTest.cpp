@@ -166,6 +166,41 @@ TEST(ErrorWording, WordsErrorsByTheirTables) {
     }
 }
 
+// A held index lock is named where git keeps it: a linked worktree's and a
+// submodule's lie in the repository's git folder, not in ".git" of the
+// checkout the person looks at.
+TEST(ErrorWording, NamesTheIndexLockWhereItIs) {
+    const std::string tail =
+        "': File exists.\n\nAnother git process seems to be running in this repository, e.g.\n"
+        "an editor opened by 'git commit'. Please make sure all processes\nare terminated then try again.";
+    auto sentence = [](const std::string& lock) {
+        return "Another Git is running in this repo (" + lock +
+               "). Wait for it, or remove the lock if none is running.";
+    };
+    const struct {
+        const char* name;
+        std::string message;
+        std::string sentence;
+    } cases[] = {
+        {"the main checkout", "fatal: Unable to create '/src/app/.git/index.lock" + tail, sentence(".git/index.lock")},
+        {"a linked worktree", "fatal: Unable to create '/src/app/.git/worktrees/fix/index.lock" + tail,
+         sentence("/src/app/.git/worktrees/fix/index.lock")},
+        {"a submodule", "fatal: Unable to create '/src/app/.git/modules/lib/index.lock" + tail,
+         sentence("/src/app/.git/modules/lib/index.lock")},
+        {"a folder with a quote", "fatal: Unable to create '/src/it's/.git/worktrees/a b/index.lock" + tail,
+         sentence("/src/it's/.git/worktrees/a b/index.lock")},
+        {"a folder named like the lock", "fatal: Unable to create '/src/index.lock/.git/index.lock" + tail,
+         sentence(".git/index.lock")},
+        {"no path named", "error: index.lock is held", sentence(".git/index.lock")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ErrorWording wording(std::nullopt, c.message, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        EXPECT_EQ(wording.sentence, c.sentence);
+        EXPECT_EQ(wording.details, std::optional<std::string>(c.message));
+    }
+}
+
 TEST(ErrorWording, KeepsDetailAndHintInTheDetailsOnly) {
     const ErrorWording plain("db_error", "relation x does not exist", "42P01");
     const ErrorWording full("db_error", "relation x does not exist", "42P01", "in schema public", "create it first");
