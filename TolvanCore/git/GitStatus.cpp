@@ -25,6 +25,7 @@ constexpr auto statusFields(EntriesOf entriesOf) {
         field("detachedAt", v.detachedAt);
         field("detachedFrom", v.detachedFrom);
         field("editStop", v.editStop);
+        field("bisectStart", v.bisectStart);
     };
 }
 

@@ -33,6 +33,10 @@ struct GitStatus {
     // The commit an interactive rebase stopped at for editing, while it waits
     // there: the one to amend.
     std::optional<std::string> editStop;
+    // What a bisect in progress started from, as git's BISECT_START names it
+    // (a branch, or the commit of a detached HEAD): git's status says "You
+    // are currently bisecting" until `git bisect reset`.
+    std::optional<std::string> bisectStart;
 
     // The entries with a staged change, an unstaged change, untracked or
     // conflicted, in the order of `entries`; one entry may be in several.

@@ -78,6 +78,10 @@ std::optional<Named> detachedName(const GitRunner& runner, const std::string& re
 }  // namespace
 
 void GitHeadState::fill(const GitRunner& runner, const GitPathCache::Paths& paths, GitStatus& status) {
+    if (const std::optional<std::string> start = fileTail(paths[GitPathCache::kBisectStart], kSmallFileBytes)) {
+        const std::string_view named = trimWhitespaceAndLineEnds(*start);
+        if (!named.empty()) status.bisectStart = std::string(named);
+    }
     // git speaks of the rebase instead of a detached HEAD while one runs.
     if (status.operation == GitOperation::Rebase) {
         // Only an edit stop leaves "amend" beside the rebase's state.

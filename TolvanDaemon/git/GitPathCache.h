@@ -1,6 +1,6 @@
 #pragma once
 // Where each checkout's operation markers live (rebase-merge, rebase-apply,
-// MERGE_HEAD, CHERRY_PICK_HEAD, REVERT_HEAD), asked of git once per checkout
+// MERGE_HEAD, CHERRY_PICK_HEAD, REVERT_HEAD, BISECT_START), asked of git once per checkout
 // and kept until the checkout's ".git" entry changes, so telling the
 // operation in progress costs five existence tests. Entries are never
 // removed. Thread-safe; the lock is never held while git runs.
@@ -18,14 +18,16 @@ struct GitRunner;
 
 class GitPathCache {
 public:
-    using Paths = std::array<std::string, 6>;
+    using Paths = std::array<std::string, 7>;
 
     // The marker names of the operations in the order they are looked for,
-    // then HEAD's reflog.
-    static constexpr std::array<const char*, 6> kMarkers = {"rebase-merge",     "rebase-apply", "MERGE_HEAD",
-                                                            "CHERRY_PICK_HEAD", "REVERT_HEAD",  "logs/HEAD"};
+    // then HEAD's reflog and the start of a bisect (which stops nothing:
+    // the checkout merely stands where the bisect put it).
+    static constexpr std::array<const char*, 7> kMarkers = {
+        "rebase-merge", "rebase-apply", "MERGE_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD", "logs/HEAD", "BISECT_START"};
     static constexpr std::size_t kRebaseMerge = 0;
     static constexpr std::size_t kHeadReflog = 5;
+    static constexpr std::size_t kBisectStart = 6;
 
     GitPathCache() = default;
     GitPathCache(const GitPathCache&) = delete;

@@ -424,6 +424,17 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
           {"lib", "base"},
           "dirty-submodule · main",
           "commit box"}},
+        // git's status: "You are currently bisecting, started from branch 'main'."
+        {"bisect",
+         {{"bisect | Bisect", "  Changes | 1M"},
+          "1 file · 1 modified",
+          {"M a.txt +1 −1 [square]"},
+          "",
+          {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4",
+           "  5 5 5", "  6 6 6"},
+          {"main", "base"},
+          "bisect · c1209fb4 bisecting",
+          "commit box"}},
     };
     ASSERT_EQ(std::size(expected), states.size());
     std::vector<QCoro::Task<>> adding;

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -31,12 +32,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/workspace/Investigation.h"
@@ -49,6 +53,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/sidebar/ProjectPickerMenu.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -69,9 +74,11 @@
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/sidebar/ProjectPicker.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
+#include "tests/TolvanUI/support/FileDialogAnswer.h"
 #include "tests/Tolvanbox/support/TwoProjectDesk.h"
 
 namespace tolvan::ui {
@@ -629,9 +636,68 @@ struct SoakWalk {
         bar->setValue(pick(std::max(1, bar->maximum() + 1)));
     }
 
+    // "New Project from Folder…" on a linked worktree of the first project's
+    // repository, stopped in a merge, through the picker and the folder
+    // chooser: the window then works in that worktree and reads its merge,
+    // not the main checkout's clean state.
+    std::string projectFromAWorktree() {
+        const std::string name = "project from a worktree";
+        const std::filesystem::path repo = desk.project(0).repo;
+        const std::filesystem::path folder = repo.parent_path() / (repo.filename().string() + "-soak-worktree");
+        const tolvan::testing::GitSandbox& git = desk.sandbox();
+        if (!std::filesystem::exists(folder)) {
+            git.git(repo, {"worktree", "add", "-q", "-b", "soak-worktree", folder.string(), "HEAD"});
+            git.git(folder, {"switch", "-q", "-c", "soak-worktree-side"});
+            tolvan::testing::GitSandbox::write(folder, "worktree.txt", "side\n");
+            git.git(folder, {"add", "worktree.txt"});
+            git.git(folder, {"commit", "-q", "-m", "side"});
+            git.git(folder, {"switch", "-q", "soak-worktree"});
+            tolvan::testing::GitSandbox::write(folder, "worktree.txt", "main\n");
+            git.git(folder, {"add", "worktree.txt"});
+            git.git(folder, {"commit", "-q", "-m", "main"});
+            if (git.run(folder, {"merge", "soak-worktree-side"}).exitCode == 0)
+                return name + " failed: no merge stopped";
+        }
+        auto* picker = desk.window()->findChild<ProjectPicker*>();
+        if (!picker || !picker->isVisible()) return name + " (no picker)";
+        bool found = false;
+        const QString entry = QString::fromLatin1(ProjectPickerMenu::kNewFromFolder);
+        QTimer::singleShot(0, picker, [picker, entry, &found] {
+            QMenu* menu = picker->pickerMenu();
+            if (QAction* action = menu->findChild<QAction*>(entry); action && action->isEnabled()) {
+                found = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            }
+            if (menu->isVisible()) menu->hide();
+        });
+        QTest::mouseClick(picker, Qt::LeftButton);
+        if (!found) return name + " (not offered)";
+        if (!eventually([] { return tolvan::testing::openFileDialog() != nullptr; }, 5'000))
+            return name + " failed: no folder chooser";
+        const std::optional<std::string> before = desk.model().projectList().projectId();
+        tolvan::testing::chooseInFileDialog(QString::fromStdString(folder.string()));
+        AppModel& model = desk.model();
+        const std::string repoId = desk.project(0).repoId;
+        const bool arrived = eventually([&] {
+            const auto status = model.git().repoStatus(model.git().activeCheckout(repoId));
+            return model.projectList().projectId() != before && model.sync().syncHold() == 0 &&
+                   model.git().activeCheckout(repoId) != repoId && status && status->operation == GitOperation::Merge;
+        });
+        if (!arrived) {
+            const auto status = model.git().repoStatus(model.git().activeCheckout(repoId));
+            return name + " failed: the window is on " + model.projectList().projectId().value_or("no project") +
+                   " (hold " + std::to_string(model.sync().syncHold()) + ") and works in " +
+                   model.git().activeCheckout(repoId) + (status && status->operation ? ", stopped" : "") +
+                   ", not in the worktree";
+        }
+        // Back to a project of the walk, whose cards it knows.
+        if (!desk.switchTo(0)) return name + " failed: no way back: " + desk.why;
+        return name;
+    }
+
     // One step; answers its name for the failure's story.
     std::string step() {
-        switch (pick(20)) {
+        switch (pick(21)) {
             case 0: {
                 const int to = 1 - std::max(0, desk.current());
                 int clicked = 0;
@@ -675,6 +741,7 @@ struct SoakWalk {
             }
             case 17: return typeIntoAFile();
             case 18: return panelKeys();
+            case 19: return projectFromAWorktree();
             default:
                 if (pick(4) != 0) {
                     desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);

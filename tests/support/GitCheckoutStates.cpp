@@ -21,12 +21,34 @@ void commitAll(const GitSandbox& git, const fs::path& dir, const std::string& me
     git.git(dir, {"commit", "-q", "-m", message});
 }
 
-void makeBase(const GitSandbox& git, const fs::path& dir) {
+// Whether this thread makes its state in a linked worktree (see
+// makeLinkedGitCheckoutStates); each state is made on a thread of its own.
+thread_local bool tLinked = false;
+
+fs::path mainCheckoutOf(const fs::path& dir) { return dir.parent_path() / (dir.filename().string() + "-main"); }
+
+// The main checkout beside `dir` moves to the branch trunk, so that main is
+// free for the worktree, and `dir` becomes a linked worktree on `branch`
+// (none: detached).
+void addLinkedWorktree(const GitSandbox& git, const fs::path& dir, const char* branch) {
+    const fs::path main = mainCheckoutOf(dir);
+    git.git(main, {"switch", "-q", "-c", "trunk"});
+    if (branch) git.git(main, {"worktree", "add", "-q", dir.string(), branch});
+    else git.git(main, {"worktree", "add", "-q", "--detach", dir.string()});
+}
+
+void makePlainBase(const GitSandbox& git, const fs::path& dir) {
     fs::create_directories(dir);
     git.git(dir, {"init", "-q", "-b", "main"});
     GitSandbox::write(dir, "a.txt", "1\n2\n3\n4\n5\n6\n");
     GitSandbox::write(dir, "keep.txt", "x\ny\n");
     commitAll(git, dir, "base");
+}
+
+void makeBase(const GitSandbox& git, const fs::path& dir) {
+    if (!tLinked) return makePlainBase(git, dir);
+    makePlainBase(git, mainCheckoutOf(dir));
+    addLinkedWorktree(git, dir, "main");
 }
 
 // Line 3 of a.txt, as `text` has it.
@@ -163,8 +185,17 @@ const GitCheckoutState kStates[] = {
      }},
     {"unborn",
      [](const GitSandbox& g, const fs::path& d) {
-         fs::create_directories(d);
-         g.git(d, {"init", "-q", "-b", "main"});
+         if (tLinked) {
+             const fs::path main = mainCheckoutOf(d);
+             fs::create_directories(main);
+             g.git(main, {"init", "-q", "-b", "start"});
+             g.git(main, {"commit", "-q", "--allow-empty", "-m", "start"});
+             addLinkedWorktree(g, d, nullptr);
+             g.git(d, {"switch", "-q", "--orphan", "main"});
+         } else {
+             fs::create_directories(d);
+             g.git(d, {"init", "-q", "-b", "main"});
+         }
          GitSandbox::write(d, "a.txt", "1\n");
          g.git(d, {"add", "a.txt"});
          GitSandbox::write(d, "a.txt", "1\n2\n");
@@ -173,10 +204,12 @@ const GitCheckoutState kStates[] = {
     {"shallow",
      [](const GitSandbox& g, const fs::path& d) {
          const fs::path full = d.parent_path() / (d.filename().string() + "-full");
-         makeBase(g, full);
+         makePlainBase(g, full);
          setLine3(full, "main");
          commitAll(g, full, "main");
-         g.git(d.parent_path(), {"clone", "-q", "--depth", "1", "file://" + full.string(), d.string()});
+         const fs::path clone = tLinked ? mainCheckoutOf(d) : d;
+         g.git(d.parent_path(), {"clone", "-q", "--depth", "1", "file://" + full.string(), clone.string()});
+         if (tLinked) addLinkedWorktree(g, d, "main");
          setLine3(d, "edit");
      }},
     {"sparse",
@@ -192,7 +225,7 @@ const GitCheckoutState kStates[] = {
     {"dirty submodule",
      [](const GitSandbox& g, const fs::path& d) {
          const fs::path lib = d.parent_path() / (d.filename().string() + "-lib");
-         makeBase(g, lib);
+         makePlainBase(g, lib);
          makeBase(g, d);
          g.git(d, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", lib.string(), "lib"});
          commitAll(g, d, "lib");
@@ -201,18 +234,45 @@ const GitCheckoutState kStates[] = {
          GitSandbox::write(d, "lib/keep.txt", "dirty\n");
          GitSandbox::write(d, "lib/new.txt", "untracked\n");
      }},
+    // A bisect between base and keep stands on main, the commit between
+    // them, with an edit made there.
+    {"bisect",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         setLine3(d, "main");
+         commitAll(g, d, "main");
+         GitSandbox::write(d, "keep.txt", "x\ny\nz\n");
+         commitAll(g, d, "keep");
+         g.git(d, {"bisect", "start", "HEAD", "HEAD~2"});
+         setLine3(d, "edit");
+     }},
 };
 
 }  // namespace
 
 std::span<const GitCheckoutState> gitCheckoutStates() { return kStates; }
 
-void makeGitCheckoutStates(const GitSandbox& sandbox, const std::function<fs::path(std::size_t)>& dirOf) {
+namespace {
+
+void makeStates(const GitSandbox& sandbox, const std::function<fs::path(std::size_t)>& dirOf, bool linked) {
     std::vector<fs::path> dirs;
     for (std::size_t i = 0; i < std::size(kStates); ++i) dirs.push_back(dirOf(i));
     std::vector<std::jthread> makers;
     for (std::size_t i = 0; i < std::size(kStates); ++i)
-        makers.emplace_back([&sandbox, &dirs, i] { kStates[i].make(sandbox, dirs[i]); });
+        makers.emplace_back([&sandbox, &dirs, i, linked] {
+            tLinked = linked;
+            kStates[i].make(sandbox, dirs[i]);
+        });
+}
+
+}  // namespace
+
+void makeGitCheckoutStates(const GitSandbox& sandbox, const std::function<fs::path(std::size_t)>& dirOf) {
+    makeStates(sandbox, dirOf, false);
+}
+
+void makeLinkedGitCheckoutStates(const GitSandbox& sandbox, const std::function<fs::path(std::size_t)>& dirOf) {
+    makeStates(sandbox, dirOf, true);
 }
 
 }  // namespace tolvan::testing

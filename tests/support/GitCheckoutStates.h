@@ -4,8 +4,8 @@
 // reverts stopped on conflicts, a stash apply that conflicts, a file
 // deleted by either side, files added by one side, a file renamed on both
 // sides, a detached HEAD, one detached at a tag, an interactive rebase at
-// an edit stop, an unborn branch, a shallow clone, a sparse checkout and a
-// moved submodule with changes inside.
+// an edit stop, an unborn branch, a shallow clone, a sparse checkout, a
+// moved submodule with changes inside and a bisect under way.
 // The box's tests and the window's read the same repositories, so what one
 // layer shows can be held against the other's.
 //
@@ -32,12 +32,19 @@ struct GitCheckoutState {
 // The states in a fixed order: merge, rebase, rebase --apply, cherry-pick,
 // revert, stash apply, deleted by one side, deleted by us, added by one
 // side, renamed on both sides, detached, detached at a tag, edit stop,
-// unborn, shallow, sparse, dirty submodule.
+// unborn, shallow, sparse, dirty submodule, bisect.
 std::span<const GitCheckoutState> gitCheckoutStates();
 
 // Makes every state, each in the folder `dirOf` names for its index, all at
 // once: each state's git runs are its own, and most of the time is spent
 // waiting for git to start.
 void makeGitCheckoutStates(const GitSandbox& sandbox, const std::function<std::filesystem::path(std::size_t)>& dirOf);
+
+// The same states, each made in a linked worktree at the folder `dirOf`
+// names, whose main checkout ("<folder>-main" beside it) stands clean on
+// the branch trunk: a state that needs a second repository (a clone's
+// origin, a submodule's) still makes it as a plain repository.
+void makeLinkedGitCheckoutStates(const GitSandbox& sandbox,
+                                 const std::function<std::filesystem::path(std::size_t)>& dirOf);
 
 }  // namespace tolvan::testing

@@ -72,7 +72,10 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     folderAdding_ = std::make_unique<FolderAdding>(
         calls_, *projectList_, *banners_,
         FolderAdding::Window{[this] { return git_->gitMissing(); },
-                             [this](std::string id) { return switching_->switchProject(std::move(id)); }});
+                             [this](std::string id) { return switching_->switchProject(std::move(id)); },
+                             [this](std::string repoId, std::string folder) {
+                                 return git_->workInFolder(std::move(repoId), std::move(folder));
+                             }});
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
     workspaceList_ = std::make_unique<WorkspaceList>(calls_, *projectList_);
     git_ = std::make_unique<GitState>(calls_, clock_, prefs_, boxName_, *projectList_, *banners_, cardLookup());

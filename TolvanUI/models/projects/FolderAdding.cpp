@@ -3,6 +3,7 @@
 #include "TolvanUI/models/projects/FolderAdding.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <QPointer>
 
@@ -28,6 +29,34 @@ bool folderHoldsGit(const std::string& path) {
     return std::filesystem::exists(std::filesystem::path(path) / ".git", ec);
 }
 
+// The main checkout of the linked worktree in `folder`, read from its ".git"
+// pointer file and the "commondir" beside the worktree's own git folder;
+// none for a main checkout, a submodule or anything unreadable.
+std::optional<std::string> mainCheckoutOfLinked(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path pointer = fs::path(folder) / ".git";
+    if (!fs::is_regular_file(pointer, ec)) return std::nullopt;
+    auto firstLine = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        return line;
+    };
+    const std::string gitdirLine = firstLine(pointer);
+    if (!gitdirLine.starts_with("gitdir: ")) return std::nullopt;
+    fs::path gitdir(gitdirLine.substr(8));
+    if (gitdir.is_relative()) gitdir = fs::path(folder) / gitdir;
+    const std::string common = firstLine(gitdir / "commondir");
+    if (common.empty()) return std::nullopt;
+    fs::path commonDir(common);
+    if (commonDir.is_relative()) commonDir = gitdir / commonDir;
+    const fs::path shared(canonicalPath(commonDir.string()));
+    if (shared.filename() != ".git") return std::nullopt;
+    return shared.parent_path().string();
+}
+
 std::string folderLastComponent(const std::string& path) {
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
@@ -41,8 +70,10 @@ QCoro::Task<> answerAddQuestion(QPointer<FolderAdding> self, std::string chosen,
                                 std::optional<std::string> project,
                                 std::function<void(const AddedMember&)> completion) {
     if (!self) co_return;
-    const auto member = co_await self->registerFolder(std::move(chosen), asRepo, project, true);
-    if (self && member && completion) completion(*member);
+    const auto member = co_await self->registerFolder(chosen, asRepo, project, true);
+    if (!self || !member) co_return;
+    co_await self->workInPicked(*member, chosen, project);
+    if (self && completion) completion(*member);
 }
 
 QCoro::Task<> answerNewProjectQuestion(QPointer<FolderAdding> self, std::string chosen, bool asRepo) {
@@ -93,6 +124,15 @@ QCoro::Task<> FolderAdding::newProjectFromRoot(std::string path, bool asRepo) {
     const bool reloaded = co_await projects_.reloadProjects();
     if (!self || !reloaded) co_return;
     if (window_.switchProject) co_await window_.switchProject(id);
+    if (self) co_await workInPicked(*member, path, id);
+}
+
+QCoro::Task<> FolderAdding::workInPicked(const AddedMember& member, std::string folder,
+                                         std::optional<std::string> project) {
+    if (!member.isRepo || !window_.workInFolder) co_return;
+    // The active checkout is the window's own, kept per project.
+    if (project && project != projects_.projectId()) co_return;
+    co_await window_.workInFolder(member.id, canonicalPath(folder));
 }
 
 void FolderAdding::clearAddQuestion(AddOrigin origin) {
@@ -120,7 +160,9 @@ QCoro::Task<> FolderAdding::addFolder(std::string path, std::optional<std::strin
         co_return;
     }
     const auto member = co_await registerFolder(picked.path, picked.kind == PickedFolder::Kind::Repo, project, true);
-    if (self && member && completion) completion(*member);
+    if (!self || !member) co_return;
+    co_await workInPicked(*member, picked.path, project);
+    if (self && completion) completion(*member);
 }
 
 QCoro::Task<std::optional<AddedMember>> FolderAdding::registerFolder(std::string path, bool asRepo,
@@ -133,6 +175,16 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerFolder(std::string
         if (add) co_await projects_.addToProject(repo.id, std::nullopt, std::nullopt, {}, project);
         co_return member;
     }
+    // A linked worktree of a registered repository joins as that repository;
+    // the box would refuse it under an id of its own.
+    if (asRepo)
+        if (const auto main = mainCheckoutOfLinked(canonical))
+            for (const GitRepo& repo : projects_.allRepos()) {
+                if (canonicalPath(repo.path) != *main) continue;
+                const AddedMember member{repo.id, folderLastComponent(canonical), true};
+                if (add) co_await projects_.addToProject(repo.id, std::nullopt, std::nullopt, {}, project);
+                co_return member;
+            }
     for (const FileRoot& root : projects_.allRoots()) {
         if (root.isRepo || canonicalPath(root.path) != canonical) continue;
         const AddedMember member{root.id, root.name, false};
@@ -146,14 +198,19 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
                                                                         std::optional<std::string> project, bool add) {
     QPointer<FolderAdding> self(this);
     const std::string name = folderLastComponent(canonical);
+    // The box registers a linked worktree's repository by its main
+    // checkout, so the repository is named after that; what was picked
+    // (and a project made of it) keeps the worktree's name.
+    const std::optional<std::string> main = asRepo ? mainCheckoutOfLinked(canonical) : std::nullopt;
+    const std::string repoName = main ? folderLastComponent(*main) : name;
     std::vector<std::string> taken;
     for (const GitRepo& repo : projects_.allRepos()) taken.push_back(repo.id);
     for (const FileRoot& root : projects_.allRoots()) taken.push_back(root.id);
-    const std::string id = MemberIds::forFolder(name, taken);
+    const std::string id = MemberIds::forFolder(asRepo ? repoName : name, taken);
     // The box gets the canonical path, so the same folder reached through a
     // link or a trailing "/." is one member.
     if (asRepo) {
-        auto request1 = [repo = GitRepo{id, name, canonical, std::nullopt, std::nullopt}](TolvanGitClient& c) {
+        auto request1 = [repo = GitRepo{id, repoName, canonical, std::nullopt, std::nullopt}](TolvanGitClient& c) {
             return c.saveRepo(repo);
         };
         auto stored = co_await calls_.run(std::move(request1));

@@ -25,10 +25,14 @@ class FolderAdding final : public FolderAdds {
     Q_OBJECT
 public:
     // What the area asks of the window: whether Git is missing (every folder
-    // then joins as a plain folder) and switching to a project just made.
+    // then joins as a plain folder), switching to a project just made, and
+    // working in the checkout of a repository that lies in a folder (a
+    // linked worktree joins through its repository, whose id names the main
+    // checkout).
     struct Window {
         std::function<bool()> gitMissing;
         std::function<QCoro::Task<>(std::string projectId)> switchProject;
+        std::function<QCoro::Task<>(std::string repoId, std::string folder)> workInFolder;
     };
 
     FolderAdding(ClientCalls calls, ProjectList& projects, Reporter& reporter, Window window,
@@ -44,6 +48,9 @@ public:
 
     QCoro::Task<> newProjectFromFolder(std::string path) override;
     QCoro::Task<> newProjectFromRoot(std::string path, bool asRepo);
+
+    // The window's project works in the checkout the person picked.
+    QCoro::Task<> workInPicked(const AddedMember& member, std::string folder, std::optional<std::string> project);
 
 private:
     QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,

@@ -86,6 +86,7 @@ BranchPieceLook StatusLine::branchPiece(const std::string& checkout, const std::
         if (status->operation) look.operation = operationWord(*status->operation);
         // Conflicts git stopped no operation for: a stash that conflicted.
         else if (!status->conflicted().empty()) look.operation = QStringLiteral("unmerged");
+        else if (status->bisectStart) look.operation = QStringLiteral("bisecting");
     }
     look.opensMenu = gitActionsAllowed;
     if (gitActionsAllowed) look.toolTip = look.name + QStringLiteral(": Pull, push, commit or switch the branch.");

@@ -118,7 +118,8 @@ std::string counts(const GitStatus& status) {
     if (status.detachedAt) where += " at " + *status.detachedAt;
     if (status.detachedFrom) where += " from " + *status.detachedFrom;
     return where + (status.operation ? " " + std::string(commandWord(*status.operation)) : "") +
-           (status.editStop ? " to edit" : "") + ": " + std::to_string(status.conflicted().size()) + " conflicted, " +
+           (status.editStop ? " to edit" : "") + (status.bisectStart ? " bisecting from " + *status.bisectStart : "") +
+           ": " + std::to_string(status.conflicted().size()) + " conflicted, " +
            std::to_string(status.unstaged().size()) + "M " + std::to_string(status.untracked().size()) + "? " +
            std::to_string(status.staged().size()) + "S";
 }
@@ -242,6 +243,12 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
          {"", {"M lib +1 -1"}, {}, "modified content untracked content"},
          {"", {"M lib +1 -1"}, {}, "modified content untracked content"},
          "lib base"},
+        // git's status: "You are currently bisecting, started from branch 'main'."
+        {"bisect",
+         "detached bisecting from main: 0 conflicted, 1M 0? 0S",
+         {"", {"M a.txt +1 -1"}, {"  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4", "  5 5 5", "  6 6 6"}},
+         {"", {"M a.txt +1 -1"}, {"  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4", "  5 5 5", "  6 6 6"}},
+         "main base"},
     };
     ASSERT_EQ(std::size(expected), kStates.size());
     for (std::size_t i = 0; i < kStates.size(); ++i) {

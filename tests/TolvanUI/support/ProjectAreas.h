@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoroTask>
@@ -35,6 +36,10 @@ public:
                                        [this](std::string id) {
                                            switchedTo.push_back(id);
                                            return switchProject ? switchProject(std::move(id)) : switched();
+                                       },
+                                       [this](std::string repoId, std::string folder) {
+                                           workedIn.emplace_back(std::move(repoId), std::move(folder));
+                                           return switched();
                                        }}) {
         list_.setReporter(banners_);
         list_.setOnConnectionSelected([this](const std::string& id) { schemas_.wantSchema(id); });
@@ -51,6 +56,8 @@ public:
     int gitMissingMarks = 0;              // the box said it has no git
     bool gitMissing = false;              // what the folder adding reads of the window's Git
     std::vector<std::string> switchedTo;  // the projects the window was asked to move to
+    // The repositories and folders the window was asked to work in.
+    std::vector<std::pair<std::string, std::string>> workedIn;
     // How the window moves there; none: it stays.
     std::function<QCoro::Task<>(std::string projectId)> switchProject;
 

@@ -7,6 +7,7 @@
 #include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitChangeFeed.h"
@@ -127,6 +128,7 @@ void GitState::writeActiveWorktrees() {
 }
 
 void GitState::restoreActiveWorktrees() {
+    wantedFolder_.reset();
     std::map<std::string, std::string> restored;
     if (const auto stored = prefs_.stringMapValue(activeWorktreesKey()))
         for (const auto& [repoId, checkout] : *stored) restored[repoId.toStdString()] = checkout.toStdString();
@@ -135,6 +137,7 @@ void GitState::restoreActiveWorktrees() {
 }
 
 void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
+    wantedFolder_.reset();
     std::map<std::string, std::string> next = activeWorktree_;
     if (worktree.isMain) next.erase(worktree.repo);
     else next[worktree.repo] = worktree.id;
@@ -153,7 +156,28 @@ void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
     auto loading = loadStatus(worktree.id);
 }
 
+QCoro::Task<> GitState::workInFolder(std::string repoId, std::string folder) {
+    QPointer<GitState> self(this);
+    wantedFolder_ = WantedFolder{repoId, canonicalPath(folder)};
+    co_await loadWorktrees(repoId, true);
+    if (self) takeWantedFolder();
+}
+
+bool GitState::takeWantedFolder() {
+    if (!wantedFolder_) return true;
+    const auto listed = worktrees_.find(wantedFolder_->repoId);
+    if (listed == worktrees_.end()) return false;
+    for (const GitWorktree& worktree : listed->second) {
+        if (canonicalPath(worktree.path) != wantedFolder_->folder) continue;
+        wantedFolder_.reset();
+        if (activeCheckout(worktree.repo) != worktree.id) activateWorktree(worktree, false);
+        return true;
+    }
+    return false;
+}
+
 void GitState::applySavedWorktrees(std::map<std::string, std::string> worktrees) {
+    wantedFolder_.reset();
     setActiveWorktree(std::move(worktrees));
     writeActiveWorktrees();
     projects_.scopeToProject();
@@ -224,6 +248,7 @@ QCoro::Task<> GitState::fetchWorktrees(std::string repoId) {
         }
     }
     if (!unchanged) projects_.scopeToProject();
+    if (wantedFolder_ && wantedFolder_->repoId == repoId) takeWantedFolder();
 }
 
 void GitState::dropRefs(const std::string& repoId) {

@@ -109,6 +109,13 @@ public:
     // Makes the worktree the checkout in use of its repository, remembered
     // on this computer per box and project; `announce` says so in the banner.
     void activateWorktree(const GitWorktree& worktree, bool announce) override;
+    // Makes the repository's checkout in `folder` the one in use, as a
+    // picked folder is the checkout a person means: a linked worktree's
+    // folder is registered through its repository, whose own id names the
+    // main checkout. A worktree the box does not list yet (one made a moment
+    // ago in a terminal) is taken when a later list holds it, unless the
+    // checkout in use is chosen otherwise meanwhile.
+    QCoro::Task<> workInFolder(std::string repoId, std::string folder);
     // The worktree map of a saved workspace that is being applied.
     void applySavedWorktrees(std::map<std::string, std::string> worktrees);
     // Replaces the map as it is: nothing is remembered, rescoped or loaded.
@@ -159,6 +166,9 @@ private:
     void storeStatus(const std::string& checkout, const GitStatus& status);
     void dropStatus(const std::string& checkout);
     void writeActiveWorktrees();
+    // Activates the worktree of the wanted folder when the repository's list
+    // holds it; true when it did, or when nothing is wanted any more.
+    bool takeWantedFolder();
     QCoro::Task<> fetchWorktrees(std::string repoId);
 
     ClientCalls calls_;
@@ -177,6 +187,11 @@ private:
     std::map<std::string, GitRemoteInfo> remotes_;               // by checkout id
     std::map<std::string, std::vector<GitStash>> stashes_;       // by checkout id
     std::map<std::string, std::string> activeWorktree_;          // repository id to checkout id
+    struct WantedFolder {
+        std::string repoId;
+        std::string folder;  // canonical
+    };
+    std::optional<WantedFolder> wantedFolder_;  // picked, not listed by the box yet
     bool statusDBOpen_ = false;
     std::optional<DBConnection> editConnection_;
     std::optional<EnvConnectionDraft> envConnection_;

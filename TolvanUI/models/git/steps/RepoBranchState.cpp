@@ -81,6 +81,17 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
             "changes card.");
         return s;
     }
+    // A bisect stops nothing, yet the checkout stands where the bisect put
+    // it until it is reset.
+    if (status && status->bisectStart) {
+        s.shows = Shows::Operation;
+        s.text = QStringLiteral("Bisect");
+        s.toolTip = QStringLiteral(
+                        "Bisecting, started from %1. Mark commits good or bad in the terminal (git "
+                        "bisect good, git bisect bad); git bisect reset goes back.")
+                        .arg(QString::fromStdString(*status->bisectStart));
+        return s;
+    }
     if (in.remotes && in.remotes->remotes.empty()) {
         s.shows = Shows::NoRemote;
         s.text = QStringLiteral("No remote");

@@ -179,5 +179,64 @@ TEST(FolderAdding, ANewProjectFromAFolderIsNamedAfterItAndTheWindowMovesThere) {
     EXPECT_EQ(h.box->projects.size(), 3u);
 }
 
+// A linked worktree picked for a new project or for the window's own: the
+// box registers its repository by the main checkout, and the window is
+// asked to work in the folder picked, which names a project made of it. A worktree of a repository the box
+// holds already joins as that repository, which the box would refuse to
+// register a second time.
+TEST(FolderAdding, APickedWorktreeIsTheCheckoutTheWindowWorksIn) {
+    const struct Case {
+        const char* name;
+        bool registered;  // the box holds the main checkout already
+        bool newProject;
+        std::string project;  // the window's project afterwards
+        std::size_t saved;    // registrations sent
+    } cases[] = {
+        {"a new project of an unregistered repository", false, true, "wt", 1},
+        {"a new project of a registered one", true, true, "wt", 0},
+        {"added to the window's project", true, false, "shop", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderTree tree;
+        // A linked worktree of main/: its pointer file and git's own folder.
+        fs::create_directories(tree.dir / "main" / ".git" / "worktrees" / "wt");
+        std::ofstream(tree.dir / "main" / ".git" / "worktrees" / "wt" / "commondir") << "../..\n";
+        std::ofstream(tree.dir / "wt" / ".git")
+            << "gitdir: " << (tree.dir / "main" / ".git" / "worktrees" / "wt").string() << "\n";
+        BoxHarness h;
+        h.seedShop();
+        std::vector<GitRepo> repos;
+        if (c.registered) repos.push_back(GitRepo{"shop", "shop", canonicalPath(tree("main")), {}, {}});
+        std::vector<FileRoot> roots;
+        h.client->respondAlways("saveRepo", [&](const tolvan::testing::FakeCall& call) {
+            GitRepo stored = call.args.at(0).get<GitRepo>();
+            stored.path = canonicalPath(tree("main"));
+            repos.push_back(stored);
+            return stored;
+        });
+        h.client->respondAlways("repos", [&](const tolvan::testing::FakeCall&) { return repos; });
+        h.client->respondAlways("fileRoots", [&](const tolvan::testing::FakeCall&) { return roots; });
+        ProjectAreas areas(h);
+        areas.switchProject = [&](std::string id) -> QCoro::Task<> {
+            areas.projectList().setProjectId(id);
+            co_return;
+        };
+        h.run(areas.projectList().loadProjects());
+        areas.projectList().setAllRepos(repos);
+        if (c.newProject) h.run(areas.folderAdding().newProjectFromFolder(tree("wt")));
+        else h.run(areas.folderAdding().addFolder(tree("wt"), std::nullopt, AddOrigin::Window));
+        EXPECT_EQ(h.client->callCount("saveRepo"), c.saved);
+        EXPECT_EQ(areas.projectList().projectId(), c.project);
+        // The repository is named after its main checkout, the project after
+        // the folder picked.
+        const std::string repoId = c.registered ? "shop" : "main";
+        if (!c.registered) EXPECT_EQ(h.client->calls("saveRepo")[0].args[0].at("name"), "main");
+        EXPECT_EQ(areas.workedIn,
+                  (std::vector<std::pair<std::string, std::string>>{{repoId, canonicalPath(tree("wt"))}}));
+        EXPECT_FALSE(areas.banners().banner());
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing

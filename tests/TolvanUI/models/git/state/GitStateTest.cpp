@@ -246,5 +246,43 @@ TEST(GitState, AWorktreeListThatLosesTheWorktreeInUseFallsBackToTheMainCheckout)
               QStringLiteral("shop--fix"));
 }
 
+// A picked folder is the checkout the window works in: found in the list
+// read for it, or in a later list when the box did not list it yet (a
+// worktree made a moment ago), unless another choice came meanwhile.
+TEST(GitState, APickedFolderBecomesTheCheckoutInUseWhenItsWorktreeIsListed) {
+    const GitWorktree main = gitStateWorktree("shop", true);
+    const GitWorktree fix = gitStateWorktree("shop--fix");
+    const std::vector<GitWorktree> both{main, fix};
+    const std::vector<GitWorktree> mainOnly{main};
+    const struct Case {
+        const char* name;
+        std::string folder;
+        std::vector<GitWorktree> first;                 // the list read for the pick
+        std::optional<std::vector<GitWorktree>> later;  // a list the change feed reads afterwards
+        bool choiceBetween;                             // the person picks the main checkout in between
+        std::string inUse;
+    } cases[] = {
+        {"listed at once", "/src/fix", both, std::nullopt, false, "shop--fix"},
+        {"its path written otherwise", "/src/./fix/", both, std::nullopt, false, "shop--fix"},
+        {"the main checkout", "/src/shop", both, std::nullopt, false, "shop"},
+        {"listed later", "/src/fix", mainOnly, both, false, "shop--fix"},
+        {"another choice meanwhile", "/src/fix", mainOnly, both, true, "shop"},
+        {"never listed", "/src/other", both, both, false, "shop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GitWindow w;
+        w.h.client->answer("worktrees", c.first);
+        w.h.run(w.git().workInFolder("shop", c.folder));
+        if (c.choiceBetween) w.git().activateWorktree(main, false);
+        if (c.later) {
+            w.h.client->answer("worktrees", *c.later);
+            w.h.run(w.git().loadWorktrees("shop", true));
+        }
+        EXPECT_EQ(w.git().activeCheckout("shop"), c.inUse);
+        EXPECT_FALSE(w.parts.banners().banner());
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
