@@ -8,7 +8,7 @@
 
 #include <libsecret/secret.h>
 
-#include "TolvanDaemon/util/DetachedThread.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 
 namespace tolvan {
 namespace {

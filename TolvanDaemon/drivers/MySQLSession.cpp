@@ -21,12 +21,12 @@
 #include "TolvanCore/sql/BlobText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/write/RowCountChanged.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 #include "TolvanDaemon/database/SocketDeadline.h"
 #include "TolvanDaemon/drivers/MySQLColumn.h"
 #include "TolvanDaemon/drivers/MySQLError.h"
 #include "TolvanDaemon/drivers/MySQLGuard.h"
 #include "TolvanDaemon/util/DelayedTasks.h"
-#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {

@@ -17,10 +17,10 @@
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 #include "TolvanDaemon/database/SocketDeadline.h"
 #include "TolvanDaemon/drivers/PGConfig.h"
 #include "TolvanDaemon/drivers/PostgresGuard.h"
-#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {

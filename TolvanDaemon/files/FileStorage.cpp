@@ -16,12 +16,12 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/base/CorruptFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanDaemon/util/DelayedTasks.h"
-#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {

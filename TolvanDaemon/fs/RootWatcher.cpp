@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanDaemon/util/DetachedThread.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 
 namespace tolvan {
 

@@ -18,8 +18,8 @@
 #include "TolvanCore/workspace/AgentWorktreeGlobs.h"
 #include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 #include "TolvanDaemon/git/WorktreeLineCount.h"
-#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {

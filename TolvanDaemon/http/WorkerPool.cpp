@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TolvanDaemon/util/DetachedThread.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 
 namespace tolvan {
 

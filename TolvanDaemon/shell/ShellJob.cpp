@@ -14,9 +14,9 @@
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/shell/ShellText.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 #include "TolvanDaemon/process/ProcessExitWatch.h"
 #include "TolvanDaemon/process/RunKeeper.h"
-#include "TolvanDaemon/util/DetachedThread.h"
 
 namespace tolvan {
 namespace {

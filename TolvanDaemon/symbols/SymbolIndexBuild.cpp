@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "TolvanDaemon/base/DaemonError.h"
-#include "TolvanDaemon/util/DetachedThread.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"

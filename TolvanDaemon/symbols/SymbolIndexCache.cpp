@@ -11,7 +11,7 @@
 #include "TolvanCore/io/WriteAll.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/Slug.h"
-#include "TolvanDaemon/util/DetachedThread.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 

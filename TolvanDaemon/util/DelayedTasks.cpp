@@ -1,6 +1,6 @@
 #include "TolvanDaemon/util/DelayedTasks.h"
 
-#include "TolvanDaemon/util/DetachedThread.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 
 namespace tolvan {
 

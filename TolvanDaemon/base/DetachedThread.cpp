@@ -1,4 +1,4 @@
-#include "TolvanDaemon/util/DetachedThread.h"
+#include "TolvanDaemon/base/DetachedThread.h"
 
 #include <exception>
 #include <string>
