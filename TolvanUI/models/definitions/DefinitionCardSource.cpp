@@ -22,11 +22,16 @@ namespace {
 
 // The reporter goes with the banners it tells, so `banners` says whether it is still there.
 QCoro::Task<> definitionCardSourceOffer(Reporter* reporter, QPointer<BannerReads> banners, ClientCalls calls,
-                                        QString text, std::string extension) {
+                                        QString text, std::string extension, std::vector<std::string> suggested) {
     auto read = [](TolvanSymbolsClient& client) { return client.languagePacks(); };
     auto packs = co_await calls.run(std::move(read));
     if (!banners || !packs) co_return;
+    // The pack that lists the extension, except that a `.h` header of a root
+    // whose index asks for C++ is read by C++.
+    const bool headerOfCpp =
+        extension == "h" && std::find(suggested.begin(), suggested.end(), "cpp") != suggested.end();
     const auto pack = std::find_if(packs->begin(), packs->end(), [&](const LanguagePackInfo& info) {
+        if (headerOfCpp) return info.id == "cpp";
         return std::find(info.extensions.begin(), info.extensions.end(), extension) != info.extensions.end();
     });
     if (pack == packs->end() || pack->installed) co_return;
@@ -65,12 +70,12 @@ std::optional<std::string> missingLanguage(const SymbolStatusReads& files, const
 }
 
 void sayNotice(Reporter& reporter, BannerReads& banners, const ClientCalls& calls, const QString& text,
-               const std::optional<std::string>& missing) {
+               const std::optional<std::string>& missing, const std::vector<std::string>& suggested) {
     if (banners.banner() != text) reporter.setBanner(text);
     if (!missing || text != DefinitionSource::noticeFor(*missing)) return;
     TaskHandle<>::start([reporter = &reporter, window = QPointer<BannerReads>(&banners), calls, text,
-                         extension = *missing](CancelToken) {
-        return definitionCardSourceOffer(reporter, window, calls, text, extension);
+                         extension = *missing, suggested](CancelToken) {
+        return definitionCardSourceOffer(reporter, window, calls, text, extension, suggested);
     });
 }
 
@@ -84,9 +89,13 @@ DefinitionSource make(const WindowParts& window, FileCardModel& card) {
         if (!alive) return;
         DefinitionOpening::openDefinition(*cards, hit, from.data());
     };
+    std::vector<std::string> suggested;
+    if (const auto status = window.files.symbolStatus().find(card.rootId());
+        status != window.files.symbolStatus().end())
+        suggested = status->second.suggested;
     source.say = [reporter = &window.reporter, banners = QPointer<BannerReads>(&window.banners), calls = window.calls,
-                  missing = source.missing](const QString& text) {
-        if (banners) sayNotice(*reporter, *banners, calls, text, missing);
+                  missing = source.missing, suggested = std::move(suggested)](const QString& text) {
+        if (banners) sayNotice(*reporter, *banners, calls, text, missing, suggested);
     };
     return source;
 }

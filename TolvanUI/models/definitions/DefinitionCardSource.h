@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -40,10 +41,11 @@ DefinitionSource make(const WindowParts& window, FileCardModel& card);
 std::optional<std::string> missingLanguage(const SymbolStatusReads& files, const std::string& root,
                                            const std::string& path);
 // Shows `text` in the window's banner; for the missing-pack notice, also
-// offers to install the pack the box lists for that extension.
-// `reporter` tells the banners `banners` reads.
+// offers to install the pack the box lists for that extension (C++ for a
+// `.h` header where the root's index suggests C++, `suggested` being the
+// ids it suggests). `reporter` tells the banners `banners` reads.
 void sayNotice(Reporter& reporter, BannerReads& banners, const ClientCalls& calls, const QString& text,
-               const std::optional<std::string>& missing);
+               const std::optional<std::string>& missing, const std::vector<std::string>& suggested = {});
 
 }  // namespace DefinitionCardSource
 

@@ -1,11 +1,13 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
+#include "TolvanCore/text/HeaderLanguage.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 
@@ -75,7 +77,18 @@ void FileCardModel::setHighlightsAnyway(bool on) {
     Q_EMIT stateChanged();
 }
 
-SyntaxLanguage FileCardModel::language() const { return syntaxLanguageForFileName(path_); }
+SyntaxLanguage FileCardModel::language() const {
+    const SyntaxLanguage byName = syntaxLanguageForFileName(path_);
+    // A `.h` header is C's by its name, and C++'s where its text declares
+    // what only C++ declares (its start tells: a header opens with them).
+    if (byName == SyntaxLanguage::C && (path_.ends_with(".h") || path_.ends_with(".H"))) {
+        const QString& body = text();
+        const auto head = static_cast<std::size_t>(std::min<qsizetype>(body.size(), kHeaderLanguageUnits));
+        if (headerTextIsCpp(std::u16string_view(reinterpret_cast<const char16_t*>(body.utf16()), head)))
+            return SyntaxLanguage::Cpp;
+    }
+    return byName;
+}
 
 bool FileCardModel::highlightsOff() const {
     if (highlightsAnyway_ || language() == SyntaxLanguage::Plain) return false;

@@ -76,7 +76,10 @@ public:
     bool highlightsAnyway() const { return highlightsAnyway_; }
     void setHighlightsAnyway(bool on);
 
+    // The language the card reads its text in: by the file's name, and for
+    // a `.h` header by the first kHeaderLanguageUnits of its text too.
     SyntaxLanguage language() const;
+    static constexpr qsizetype kHeaderLanguageUnits = 64 * 1024;
     bool highlightsOff() const;
     std::optional<FileDraft> draft() const;
     bool showsReader(bool enabled) const;

@@ -63,6 +63,33 @@ TEST(DefinitionCardSourceTest, TheMissingPackNoticeOffersToInstallThatPack) {
     }
 }
 
+// A `.h` header lacking its pack is offered C++ where the root's index asks
+// for C++ (a root of C++ sources), and C elsewhere.
+TEST(DefinitionCardSourceTest, AHeaderOfARootThatAsksForCppIsOfferedCpp) {
+    const struct {
+        const char* name;
+        std::vector<std::string> suggested;
+        const char* offered;
+    } cases[] = {
+        {"a root of C++ sources", {"cpp"}, "Install C++"},
+        {"a root of C sources", {"c"}, "Install C"},
+        {"nothing suggested", {}, "Install C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoticeWindow w;
+        w.harness.client->answer("languagePacks", std::vector<LanguagePackInfo>{
+                                                      definitionCardSourcePack("c", "C", {"c", "h"}, false),
+                                                      definitionCardSourcePack("cpp", "C++", {"cpp", "hpp"}, false)});
+        const QString text = DefinitionSource::noticeFor("h");
+        DefinitionCardSource::sayNotice(w.model->banners(), w.model->banners(), w.model->calls(), text,
+                                        std::string("h"), c.suggested);
+        w.settle();
+        ASSERT_TRUE(w.model->banners().bannerAction());
+        EXPECT_EQ(w.model->banners().bannerAction()->title, c.offered);
+    }
+}
+
 TEST(DefinitionCardSourceTest, TheInstallActionInstallsThatOnePackAndClearsTheBanner) {
     NoticeWindow w;
     w.harness.client->answer("languagePacks",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/TolvanUI/models/files/FileCardFixture.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -19,6 +21,32 @@ TEST(FileCardTexts, TheStatusNamesTheFilesKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(FileCardTexts::kindName(c.language, c.path), QString::fromLatin1(c.name));
+    }
+}
+
+// A `.h` header is C by its name; its status names C++ where its text
+// declares what only C++ declares, as the box reads it.
+TEST(FileCardTexts, AHeaderOfCppTextIsNamedCpp) {
+    const struct Case {
+        const char* path;
+        const char* text;
+        SyntaxLanguage language;
+        const char* name;
+    } cases[] = {
+        {"include/geo.h", "#pragma once\nnamespace geo {\nclass Shape {};\n}\n", SyntaxLanguage::Cpp, "C++"},
+        {"include/box.h", "template <typename T>\nstruct Box { T v; };\n", SyntaxLanguage::Cpp, "C++"},
+        {"include/api.h", "#ifdef __cplusplus\nextern \"C\" {\n#endif\nint f(void);\n", SyntaxLanguage::Cpp, "C++"},
+        {"include/point.h", "struct point { int x; };\n/* a class of points */\nint area(int w);\n", SyntaxLanguage::C,
+         "C"},
+        {"src/geo.c", "namespace geo {\n}\n", SyntaxLanguage::C, "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::FileCard card(c.path);
+        card.open(c.text, "e1");
+        EXPECT_EQ(card.model->language(), c.language);
+        EXPECT_TRUE(FileCardTexts::status(*card.model, std::nullopt).endsWith(QString::fromLatin1(c.name)))
+            << FileCardTexts::status(*card.model, std::nullopt).toStdString();
     }
 }
 
