@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
@@ -60,7 +61,8 @@ void SidebarTabBar::rebuild(bool force) {
         if (preferences) preferences->setSidebarTab(static_cast<SidebarTab>(value.toInt()));
     });
     if (switcher_) {
-        layout()->replaceWidget(switcher_, next);
+        // The layout hands back the old switcher's item, which is ours to delete.
+        delete layout()->replaceWidget(switcher_, next);
         switcher_->deleteLater();
         switcher_->hide();
     } else {

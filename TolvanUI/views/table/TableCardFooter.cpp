@@ -49,7 +49,8 @@ void TableCardFooter::buildPages() {
         },
         this);
     if (pages_) {
-        layout_->replaceWidget(pages_, group);
+        // The layout hands back the old group's item, which is ours to delete.
+        delete layout_->replaceWidget(pages_, group);
         pages_->deleteLater();
     } else {
         layout_->addWidget(group);
