@@ -2,7 +2,7 @@
 // A short note a card shows in place of its own text for a while ("Copied
 // 3 rows", "Saved 1 change"): shown until its time is up, unless a newer
 // note replaces it first. The clock is the window's, so tests move time by
-// hand. GUI thread only.
+// hand. A note that goes ends its wait with it. GUI thread only.
 
 #include <optional>
 
@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 
 namespace tolvan::ui {
 
@@ -33,6 +34,7 @@ private:
     Clock& clock_;
     const Clock::Duration shownFor_;
     std::optional<QString> text_;
+    TaskHandle<> shown_;  // waits out the note shown last
 };
 
 }  // namespace tolvan::ui
