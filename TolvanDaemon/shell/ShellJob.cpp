@@ -59,6 +59,10 @@ constexpr int kPipeSize = 1024 * 1024;
 constexpr std::chrono::milliseconds kFlushEvery{10};
 // Answers with fresh lines of a running run go out at most this often.
 constexpr std::chrono::milliseconds kAnswerInterval{20};
+// A follower the tail has left behind gets the whole tail again, which it
+// cannot show faster than a person reads it; encoding and decoding it every
+// interval cost the command a tenth of two processors.
+constexpr std::chrono::milliseconds kBehindAnswerInterval{100};
 // A stop inside a container signals the local docker process this soon
 // after the container's command, and at most this late.
 constexpr std::chrono::milliseconds kLocalTermAtMost{1000};
@@ -758,7 +762,10 @@ PollLook<ShellPoll> ShellJob::look(std::int64_t after, Steady::time_point deadli
         // the run goes on they go out at most once per interval. A line after
         // a quiet spell still goes out at once. The pause waits for the time
         // alone: every read of the job would otherwise wake the poll again.
-        const Steady::time_point calm = std::min(lastAnswer_ + kAnswerInterval, deadline);
+        const bool behind =
+            output_.wasCut() && after >= static_cast<std::int64_t>(output_.head.size()) && after < output_.tailFrom();
+        const Steady::time_point calm =
+            std::min(lastAnswer_ + (behind ? kBehindAnswerInterval : kAnswerInterval), deadline);
         if (now < calm && waits) return {std::nullopt, calm};
         lastAnswer_ = now;
     }
