@@ -264,7 +264,21 @@ std::vector<std::string> PackStore::install(const std::vector<std::string>& ids)
     std::vector<std::string> planned = startBatch(ids);
     if (planned.empty()) return planned;
     std::scoped_lock lock(mutex_);
-    batches_.emplace_back([this, planned] { runInstalls(planned); });
+    try {
+        batches_.emplace_back([this, planned] { runInstalls(planned); });
+    } catch (const std::exception& e) {
+        // No thread for the batch: its packs end now, each failed, and the
+        // next install asks again.
+        const std::string failure = std::string("no thread for the install: ") + e.what();
+        for (const auto& id : planned) {
+            running_.erase(id);
+            stops_.erase(id);
+            failures_[id] = failure;
+            done_ += 1;
+        }
+        installEnded_.notify_all();
+        throw DaemonError::busy("the box could not start the install: " + std::string(e.what()), 30);
+    }
     return planned;
 }
 
@@ -288,7 +302,7 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
     }
     std::vector<std::future<void>> children;
     for (auto& [e, stop] : installs) {
-        children.push_back(std::async(std::launch::async, [this, e = e, stop = stop, limits] {
+        auto installOne = [this, e = e, stop = stop, limits] {
             std::optional<std::string> failure;
             try {
                 installVerified(PackInstall::download(e, limits, stop), e);
@@ -311,7 +325,14 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
                 }
             }
             installEnded_.notify_all();
-        }));
+        };
+        // Each pack on a thread of its own; one the system refuses is
+        // installed on this one, after the others started.
+        try {
+            children.push_back(std::async(std::launch::async, installOne));
+        } catch (const std::system_error&) {
+            installOne();
+        }
     }
     for (auto& child : children) child.get();
     notifyChanged();

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "TolvanCore/io/Clock.h"
@@ -192,7 +194,24 @@ void ShellJob::launch(Launch launch) {
         timers_.push_back({started_ + limit, TimerKind::TimeLimit, true, launch.grace});
         earlyStop = earlyStopGrace_;
     }
-    thread_ = std::thread([this] { readLoop(); });
+    try {
+        thread_ = std::thread([this] { readLoop(); });
+    } catch (const std::system_error& error) {
+        // Nothing would read its output: the command ends now, and the run
+        // says why, rather than wait for ever on a full pipe.
+        child_->signal(SIGKILL, true);
+        child_->reap(true);
+        std::string words = error.code().message();
+        if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+        std::scoped_lock lock(mutex_);
+        status_.state = ShellState::Failed;
+        status_.message = "the box could not follow the command: " + words;
+        status_.durationMs = 0;
+        endedAt_ = clock_.now();
+        endedSteady_ = clock_.steadyNow();
+        changed_.notify();
+        return;
+    }
 
     std::weak_ptr<ShellJob> weak = weak_from_this();
     try {

@@ -1,9 +1,9 @@
 #pragma once
 // Runs a call on a thread of its own on which the kernel refuses every new
-// thread and process: clone and clone3 fail with EAGAIN, as they do when the
-// system has no memory for a stack or the process reached its thread limit.
-// Only that thread is filtered, and the filter ends with it, so the rest of
-// the test program is untouched.
+// thread: a clone of a thread fails with EAGAIN, as it does when the system
+// has no memory for a stack or the process reached its thread limit, while
+// processes still start. Only that thread is filtered, and the filter ends
+// with it, so the rest of the test program is untouched.
 
 #include <functional>
 

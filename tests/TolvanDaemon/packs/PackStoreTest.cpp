@@ -24,6 +24,7 @@
 #include "tests/support/DrippingServer.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/NoFreeDescriptors.h"
+#include "tests/support/RefusedThreads.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -458,6 +459,22 @@ TEST(PackStore, ABundledGrammarThatCannotBeReadSaysWhatFailed) {
     }
     EXPECT_EQ(refused, "cannot open " + bundled + ": Too many open files");
     EXPECT_EQ(PackInstall::download(go).size(), static_cast<std::size_t>(go.size));
+}
+
+// An install the system gives no thread fails that install, says why and
+// leaves nothing marked as installing; the next one goes through.
+TEST(PackStore, AnInstallWithoutAThreadFailsAndTheNextGoesThrough) {
+    Box box;
+    auto store = box.open();
+    std::string refused;
+    ASSERT_TRUE(testing::runWithThreadsRefused([&] { refused = messageOf([&] { store->install({"go"}); }); }))
+        << "no seccomp here";
+    EXPECT_EQ(refused, "the box could not start the install: Resource temporarily unavailable");
+    EXPECT_TRUE(store->progress().running.empty());
+    EXPECT_FALSE(store->isInstalled("go"));
+    store->install({"go"});
+    store->waitForInstalls();
+    EXPECT_TRUE(store->isInstalled("go"));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "TolvanDaemon/util/LongPoll.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RefusedThreads.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -533,6 +534,25 @@ TEST(ShellService, ARunStillHeldElsewhereReadsNothingOfTheServiceOnceItHasGone) 
     service.reset();
     ASSERT_TRUE(clock.serviceGone(10s));
     EXPECT_EQ(clock.readingsAfterTheServiceWent(), 0);
+}
+
+// A run whose output the box can get no thread to read ends at once, failed
+// with the reason, instead of running for ever against a full pipe; the
+// service goes on starting runs.
+TEST(ShellService, ARunTheSystemGivesNoReaderThreadFailsAndItsCommandEnds) {
+    ShellBox box;
+    const std::filesystem::path marker = box.dir / "marker";
+    ShellRun run;
+    ASSERT_TRUE(testing::runWithThreadsRefused([&] {
+        run = box.start("touch '" + marker.string() + "'; exec sleep 1000");
+    })) << "no seccomp here";
+    const ShellPoll ended = box.service->poll(run.status.id, 0, 0ms);
+    EXPECT_EQ(ended.status.state, ShellState::Failed);
+    EXPECT_EQ(ended.status.message, "the box could not follow the command: resource temporarily unavailable");
+    const ShellPoll next = box.finish(box.start("echo fine").status.id);
+    EXPECT_EQ(next.status.state, ShellState::Exited);
+    ASSERT_EQ(next.lines.size(), 1u);
+    EXPECT_EQ(next.lines[0].text, "fine");
 }
 
 }  // namespace
