@@ -105,12 +105,16 @@ std::shared_future<SymbolTablePtr> SymbolIndex::startBuildLocked(const std::stri
     auto handed = std::make_shared<BuildPlan>(std::move(plan));
     try {
         std::thread([this, handed]() mutable {
-            BuildPlan own = std::move(*handed);
-            handed.reset();
-            try {
-                runBuild(own);
-            } catch (...) {
-                failBuild(own, std::current_exception());
+            {
+                // Gone before the build counts as ended: a waiter for the
+                // builds then finds nothing of it held here.
+                BuildPlan own = std::move(*handed);
+                handed.reset();
+                try {
+                    runBuild(own);
+                } catch (...) {
+                    failBuild(own, std::current_exception());
+                }
             }
             std::scoped_lock lock(mutex_);
             --runningBuilds_;
