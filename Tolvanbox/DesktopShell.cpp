@@ -291,6 +291,11 @@ void DesktopShell::quitOnStopSignal() {
     quit_->requestQuit();
 }
 
+QStringList DesktopShell::saveAtDisplayLoss(std::chrono::steady_clock::time_point deadline) {
+    quitBySignal_ = true;
+    return quit_->saveWithoutEventLoop(deadline);
+}
+
 bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, CommandDispatcher::Origin origin) {
     if (!window) window = registry_->active();
     if (commandId == QLatin1String(AppMenus::kQuit)) {

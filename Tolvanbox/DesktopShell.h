@@ -3,6 +3,7 @@
 // registry, and the commands of the shared menus. Built once by main on the
 // GUI thread after the box; lives until the program ends.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include "TolvanUI/models/keys/CommandDispatcher.h"
@@ -87,10 +89,13 @@ public:
     // toggles the palette; a menu item does neither.
     bool runCommand(const QString& commandId, ProjectWindow* window = nullptr,
                     CommandDispatcher::Origin origin = CommandDispatcher::Origin::Menu);
-    // SIGTERM or SIGINT: the Quit path, but nobody may be there to answer a
-    // question, so cards that could not be saved are named on standard error
-    // instead of in a window that waits for a click.
+    // SIGTERM, SIGINT or SIGHUP: the Quit path, but nobody may be there to
+    // answer a question, so cards that could not be saved are named on
+    // standard error instead of in a window that waits for a click.
     void quitOnStopSignal();
+    // The display connection gone: every window's open cards saved without
+    // the event loop, by `deadline` at the latest. Answers the windows not saved.
+    QStringList saveAtDisplayLoss(std::chrono::steady_clock::time_point deadline);
 
     Updater& updater() const { return *updater_; }
     // The Settings window, once opened.

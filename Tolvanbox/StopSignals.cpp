@@ -16,6 +16,8 @@ namespace {
 // object is being destroyed still finds a valid descriptor to write to.
 int stopPipe[2] = {-1, -1};
 
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 extern "C" void onStopSignal(int) {
     const int saved = errno;
     const char byte = 1;
@@ -35,16 +37,24 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int sig : kStopSignals) {
+        struct sigaction before {};
+        ::sigaction(sig, nullptr, &before);
+        // Started under nohup: a hang-up was meant not to end the program.
+        if (sig == SIGHUP && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &action, nullptr);
+    }
 }
 
 StopSignals::~StopSignals() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int sig : kStopSignals) {
+        struct sigaction now {};
+        ::sigaction(sig, nullptr, &now);
+        if (now.sa_handler == onStopSignal) ::sigaction(sig, &action, nullptr);
+    }
 }
 
 void StopSignals::drain() {

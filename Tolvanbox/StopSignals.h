@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGINT (a session manager, `kill`, Ctrl-C in the terminal that
-// started the program) end the program the way Quit does, so open windows
+// SIGTERM, SIGINT and SIGHUP (a session manager, `kill`, Ctrl-C in the
+// terminal that started the program, that terminal closed, a logout) end the
+// program the way Quit does, so open windows
 // are saved and the server's socket files go, instead of the default death
 // on the spot. A handler only writes one byte into a pipe; the GUI thread
 // reads it and emits `stopRequested`. One per process.

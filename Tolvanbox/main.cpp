@@ -14,6 +14,7 @@
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopIdentity.h"
 #include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/DisplayLoss.h"
 #include "Tolvanbox/FirstPaintReport.h"
 #include "Tolvanbox/SingleInstanceGuard.h"
 #include "Tolvanbox/SmokeData.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     if (guard)
         QObject::connect(guard.get(), &tolvan::ui::SingleInstanceGuard::showRequested, &shell,
                          &tolvan::ui::DesktopShell::showWindows);
+    // The display gone ends the process inside Qt: the open cards are saved first.
+    tolvan::ui::DisplayLoss::install([&shell](auto deadline) { return shell.saveAtDisplayLoss(deadline); });
     tolvan::ui::StopSignals stopSignals;
     QObject::connect(&stopSignals, &tolvan::ui::StopSignals::stopRequested, &shell,
                      [&shell] { shell.quitOnStopSignal(); });

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     tolvan::TolvandCommandLine commandLine;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = commandLine.parse(arguments, std::cout, std::cerr)) return *status;
-    // Before any thread exists, so every thread leaves SIGTERM and SIGINT to
+    // Before any thread exists, so every thread leaves SIGTERM, SIGINT and SIGHUP to
     // the daemon's graceful stop. The client commands keep the usual Ctrl-C
     // (pair takes it over itself).
     if (commandLine.serveChosen()) tolvan::Daemon::blockStopSignals();

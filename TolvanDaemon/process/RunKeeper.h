@@ -13,6 +13,12 @@
 // answers these signals:
 //  - SIGTERM, SIGINT, SIGHUP: SIGTERM, then SIGCONT, to every descendant;
 //  - kKillSignal: SIGKILL to every descendant, and to any that appears later.
+// The box that started it (its pid is the first argument after the hidden
+// one) is watched through a pidfd: once the box has ended without stopping
+// the run (kill -9, a crash, a lost display), the keeper sends SIGTERM, then
+// SIGCONT, to every descendant and SIGKILL three seconds later, so no run
+// outlives its box. A box already gone when the keeper starts (checked
+// after the pidfd exists, against the parent the keeper has) starts nothing.
 // Once the command has ended, the keeper ends the same way (its exit code,
 // or its signal); after a stop only once nothing is left below it.
 
@@ -30,8 +36,9 @@ public:
     // SIGUSR1: a stop that does not wait any more.
     static const int kKillSignal;
 
-    // When argv[1] is kArgument, serves as the keeper of argv[2] with the
-    // arguments after it and answers the exit status; none otherwise.
+    // When argv[1] is kArgument, serves as the keeper of argv[3] with the
+    // arguments after it for the box whose pid is argv[2], and answers the
+    // exit status; none otherwise.
     static std::optional<int> serveIfAsked(int argc, char** argv);
 
     // The program that serves as the keeper of this process's shell runs;
@@ -41,7 +48,8 @@ public:
     // This process's own program file, when it can be read.
     static std::optional<std::filesystem::path> ownProgram();
 
-    // The arguments of the keeper program for running `path` with `args`.
+    // The arguments of the keeper program for running `path` with `args`
+    // for this process.
     static std::vector<std::string> arguments(const std::string& path, const std::vector<std::string>& args);
 };
 

@@ -43,6 +43,9 @@ sigset_t stopSignals() {
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
+    // A hang-up (the terminal it was started from closed, a logout) asks the
+    // box to end as the other two do, not to die on the spot.
+    sigaddset(&set, SIGHUP);
     return set;
 }
 

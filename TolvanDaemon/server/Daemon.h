@@ -69,7 +69,7 @@ public:
     // every address of the computer.
     std::vector<BoxSetup> setups(const std::string& code) const;
 
-    // Serves until SIGTERM or SIGINT (or stop()), then stops gracefully.
+    // Serves until SIGTERM, SIGINT or SIGHUP (or stop()), then stops gracefully.
     void run();
     // Serves until stop(), with no signal handling.
     void run(ReadyAction onReady);
@@ -81,7 +81,7 @@ public:
     // ends as soon as its listeners are up.
     void stop();
 
-    // Blocks SIGTERM and SIGINT in the calling thread and every thread it
+    // Blocks SIGTERM, SIGINT and SIGHUP in the calling thread and every thread it
     // starts later, so that they wait for the run to read them. Call it first
     // thing in main, before any thread exists.
     static void blockStopSignals();

@@ -1,7 +1,11 @@
 #include "TolvanUI/models/shell/QuitController.h"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtGlobal>
 
 #include "TolvanUI/models/runtime/Wakeup.h"
@@ -98,6 +102,38 @@ QCoro::Task<QStringList> QuitController::saveAll() {
                  qPrintable(cutOff.join(QStringLiteral(", "))));
     }
     co_return unsaved;
+}
+
+QStringList QuitController::saveWithoutEventLoop(std::chrono::steady_clock::time_point deadline) {
+    std::erase_if(saves_, [](const SaveEntry& e) { return e.owner.isNull(); });
+    const std::vector<SaveEntry> saves = saves_;
+    std::vector<TaskHandle<bool>> running;
+    running.reserve(saves.size());
+    for (const SaveEntry& entry : saves) {
+        auto body = [save = entry.save](CancelToken) -> QCoro::Task<bool> {
+            bool saved = false;
+            try {
+                saved = co_await save();
+            } catch (const std::exception&) {
+                saved = false;
+            }
+            co_return saved;
+        };
+        running.push_back(TaskHandle<bool>::start(std::move(body)));
+    }
+    const auto allDone = [&running] {
+        return std::all_of(running.begin(), running.end(), [](const TaskHandle<bool>& t) { return t.isDone(); });
+    };
+    while (!allDone() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+        if (!allDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QStringList unsaved;
+    for (std::size_t i = 0; i < saves.size(); ++i)
+        if (!running[i].isDone() || !running[i].result().value_or(false))
+            unsaved << (saves[i].title ? saves[i].title() : QString());
+    return unsaved;
 }
 
 }  // namespace tolvan::ui

@@ -6,6 +6,7 @@
 // the program quits. A second Quit while one runs waits for the first.
 // GUI thread only.
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
 
     // True when the program quit; false when a veto called it off.
     QCoro::Task<bool> requestQuit();
+    // Every window's save, started at once and driven here until each has
+    // ended or `deadline` has passed, for an end that leaves no event loop to
+    // run (the display connection gone): only the queued calls and the
+    // worker hand-overs the saves resume by are delivered, nothing that
+    // paints or reads the display. No veto is asked. Answers the titles of
+    // the windows not saved.
+    QStringList saveWithoutEventLoop(std::chrono::steady_clock::time_point deadline);
     bool isQuitting() const { return running_.isValid() && !running_.isDone(); }
 
 Q_SIGNALS:

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -283,17 +284,22 @@ TEST(TolvandProgram, CtrlCTwiceSaysOnlyThatItStopped) {
 }
 
 // What scripts/run starts without a display: the daemon on loopback answers,
-// and a SIGTERM ends it with status 0 and its socket files gone.
-TEST(TolvandProgram, ComesUpOnLoopbackAndStopsCleanlyOnSigterm) {
-    RunningTolvand box("127.0.0.1");
-    RemoteClient client("http://127.0.0.1:" + std::to_string(box.port) + "/");
-    EXPECT_NO_THROW(client.fetchHealth()) << box.log();
+// and each of the signals that ask a program to end (a hang-up among them: the
+// terminal it was started from closed) ends it with status 0 and its socket
+// files gone.
+TEST(TolvandProgram, ComesUpOnLoopbackAndStopsCleanlyOnEachStopSignal) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(sig));
+        RunningTolvand box("127.0.0.1");
+        RemoteClient client("http://127.0.0.1:" + std::to_string(box.port) + "/");
+        EXPECT_NO_THROW(client.fetchHealth()) << box.log();
 
-    ASSERT_EQ(::kill(box.daemon->pid(), SIGTERM), 0);
-    EXPECT_EQ(box.daemon->wait(), 0) << box.log();
-    box.daemon.reset();
-    EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "tolvand.sock"));
-    EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "agent.sock"));
+        ASSERT_EQ(::kill(box.daemon->pid(), sig), 0);
+        EXPECT_EQ(box.daemon->wait(), 0) << box.log();
+        box.daemon.reset();
+        EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "tolvand.sock"));
+        EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "agent.sock"));
+    }
 }
 
 // Sets an environment variable for the programs started in the object's
@@ -471,6 +477,73 @@ TEST(TolvandProgram, AStoppedShellRunEndsWhatItStartedWithSetsid) {
     EXPECT_EQ(poll.status.state, ShellState::Cancelled);
     EXPECT_FALSE(::kill(away, 0) == 0 || errno != ESRCH) << "pid " << away << " is still there";
     ::kill(away, SIGKILL);
+}
+
+// Whether `pid` has ended: gone, or a zombie nobody collects (an
+// orphan's reaper may be a container's init that never waits).
+bool ended(pid_t pid) {
+    const auto stat = readFileIfExists("/proc/" + std::to_string(pid) + "/stat", 4096);
+    if (!stat) return true;
+    const std::size_t close = stat->rfind(')');
+    return close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] == 'Z';
+}
+
+// Waits for every one of `pids` to end, at most `within` on the steady clock.
+bool allEndWithin(const std::vector<pid_t>& pids, std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (true) {
+        if (std::all_of(pids.begin(), pids.end(), ended)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// A box killed with SIGKILL says nothing to its runs: each keeper sees its box
+// gone and ends the whole run, the command, its child and a process that
+// left for a session of its own, one that ignores SIGTERM among them.
+TEST(TolvandProgram, ABoxKilledOutrightTakesItsShellRunsWithIt) {
+    RunningTolvand box("127.0.0.1");
+    const auto client = socketClient((box.data / "sock" / "tolvand.sock").string());
+    const std::filesystem::path work = box.dir / "work";
+    ensureDirectory(work, 0700);
+    client->saveFileRoot(FileRoot{.id = "work", .name = "Work", .path = work.string()});
+    const ShellStatus started = client->startShellRun(
+        ShellRunRequest{.root = "work",
+                        .command = "echo $$ > shell; sleep 300 & echo $! > child; "
+                                   "setsid sh -c 'trap \"\" TERM; echo $$ > away; while :; do sleep 0.05; done' & "
+                                   "while [ ! -s away ]; do sleep 0.01; done; echo ready; wait"});
+    const ShellPoll poll = client->pollShellRun(started.id, 0, std::chrono::milliseconds(kHangMillis));
+    ASSERT_EQ(poll.lines.size(), 1u) << box.log();
+    EXPECT_EQ(poll.lines[0].text, "ready");
+    std::vector<pid_t> run;
+    for (const char* name : {"shell", "child", "away"}) run.push_back(std::stoi(*readFileIfExists(work / name)));
+
+    ASSERT_EQ(::kill(box.daemon->pid(), SIGKILL), 0);
+    EXPECT_EQ(box.daemon->wait(), -1);
+    box.daemon.reset();
+    // TERM at once, KILL three seconds later for what stays.
+    EXPECT_TRUE(allEndWithin(run, std::chrono::milliseconds(kHangMillis)))
+        << "pids " << run[0] << ", " << run[1] << ", " << run[2];
+    for (const pid_t pid : run) ::kill(pid, SIGKILL);
+}
+
+// A keeper whose box is not its parent (the box ended while the keeper
+// started, and the keeper went to another parent) starts nothing, and so
+// does one asked for no box at all.
+TEST(TolvandProgram, AKeeperWhoseBoxIsGoneStartsNothing) {
+    testing::TempDir dir;
+    const std::string marker = (dir / "ran").string();
+    const std::string notParent = std::to_string(::getppid());
+    for (const std::vector<std::string>& box :
+         std::vector<std::vector<std::string>>{{notParent}, {"0"}, {"-1"}, {"12abc"}, {""}, {"99999999999"}}) {
+        SCOPED_TRACE(box[0]);
+        std::vector<std::string> arguments{"--tolvan-run-keeper"};
+        arguments.insert(arguments.end(), box.begin(), box.end());
+        arguments.insert(arguments.end(), {"/bin/sh", "-c", "touch \"$0\"", marker});
+        Program keeper(TOLVAND_PROGRAM, arguments, dir / "keeper.log");
+        EXPECT_EQ(keeper.wait(), 127) << readFileIfExists(dir / "keeper.log", 4096).value_or("");
+        EXPECT_FALSE(std::filesystem::exists(marker));
+    }
 }
 
 }  // namespace

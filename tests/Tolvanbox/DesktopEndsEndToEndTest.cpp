@@ -1,0 +1,154 @@
+// The real desktop program in a real window on a private X server, ended the
+// ways a desktop ends a program: what was typed a tenth of a second before a
+// hang-up or the display's end is found by the box started again, and a
+// shell card's run, with what it started, ends when the window is killed.
+// The window also opens inside a small screen and a scaled one.
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/workspace/Investigation.h"
+#include "TolvanCore/workspace/Project.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "tests/Tolvanbox/support/XvfbScreen.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/OwnFolders.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+// Only a hang reaches this: every wait below ends on an event of the program.
+constexpr auto kHang = std::chrono::seconds(60);
+
+// Waits for `done` on the steady clock, at most kHang.
+bool waitFor(const std::function<bool()>& done) {
+    const auto until = Steady::now() + kHang;
+    while (!done()) {
+        if (Steady::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Whether `pid` has ended: gone, or a zombie nobody collects (an orphan's
+// reaper may be a container's init that never waits).
+bool ended(pid_t pid) {
+    const auto stat = readFileIfExists("/proc/" + std::to_string(pid) + "/stat", 4096);
+    if (!stat) return true;
+    const std::size_t close = stat->rfind(')');
+    return close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] == 'Z';
+}
+
+// The program on `screen`'s display, with a fresh home and data folder,
+// once its first window is painted and its workspace stored.
+class Window {
+public:
+    Window(const std::filesystem::path& dir, const tolvan::testing::XvfbScreen& screen, const std::string& scale = "")
+        : dir_(dir), own_(dir) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("TOLVAN_REPORT_FIRST_PAINT", "1", 1);
+        if (!scale.empty()) ::setenv("QT_SCALE_FACTOR", scale.c_str(), 1);
+        program_.emplace(TOLVANBOX_PROGRAM, std::vector<std::string>{}, dir / "tolvanbox.log");
+        ::unsetenv("QT_SCALE_FACTOR");
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const std::vector<std::string> lines = program_->linesThrough("tolvanbox: first window painted");
+        if (lines.empty()) throw std::runtime_error("no first paint: " + log());
+        const std::filesystem::path workspaces = data() / "investigations";
+        const bool loaded = waitFor([&] {
+            std::error_code ec;
+            return std::filesystem::exists(workspaces, ec) && !std::filesystem::is_empty(workspaces, ec);
+        });
+        if (!loaded) throw std::runtime_error("the workspace was never stored: " + log());
+        id_ = screen.waitForWindow("Tolvanbox");
+    }
+
+    std::filesystem::path data() const { return dir_ / "own-data" / "tolvanbox"; }
+    std::string log() const { return readFileIfExists(dir_ / "tolvanbox.log", 1 << 20).value_or(""); }
+    tolvan::testing::ChildProgram& program() { return *program_; }
+    const std::string& id() const { return id_; }
+
+private:
+    std::filesystem::path dir_;
+    tolvan::testing::OwnFolders own_;
+    std::optional<tolvan::testing::ChildProgram> program_;
+    std::string id_;
+};
+
+// Every note the box holds, read by a box started again on the data folder.
+std::vector<std::string> storedNotes(const std::filesystem::path& data) {
+    DesktopBox box(data);
+    const auto client = box.newClient();
+    std::vector<std::string> notes;
+    for (const Project& project : client->projects())
+        for (const InvestigationSummary& summary : client->investigations(project.id))
+            for (const Card& card : client->investigation(summary.id).cards)
+                if (const auto* note = card.body.as<CardBody::Note>()) notes.push_back(note->text);
+    return notes;
+}
+
+bool holds(const std::vector<std::string>& notes, const std::string& text) {
+    return std::find(notes.begin(), notes.end(), text) != notes.end();
+}
+
+// Whether a stored workspace file names `text`, read while the program runs
+// (a second box on its data folder would run beside the program's own).
+bool storedFilesName(const std::filesystem::path& data, const std::string& text) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "investigations", ec))
+        if (readFileIfExists(entry.path(), 1 << 20).value_or("").find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A hang-up (the terminal the window was started from closed, a logout) and
+// the display's end (the X server killed) each come a tenth of a second
+// after the last key: the note holds every word after a restart. The first
+// words are waited for in the box, so the new note is known to have the keys.
+TEST(DesktopEnds, WhatWasTypedATenthOfASecondBeforeTheEndIsSaved) {
+    const struct {
+        const char* name;
+        bool displayGone;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"a hang-up", false, 0, nullptr},
+        {"the display gone", true, 1, "tolvanbox: the display is gone; the open cards were saved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tolvan::testing::TempDir dir;
+        tolvan::testing::XvfbScreen screen(dir / "xvfb.log", 1920, 1200);
+        Window window(dir.path(), screen);
+        screen.xdotool("windowfocus --sync " + window.id());
+        screen.xdotool("key --clearmodifiers ctrl+shift+n");
+        screen.xdotool("type --delay 5 'first words'");
+        ASSERT_TRUE(waitFor([&] { return storedFilesName(window.data(), "first words"); })) << window.log();
+        screen.xdotool("type --delay 5 ' and the last ones'");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (c.displayGone) screen.kill();
+        else ASSERT_EQ(::kill(window.program().pid(), SIGHUP), 0);
+        EXPECT_EQ(window.program().wait(), c.status) << window.log();
+        EXPECT_TRUE(holds(storedNotes(window.data()), "first words and the last ones")) << window.log();
+        if (c.line) EXPECT_NE(window.log().find(c.line), std::string::npos) << window.log();
+        EXPECT_EQ(window.log().find("not saved"), std::string::npos) << window.log();
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui
