@@ -150,5 +150,44 @@ TEST(DesktopEnds, WhatWasTypedATenthOfASecondBeforeTheEndIsSaved) {
     }
 }
 
+// A window killed with SIGKILL says nothing to its shell runs: the run of a
+// card typed and started in the window ends with it, the command, its child
+// and a process that left for a session of its own and ignores SIGTERM.
+TEST(DesktopEnds, AWindowKilledOutrightTakesItsShellRunsWithIt) {
+    tolvan::testing::TempDir dir;
+    const std::filesystem::path work = dir / "work";
+    ensureDirectory(work, 0700);
+    {
+        // The project the window opens on, with the folder its shell runs in.
+        const tolvan::testing::OwnFolders own(dir.path());
+        DesktopBox box(dir / "own-data" / "tolvanbox");
+        const auto client = box.newClient();
+        client->saveFileRoot(FileRoot{"work", "Work", work.string()});
+        client->saveProject(Project::make("work", "Work", {}, {"work"}, {}));
+        for (const Project& project : client->projects())
+            if (project.id != "work") client->deleteProject(project.id);
+    }
+    tolvan::testing::XvfbScreen screen(dir / "xvfb.log", 1920, 1200);
+    Window window(dir.path(), screen);
+    screen.xdotool("windowfocus --sync " + window.id());
+    screen.xdotool("key --clearmodifiers ctrl+grave");
+    screen.xdotool(
+        "type --delay 2 'echo $$ > shell; sleep 300 & echo $! > child; "
+        "setsid sh -c \"trap \\\"\\\" TERM; echo \\$\\$ > away; while :; do sleep 0.05; done\" & wait'");
+    screen.xdotool("key --clearmodifiers ctrl+r");
+    std::vector<pid_t> run;
+    for (const char* name : {"shell", "child", "away"}) {
+        ASSERT_TRUE(waitFor([&] { return !readFileIfExists(work / name, 64).value_or("").empty(); }))
+            << name << " never came: " << window.log();
+        run.push_back(std::stoi(*readFileIfExists(work / name, 64)));
+    }
+    ASSERT_EQ(::kill(window.program().pid(), SIGKILL), 0);
+    EXPECT_EQ(window.program().wait(), -1);
+    // TERM at once, KILL three seconds later for what stays.
+    EXPECT_TRUE(waitFor([&] { return std::all_of(run.begin(), run.end(), ended); }))
+        << "pids " << run[0] << ", " << run[1] << ", " << run[2];
+    for (const pid_t pid : run) ::kill(pid, SIGKILL);
+}
+
 }  // namespace
 }  // namespace tolvan::ui
