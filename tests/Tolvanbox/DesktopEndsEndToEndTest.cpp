@@ -189,5 +189,61 @@ TEST(DesktopEnds, AWindowKilledOutrightTakesItsShellRunsWithIt) {
     for (const pid_t pid : run) ::kill(pid, SIGKILL);
 }
 
+// The window's place and size in the X server's pixels, as xdotool's
+// getwindowgeometry --shell prints them.
+struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+};
+
+Geometry geometryOf(const tolvan::testing::XvfbScreen& screen, const std::string& window) {
+    std::istringstream lines(screen.xdotool("getwindowgeometry --shell " + window));
+    Geometry g;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string name = line.substr(0, equals);
+        const int value = std::stoi(line.substr(equals + 1));
+        if (name == "X") g.x = value;
+        else if (name == "Y") g.y = value;
+        else if (name == "WIDTH") g.width = value;
+        else if (name == "HEIGHT") g.height = value;
+    }
+    return g;
+}
+
+// The first window opens whole inside its screen: a laptop's small screen,
+// and a larger one at twice the scale (whose free area is 800x500 in the
+// window's own pixels); a large screen keeps the usual 1440x900.
+TEST(DesktopEnds, TheFirstWindowFitsItsScreen) {
+    const struct {
+        int width, height;
+        const char* scale;
+        int widthAtMost, heightAtMost;
+    } cases[] = {
+        {1366, 768, "", 1366, 768},
+        {1600, 1000, "2", 1600, 1000},
+        {1920, 1200, "", 1440, 900},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at scale " +
+                     (*c.scale ? c.scale : "1"));
+        tolvan::testing::TempDir dir;
+        tolvan::testing::XvfbScreen screen(dir / "xvfb.log", c.width, c.height);
+        Window window(dir.path(), screen, c.scale);
+        const Geometry g = geometryOf(screen, window.id());
+        EXPECT_GE(g.x, 0);
+        EXPECT_GE(g.y, 0);
+        EXPECT_LE(g.x + g.width, c.width);
+        EXPECT_LE(g.y + g.height, c.height);
+        EXPECT_LE(g.width, c.widthAtMost);
+        EXPECT_LE(g.height, c.heightAtMost);
+        // Most of the screen, not a sliver of it.
+        EXPECT_GE(g.width, std::min(c.widthAtMost, c.width * 8 / 10));
+        EXPECT_GE(g.height, std::min(c.heightAtMost, c.height * 8 / 10));
+        ASSERT_EQ(::kill(window.program().pid(), SIGTERM), 0);
+        EXPECT_EQ(window.program().wait(), 0) << window.log();
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::ui

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -15,8 +16,18 @@ namespace tolvan::ui {
 
 ProjectWindow::ProjectWindow(MenuSource menus, Dispatch dispatch, QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(kMinimumSize);
-    resize(kDefaultSize);
+    // A small screen, or a large scale (QT_SCALE_FACTOR=2 halves the area
+    // in the window's pixels), still shows the whole window.
+    const QScreen* shown = screen();
+    const QRect available = shown ? shown->availableGeometry() : QRect();
+    const QSize size = openingSize(available);
+    setMinimumSize(kMinimumSize.boundedTo(size));
+    resize(size);
+    if (!available.isEmpty() && size != kDefaultSize) {
+        QRect placed(QPoint(0, 0), size);
+        placed.moveCenter(available.center());
+        move(placed.topLeft());
+    }
     setWindowTitle(QStringLiteral("Tolvanbox"));
     // The menu bar is this window's own: its commands act here, whichever
     // window the desktop's focus is in by the time the queued command runs
@@ -55,6 +66,15 @@ ProjectWindow::ProjectWindow(MenuSource menus, Dispatch dispatch, QWidget* paren
     body_ = placeholder;
 
     setCentralWidget(content);
+}
+
+QSize ProjectWindow::openingSize(const QRect& available) {
+    if (available.isEmpty()) return kDefaultSize;
+    // A title bar and borders: what a window manager commonly adds outside
+    // the window's own size.
+    constexpr QSize kFrame{16, 48};
+    const QSize room = (available.size() - kFrame).expandedTo(QSize(1, 1));
+    return kDefaultSize.boundedTo(room);
 }
 
 void ProjectWindow::setBody(QWidget* body) {

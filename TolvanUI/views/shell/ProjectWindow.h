@@ -30,6 +30,12 @@ public:
     static constexpr QSize kDefaultSize{1440, 900};
     static constexpr int kStripHeight = 32;
 
+    // The size a window opens at on a screen whose free area is
+    // `available`: the default where that fits, else the most of the area
+    // that leaves room for a window manager's frame and shows the whole
+    // window. The minimum size is never more than that.
+    static QSize openingSize(const QRect& available);
+
     // Answers true when the window may close (its changes are saved or given up).
     using CloseGuard = std::function<QCoro::Task<bool>()>;
 

@@ -69,6 +69,26 @@ TEST(ProjectWindow, FrameHasItsSizesStripAndProgramMenu) {
     EXPECT_EQ(menuNamed(window, "server"), nullptr);
 }
 
+// A new window opens at the default size where the screen's free area holds
+// it with a window manager's frame, else at the most of that area; a small
+// screen also lowers the minimum. Sizes are in the window's pixels, so a
+// scale of 2 halves the area.
+TEST(ProjectWindow, OpensAtASizeItsScreenShowsWhole) {
+    const struct {
+        QRect available;
+        QSize expected;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1200), QSize(1440, 900)},    {QRect(0, 0, 1456, 948), QSize(1440, 900)},
+        {QRect(0, 27, 1366, 741), QSize(1350, 693)},                                  // a laptop with a top panel
+        {QRect(0, 0, 800, 500), QSize(784, 452)},                                     // 1600x1000 at scale 2
+        {QRect(1920, 0, 1280, 1024), QSize(1264, 900)}, {QRect(), QSize(1440, 900)},  // no screen to ask
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.available.width());
+        EXPECT_EQ(ProjectWindow::openingSize(c.available), c.expected);
+    }
+}
+
 // What a restart finds: the last window's place and its maximized state.
 TEST(ProjectWindow, TheNextWindowOpensWhereAndAsTheLastOneClosed) {
     Shell shell;
