@@ -15,8 +15,8 @@
 namespace tolvan::ui {
 namespace {
 
-QtMessageHandler previousHandler = nullptr;
-DisplayLoss::Save* saveAll = nullptr;
+std::atomic<QtMessageHandler> previousHandler{nullptr};
+std::atomic<DisplayLoss::Save*> saveAll{nullptr};
 std::atomic<bool> handling{false};
 
 void endProgram(const QStringList& unsaved, bool cutOff) {
@@ -29,9 +29,10 @@ void endProgram(const QStringList& unsaved, bool cutOff) {
 void saveAndEnd() {
     const auto deadline = std::chrono::steady_clock::now() + DisplayLoss::kSaveWait;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || saveAll == nullptr) endProgram({}, false);
+    DisplayLoss::Save* save = saveAll.load();
+    if (app == nullptr || save == nullptr) endProgram({}, false);
     if (QThread::currentThread() == app->thread()) {
-        const QStringList unsaved = (*saveAll)(deadline);
+        const QStringList unsaved = (*save)(deadline);
         endProgram(unsaved, std::chrono::steady_clock::now() >= deadline && !unsaved.isEmpty());
     }
     // Heard on a thread of the platform's own: the GUI thread saves, and this
@@ -39,7 +40,12 @@ void saveAndEnd() {
     auto done = std::make_shared<std::promise<QStringList>>();
     std::future<QStringList> answer = done->get_future();
     QMetaObject::invokeMethod(
-        app, [done, deadline] { done->set_value((*saveAll)(deadline)); }, Qt::QueuedConnection);
+        app,
+        [done, deadline] {
+            DisplayLoss::Save* now = saveAll.load();
+            done->set_value(now ? (*now)(deadline) : QStringList());
+        },
+        Qt::QueuedConnection);
     if (answer.wait_until(deadline + std::chrono::milliseconds(200)) != std::future_status::ready)
         endProgram({QStringLiteral("every window")}, true);
     const QStringList unsaved = answer.get();
@@ -47,7 +53,7 @@ void saveAndEnd() {
 }
 
 void hear(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (previousHandler) previousHandler(type, context, message);
+    if (const QtMessageHandler previous = previousHandler.load()) previous(type, context, message);
     if (!DisplayLoss::isConnectionLoss(type, message)) return;
     // The first to hear it saves and ends the program; a repeat heard
     // meanwhile (the save itself may meet the broken connection) changes
@@ -63,9 +69,17 @@ void hear(QtMsgType type, const QMessageLogContext& context, const QString& mess
 
 }  // namespace
 
-void DisplayLoss::install(Save save) {
-    saveAll = new Save(std::move(save));  // lives as long as the process
-    previousHandler = qInstallMessageHandler(hear);
+DisplayLoss::DisplayLoss(Save save) {
+    saveAll.store(new Save(std::move(save)));
+    previous_ = qInstallMessageHandler(hear);
+    previousHandler.store(previous_);
+}
+
+DisplayLoss::~DisplayLoss() {
+    qInstallMessageHandler(previous_);
+    // The save is not freed: a thread that heard a loss just now may still
+    // hold it. From here on, one finds none.
+    saveAll.store(nullptr);
 }
 
 bool DisplayLoss::isConnectionLoss(QtMsgType type, const QString& message) {

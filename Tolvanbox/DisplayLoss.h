@@ -27,16 +27,21 @@ public:
     // the windows not saved. Called on the GUI thread.
     using Save = std::function<QStringList(std::chrono::steady_clock::time_point deadline)>;
 
-    DisplayLoss() = delete;
-
-    // Once, after the application exists; every message still reaches the
-    // handler that was there before.
-    static void install(Save save);
+    // One per process, after the application exists and while what `save`
+    // reaches lives; every message still reaches the handler that was there
+    // before, which is put back when this goes.
+    explicit DisplayLoss(Save save);
+    ~DisplayLoss();
+    DisplayLoss(const DisplayLoss&) = delete;
+    DisplayLoss& operator=(const DisplayLoss&) = delete;
 
     // Whether a message is a Qt platform's word that its display connection broke.
     static bool isConnectionLoss(QtMsgType type, const QString& message);
     // What the program says on standard error before it ends.
     static QString endLine(const QStringList& unsaved, bool cutOff);
+
+private:
+    QtMessageHandler previous_ = nullptr;
 };
 
 }  // namespace tolvan::ui

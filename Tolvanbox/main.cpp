@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         QObject::connect(guard.get(), &tolvan::ui::SingleInstanceGuard::showRequested, &shell,
                          &tolvan::ui::DesktopShell::showWindows);
     // The display gone ends the process inside Qt: the open cards are saved first.
-    tolvan::ui::DisplayLoss::install([&shell](auto deadline) { return shell.saveAtDisplayLoss(deadline); });
+    const tolvan::ui::DisplayLoss displayLoss([&shell](auto deadline) { return shell.saveAtDisplayLoss(deadline); });
     tolvan::ui::StopSignals stopSignals;
     QObject::connect(&stopSignals, &tolvan::ui::StopSignals::stopRequested, &shell,
                      [&shell] { shell.quitOnStopSignal(); });
