@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <thread>
 
@@ -17,7 +16,10 @@ namespace {
 
 std::atomic<QtMessageHandler> previousHandler{nullptr};
 std::atomic<DisplayLoss::Save*> saveAll{nullptr};
-std::atomic<bool> handling{false};
+// Where the end stands: nobody heard the loss yet, a platform thread heard it
+// and waits for the GUI thread, the GUI thread saves.
+enum Phase { kNone, kWaitingForGui, kSaving };
+std::atomic<int> phase{kNone};
 
 void endProgram(const QStringList& unsaved, bool cutOff) {
     std::fputs(DisplayLoss::endLine(unsaved, cutOff).toUtf8().constData(), stderr);
@@ -26,45 +28,62 @@ void endProgram(const QStringList& unsaved, bool cutOff) {
     std::_Exit(1);
 }
 
-void saveAndEnd() {
+bool onGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// On the GUI thread, once: every window saved, then the end.
+void saveOnGuiThread() {
     const auto deadline = std::chrono::steady_clock::now() + DisplayLoss::kSaveWait;
-    QCoreApplication* app = QCoreApplication::instance();
     DisplayLoss::Save* save = saveAll.load();
-    if (app == nullptr || save == nullptr) endProgram({}, false);
-    if (QThread::currentThread() == app->thread()) {
-        const QStringList unsaved = (*save)(deadline);
-        endProgram(unsaved, std::chrono::steady_clock::now() >= deadline && !unsaved.isEmpty());
-    }
-    // Heard on a thread of the platform's own: the GUI thread saves, and this
-    // one waits for it at most as long as a save may take.
-    auto done = std::make_shared<std::promise<QStringList>>();
-    std::future<QStringList> answer = done->get_future();
-    QMetaObject::invokeMethod(
-        app,
-        [done, deadline] {
-            DisplayLoss::Save* now = saveAll.load();
-            done->set_value(now ? (*now)(deadline) : QStringList());
-        },
-        Qt::QueuedConnection);
-    if (answer.wait_until(deadline + std::chrono::milliseconds(200)) != std::future_status::ready)
-        endProgram({QStringLiteral("every window")}, true);
-    const QStringList unsaved = answer.get();
+    if (save == nullptr) endProgram({}, false);
+    const QStringList unsaved = (*save)(deadline);
     endProgram(unsaved, std::chrono::steady_clock::now() >= deadline && !unsaved.isEmpty());
+}
+
+// Heard on a thread of the platform's own (Wayland reads the display on one):
+// the GUI thread saves, through a queued call or when it hears the loss
+// itself; this thread only ends the program when the GUI thread never
+// starts, and otherwise waits for the end the GUI thread makes.
+void waitForGuiThread() {
+    const auto start = std::chrono::steady_clock::now();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                int expected = kWaitingForGui;
+                if (phase.compare_exchange_strong(expected, kSaving)) saveOnGuiThread();
+            },
+            Qt::QueuedConnection);
+    }
+    while (std::chrono::steady_clock::now() < start + DisplayLoss::kSaveWait) {
+        if (phase.load() == kSaving) {
+            std::this_thread::sleep_for(DisplayLoss::kSaveWait + std::chrono::seconds(1));
+            std::_Exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    int expected = kWaitingForGui;
+    if (phase.compare_exchange_strong(expected, kSaving)) endProgram({QStringLiteral("every window")}, true);
+    std::this_thread::sleep_for(DisplayLoss::kSaveWait + std::chrono::seconds(1));
+    std::_Exit(1);
 }
 
 void hear(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (const QtMessageHandler previous = previousHandler.load()) previous(type, context, message);
     if (!DisplayLoss::isConnectionLoss(type, message)) return;
-    // The first to hear it saves and ends the program; a repeat heard
-    // meanwhile (the save itself may meet the broken connection) changes
-    // nothing, and another thread waits for that end.
-    if (handling.exchange(true)) {
-        const QCoreApplication* app = QCoreApplication::instance();
-        if (app != nullptr && QThread::currentThread() == app->thread()) return;
-        std::this_thread::sleep_for(DisplayLoss::kSaveWait + std::chrono::seconds(1));
-        std::_Exit(1);
+    if (onGuiThread()) {
+        // A repeat heard while the save runs (the save itself may meet the
+        // broken connection) changes nothing.
+        if (phase.exchange(kSaving) == kSaving) return;
+        saveOnGuiThread();
     }
-    saveAndEnd();
+    int expected = kNone;
+    if (phase.compare_exchange_strong(expected, kWaitingForGui)) waitForGuiThread();
+    // Another thread heard it first: the end is on its way.
+    std::this_thread::sleep_for(2 * DisplayLoss::kSaveWait + std::chrono::seconds(1));
+    std::_Exit(1);
 }
 
 }  // namespace

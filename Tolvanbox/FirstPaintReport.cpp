@@ -12,6 +12,14 @@ void FirstPaintReport::watch(QWidget* window) {
     new FirstPaintReport(window);
 }
 
+void FirstPaintReport::loadsEnded() {
+    static bool said = false;
+    if (said || !qEnvironmentVariableIsSet(kVariable)) return;
+    said = true;
+    std::fputs(kLoadedLine, stdout);
+    std::fflush(stdout);
+}
+
 FirstPaintReport::FirstPaintReport(QWidget* window) : QObject(window) { window->installEventFilter(this); }
 
 bool FirstPaintReport::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,7 @@
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/smoke/SmokeWindows.h"
 #include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/FirstPaintReport.h"
 #include "Tolvanbox/WindowContent.h"
 
 namespace tolvan::ui {
@@ -30,6 +31,7 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
     connect(root_, &RootView::firstLoadsEnded, this, [this, &window] {
         loaded_ = true;
         Q_EMIT loaded();
+        FirstPaintReport::loadsEnded();
         // The last of the first loads: the smoke walk, when one is asked for.
         if (auto* panels = window.findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly)) {
             const SmokeWalk::Areas areas{.clock = model_->clock(),

@@ -15,6 +15,7 @@
 
 #include "TolvanCore/client/Health.h"
 #include "TolvanCore/devices/HostAddress.h"
+#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/DataFolder.h"
 #include "TolvanDaemon/base/DaemonError.h"

@@ -56,27 +56,51 @@ bool ended(pid_t pid) {
     return close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] == 'Z';
 }
 
-// The program on `screen`'s display, with a fresh home and data folder,
-// once its first window is painted and its workspace stored.
+// Sets an environment variable for the programs started in the object's
+// lifetime (none: takes it away), then puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* before = ::getenv(name)) before_ = before;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (before_) ::setenv(name_, before_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+// The program with a fresh home and data folder, once its first window is
+// painted and its workspace stored: on `screen`'s X display, or with none on
+// the Wayland compositor whose socket is `wayland` in the runtime folder.
 class Window {
 public:
-    Window(const std::filesystem::path& dir, const tolvan::testing::XvfbScreen& screen, const std::string& scale = "")
+    Window(const std::filesystem::path& dir, const tolvan::testing::XvfbScreen* screen, const std::string& scale = "",
+           const std::string& wayland = "")
         : dir_(dir), own_(dir) {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ::setenv("TOLVAN_REPORT_FIRST_PAINT", "1", 1);
-        if (!scale.empty()) ::setenv("QT_SCALE_FACTOR", scale.c_str(), 1);
-        program_.emplace(TOLVANBOX_PROGRAM, std::vector<std::string>{}, dir / "tolvanbox.log");
-        ::unsetenv("QT_SCALE_FACTOR");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const std::vector<std::string> lines = program_->linesThrough("tolvanbox: first window painted");
-        if (lines.empty()) throw std::runtime_error("no first paint: " + log());
-        const std::filesystem::path workspaces = data() / "investigations";
-        const bool loaded = waitFor([&] {
-            std::error_code ec;
-            return std::filesystem::exists(workspaces, ec) && !std::filesystem::is_empty(workspaces, ec);
-        });
-        if (!loaded) throw std::runtime_error("the workspace was never stored: " + log());
-        id_ = screen.waitForWindow("Tolvanbox");
+        {
+            const ScopedVariable platform("QT_QPA_PLATFORM", screen ? "xcb" : "wayland");
+            const ScopedVariable display("WAYLAND_DISPLAY",
+                                         screen ? std::nullopt : std::optional<std::string>(wayland));
+            const ScopedVariable x("DISPLAY", screen ? std::optional<std::string>(screen->display()) : std::nullopt);
+            const ScopedVariable paint("TOLVAN_REPORT_FIRST_PAINT", "1");
+            const ScopedVariable factor("QT_SCALE_FACTOR",
+                                        scale.empty() ? std::nullopt : std::optional<std::string>(scale));
+            program_.emplace(TOLVANBOX_PROGRAM, std::vector<std::string>{}, dir / "tolvanbox.log");
+        }
+        // Keys before the window's workspace is loaded may open a card the
+        // loaded workspace then replaces.
+        const std::vector<std::string> lines = program_->linesThrough("tolvanbox: first loads ended");
+        if (lines.empty() || lines.back() != "tolvanbox: first loads ended")
+            throw std::runtime_error("the first loads never ended: " + log());
+        if (screen) id_ = screen->waitForWindow("Tolvanbox");
     }
 
     std::filesystem::path data() const { return dir_ / "own-data" / "tolvanbox"; }
@@ -134,9 +158,11 @@ TEST(DesktopEnds, WhatWasTypedATenthOfASecondBeforeTheEndIsSaved) {
         SCOPED_TRACE(c.name);
         tolvan::testing::TempDir dir;
         tolvan::testing::XvfbScreen screen(dir / "xvfb.log", 1920, 1200);
-        Window window(dir.path(), screen);
+        Window window(dir.path(), &screen);
         screen.xdotool("windowfocus --sync " + window.id());
         screen.xdotool("key --clearmodifiers ctrl+shift+n");
+        // The new card takes the keys once it is shown; it is stored by then.
+        ASSERT_TRUE(waitFor([&] { return storedFilesName(window.data(), "\"note\""); })) << window.log();
         screen.xdotool("type --delay 5 'first words'");
         ASSERT_TRUE(waitFor([&] { return storedFilesName(window.data(), "first words"); })) << window.log();
         screen.xdotool("type --delay 5 ' and the last ones'");
@@ -168,9 +194,11 @@ TEST(DesktopEnds, AWindowKilledOutrightTakesItsShellRunsWithIt) {
             if (project.id != "work") client->deleteProject(project.id);
     }
     tolvan::testing::XvfbScreen screen(dir / "xvfb.log", 1920, 1200);
-    Window window(dir.path(), screen);
+    Window window(dir.path(), &screen);
     screen.xdotool("windowfocus --sync " + window.id());
     screen.xdotool("key --clearmodifiers ctrl+grave");
+    // The new card takes the keys once it is shown; it is stored by then.
+    ASSERT_TRUE(waitFor([&] { return storedFilesName(window.data(), "\"shell\""); })) << window.log();
     screen.xdotool(
         "type --delay 2 'echo $$ > shell; sleep 300 & echo $! > child; "
         "setsid sh -c \"trap \\\"\\\" TERM; echo \\$\\$ > away; while :; do sleep 0.05; done\" & wait'");
@@ -229,7 +257,7 @@ TEST(DesktopEnds, TheFirstWindowFitsItsScreen) {
                      (*c.scale ? c.scale : "1"));
         tolvan::testing::TempDir dir;
         tolvan::testing::XvfbScreen screen(dir / "xvfb.log", c.width, c.height);
-        Window window(dir.path(), screen, c.scale);
+        Window window(dir.path(), &screen, c.scale);
         const Geometry g = geometryOf(screen, window.id());
         EXPECT_GE(g.x, 0);
         EXPECT_GE(g.y, 0);
@@ -243,6 +271,28 @@ TEST(DesktopEnds, TheFirstWindowFitsItsScreen) {
         ASSERT_EQ(::kill(window.program().pid(), SIGTERM), 0);
         EXPECT_EQ(window.program().wait(), 0) << window.log();
     }
+}
+
+// The Wayland compositor killed under the window: the same end as the X
+// server's, the cards saved and the line said, never Qt's own exit.
+TEST(DesktopEnds, AWaylandCompositorGoneEndsTheWindowAfterItsSave) {
+    tolvan::testing::TempDir dir;
+    const tolvan::testing::OwnFolders own(dir.path());
+    const std::string socket = "wayland-tolvan-test";
+    tolvan::testing::ChildProgram compositor(
+        "/usr/bin/weston",
+        {"--backend=headless-backend.so", "--socket=" + socket, "--width=1280", "--height=800", "--idle-time=0"},
+        dir / "weston.log");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(dir / "runtime" / socket); }))
+        << readFileIfExists(dir / "weston.log", 1 << 16).value_or("");
+    Window window(dir.path(), nullptr, "", socket);
+    ::kill(compositor.pid(), SIGKILL);
+    compositor.wait();
+    EXPECT_EQ(window.program().wait(), 1) << window.log();
+    EXPECT_NE(window.log().find("tolvanbox: the display is gone; the open cards were saved"), std::string::npos)
+        << window.log();
+    // The box starts again on what the window left.
+    EXPECT_NO_THROW(storedNotes(window.data()));
 }
 
 }  // namespace

@@ -124,8 +124,13 @@ QStringList QuitController::saveWithoutEventLoop(std::chrono::steady_clock::time
     const auto allDone = [&running] {
         return std::all_of(running.begin(), running.end(), [](const TaskHandle<bool>& t) { return t.isDone(); });
     };
+    // The saves resume through calls queued on the application object and
+    // through the watchers of their workers' futures. A call queued on any
+    // other object may be the display platform's own, which would meet the
+    // broken connection and end the process on the spot.
+    QCoreApplication* app = QCoreApplication::instance();
     while (!allDone() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
         if (!allDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

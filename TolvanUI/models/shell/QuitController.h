@@ -43,10 +43,10 @@ public:
     QCoro::Task<bool> requestQuit();
     // Every window's save, started at once and driven here until each has
     // ended or `deadline` has passed, for an end that leaves no event loop to
-    // run (the display connection gone): only the queued calls and the
-    // worker hand-overs the saves resume by are delivered, nothing that
-    // paints or reads the display. No veto is asked. Answers the titles of
-    // the windows not saved.
+    // run (the display connection gone): only the calls queued on the
+    // application and the worker hand-overs the saves resume by are
+    // delivered, nothing that paints or reads the display. No veto is asked.
+    // Answers the titles of the windows not saved.
     QStringList saveWithoutEventLoop(std::chrono::steady_clock::time_point deadline);
     bool isQuitting() const { return running_.isValid() && !running_.isDone(); }
 
