@@ -177,8 +177,9 @@ TEST(DesktopEnds, WhatWasTypedATenthOfASecondBeforeTheEndIsSaved) {
 }
 
 // A window killed with SIGKILL says nothing to its shell runs: the run of a
-// card typed and started in the window ends with it, the command, its child
-// and a process that left for a session of its own and ignores SIGTERM.
+// card typed and started in the window ends with it: the command, its child,
+// and a process that left for a session of its own with its child, both
+// ignoring SIGTERM.
 TEST(DesktopEnds, AWindowKilledOutrightTakesItsShellRunsWithIt) {
     tolvan::testing::TempDir dir;
     const std::filesystem::path work = dir / "work";
@@ -201,10 +202,11 @@ TEST(DesktopEnds, AWindowKilledOutrightTakesItsShellRunsWithIt) {
     ASSERT_TRUE(waitFor([&] { return storedFilesName(window.data(), "\"shell\""); })) << window.log();
     screen.xdotool(
         "type --delay 2 'echo $$ > shell; sleep 300 & echo $! > child; "
-        "setsid sh -c \"trap \\\"\\\" TERM; echo \\$\\$ > away; while :; do sleep 0.05; done\" & wait'");
+        "setsid sh -c \"trap \\\"\\\" TERM; echo \\$\\$ > away; sleep 300 & echo \\$! > grand; "
+        "while :; do sleep 0.05; done\" & wait'");
     screen.xdotool("key --clearmodifiers ctrl+r");
     std::vector<pid_t> run;
-    for (const char* name : {"shell", "child", "away"}) {
+    for (const char* name : {"shell", "child", "away", "grand"}) {
         ASSERT_TRUE(waitFor([&] { return !readFileIfExists(work / name, 64).value_or("").empty(); }))
             << name << " never came: " << window.log();
         run.push_back(std::stoi(*readFileIfExists(work / name, 64)));
@@ -213,7 +215,7 @@ TEST(DesktopEnds, AWindowKilledOutrightTakesItsShellRunsWithIt) {
     EXPECT_EQ(window.program().wait(), -1);
     // TERM at once, KILL three seconds later for what stays.
     EXPECT_TRUE(waitFor([&] { return std::all_of(run.begin(), run.end(), ended); }))
-        << "pids " << run[0] << ", " << run[1] << ", " << run[2];
+        << "pids " << run[0] << ", " << run[1] << ", " << run[2] << ", " << run[3];
     for (const pid_t pid : run) ::kill(pid, SIGKILL);
 }
 

@@ -499,8 +499,8 @@ bool allEndWithin(const std::vector<pid_t>& pids, std::chrono::milliseconds with
 }
 
 // A box killed with SIGKILL says nothing to its runs: each keeper sees its box
-// gone and ends the whole run, the command, its child and a process that
-// left for a session of its own, one that ignores SIGTERM among them.
+// gone and ends the whole run: the command, its child, and a process that
+// left for a session of its own with its child, both ignoring SIGTERM.
 TEST(TolvandProgram, ABoxKilledOutrightTakesItsShellRunsWithIt) {
     RunningTolvand box("127.0.0.1");
     const auto client = socketClient((box.data / "sock" / "tolvand.sock").string());
@@ -510,20 +510,22 @@ TEST(TolvandProgram, ABoxKilledOutrightTakesItsShellRunsWithIt) {
     const ShellStatus started = client->startShellRun(
         ShellRunRequest{.root = "work",
                         .command = "echo $$ > shell; sleep 300 & echo $! > child; "
-                                   "setsid sh -c 'trap \"\" TERM; echo $$ > away; while :; do sleep 0.05; done' & "
-                                   "while [ ! -s away ]; do sleep 0.01; done; echo ready; wait"});
+                                   "setsid sh -c 'trap \"\" TERM; echo $$ > away; sleep 300 & echo $! > grand; "
+                                   "while :; do sleep 0.05; done' & "
+                                   "while [ ! -s grand ]; do sleep 0.01; done; echo ready; wait"});
     const ShellPoll poll = client->pollShellRun(started.id, 0, std::chrono::milliseconds(kHangMillis));
     ASSERT_EQ(poll.lines.size(), 1u) << box.log();
     EXPECT_EQ(poll.lines[0].text, "ready");
     std::vector<pid_t> run;
-    for (const char* name : {"shell", "child", "away"}) run.push_back(std::stoi(*readFileIfExists(work / name)));
+    for (const char* name : {"shell", "child", "away", "grand"})
+        run.push_back(std::stoi(*readFileIfExists(work / name)));
 
     ASSERT_EQ(::kill(box.daemon->pid(), SIGKILL), 0);
     EXPECT_EQ(box.daemon->wait(), -1);
     box.daemon.reset();
     // TERM at once, KILL three seconds later for what stays.
     EXPECT_TRUE(allEndWithin(run, std::chrono::milliseconds(kHangMillis)))
-        << "pids " << run[0] << ", " << run[1] << ", " << run[2];
+        << "pids " << run[0] << ", " << run[1] << ", " << run[2] << ", " << run[3];
     for (const pid_t pid : run) ::kill(pid, SIGKILL);
 }
 
