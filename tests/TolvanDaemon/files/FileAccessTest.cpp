@@ -23,6 +23,7 @@
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -726,6 +727,31 @@ TEST_F(FileServiceFiles, AMappingTellsCachedPagesAsTheKernelsCountDoes) {
         }
         EXPECT_EQ(mapped, FileAccess::isCached(file));
     }
+}
+
+// The read of the file a write replaces fails as the kernel fails it at the
+// process's descriptor limit: the write answers that failure and writes
+// nothing; only a file whose content differs is a conflict. Called on this
+// thread with nothing else of the box running, so no descriptor comes free
+// meanwhile.
+TEST_F(FileServiceFiles, AWriteWhoseReadOfTheFileFailsIsThatFailureNeverAConflict) {
+    const std::string tag = etagOf(root / "a.txt");
+    const WriteFileRequest request{.path = "a.txt", .text = "new", .ifMatch = tag, .create = false};
+    std::string got;
+    {
+        const testing::NoFreeDescriptors none;
+        try {
+            files->access().write("proj", request, false);
+            got = "ok";
+        } catch (const DaemonError& e) {
+            got = describe(e);
+        }
+    }
+    EXPECT_EQ(got, "other cannot read a.txt, so it was not saved: too many open files");
+    EXPECT_EQ(contents(root / "a.txt"), "alpha");
+    // With descriptors again the same write goes through: the file never changed.
+    EXPECT_EQ(files->access().write("proj", request, false).etag, contentETag("new"));
+    EXPECT_EQ(contents(root / "a.txt"), "new");
 }
 
 }  // namespace

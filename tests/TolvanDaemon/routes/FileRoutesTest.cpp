@@ -24,7 +24,6 @@
 #include "TolvanDaemon/files/FileBytes.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
-#include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/Outcome.h"
 
 namespace tolvan {
@@ -213,44 +212,6 @@ TEST_F(FileRoutesTest, OtherDevicesWriteOnlyWhereTheProjectTakesTheirEdits) {
                           R"({"create":true,"path":".pre-commit-config.yaml","text":"x"})")
                   .status,
               200);
-}
-
-}  // namespace
-}  // namespace tolvan
-
-namespace tolvan {
-namespace {
-
-TEST_F(FileRoutesTest, AWriteWhoseReadOfTheFileFailsIsThatFailureNeverAConflict) {
-    local.saveProject(Project::make("p", "P", {}, {"work"}, {}, false, true));
-    const std::string before = "# Work\n";
-    for (const Door door : {Door::Device, Door::Admin}) {
-        SCOPED_TRACE(testing::doorName(door));
-        // One connection for both requests: it is open before the
-        // descriptors run out.
-        testing::HttpTestClient client = door == Door::Device
-                                             ? testing::HttpTestClient::tcp(box.port)
-                                             : testing::HttpTestClient::unix(box.dir / "sock" / "tolvand.sock");
-        const std::string auth = door == Door::Device ? "Authorization: Bearer " + box.key + "\r\n" : "";
-        const testing::HttpAnswer read = client.request("GET", "/v1/files/work/read?path=README.md", {}, auth);
-        ASSERT_EQ(read.status, 200) << read.body;
-        const std::string etag = nlohmann::json::parse(read.body)["etag"];
-        const std::string body =
-            nlohmann::json{{"create", false}, {"path", "README.md"}, {"text", "# Changed\n"}, {"ifMatch", etag}}.dump();
-        testing::HttpAnswer written;
-        {
-            const testing::NoFreeDescriptors none;
-            written = client.request("PUT", "/v1/files/work/write", body, auth);
-        }
-        EXPECT_EQ(written.status, 500) << written.body;
-        EXPECT_EQ(testing::errorMessage(written), "cannot read README.md, so it was not saved: too many open files");
-        EXPECT_EQ(readFileIfExists(root / "README.md"), before);
-        // With descriptors again the same write goes through: the file never changed.
-        const testing::HttpAnswer again = client.request("PUT", "/v1/files/work/write", body, auth);
-        EXPECT_EQ(again.status, 200) << again.body;
-        EXPECT_EQ(readFileIfExists(root / "README.md"), "# Changed\n");
-        std::ofstream(root / "README.md", std::ios::binary | std::ios::trunc) << before;
-    }
 }
 
 }  // namespace
