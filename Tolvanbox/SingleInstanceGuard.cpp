@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <QDir>
 #include <QLocalServer>
@@ -32,6 +35,7 @@ QString SingleInstanceGuard::defaultFolder() {
 bool SingleInstanceGuard::isDisabled() { return qEnvironmentVariableIsSet("TOLVAN_SMOKE"); }
 
 QString SingleInstanceGuard::handOverLine(qint64 pid) {
+    if (pid <= 0) return QStringLiteral("tolvanbox: already running, showing it\n");
     return QStringLiteral("tolvanbox: already running (pid %1), showing it\n").arg(pid);
 }
 
@@ -52,10 +56,13 @@ std::optional<qint64> SingleInstanceGuard::acquire() {
     // Without a lock file there is no way to tell; run rather than refuse.
     if (lockFd_ < 0) return std::nullopt;
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        // The first copy writes its pid before it listens, so once it has
+        // taken the request the pid is there to read; a copy that started a
+        // moment before this one may not have got that far yet.
+        askOwnerToShow();
         const qint64 pid = readOwnerPid();
         ::close(lockFd_);
         lockFd_ = -1;
-        askOwnerToShow();
         return pid;
     }
     const std::string pid = std::to_string(::getpid());
@@ -96,12 +103,28 @@ void SingleInstanceGuard::listen() {
 }
 
 void SingleInstanceGuard::askOwnerToShow() const {
-    QLocalSocket socket;
-    socket.connectToServer(QDir(folder_).filePath(kSocketName));
-    if (!socket.waitForConnected(kHandOverWaitMs)) return;
-    socket.write(kShowRequest.data(), kShowRequest.size());
-    socket.waitForBytesWritten(kHandOverWaitMs);
-    socket.disconnectFromServer();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
+    const auto left = [deadline] {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return static_cast<int>(std::max<decltype(rest)>(rest, 0));
+    };
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(QDir(folder_).filePath(kSocketName));
+        if (socket.waitForConnected(left())) {
+            socket.write(kShowRequest.data(), kShowRequest.size());
+            socket.waitForBytesWritten(left());
+            socket.disconnectFromServer();
+            return;
+        }
+        // No socket yet, or an old one nobody listens on: the first copy has
+        // its lock but does not listen yet. Anything else will not mend.
+        const auto error = socket.error();
+        if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) return;
+        if (left() == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, left())));
+    }
 }
 
 }  // namespace tolvan::ui

@@ -22,7 +22,8 @@ public:
     // The smoke walk runs beside a working copy, so TOLVAN_SMOKE (any value,
     // the empty one too) turns the guard off.
     static bool isDisabled();
-    // The line a later copy writes to standard error before it ends.
+    // The line a later copy writes to standard error before it ends; without
+    // the pid when the first copy never wrote it.
     static QString handOverLine(qint64 pid);
 
     explicit SingleInstanceGuard(QString folder, QObject* parent = nullptr);
@@ -30,8 +31,9 @@ public:
     ~SingleInstanceGuard() override;
 
     // None: this is the first copy, and it now listens for later ones. Else
-    // another copy holds the lock: it was asked to show itself, and the
-    // answer is its process id (0 when it has not written it yet).
+    // another copy holds the lock: it was asked to show itself, waiting up to
+    // two seconds for it to listen, and the answer is its process id (0 when
+    // it has not written it by then).
     std::optional<qint64> acquire();
 
 Q_SIGNALS:

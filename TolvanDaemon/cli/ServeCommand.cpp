@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
 #include "TolvanCore/devices/HostAddress.h"
 #include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/io/Clock.h"
@@ -10,6 +14,7 @@
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/server/Daemon.h"
+#include "TolvanDaemon/server/ServerStartFailure.h"
 
 namespace tolvan {
 namespace {
@@ -92,6 +97,19 @@ void printErrorLine(const std::string& text) { writeAll(STDERR_FILENO, text); }
 
 void printOut(const std::string& text) { writeAll(STDOUT_FILENO, text); }
 
+std::optional<std::string> portHeldText(const std::string& host, std::uint16_t port,
+                                        const std::optional<PortHolder>& holder) {
+    if (!holder) return std::nullopt;
+    const std::string where = host + ":" + std::to_string(port);
+    const std::string who = holder->name + " (pid " + std::to_string(holder->pid) + ")";
+    if (holder->name == "Tolvanbox")
+        return "cannot listen on " + where + ": the desktop program " + who +
+               " serves it with its own box, which keeps its data folder already; tolvand pair, devices, mcp and "
+               "notify reach that box as they are. Quit Tolvanbox first to serve from here, or give another --port "
+               "and --data";
+    return "cannot listen on " + where + ": " + who + " listens on it; quit it first, or give another --port";
+}
+
 void runServe(const ServeOptions& options) {
     const ServePlan plan = ServePlan::make(options, Daemon::kMaxSocketPathBytes);
 
@@ -115,7 +133,18 @@ void runServe(const ServeOptions& options) {
     daemon.agentSocketPath = plan.agentSocketPath;
     for (const auto& text : plan.socketLines) printErrorLine(text);
 
-    daemon.run();
+    try {
+        daemon.run();
+    } catch (const std::system_error& e) {
+        // The TCP port is bound first; its failure names the one who holds it.
+        const std::string tcp = "cannot listen on " + options.host + ":" + std::to_string(options.port) + ":";
+        if (!plan.tcp || !isAddressInUse(std::current_exception()) || !std::string_view(e.what()).starts_with(tcp))
+            throw;
+        const std::optional<std::string> held =
+            portHeldText(options.host, options.port, PortHolder::find(options.port));
+        if (!held) throw;
+        throw std::runtime_error(*held);
+    }
 }
 
 }  // namespace tolvan

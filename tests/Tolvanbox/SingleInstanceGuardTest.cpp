@@ -1,11 +1,19 @@
 #include "Tolvanbox/SingleInstanceGuard.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -35,8 +43,42 @@ TEST(SingleInstanceGuard, SecondCopyLearnsTheFirstsPidAndAsksItToShow) {
     EXPECT_EQ(fourth.acquire(), std::optional<qint64>(::getpid()));
 }
 
+// Two starts at once: the later copy finds the lock taken before the first
+// has written its pid or listens. It waits for the first to listen, which it
+// does only after writing its pid, and so learns the pid and is shown.
+TEST(SingleInstanceGuard, ASecondCopyStartedWithTheFirstWaitsForItsPidAndItsSocket) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid()) << runtime.errorString().toStdString();
+    const QString folder = runtime.filePath("tolvanbox");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The first copy, stopped right after taking its lock.
+    const QByteArray lockPath = QFile::encodeName(QDir(folder).filePath("instance.lock"));
+    const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    auto second = std::async(std::launch::async, [folder] {
+        SingleInstanceGuard guard(folder);
+        return guard.acquire();
+    });
+    // The first copy goes on: its pid, then its socket. (The pause only makes
+    // the second copy likely to look first; the answer is the same either way.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(::pwrite(lock, "4242", 4, 0), 4);
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(QDir(folder).filePath("instance.socket"))) << server.errorString().toStdString();
+    EXPECT_EQ(second.get(), std::optional<qint64>(4242));
+    ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+    QLocalSocket* asked = server.nextPendingConnection();
+    ASSERT_NE(asked, nullptr);
+    ASSERT_TRUE(asked->bytesAvailable() > 0 || asked->waitForReadyRead(5000));
+    EXPECT_EQ(asked->readAll(), "show\n");
+    ::close(lock);
+}
+
 TEST(SingleInstanceGuard, HandOverLineAndSmokeSwitch) {
     EXPECT_EQ(SingleInstanceGuard::handOverLine(4242), "tolvanbox: already running (pid 4242), showing it\n");
+    EXPECT_EQ(SingleInstanceGuard::handOverLine(0), "tolvanbox: already running, showing it\n");
     const struct {
         const char* value;  // nullptr: unset
         bool disabled;
