@@ -103,7 +103,7 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
     // The link under the user's home needs no administrator; ~/.local/bin is
     // on PATH in Debian's default profile.
     tool_ = std::make_unique<CommandLineTool>(
-        CommandLineTool::findHelper(QCoreApplication::applicationDirPath()),
+        CommandLineTool::besideProgram(QCoreApplication::applicationDirPath()),
         QString::fromStdString(AgentSetup::userLinkPath(QDir::homePath().toStdString())), false, *runner_);
     if (box_) server_ = std::make_unique<DesktopServer>(box_->services(), prefs_, *clock_, serverPort);
     QPointer<DesktopShell> self(this);

@@ -12,6 +12,7 @@
 #include "TolvanUI/views/readers/HTMLPreview.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopCommandLine.h"
 #include "Tolvanbox/DesktopIdentity.h"
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/DisplayLoss.h"
@@ -23,6 +24,8 @@
 int main(int argc, char** argv) {
     // Started again as the keeper of a shell run: nothing else of the program runs.
     if (const auto status = tolvan::RunKeeper::serveIfAsked(argc, argv)) return *status;
+    // Answered without a display or a box.
+    if (const auto status = tolvan::ui::DesktopCommandLine::answer(argc, argv, stdout)) return *status;
     if (const auto self = tolvan::RunKeeper::ownProgram()) tolvan::RunKeeper::useProgram(*self);
     // A write past the file size limit then fails instead of ending the box.
     tolvan::catchFileSizeSignal();

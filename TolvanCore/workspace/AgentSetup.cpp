@@ -120,9 +120,11 @@ std::string commandText(const Command& command) {
 }
 
 LinkState linkState(std::optional<std::string_view> tool, bool isLink, std::optional<std::string_view> destination,
-                    bool exists) {
+                    bool exists, bool isTool) {
     using Kind = LinkState::Kind;
     if (!tool) return {Kind::NoHelper, {}};
+    // The program installed at the link's path is on PATH as it is.
+    if (isTool && !isLink && exists) return {Kind::Installed, {}, true};
     // Removable media and an AppImage's temporary mount go away; a link into
     // them would break.
     if (tool->starts_with("/media/") || tool->starts_with("/run/media/") ||

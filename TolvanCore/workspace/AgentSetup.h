@@ -65,14 +65,19 @@ struct LinkState {
     };
     Kind kind = Kind::Absent;
     std::string destination;  // only for OtherLink
+    // Only for Installed: what lies at the link's path is this program's
+    // tolvand itself, not a link (an install whose bin folder is the link's,
+    // as under the prefix ~/.local). Nothing is there to remove.
+    bool itself = false;
 
     bool operator==(const LinkState&) const = default;
 };
 
 // `tool`: this program's tolvand, none when it carries none. `isLink`: the
 // link path is a symbolic link whose destination could be read. `exists`:
-// anything lies at the link path (not following a link).
+// anything lies at the link path (not following a link). `isTool`: what lies
+// there is not a link but the file `tool` names.
 LinkState linkState(std::optional<std::string_view> tool, bool isLink, std::optional<std::string_view> destination,
-                    bool exists);
+                    bool exists, bool isTool = false);
 
 }  // namespace tolvan::AgentSetup

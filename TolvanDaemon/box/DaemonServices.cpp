@@ -17,6 +17,7 @@
 #include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/base/RemoteWriteLog.h"
+#include "TolvanDaemon/box/DataFolderGuard.h"
 #include "TolvanDaemon/box/RootFolderLookup.h"
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/compose/ComposeService.h"
@@ -234,7 +235,7 @@ std::shared_ptr<WorktreeInsight> makeWorktreeInsight(std::shared_ptr<GitServices
 
 DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared_ptr<SecretStore> secrets,
                                std::optional<std::string> boxName, std::string processName)
-    : dataDir(dataDir),
+    : dataDir(DataFolderGuard::checked(dataDir)),
       remoteWrites(std::make_shared<RemoteWriteLog>()),
       agentQueries(std::make_shared<AgentQueryLog>()),
       devices(DeviceStore::open(dataDir, boxName ? std::move(*boxName) : DeviceStore::defaultBoxName())),

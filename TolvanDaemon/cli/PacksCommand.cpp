@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "TolvanDaemon/box/DataFolderGuard.h"
 #include "TolvanDaemon/packs/PackTool.h"
 
 namespace tolvan {
@@ -37,6 +38,8 @@ std::string PacksCommand::listLine(const LanguagePackInfo& row) {
 int PacksCommand::run(const PacksCommandOptions& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path data = std::filesystem::absolute(options.data);
     try {
+        // The same data folder the box would open, checked as the box does.
+        DataFolderGuard::checked(data, [&err](const std::string& line) { err << line << "\n" << std::flush; });
         switch (options.action) {
             case PacksCommandOptions::Action::List:
                 for (const auto& row : PackTool::list(data)) out << listLine(row) << "\n";

@@ -84,8 +84,14 @@ std::string PackManifest::packSource() {
         if (base.back() != '/') base += '/';
         return base;
     }
+    // A program without its pack folder names the folder it looked for, so
+    // the install's error says which file of the install is missing.
     const std::optional<std::filesystem::path> folder = SymbolResources::programPacks();
-    return "file://" + (folder ? folder->string() : std::string("/nonexistent/tolvanbox/packs")) + "/";
+    std::filesystem::path packs = folder ? *folder : SymbolResources::expectedPacks();
+    // Without /proc there is no own file to start from: the URL says where
+    // the folder is looked for, and names nothing that could be read.
+    if (packs.empty()) packs = "/proc/self/exe/../../lib/tolvanbox/packs";
+    return "file://" + packs.string() + "/";
 }
 
 std::string PackManifest::releaseAssetURL(const std::string& base, const std::string& repository,

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-std::filesystem::path runningExecutable() {
+std::filesystem::path readRunningExecutable() {
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
@@ -20,11 +20,13 @@ bool isFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path SymbolResources::runningExecutable() { return readRunningExecutable(); }
+
 std::vector<std::filesystem::path> SymbolResources::candidates(const std::filesystem::path& executable) {
     std::vector<std::filesystem::path> folders;
     if (!executable.empty()) {
         const std::filesystem::path dir = executable.parent_path();
-        folders.push_back(dir.parent_path() / "share" / "tolvanbox");
+        folders.push_back(dir.parent_path() / "lib" / "tolvanbox");
         folders.push_back(dir);
     }
     return folders;
@@ -52,6 +54,11 @@ const std::optional<std::filesystem::path>& SymbolResources::programPacks() {
         return std::optional<std::filesystem::path>();
     }();
     return packs;
+}
+
+std::filesystem::path SymbolResources::expectedPacks() {
+    const std::vector<std::filesystem::path> folders = candidates(runningExecutable());
+    return folders.empty() ? std::filesystem::path() : folders.front() / "packs";
 }
 
 }  // namespace tolvan

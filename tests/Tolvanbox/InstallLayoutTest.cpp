@@ -6,11 +6,14 @@
 // back into the build or source folders.
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -130,6 +133,27 @@ bool isElfFile(const fs::path& file) {
 // ASCII.
 const char* const kHostileFolder = "Tolvan's tools 100% $HOME \"ü\"";
 
+// Unsets variables for its lifetime, then puts back the ones that were set.
+class ScopedUnset {
+public:
+    explicit ScopedUnset(std::vector<std::string> names) {
+        for (std::string& name : names) {
+            const char* value = ::getenv(name.c_str());
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name.c_str());
+        }
+    }
+    ~ScopedUnset() {
+        for (const auto& [name, value] : saved_)
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    }
+    ScopedUnset(const ScopedUnset&) = delete;
+    ScopedUnset& operator=(const ScopedUnset&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 class InstallLayout : public ::testing::Test {
 protected:
     // Installs this build under `folder` of a fresh temporary folder.
@@ -163,8 +187,17 @@ TEST_F(InstallLayout, EveryFileIsInPlaceValidAndNamesOnlyThePrefix) {
         const fs::path icons = prefix / "share" / "icons" / "hicolor";
         for (const fs::path& program : {prefix / "bin" / "Tolvanbox", prefix / "bin" / "tolvand"})
             EXPECT_EQ(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::others_exec) << program;
-        std::vector<fs::path> files{entry, metainfo, unit, icons / "scalable" / "apps" / (id + ".svg"),
-                                    prefix / "share" / "tolvanbox" / "TolvanKit_TolvanSymbols.bundle" / "queries"};
+        const fs::path doc = prefix / "share" / "doc" / "tolvanbox";
+        const fs::path manuals = prefix / "share" / "man" / "man1";
+        std::vector<fs::path> files{entry,
+                                    metainfo,
+                                    unit,
+                                    icons / "scalable" / "apps" / (id + ".svg"),
+                                    prefix / "lib" / "tolvanbox" / "TolvanKit_TolvanSymbols.bundle" / "queries",
+                                    doc / "copyright",
+                                    doc / "changelog.gz",
+                                    manuals / "tolvand.1.gz",
+                                    manuals / "Tolvanbox.1.gz"};
         for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256", "512x512"})
             files.push_back(icons / size / "apps" / (id + ".png"));
         for (const fs::path& file : files) EXPECT_TRUE(fs::exists(file)) << file;
@@ -197,11 +230,44 @@ TEST_F(InstallLayout, EveryFileIsInPlaceValidAndNamesOnlyThePrefix) {
         if (!words.empty() && words.front() == "/usr/bin/env") words.erase(words.begin());
         EXPECT_EQ(words, (std::vector<std::string>{(prefix / "bin" / "tolvand").string(), "serve"})) << *start;
 
+        // The data folder of a user whose XDG_DATA_HOME is the prefix's
+        // share folder (the prefix ~/.local) holds nothing installed.
+        const fs::path data = prefix / "share" / "tolvanbox";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(data))) << data;
+
+        // Every third-party source built in has its paragraph and its licence
+        // text in the copyright file: tree-sitter for the programs, each
+        // grammar object for itself.
+        const std::string copyright = installedText(doc / "copyright");
+        EXPECT_TRUE(copyright.starts_with(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: Tolvanbox\n"))
+            << copyright.substr(0, 200);
+        EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2027 The Tolvanbox developers\nLicense: Expat\n"),
+                  std::string::npos);
+        EXPECT_NE(copyright.find("\nFiles: *bin/Tolvanbox *bin/tolvand\nCopyright: 2027 The Tolvanbox developers\n"),
+                  std::string::npos);
+        EXPECT_NE(copyright.find("C library of tree-sitter 0.25.1"), std::string::npos);
+        // The project's own terms close the file, as its LICENSE has them.
+        EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted, free of charge"), std::string::npos);
+        EXPECT_TRUE(copyright.ends_with(" SOFTWARE.\n")) << copyright.substr(copyright.size() - 200);
+
         // Nothing installed names the build or the source folder, and no
         // program or grammar asks the loader to look there.
         std::error_code error;
+        int grammars = 0;
         for (fs::recursive_directory_iterator it(prefix, error), end; !error && it != end; it.increment(error)) {
             const fs::path path = it->path();
+            if (path.extension() == ".so") {
+                ++grammars;
+                const std::string relative = fs::relative(path, prefix).string();
+                const std::size_t stanza = copyright.find("\nFiles: *" + relative + "\n");
+                ASSERT_NE(stanza, std::string::npos) << relative;
+                const std::size_t license = copyright.find("\nLicense: ", stanza + 1);
+                const std::size_t next = copyright.find("\n\n", stanza + 1);
+                ASSERT_LT(license, next) << relative;
+                // The licence's own text follows its name.
+                EXPECT_NE(copyright.substr(license, next - license).find("\n "), std::string::npos) << relative;
+            }
             if (it->is_symlink()) {
                 ADD_FAILURE() << "a link in the install: " << path;
             } else if (!it->is_regular_file()) {
@@ -217,6 +283,7 @@ TEST_F(InstallLayout, EveryFileIsInPlaceValidAndNamesOnlyThePrefix) {
             }
         }
         EXPECT_FALSE(error) << error.message();
+        EXPECT_EQ(grammars, 19);
     }
 }
 
@@ -234,6 +301,17 @@ TEST_F(InstallLayout, TheInstalledProgramsFindTheirPacksAndEachOther) {
     const InstalledRun asked = runInstalled(dir() / "tolvand.log", bin / "tolvand", {"--version"});
     EXPECT_EQ(asked.status, 0) << asked.err;
     EXPECT_EQ(asked.out, version);
+    // The window answers too, without a display to open a window on.
+    {
+        const ScopedUnset noDisplay({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        const InstalledRun window = runInstalled(dir() / "window.log", bin / "Tolvanbox", {"--version"});
+        EXPECT_EQ(window.status, 0) << window.err;
+        EXPECT_EQ(window.out, version);
+        EXPECT_EQ(window.err, "");
+        const InstalledRun help = runInstalled(dir() / "window.log", bin / "Tolvanbox", {"--help"});
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_TRUE(help.out.starts_with("Usage: Tolvanbox [--version] [--help]")) << help.out;
+    }
     const fs::path data = dir() / "pack-data";
     ::unsetenv("TOLVAN_PACK_SOURCE");
     const InstalledRun packs =
@@ -265,7 +343,8 @@ TEST_F(InstallLayout, TheInstalledProgramsFindTheirPacksAndEachOther) {
     EXPECT_EQ(helper->toStdString(), (bin / "tolvand").string());
     const fs::path link = dir() / "home" / ".local" / "bin" / "tolvand";
     ProcessCommandRunner runner;
-    CommandLineTool tool(helper, QString::fromStdString(link.string()), false, runner);
+    CommandLineTool tool(CommandLineTool::besideProgram(QString::fromStdString(bin.string())),
+                         QString::fromStdString(link.string()), false, runner);
     EXPECT_EQ(tool.state().kind, AgentSetup::LinkState::Kind::Absent);
     tolvan::testing::finishTask(tool.install());
     EXPECT_EQ(tool.state().kind, AgentSetup::LinkState::Kind::Installed) << tool.explanation().toStdString();
@@ -289,6 +368,142 @@ TEST_F(InstallLayout, TheInstalledProgramsFindTheirPacksAndEachOther) {
     EXPECT_EQ(qAlpha(small.pixel(0, 0)), 0);
     EXPECT_TRUE(
         DesktopIdentity::installedIcon(QString::fromStdString((dir() / "elsewhere" / "bin").string())).isNull());
+}
+
+// What lies at a path, as `ls -l` tells it: its kind and a link's text.
+std::string entryAt(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::exists(status)) return "nothing";
+    if (fs::is_symlink(status)) return "a link to " + fs::read_symlink(path, error).string();
+    return fs::is_regular_file(status) ? "a file" : "something else";
+}
+
+// The README's home install, ~/.local: the tolvand beside the window is the
+// command-line tool's link path itself. The menu item, in every state that
+// path can be in, shows it installed or says why not, and never makes a link
+// there, least of all one to itself; the tolvand put back by an install runs.
+TEST_F(InstallLayout, TheCommandLineToolOfAHomeInstallIsTheProgramItselfInEveryStateOfItsPath) {
+    const fs::path prefix = install("home/.local");
+    const fs::path bin = prefix / "bin";
+    const fs::path link = bin / "tolvand";
+    const tolvan::testing::OwnFolders own(dir());
+    const std::string version = TolvandCommandLine::versionText() + "\n";
+    ProcessCommandRunner runner;
+    CommandLineTool tool(CommandLineTool::besideProgram(QString::fromStdString(bin.string())),
+                         QString::fromStdString(link.string()), false, runner);
+    std::vector<ToolAlert> shown;
+    CommandLineTool::Ask ask = [&](ToolAlert alert) -> QCoro::Task<bool> {
+        shown.push_back(alert);
+        co_return true;  // every button a person could choose
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        std::string entry;  // at the link path, before and after the menu
+        bool installed;
+        bool warning;
+    } states[] = {
+        {"the program itself", [] {}, "a file", true, false},
+        {"nothing: the program removed by hand", [&] { fs::remove(link); }, "nothing", false, true},
+        {"another file", [&] { std::ofstream(link) << "notes\n"; }, "a file", false, true},
+        {"a dangling link", [&] { fs::create_symlink(dir() / "gone" / "tolvand", link); },
+         "a link to " + (dir() / "gone" / "tolvand").string(), false, true},
+        // What the menu used to make here when told the program was not its link.
+        {"a link to itself", [&] { fs::create_symlink(link, link); }, "a link to " + link.string(), false, true},
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        std::error_code ignored;
+        fs::remove(link, ignored);
+        install("home/.local");
+        if (std::string(state.name) != "the program itself") fs::remove(link);
+        state.setup();
+        ASSERT_EQ(entryAt(link), state.entry);
+        shown.clear();
+        tolvan::testing::finishTask(tool.installFromMenu(ask));
+        EXPECT_EQ(entryAt(link), state.entry);
+        EXPECT_EQ(tool.state().kind == AgentSetup::LinkState::Kind::Installed, state.installed)
+            << tool.explanation().toStdString();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].warning, state.warning) << shown[0].text.toStdString();
+        EXPECT_EQ(shown[0].button, "");
+        if (state.installed) {
+            EXPECT_EQ(shown[0].text.toStdString(),
+                      link.string() + " is the tolvand of this copy of Tolvanbox, installed there with it.");
+            EXPECT_EQ(runInstalled(dir() / "tolvand.log", link, {"--version"}).out, version);
+        }
+    }
+}
+
+// The README's home install over an older one that put its packs and
+// queries into share/tolvanbox, the data folder under ~/.local: the new install
+// writes nothing there, the box uses the folder with everything the user had
+// in it, and the uninstall removes what was installed and nothing of the
+// data folder, even a file the manifest names there.
+TEST_F(InstallLayout, AHomeInstallOverAnOlderOneKeepsTheUsersDataAndItsUninstallTouchesNoneOfIt) {
+    const fs::path prefix = dir() / "home" / ".local";
+    const fs::path data = prefix / "share" / "tolvanbox";
+    const fs::path oldQueries = data / "TolvanKit_TolvanSymbols.bundle" / "queries" / "python";
+    const fs::path oldSite = data / "packs" / "tree-sitter" / "tree-sitter-python" / "releases" / "download" / "v0";
+    for (const fs::path& folder : {oldQueries, oldSite, data / "investigations", data / "packs" / "user@1"})
+        fs::create_directories(folder);
+    const std::vector<fs::path> usersFiles{data / "projects.json",
+                                           data / "devices.json",
+                                           data / "investigations" / "w1.json",
+                                           data / "packs" / "user@1" / "pack.json",
+                                           oldQueries / "tags.scm",
+                                           oldSite / "tree-sitter-python.so"};
+    for (const fs::path& file : usersFiles) std::ofstream(file) << "kept\n";
+    ::chmod(data.c_str(), 0755);
+
+    ASSERT_EQ(install("home/.local"), prefix);
+    const std::string manifestText = installedText(fs::path(TOLVAN_BUILD_DIR) / "install_manifest.txt");
+    for (const fs::path& file : usersFiles) EXPECT_EQ(installedText(file), "kept\n") << file;
+    EXPECT_EQ(manifestText.find(data.string() + "/"), std::string::npos);
+
+    // The box opens that data folder by default and installs a pack into it.
+    const tolvan::testing::OwnFolders own(dir());
+    ::setenv("XDG_DATA_HOME", (prefix / "share").c_str(), 1);
+    ::unsetenv("TOLVAN_PACK_SOURCE");
+    const InstalledRun packs =
+        runInstalled(dir() / "tolvand.log", prefix / "bin" / "tolvand", {"packs", "install", "python"});
+    EXPECT_EQ(packs.status, 0) << packs.out << packs.err;
+    EXPECT_TRUE(packs.out.starts_with("installed python in ")) << packs.out << packs.err;
+    // The older install's leftovers are named, once, and kept.
+    EXPECT_EQ(packs.err, "tolvand: " + data.string() +
+                             " holds the packs and queries an older install put there (TolvanKit_TolvanSymbols.bundle "
+                             "and the site folders in packs/); they are no longer read and can be removed, the box's "
+                             "own files stay; the folder is made 0700 again\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(data.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::is_regular_file(data / "packs" / "python@0.23.6" / "grammar.so"));
+    for (const fs::path& file : usersFiles) EXPECT_EQ(installedText(file), "kept\n") << file;
+
+    // The uninstall of the README, with a manifest that also names a file of
+    // the data folder, as an older layout's did.
+    const fs::path manifest = dir() / "install_manifest.txt";
+    {
+        std::ofstream out(manifest);
+        out << manifestText << "\n" << (oldSite / "tree-sitter-python.so").string() << "\n";
+    }
+    const InstalledRun uninstall =
+        runInstalled(dir() / "uninstall.log", TOLVAN_CMAKE_COMMAND,
+                     {"-DMANIFEST=" + manifest.string(), "-P",
+                      (fs::path(TOLVAN_SOURCE_DIR) / "packaging" / "Uninstall.cmake").string()});
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(uninstall.status, 0) << uninstall.out << uninstall.err;
+    EXPECT_NE(uninstall.out.find("Kept, in the data folder: " + (oldSite / "tree-sitter-python.so").string()),
+              std::string::npos)
+        << uninstall.out;
+    for (const fs::path& file : usersFiles) EXPECT_EQ(installedText(file), "kept\n") << file;
+    EXPECT_TRUE(fs::is_regular_file(data / "packs" / "python@0.23.6" / "grammar.so"));
+    EXPECT_FALSE(fs::exists(prefix / "bin" / "tolvand"));
+    EXPECT_FALSE(fs::exists(prefix / "bin" / "Tolvanbox"));
+    EXPECT_FALSE(fs::exists(prefix / "lib" / "tolvanbox")) << "its emptied folders go too";
+    EXPECT_TRUE(fs::is_directory(prefix / "bin")) << "a folder others share stays";
 }
 
 }  // namespace

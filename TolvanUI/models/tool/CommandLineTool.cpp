@@ -27,10 +27,10 @@ QStringList toQt(const AgentSetup::Command& command) {
 
 }  // namespace
 
-CommandLineTool::CommandLineTool(std::optional<QString> helperPath, QString linkPath, bool privileged,
-                                 CommandRunner& runner, QObject* parent)
+CommandLineTool::CommandLineTool(HelperFinder findHelper, QString linkPath, bool privileged, CommandRunner& runner,
+                                 QObject* parent)
     : ToolLink(parent),
-      helperPath_(std::move(helperPath)),
+      findHelper_(std::move(findHelper)),
       linkPath_(std::move(linkPath)),
       privileged_(privileged),
       runner_(runner) {
@@ -44,20 +44,28 @@ std::optional<QString> CommandLineTool::findHelper(const QString& programFolder)
     return helper.absoluteFilePath();
 }
 
+CommandLineTool::HelperFinder CommandLineTool::besideProgram(QString programFolder) {
+    return [folder = std::move(programFolder)] { return findHelper(folder); };
+}
+
 QString CommandLineTool::linkFolder() const { return QFileInfo(linkPath_).path(); }
 
 void CommandLineTool::refresh() {
-    const LinkReading reading = LinkFiles::read(linkPath_.toStdString());
+    std::optional<QString> helperPath = findHelper_ ? findHelper_() : std::nullopt;
+    const std::string link = linkPath_.toStdString();
+    const LinkReading reading = LinkFiles::read(link);
     std::optional<std::string> helper;
-    if (helperPath_) helper = helperPath_->toStdString();
+    if (helperPath) helper = helperPath->toStdString();
     std::optional<std::string_view> helperView;
     if (helper) helperView = *helper;
     std::optional<std::string_view> destination;
     if (reading.destination) destination = *reading.destination;
+    const bool isHelper = helper && LinkFiles::isProgram(link, *helper);
     const LinkState state =
-        AgentSetup::linkState(helperView, reading.destination.has_value(), destination, reading.exists);
-    if (state == state_) return;
+        AgentSetup::linkState(helperView, reading.destination.has_value(), destination, reading.exists, isHelper);
+    if (state == state_ && helperPath == helperPath_) return;
     state_ = state;
+    helperPath_ = std::move(helperPath);
     Q_EMIT stateChanged();
 }
 
@@ -74,7 +82,11 @@ QString CommandLineTool::explanation() const {
                 .arg(linkPath_);
         case Kind::Absent:
             return QStringLiteral("tolvand is not in %1. Agents can still run it by its full path.").arg(linkFolder());
-        case Kind::Installed: return QStringLiteral("%1 links to this copy of Tolvanbox.").arg(linkPath_);
+        case Kind::Installed:
+            if (state_.itself)
+                return QStringLiteral("%1 is the tolvand of this copy of Tolvanbox, installed there with it.")
+                    .arg(linkPath_);
+            return QStringLiteral("%1 links to this copy of Tolvanbox.").arg(linkPath_);
         case Kind::OtherLink:
             return QStringLiteral("%1 links to %2, not to this copy of Tolvanbox.")
                 .arg(linkPath_, QString::fromStdString(state_.destination));
@@ -93,6 +105,8 @@ ToolLinkRow CommandLineTool::linkRow() const {
                     QStringLiteral("Links %1 to the tolvand beside this program.%2").arg(linkPath_, prompt),
                     ToolLinkRow::Action::Install};
         case Kind::Installed:
+            // The program itself is removed with its install, never from here.
+            if (state_.itself) return {linkPath_};
             return {linkPath_, false, QStringLiteral("Uninstall…"), QStringLiteral("Removes the link.%1").arg(prompt),
                     ToolLinkRow::Action::Uninstall};
         case Kind::OtherFile: return {QStringLiteral("Another file is there"), true};
@@ -124,6 +138,11 @@ QCoro::Task<> CommandLineTool::install() {
         setResult(ToolResult{QStringLiteral("This copy of Tolvanbox has no tolvand to link."), true});
         co_return;
     }
+    // Never a link to nothing, or to itself (the privileged shell would make one).
+    if (const auto refused = LinkFiles::refusal(helperPath_->toStdString(), linkPath_.toStdString())) {
+        setResult(ToolResult{failureText(QString::fromStdString(*refused)), true});
+        co_return;
+    }
     const QString success = QStringLiteral("tolvand is in %1. Agents can run tolvand mcp.").arg(linkFolder());
     if (privileged_) {
         co_await runPrivileged(toQt(AgentSetup::withAdministratorPrompt(*command)), success);
@@ -136,7 +155,7 @@ QCoro::Task<> CommandLineTool::install() {
 
 QCoro::Task<> CommandLineTool::uninstall() {
     refresh();
-    if (state_.kind != LinkState::Kind::Installed || !helperPath_) co_return;
+    if (state_.kind != LinkState::Kind::Installed || state_.itself || !helperPath_) co_return;
     const QString success = QStringLiteral("tolvand is no longer in %1.").arg(linkFolder());
     if (privileged_) {
         const QStringList argv{QStringLiteral("pkexec"),
@@ -192,6 +211,11 @@ QCoro::Task<> CommandLineTool::installFromMenu(Ask ask) {
             co_return;
         }
         case Kind::Installed: {
+            if (state_.itself) {
+                const ToolAlert alert{explanation(), {}, false};
+                co_await ask(alert);
+                co_return;
+            }
             const ToolAlert question{explanation(), QStringLiteral("Uninstall"), false};
             const bool chosen = co_await ask(question);
             if (!self || !chosen) co_return;

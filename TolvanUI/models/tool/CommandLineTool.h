@@ -34,14 +34,19 @@ public:
     using LinkState = AgentSetup::LinkState;
     // Shows an alert and answers whether its button was chosen.
     using Ask = std::function<QCoro::Task<bool>(ToolAlert)>;
+    // This program's tolvand as it is now, none when it carries none.
+    using HelperFinder = std::function<std::optional<QString>()>;
 
-    // `helperPath`: this program's tolvand, none when it carries none.
+    // `findHelper`: asked again at every refresh, since the tolvand beside
+    // the program can go (a user removing it) or come back (an install).
     // `privileged`: the link's folder needs the administrator prompt.
-    CommandLineTool(std::optional<QString> helperPath, QString linkPath, bool privileged, CommandRunner& runner,
+    CommandLineTool(HelperFinder findHelper, QString linkPath, bool privileged, CommandRunner& runner,
                     QObject* parent = nullptr);
 
     // The tolvand beside the program in `programFolder`, when this user can run it.
     static std::optional<QString> findHelper(const QString& programFolder);
+    // findHelper in `programFolder`, each time it is asked.
+    static HelperFinder besideProgram(QString programFolder);
 
     const std::optional<QString>& helperPath() const { return helperPath_; }
     const QString& linkPath() const { return linkPath_; }
@@ -50,7 +55,7 @@ public:
     const std::optional<ToolResult>& result() const override { return result_; }
     bool isBusy() const override { return busy_; }
 
-    // Reads the link again.
+    // Finds the helper and reads the link again.
     void refresh() override;
     QString explanation() const override;
     ToolLinkRow linkRow() const override;
@@ -69,7 +74,8 @@ private:
     void setBusy(bool busy);
     QString failureText(const QString& message) const;
 
-    const std::optional<QString> helperPath_;
+    const HelperFinder findHelper_;
+    std::optional<QString> helperPath_;
     const QString linkPath_;
     const bool privileged_;
     CommandRunner& runner_;

@@ -35,6 +35,38 @@ std::optional<std::string> readLinkText(const std::string& path) {
 
 }  // namespace
 
+bool LinkFiles::isProgram(const std::string& linkPath, const std::string& program) {
+    struct stat at {};
+    struct stat target {};
+    if (::lstat(linkPath.c_str(), &at) != 0 || S_ISLNK(at.st_mode) || !S_ISREG(at.st_mode)) return false;
+    return ::stat(program.c_str(), &target) == 0 && at.st_dev == target.st_dev && at.st_ino == target.st_ino;
+}
+
+std::optional<std::string> LinkFiles::refusal(const std::string& target, const std::string& linkPath) {
+    namespace fs = std::filesystem;
+    // A path as its folder's real path and its own name: two names of one
+    // entry compare equal, without following the entry itself.
+    const auto entryName = [](const fs::path& path) {
+        std::error_code error;
+        const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+        return (error ? path.parent_path() : folder) / path.filename();
+    };
+    const fs::path link = entryName(fs::absolute(linkPath));
+    fs::path step = fs::absolute(target);
+    // As many links as the kernel follows before it gives up.
+    for (int hops = 0; hops <= 40; ++hops) {
+        if (entryName(step) == link) return target + " is the link's own path: the link would point at itself";
+        struct stat st {};
+        if (::lstat(step.c_str(), &st) != 0) return target + " is not there";
+        if (!S_ISLNK(st.st_mode)) return std::nullopt;
+        const std::optional<std::string> text = readLinkText(step.string());
+        if (!text) return target + " cannot be read";
+        const fs::path next(*text);
+        step = next.is_absolute() ? next : step.parent_path() / next;
+    }
+    return target + " is a loop of links";
+}
+
 LinkReading LinkFiles::read(const std::string& linkPath) {
     LinkReading reading;
     struct stat st {};
@@ -44,6 +76,7 @@ LinkReading LinkFiles::read(const std::string& linkPath) {
 }
 
 std::optional<std::string> LinkFiles::link(const std::string& target, const std::string& linkPath) {
+    if (auto refused = refusal(target, linkPath)) return refused;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(linkPath).parent_path(), ec);
     if (ec) return ec.message();

@@ -20,9 +20,17 @@ struct LinkReading {
 class LinkFiles {
 public:
     static LinkReading read(const std::string& linkPath);
+    // Whether the entry at `linkPath`, not a link itself, is the file
+    // `program` names (the same file, by device and inode).
+    static bool isProgram(const std::string& linkPath, const std::string& program);
+    // Why `linkPath` may not be pointed at `target`, or none: the target must
+    // be there, and neither it nor a link it passes through may be the link's
+    // own path, which would make a loop of links once the link is made.
+    static std::optional<std::string> refusal(const std::string& target, const std::string& linkPath);
 
     // `ln -sfn` without a window: makes the link's folder when missing, then
-    // points `linkPath` at `target`. Answers the failure's text, or none.
+    // points `linkPath` at `target`. Answers the failure's text, or none;
+    // a target `refusal` refuses is never linked.
     static std::optional<std::string> link(const std::string& target, const std::string& linkPath);
 
     enum class Removal { Removed, NotOurs, Missing, Failed };

@@ -207,6 +207,7 @@ TEST(AgentSetup, LinkStates) {
         std::optional<std::string> destination;
         bool exists;
         AgentSetup::LinkState state;
+        bool isTool = false;
     } cases[] = {
         {"no helper even with a link", std::nullopt, true, tool, true, {Kind::NoHelper, ""}},
         {"removable media", "/media/me/usb/tolvand", true, "/media/me/usb/tolvand", true, {Kind::NotInstalledApp, ""}},
@@ -234,6 +235,18 @@ TEST(AgentSetup, LinkStates) {
          true,
          {Kind::OtherLink, "/opt//tolvanbox/tolvand"}},
         {"trailing slash", tool, true, tool + "/", true, {Kind::OtherLink, tool + "/"}},
+        // A home install: ~/.local/bin/tolvand is the program itself.
+        {"the program itself", tool, false, std::nullopt, true, {Kind::Installed, "", true}, true},
+        {"the program itself, even from removable media",
+         "/media/me/usb/tolvand",
+         false,
+         std::nullopt,
+         true,
+         {Kind::Installed, "", true},
+         true},
+        {"no helper: nothing is itself", std::nullopt, false, std::nullopt, true, {Kind::NoHelper, ""}, true},
+        // A link is read by its text alone, whatever the caller thought.
+        {"a link is never the program itself", tool, true, tool, true, {Kind::Installed, ""}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +254,7 @@ TEST(AgentSetup, LinkStates) {
             if (s) return std::string_view(*s);
             return std::nullopt;
         };
-        EXPECT_EQ(AgentSetup::linkState(toView(c.tool), c.isLink, toView(c.destination), c.exists), c.state);
+        EXPECT_EQ(AgentSetup::linkState(toView(c.tool), c.isLink, toView(c.destination), c.exists, c.isTool), c.state);
     }
     EXPECT_NE((AgentSetup::LinkState{Kind::OtherLink, "/a"}), (AgentSetup::LinkState{Kind::OtherLink, "/b"}));
 }

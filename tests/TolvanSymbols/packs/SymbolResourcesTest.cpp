@@ -21,12 +21,12 @@ TEST(SymbolResources, AProgramLooksOnlyAboveAndBesideItself) {
     } cases[] = {
         {"the window in its build folder",
          "/work/build/Tolvanbox/Tolvanbox",
-         {"/work/build/share/tolvanbox", "/work/build/Tolvanbox"}},
-        {"a test program of the build", "/work/build/tests/T", {"/work/build/share/tolvanbox", "/work/build/tests"}},
-        {"an install", "/opt/tolvanbox/bin/tolvand", {"/opt/tolvanbox/share/tolvanbox", "/opt/tolvanbox/bin"}},
+         {"/work/build/lib/tolvanbox", "/work/build/Tolvanbox"}},
+        {"a test program of the build", "/work/build/tests/T", {"/work/build/lib/tolvanbox", "/work/build/tests"}},
+        {"an install", "/opt/tolvanbox/bin/tolvand", {"/opt/tolvanbox/lib/tolvanbox", "/opt/tolvanbox/bin"}},
         {"an install inside the build folder",
          "/work/build/install/bin/tolvand",
-         {"/work/build/install/share/tolvanbox", "/work/build/install/bin"}},
+         {"/work/build/install/lib/tolvanbox", "/work/build/install/bin"}},
         {"a program that cannot name its own file", "", {}},
     };
     for (const Case& c : cases) {
@@ -39,7 +39,7 @@ TEST(SymbolResources, AProgramLooksOnlyAboveAndBesideItself) {
 // its bundle layout; none when no candidate holds it.
 TEST(SymbolResources, TheQueryFolderIsTheFirstCandidatesBundle) {
     const testing::TempDir dir;
-    const fs::path installed = dir / "prefix" / "share" / "tolvanbox";
+    const fs::path installed = dir / "prefix" / "lib" / "tolvanbox";
     const fs::path beside = dir / "prefix" / "bin";
     ensureDirectory(installed, 0700);
     ensureDirectory(beside / SymbolResources::kBundleName / "queries", 0700);

@@ -48,6 +48,17 @@ struct Folder {
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
     std::string helper() const { return path("app/tolvand"); }
     std::string link() const { return path("home/.local/bin/tolvand"); }
+    // The tool of a program in app/, with its tolvand beside it (made when
+    // `withHelper`).
+    CommandLineTool::HelperFinder finder(bool withHelper = true) const {
+        if (withHelper) makeProgram(helper());
+        return CommandLineTool::besideProgram(dir.filePath("app"));
+    }
+    static void makeProgram(const std::string& at) {
+        fs::create_directories(fs::path(at).parent_path());
+        std::ofstream(at) << "#!/bin/sh\n";
+        fs::permissions(at, fs::perms::owner_all);
+    }
     void makeLink(const std::string& target) const {
         fs::create_directories(fs::path(link()).parent_path());
         fs::create_symlink(target, link());
@@ -72,9 +83,10 @@ TEST(CommandLineTool, StateRowAndExplanationFollowWhatLiesAtTheLinkPath) {
     const Case cases[] = {
         {"nothing there", [](const Folder&) {}, true, LinkKind::Absent, "Not installed", "Install…", false,
          "tolvand is not in $F."},
-        // A dangling link counts by its text, which is never resolved.
-        {"our link, even dangling", [](const Folder& f) { f.makeLink(f.helper()); }, true, LinkKind::Installed, "$L",
-         "Uninstall…", false, "$L links to this copy"},
+        {"our link", [](const Folder& f) { f.makeLink(f.helper()); }, true, LinkKind::Installed, "$L", "Uninstall…",
+         false, "$L links to this copy"},
+        // A link elsewhere counts by its text, which is never resolved: this
+        // one points at nothing.
         {"a link elsewhere", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); }, true, LinkKind::OtherLink,
          "Links to /opt/other/tolvand", "Replace…", false, "$L links to /opt/other/tolvand, not"},
         {"a relative link to the same place", [](const Folder& f) { f.makeLink("../../../app/tolvand"); }, true,
@@ -85,15 +97,16 @@ TEST(CommandLineTool, StateRowAndExplanationFollowWhatLiesAtTheLinkPath) {
          "Another file is there", "", true, "$L is a file"},
         {"no tolvand in this build", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); }, false,
          LinkKind::NoHelper, "Not in this build", "", false, "This build has no tolvand"},
+        // Our link, dangling since the tolvand beside the program went.
+        {"our link to a tolvand that went", [](const Folder& f) { f.makeLink(f.helper()); }, false, LinkKind::NoHelper,
+         "Not in this build", "", false, "This build has no tolvand"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Folder f;
         c.setup(f);
         PromptlessRunner runner;
-        std::optional<QString> helper;
-        if (c.hasHelper) helper = QString::fromStdString(f.helper());
-        CommandLineTool tool(helper, QString::fromStdString(f.link()), false, runner);
+        CommandLineTool tool(f.finder(c.hasHelper), QString::fromStdString(f.link()), false, runner);
         const QString link = QString::fromStdString(f.link());
         const QString folder = QString::fromStdString(fs::path(f.link()).parent_path().string());
         auto expand = [&](QString text) { return text.replace("$L", link).replace("$F", folder); };
@@ -110,7 +123,7 @@ TEST(CommandLineTool, StateRowAndExplanationFollowWhatLiesAtTheLinkPath) {
 TEST(CommandLineTool, InstallsReplacesAndRemovesTheUserLinkWithoutPrivilege) {
     Folder f;
     PromptlessRunner runner;
-    CommandLineTool tool(QString::fromStdString(f.helper()), QString::fromStdString(f.link()), false, runner);
+    CommandLineTool tool(f.finder(), QString::fromStdString(f.link()), false, runner);
     const QString folder = QString::fromStdString(fs::path(f.link()).parent_path().string());
 
     tolvan::testing::finishTask(tool.install());  // the folder does not exist yet
@@ -175,7 +188,7 @@ TEST(CommandLineTool, SystemLinkGoesThroughTheAdministratorPromptAndItsAnswers) 
     Folder f;
     PromptlessRunner runner;
     const std::string link = f.path("system/bin/tolvand");
-    CommandLineTool tool(QString::fromStdString(f.helper()), QString::fromStdString(link), true, runner);
+    CommandLineTool tool(f.finder(), QString::fromStdString(link), true, runner);
     EXPECT_TRUE(tool.linkRow().buttonToolTip.endsWith("Asks for an administrator's password."));
 
     tolvan::testing::finishTask(tool.install());
@@ -261,7 +274,7 @@ TEST(CommandLineTool, MenuFlowAsksOnlyWhereTheStateCallsForIt) {
         Folder f;
         c.setup(f);
         PromptlessRunner runner;
-        CommandLineTool tool(QString::fromStdString(f.helper()), QString::fromStdString(f.link()), false, runner);
+        CommandLineTool tool(f.finder(), QString::fromStdString(f.link()), false, runner);
         std::vector<ToolAlert> shown;
         std::size_t next = 0;
         CommandLineTool::Ask ask = [&](ToolAlert alert) -> QCoro::Task<bool> {
@@ -275,6 +288,83 @@ TEST(CommandLineTool, MenuFlowAsksOnlyWhereTheStateCallsForIt) {
             EXPECT_EQ(shown[i].warning, c.warnings[i]);
         }
         EXPECT_EQ(tool.state().kind, c.after);
+    }
+}
+
+// A home install: the program's own bin folder is the link's, so the
+// tolvand beside the window lies at the link's path itself. It reads as
+// installed and is never removed or replaced by a link; and once it is gone,
+// no link is made to where it was, which would point at itself.
+TEST(CommandLineTool, InAHomeInstallTheHelperAtTheLinksPathIsInstalledAndNeverLinkedToItself) {
+    Folder f;
+    const std::string link = f.link();
+    const QString bin = QString::fromStdString(fs::path(link).parent_path().string());
+    Folder::makeProgram(link);
+    PromptlessRunner runner;
+    CommandLineTool tool(CommandLineTool::besideProgram(bin), QString::fromStdString(link), false, runner);
+    EXPECT_EQ(tool.state(), (AgentSetup::LinkState{LinkKind::Installed, "", true}));
+    EXPECT_EQ(tool.explanation(),
+              QString::fromStdString(link) + " is the tolvand of this copy of Tolvanbox, installed there with it.");
+    EXPECT_EQ(tool.linkRow(), (ToolLinkRow{QString::fromStdString(link)}));
+    EXPECT_EQ(tool.snippetPath(), QString::fromStdString(link));
+
+    std::vector<ToolAlert> shown;
+    CommandLineTool::Ask ask = [&](ToolAlert alert) -> QCoro::Task<bool> {
+        shown.push_back(alert);
+        co_return true;  // every button a person could choose
+    };
+    tolvan::testing::finishTask(tool.installFromMenu(ask));
+    EXPECT_EQ(shown, (std::vector<ToolAlert>{{tool.explanation(), "", false}}));
+    tolvan::testing::finishTask(tool.uninstall());
+    tolvan::testing::finishTask(tool.install());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+    EXPECT_EQ(tool.result(), (ToolResult{"tolvand is in " + bin + " already.", false}));
+
+    // Removed by hand: read again at the next click, nothing to link.
+    fs::remove(link);
+    shown.clear();
+    tolvan::testing::finishTask(tool.installFromMenu(ask));
+    EXPECT_EQ(tool.state().kind, LinkKind::NoHelper);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].warning);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+
+    // Installed again: the same tool finds it.
+    Folder::makeProgram(link);
+    tool.refresh();
+    EXPECT_EQ(tool.state(), (AgentSetup::LinkState{LinkKind::Installed, "", true}));
+}
+
+// The link is made only to a program that is there, and never so that it
+// points at itself, however the target is spelt or reached.
+TEST(LinkFiles, NeverLinksToNothingOrToItself) {
+    Folder f;
+    const std::string link = f.link();
+    fs::create_directories(fs::path(link).parent_path());
+    Folder::makeProgram(f.helper());
+    const std::string viaLink = f.path("app/to-the-link");
+    fs::create_symlink(link, viaLink);
+    const std::string spelt = f.path("home/.local/bin/../bin/tolvand");
+    const struct {
+        const char* name;
+        std::string target;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"the program", f.helper(), std::nullopt},
+        {"nothing there", f.path("app/gone"), f.path("app/gone") + " is not there"},
+        {"the link's own path", link, link + " is the link's own path: the link would point at itself"},
+        {"the link's path in other words", spelt, spelt + " is the link's own path: the link would point at itself"},
+        {"a link to the link's path", viaLink, viaLink + " is the link's own path: the link would point at itself"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LinkFiles::refusal(c.target, link), c.refusal);
+        EXPECT_EQ(LinkFiles::link(c.target, link), c.refusal);
+        EXPECT_EQ(fs::exists(fs::symlink_status(link)), !c.refusal);
+        if (!c.refusal) {
+            EXPECT_EQ(fs::read_symlink(link), c.target);
+            fs::remove(link);
+        }
     }
 }
 

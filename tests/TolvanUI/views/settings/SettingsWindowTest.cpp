@@ -56,8 +56,8 @@ struct SettingsWindowTest : ::testing::Test {
     LocalServer server{host, box, *prefs, clock};
     testing::RecordingSystemActions system;
     ProcessCommandRunner runner;
-    CommandLineTool tool{std::nullopt, QString::fromStdString((dir.path() / "bin" / "tolvand").string()), false,
-                         runner};
+    CommandLineTool tool{CommandLineTool::HelperFinder(),
+                         QString::fromStdString((dir.path() / "bin" / "tolvand").string()), false, runner};
     NoFeed feed;
     Updater updater{&feed, *prefs, clock, QStringLiteral("1.3.0"), QStringLiteral("12")};
     int pairings = 0;
