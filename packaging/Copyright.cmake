@@ -6,6 +6,9 @@
 # files, as copyright-format patterns>", and the licence's name is the one the
 # package's package.json gives, as SPDX names it.
 
+# The licences of /usr/share/common-licenses that SPDX names the same way.
+set(TOLVAN_DEBIAN_COMMON_LICENSES Apache-2.0 MPL-1.1 MPL-2.0 CC0-1.0)
+
 # The copyright-format's name of an SPDX licence.
 function(tolvan_dep5_license spdx out)
   if(spdx STREQUAL "MIT")
@@ -110,7 +113,13 @@ function(tolvan_write_copyright output license_file sources)
     endif()
     tolvan_dep5_license("${spdx}" name)
     string(REPLACE ";" "\n           " holder_lines "${holders}")
-    tolvan_dep5_block("${notice_text}" block)
+    # A licence every Debian system carries is named by its file there, as
+    # Debian's policy asks; any other is given in full.
+    if(spdx IN_LIST TOLVAN_DEBIAN_COMMON_LICENSES)
+      tolvan_dep5_block("On Debian systems, the full text of the ${spdx} licence can be found in\n/usr/share/common-licenses/${spdx}." block)
+    else()
+      tolvan_dep5_block("${notice_text}" block)
+    endif()
     string(APPEND text "Files: ${files}\nCopyright: ${holder_lines}\nLicense: ${name}\n${block}")
     string(APPEND text "Comment: ${comment}\n\n")
   endforeach()
