@@ -56,7 +56,8 @@ function(tolvan_install_entry template destination)
   message(STATUS "Installing: ${_file}")
   configure_file("${TOLVAN_PACKAGING}/${template}" "${_file}" @ONLY)
   file(CHMOD "${_file}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_file}")
+  # Named without DESTDIR, as the other rules name what they install.
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_prefix}/${destination}")
   set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()
 

@@ -1,13 +1,14 @@
 # cmake --build <build folder> --target uninstall: removes what the last
-# `cmake --install` of that build put down, file by file as its manifest
-# (MANIFEST) lists them, and then the folders under lib/tolvanbox that are left
-# empty. It never removes a folder that still holds anything, and never a file
+# `cmake --install` of that build put down, file by file as its record
+# (MANIFEST, RecordInstall.cmake) lists them, and then the folders under
+# lib/tolvanbox that are left empty; then the record. It never removes a
+# folder that still holds anything, and never a file
 # in the box's data folder ($XDG_DATA_HOME/tolvanbox, else
 # ~/.local/share/tolvanbox), where an install of an older layout put its packs
 # beside the user's own.
 
 if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (cmake --install writes it)")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (cmake --install writes it, and the uninstall removes it)")
 endif()
 
 if("$ENV{XDG_DATA_HOME}" MATCHES "^/")
@@ -91,4 +92,5 @@ while(_gone)
   list(APPEND _folders ${_next})
   list(REMOVE_DUPLICATES _folders)
 endwhile()
+file(REMOVE "${MANIFEST}")
 message(STATUS "Uninstalled ${_removed} files; kept ${_kept} in the data folder ${_data}")

@@ -30,7 +30,7 @@ set_tests_properties(SwiftReferencesTest.DeeplyNestedFilesNeitherOverflowNorFail
 set_tests_properties(LanguageSupportEndToEnd.TheWindowInstallsTheSuggestedPackAndSeesTheRootIndexedWithIt PROPERTIES COST 4)
 set_tests_properties(InstallLayout.TheInstalledProgramsFindTheirPacksAndEachOther PROPERTIES COST 4)
 set_tests_properties(InstallLayout.EveryFileIsInPlaceValidAndNamesOnlyThePrefix PROPERTIES COST 4)
-# Each install of the build rewrites its one install_manifest.txt, which the
+# Each install of the build rewrites its one installed_files.txt, which the
 # uninstall test reads back: the installs run one at a time.
 set_tests_properties(InstallLayout.TheInstalledProgramsFindTheirPacksAndEachOther
   InstallLayout.EveryFileIsInPlaceValidAndNamesOnlyThePrefix

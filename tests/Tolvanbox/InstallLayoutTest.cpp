@@ -459,7 +459,19 @@ TEST_F(InstallLayout, AHomeInstallOverAnOlderOneKeepsTheUsersDataAndItsUninstall
     ::chmod(data.c_str(), 0755);
 
     ASSERT_EQ(install("home/.local"), prefix);
-    const std::string manifestText = installedText(fs::path(TOLVAN_BUILD_DIR) / "install_manifest.txt");
+    // A staged install, as the package's, is not recorded as this machine's.
+    {
+        ::setenv("DESTDIR", (dir() / "staged").c_str(), 1);
+        const InstalledRun staged = runInstalled(dir() / "install.log", TOLVAN_CMAKE_COMMAND,
+                                                 {"--install", TOLVAN_BUILD_DIR, "--prefix", "/usr"});
+        ::unsetenv("DESTDIR");
+        EXPECT_EQ(staged.status, 0) << staged.out << staged.err;
+        EXPECT_TRUE(fs::is_regular_file(dir() / "staged" / "usr" / "bin" / "tolvand"));
+    }
+    const std::string manifestText = installedText(fs::path(TOLVAN_BUILD_DIR) / "installed_files.txt");
+    EXPECT_NE(manifestText.find((prefix / "bin" / "tolvand").string() + "\n"), std::string::npos) << manifestText;
+    EXPECT_NE(manifestText.find((prefix / "share" / "applications").string()), std::string::npos) << manifestText;
+    EXPECT_EQ(manifestText.find("/usr/"), std::string::npos) << manifestText;
     for (const fs::path& file : usersFiles) EXPECT_EQ(installedText(file), "kept\n") << file;
     EXPECT_EQ(manifestText.find(data.string() + "/"), std::string::npos);
 
@@ -482,8 +494,8 @@ TEST_F(InstallLayout, AHomeInstallOverAnOlderOneKeepsTheUsersDataAndItsUninstall
     EXPECT_TRUE(fs::is_regular_file(data / "packs" / "python@0.23.6" / "grammar.so"));
     for (const fs::path& file : usersFiles) EXPECT_EQ(installedText(file), "kept\n") << file;
 
-    // The uninstall of the README, with a manifest that also names a file of
-    // the data folder, as an older layout's did.
+    // The uninstall of the README, with a record that also names a file of
+    // the data folder, as an older layout's manifest did.
     const fs::path manifest = dir() / "install_manifest.txt";
     {
         std::ofstream out(manifest);

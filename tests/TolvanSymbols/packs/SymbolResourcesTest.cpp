@@ -1,8 +1,11 @@
 #include "TolvanSymbols/packs/SymbolResources.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanSymbols/packs/PackManifest.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -48,6 +51,19 @@ TEST(SymbolResources, TheQueryFolderIsTheFirstCandidatesBundle) {
     EXPECT_EQ(SymbolResources::findBundle({installed, beside}),
               installed / SymbolResources::kBundleName / "Contents" / "Resources");
     EXPECT_EQ(SymbolResources::findBundle({dir / "none"}), std::nullopt);
+}
+
+// The program's own packs are looked for in one place, which names them even
+// when they are missing there: the first candidate's pack folder, above the
+// program, as the pack source's URL says.
+TEST(SymbolResources, TheExpectedPackFolderIsTheFirstCandidatesAndThePackSourcesOwn) {
+    const fs::path executable = SymbolResources::runningExecutable();
+    ASSERT_FALSE(executable.empty());
+    EXPECT_EQ(SymbolResources::expectedPacks(), SymbolResources::candidates(executable).front() / "packs");
+    EXPECT_EQ(SymbolResources::expectedPacks(), executable.parent_path().parent_path() / "lib" / "tolvanbox" / "packs");
+    const char* configured = std::getenv("TOLVAN_PACK_SOURCE");
+    if (configured == nullptr || *configured == '\0')
+        EXPECT_EQ(PackManifest::packSource(), "file://" + SymbolResources::expectedPacks().string() + "/");
 }
 
 }  // namespace
