@@ -97,17 +97,14 @@ void printErrorLine(const std::string& text) { writeAll(STDERR_FILENO, text); }
 
 void printOut(const std::string& text) { writeAll(STDOUT_FILENO, text); }
 
-std::optional<std::string> portHeldText(const std::string& host, std::uint16_t port,
-                                        const std::optional<PortHolder>& holder) {
+std::optional<std::string> portHeldText(const std::string& failure, const std::optional<PortHolder>& holder) {
     if (!holder) return std::nullopt;
-    const std::string where = host + ":" + std::to_string(port);
     const std::string who = holder->name + " (pid " + std::to_string(holder->pid) + ")";
     if (holder->name == "Tolvanbox")
-        return "cannot listen on " + where + ": the desktop program " + who +
-               " serves it with its own box, which keeps its data folder already; tolvand pair, devices, mcp and "
-               "notify reach that box as they are. Quit Tolvanbox first to serve from here, or give another --port "
-               "and --data";
-    return "cannot listen on " + where + ": " + who + " listens on it; quit it first, or give another --port";
+        return failure + " by the desktop program " + who +
+               ", whose own box keeps its data folder already; tolvand pair, devices, mcp and notify reach that box "
+               "as they are. Quit Tolvanbox first to serve from here, or give another --port and --data";
+    return failure + " by " + who + "; quit it first, or give another --port";
 }
 
 void runServe(const ServeOptions& options) {
@@ -140,8 +137,7 @@ void runServe(const ServeOptions& options) {
         const std::string tcp = "cannot listen on " + options.host + ":" + std::to_string(options.port) + ":";
         if (!plan.tcp || !isAddressInUse(std::current_exception()) || !std::string_view(e.what()).starts_with(tcp))
             throw;
-        const std::optional<std::string> held =
-            portHeldText(options.host, options.port, PortHolder::find(options.port));
+        const std::optional<std::string> held = portHeldText(e.what(), PortHolder::find(options.port));
         if (!held) throw;
         throw std::runtime_error(*held);
     }

@@ -62,12 +62,12 @@ void printErrorLine(const std::string& line);
 // Writes the text to standard output as it is, adding nothing.
 void printOut(const std::string& text);
 
-// Why the TCP port could not be bound, when another process listens on it:
-// named, and when it is the desktop program, said to be its box, which serves
-// its data folder already and which the other commands reach as they are.
-// None when no holder is known.
-std::optional<std::string> portHeldText(const std::string& host, std::uint16_t port,
-                                        const std::optional<PortHolder>& holder);
+// The bind's failure `failure` ("cannot listen on <host>:<port>: Address
+// already in use", kept as it is for whoever reads it) with who holds the
+// port: named, and when it is the desktop program, said to be its box, which
+// keeps its data folder already and which the other commands reach as they
+// are. None when no holder is known.
+std::optional<std::string> portHeldText(const std::string& failure, const std::optional<PortHolder>& holder);
 
 // The serve command: plans, builds the box on the data folder, prints the
 // banner and runs the daemon until SIGTERM or SIGINT. Throws UsageError,

@@ -14,16 +14,17 @@ TEST(ServeCommand, ABoundPortNamesItsHolderAndTheWindowsBoxAsSuch) {
         std::optional<std::string> text;
     } cases[] = {
         {"the desktop program", PortHolder{4242, "Tolvanbox"},
-         "cannot listen on 127.0.0.1:6868: the desktop program Tolvanbox (pid 4242) serves it with its own box, "
-         "which keeps its data folder already; tolvand pair, devices, mcp and notify reach that box as they are. "
-         "Quit Tolvanbox first to serve from here, or give another --port and --data"},
+         "cannot listen on 127.0.0.1:6868: Address already in use by the desktop program Tolvanbox (pid 4242), "
+         "whose own box keeps its data folder already; tolvand pair, devices, mcp and notify reach that box as they "
+         "are. Quit Tolvanbox first to serve from here, or give another --port and --data"},
         {"another program", PortHolder{77, "nginx"},
-         "cannot listen on 127.0.0.1:6868: nginx (pid 77) listens on it; quit it first, or give another --port"},
+         "cannot listen on 127.0.0.1:6868: Address already in use by nginx (pid 77); quit it first, or give another "
+         "--port"},
         {"a holder that cannot be read", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(portHeldText("127.0.0.1", 6868, c.holder), c.text);
+        EXPECT_EQ(portHeldText("cannot listen on 127.0.0.1:6868: Address already in use", c.holder), c.text);
     }
 }
 
