@@ -73,7 +73,9 @@ QString CommandLineTool::explanation() const {
     using Kind = LinkState::Kind;
     switch (state_.kind) {
         case Kind::NoHelper:
-            return QStringLiteral("This build has no tolvand beside the Tolvanbox program (a release build has).");
+            // Also an install whose tolvand was removed or replaced by hand.
+            return QStringLiteral(
+                "There is no tolvand beside this Tolvanbox program to link. An install puts one there.");
         case Kind::NotInstalledApp:
             return QStringLiteral(
                 "Tolvanbox runs from removable media or a temporary mount. Install it first, a link here would break.");

@@ -96,10 +96,11 @@ TEST(CommandLineTool, StateRowAndExplanationFollowWhatLiesAtTheLinkPath) {
         {"a folder", [](const Folder& f) { fs::create_directories(f.link()); }, true, LinkKind::OtherFile,
          "Another file is there", "", true, "$L is a file"},
         {"no tolvand in this build", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); }, false,
-         LinkKind::NoHelper, "Not in this build", "", false, "This build has no tolvand"},
+         LinkKind::NoHelper, "Not in this build", "", false,
+         "There is no tolvand beside this Tolvanbox program to link."},
         // Our link, dangling since the tolvand beside the program went.
         {"our link to a tolvand that went", [](const Folder& f) { f.makeLink(f.helper()); }, false, LinkKind::NoHelper,
-         "Not in this build", "", false, "This build has no tolvand"},
+         "Not in this build", "", false, "There is no tolvand beside this Tolvanbox program to link."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
