@@ -368,6 +368,15 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
         else QApplication::beep();
         return true;
     }
+    // A popover (the SQL history, a popup menu, a completion list) has the
+    // keys while it shows, though the window behind it stays the active one:
+    // Close Card closes the popover, and every other window key is its.
+    if (origin == CommandDispatcher::Origin::Key)
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible()) {
+            if (commandId != QLatin1String(WindowCommands::kCloseCard)) return false;
+            popup->close();
+            return true;
+        }
     const bool windowCommand = CommandDispatcher::dispatches(commandId) || WindowCommands::isWindowCommand(commandId) ||
                                commandId.startsWith(QLatin1String(WorkspaceMenus::kCardNumberPrefix)) ||
                                commandId == QLatin1String(WorkspaceMenus::kSidebarToggle) ||
@@ -453,7 +462,13 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
     // key filter swallows).
     if (WindowCommands::isWindowCommand(commandId)) {
         if (!model) {
-            if (QWidget* active = QApplication::activeWindow()) active->close();
+            // Close Card closes a window that holds no cards of its own
+            // (Settings, About); a project window is closed only through its
+            // model, never for a key whose target the shell could not place.
+            if (commandId != QLatin1String(WindowCommands::kCloseCard)) return false;
+            QWidget* active = QApplication::activeWindow();
+            if (!active || (qobject_cast<ProjectWindow*>(active) && active->findChild<AppModel*>())) return false;
+            active->close();
             return true;
         }
         if (model->workspace().cards().empty()) {
