@@ -27,6 +27,7 @@
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/palette/PaletteCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
 #include "TolvanUI/models/repos/GitRepos.h"
@@ -36,6 +37,7 @@
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "TolvanUI/models/runtime/WindowActions.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/server/ActivityMenu.h"
 #include "TolvanUI/models/settings/Updater.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
@@ -113,6 +115,7 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         // again. The server stops before the event loop ends, so its socket
         // file goes with it.
         if (self) {
+            self->quitting_ = true;
             for (ProjectWindow* window : self->registry_->windows()) window->closeWithoutGuard();
             if (self->server_) self->server_->quit();
         }
@@ -264,6 +267,13 @@ ProjectWindow* DesktopShell::openProjectWindow(std::optional<std::string> projec
         auto* session = new WindowSession(*window, *box_, executor_, *clock_, prefs_, *quit_, *system_, *grids_,
                                           actions, std::move(projectId));
         session->model().gitRepos().agents().setNotifier(agentNotifier_.get());
+        // Each window keeps its own project for the next start, as it shows it.
+        connect(&session->model().projectList(), &ProjectScope::projectIdChanged, this, [self] {
+            if (self) self->storeOpenWindows();
+        });
+        connect(window, &ProjectWindow::closing, this, [self, from] {
+            if (self && from) self->storeOpenWindows(from);
+        });
     }
     if (LocalServer* server = this->server()) {
         window->stripLayout()->addWidget(new ServerStatusButton(*server, prefs_, [self] {
@@ -271,7 +281,32 @@ ProjectWindow* DesktopShell::openProjectWindow(std::optional<std::string> projec
         }));
     }
     window->show();
+    storeOpenWindows();
     return window;
+}
+
+ProjectWindow* DesktopShell::restoreWindows() {
+    const QStringList stored = prefs_.stringListValue(QString::fromLatin1(kOpenWindowsKey)).value_or(QStringList());
+    ProjectWindow* first = nullptr;
+    for (const QString& project : stored) {
+        ProjectWindow* window =
+            openProjectWindow(project.isEmpty() ? std::nullopt : std::optional(project.toStdString()));
+        if (!first) first = window;
+    }
+    return first ? first : openProjectWindow();
+}
+
+void DesktopShell::storeOpenWindows(const ProjectWindow* leaving) {
+    if (quitting_ || !box_) return;
+    QStringList projects;
+    for (ProjectWindow* window : registry_->windows()) {
+        if (window == leaving || !window->isVisible()) continue;
+        const auto* session = window->findChild<WindowSession*>();
+        if (!session) continue;
+        const std::optional<std::string>& id = session->model().projectList().projectId();
+        projects << (id ? QString::fromStdString(*id) : QString());
+    }
+    prefs_.setStringList(QString::fromLatin1(kOpenWindowsKey), projects);
 }
 
 void DesktopShell::showWindows() {

@@ -62,6 +62,14 @@ public:
     // `projectId`: the project the window opens on (a project menu's "Open
     // in New Window"); none for the one the box and this computer choose.
     ProjectWindow* openProjectWindow(std::optional<std::string> projectId = std::nullopt);
+    // The project windows that were open when the program last ended, each
+    // on the project it showed, in the order they opened; one window on the
+    // project the box and this computer choose when none was. Answers the
+    // first.
+    ProjectWindow* restoreWindows();
+    // Where the open windows' projects are kept across a restart: one entry
+    // per project window, the empty text for one that has no project yet.
+    static constexpr const char* kOpenWindowsKey = "windows.projects";
     WindowRegistry& windows() const { return *registry_; }
     ThemeController& theme() const { return *theme_; }
 
@@ -116,12 +124,18 @@ private:
     // The connections files of a window's model; none without a window.
     static ConnectionFiles* connectionFiles(const ProjectWindow* window);
     DevicesModel& devicesModel();
+    // Writes the open project windows' projects, without `leaving` (a window
+    // that is closing); a quit leaves them as they were before it.
+    void storeOpenWindows(const ProjectWindow* leaving = nullptr);
 
     DesktopBox* box_;
     Prefs& prefs_;
     // The stored keymap, shared by every window while the shell lives.
     std::unique_ptr<KeymapStore> keymap_;
     bool quitBySignal_ = false;
+    // The quit is closing every window: they still count as open for the
+    // next start.
+    bool quitting_ = false;
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<WindowRegistry> registry_;
     std::unique_ptr<SteadyClock> clock_;

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     tolvan::ui::StopSignals stopSignals;
     QObject::connect(&stopSignals, &tolvan::ui::StopSignals::stopRequested, &shell,
                      [&shell] { shell.quitOnStopSignal(); });
-    tolvan::ui::FirstPaintReport::watch(shell.openProjectWindow());
+    // Every window that was open when the program ended comes back on its project.
+    tolvan::ui::FirstPaintReport::watch(shell.restoreWindows());
     shell.launchServer();
     return QApplication::exec();
 }
