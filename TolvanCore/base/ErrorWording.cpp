@@ -63,11 +63,17 @@ std::optional<std::string> lockElsewhere(std::string_view m) {
     return std::string(path);
 }
 
-std::optional<std::string> gitSentence(std::string_view lower) {
+struct GitWords {
+    std::string sentence;
+    std::optional<NamedGitState> state;
+};
+
+std::optional<GitWords> gitSentence(std::string_view lower) {
     struct Rule {
         std::vector<std::string_view> any;
         std::vector<std::string_view> alsoAny;  // empty: no second condition
         std::string_view sentence;
+        std::optional<NamedGitState> state;
     };
     static const std::array<Rule, 17> kRules{{
         {{"there is no tracking information", "has no upstream branch", "no upstream configured"},
@@ -89,7 +95,8 @@ std::optional<std::string> gitSentence(std::string_view lower) {
          "The remote has commits this branch does not. Pull first, then push."},
         {{"not possible to fast-forward", "diverging branches", "need to specify how to reconcile"},
          {},
-         "The branch and its remote both moved. Pull with rebase, or merge in a terminal."},
+         "The branch and its remote both moved. Pull with rebase, or merge in a terminal.",
+         NamedGitState::Diverged},
         {{"would be overwritten by", "please commit your changes or stash them"},
          {},
          "Uncommitted changes would be overwritten. Commit or stash them first."},
@@ -106,15 +113,19 @@ std::optional<std::string> gitSentence(std::string_view lower) {
         {{"not a git repository"}, {}, "This folder is not a Git repository (any more)."},
         {{"please tell me who you are", "unable to auto-detect email address"},
          {},
-         "Git does not know who you are yet. Set user.name and user.email (git config --global)."},
+         "Git does not know who you are yet. Set user.name and user.email (git config --global).",
+         NamedGitState::UnknownAuthor},
         {{"nothing to commit"}, {}, "Nothing to commit."},
         {{"hook"}, {"pre-commit", "commit-msg", "pre-push"}, "A hook of this repo refused it."},
-        {{"merge conflict", "conflict ("}, {}, "It stopped on a conflict. Resolve it in the Changes card."},
+        {{"merge conflict", "conflict ("},
+         {},
+         "It stopped on a conflict. Resolve it in the Changes card.",
+         NamedGitState::Conflicts},
     }};
     for (const Rule& rule : kRules) {
         if (!containsAny(lower, rule.any)) continue;
         if (!rule.alsoAny.empty() && !containsAny(lower, rule.alsoAny)) continue;
-        return std::string(rule.sentence);
+        return GitWords{std::string(rule.sentence), rule.state};
     }
     return std::nullopt;
 }
@@ -177,11 +188,18 @@ ErrorWording::ErrorWording(std::optional<std::string_view> code, std::string_vie
     isGit = containsAny(lower, kGitMarks);
 
     std::optional<std::string> raw = databaseSentence(code, sqlstate, place);
-    if (!raw) raw = gitSentence(lower);
+    if (!raw)
+        if (std::optional<GitWords> git = gitSentence(lower)) {
+            raw = std::move(git->sentence);
+            state = git->state;
+        }
     if (raw == kLockSentence)
         if (const auto lock = lockElsewhere(m))
             raw = "Another Git is running in this repo (" + *lock +
                   "). Wait for it, or remove the lock if none is running.";
+    // The box's own words for a stash applied with conflicts, which git
+    // leaves without an operation to continue.
+    if (!state && lower.starts_with("the stash conflicts in ")) state = NamedGitState::Conflicts;
     if (!raw) raw = boxSentence(code);
     if (!raw) raw = lastLine(m);
 

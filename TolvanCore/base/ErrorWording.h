@@ -11,10 +11,16 @@
 
 namespace tolvan {
 
+// A state of a checkout that a git error names: it lasts until something
+// changes the checkout (a commit by a known author, a pull with rebase, a
+// resolved file), and the error is stale once it has gone.
+enum class NamedGitState { UnknownAuthor, Diverged, Conflicts };
+
 struct ErrorWording {
     std::string sentence;                // never empty
     std::optional<std::string> details;  // the raw text, when it says more than the sentence's source
     bool isGit = false;                  // the message looks like git output
+    std::optional<NamedGitState> state;  // the checkout state the error names, if it names one
 
     ErrorWording() = default;
     // `code`, `sqlstate`, `detail` and `hint` as an APIError carries them;

@@ -83,6 +83,10 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
         if (const auto worktree = git->worktree(checkout)) return worktree->path;
         return std::nullopt;
     });
+    banners_->setCheckoutStatus([git = git_.get()](const std::string& checkout) -> std::optional<GitStatus> {
+        return git->repoStatus(checkout);
+    });
+    connect(git_.get(), &GitReads::repoStatusChanged, banners_.get(), &Banners::statusesChanged);
     git_->feed().setFileCardRefresh(
         [this](std::set<std::string> repoIds) { return cardFactory_->refreshFileCardsOf(std::move(repoIds)); });
     git_->links().setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {

@@ -37,11 +37,23 @@ void Banners::report(const APIError& error, const std::optional<std::string>& ch
         return;
     }
     const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint);
-    showErrorBanner(wording.sentence, wording.details, checkout);
+    show(wording.sentence, wording.details, checkout, wording.state);
 }
 
 void Banners::showErrorBanner(const std::string& sentence, const std::optional<std::string>& details,
                               const std::optional<std::string>& checkout) {
+    show(sentence, details, checkout, std::nullopt);
+}
+
+void Banners::statusesChanged() {
+    if (!errorBanner_ || !errorBanner_->cause || !checkoutStatus_) return;
+    const std::optional<GitStatus> now = checkoutStatus_(errorBanner_->cause->checkout);
+    // A status the window dropped says nothing of the state.
+    if (now && !errorBanner_->cause->holds(*now)) dismissErrorBanner();
+}
+
+void Banners::show(const std::string& sentence, const std::optional<std::string>& details,
+                   const std::optional<std::string>& checkout, std::optional<NamedGitState> state) {
     setBanner(std::nullopt);
     std::optional<std::string> folder;
     if (scope_.ownBox() && checkout) {
@@ -54,7 +66,11 @@ void Banners::showErrorBanner(const std::string& sentence, const std::optional<s
             for (const GitRepo& repo : scope_.allRepos())
                 if (repo.id == repoId) folder = repo.path;
     }
-    errorBanner_ = ErrorBanner{Uuid::random(), sentence, details, folder};
+    std::optional<BannerCause> cause;
+    if (state && checkout && checkoutStatus_)
+        if (const std::optional<GitStatus> now = checkoutStatus_(*checkout))
+            cause = BannerCause::seen(*state, *checkout, *now);
+    errorBanner_ = ErrorBanner{Uuid::random(), sentence, details, folder, std::move(cause)};
     Q_EMIT errorBannerChanged();
 }
 

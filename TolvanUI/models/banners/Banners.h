@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/scope/BannerAction.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/banners/BannerControls.h"
@@ -28,6 +29,13 @@ public:
     // that folder rather than the main checkout's.
     using WorktreeFolder = std::function<std::optional<std::string>(const std::string& checkout)>;
     void setWorktreeFolder(WorktreeFolder lookup) { worktreeFolder_ = std::move(lookup); }
+    // A checkout's status as the window last read it, none before its first
+    // read: an error about the checkout's state is shown over it.
+    using CheckoutStatus = std::function<std::optional<GitStatus>(const std::string& checkout)>;
+    void setCheckoutStatus(CheckoutStatus lookup) { checkoutStatus_ = std::move(lookup); }
+    // A status of some checkout changed: an error banner whose state that
+    // status no longer shows goes.
+    void statusesChanged();
 
     const std::optional<QString>& banner() const override { return banner_; }
     void setBanner(const std::optional<QString>& text) override;
@@ -40,9 +48,13 @@ public:
                          const std::optional<std::string>& checkout = std::nullopt) override;
 
 private:
+    void show(const std::string& sentence, const std::optional<std::string>& details,
+              const std::optional<std::string>& checkout, std::optional<NamedGitState> state);
+
     const ProjectScope& scope_;
     std::function<void()> gitMissing_;
     WorktreeFolder worktreeFolder_;
+    CheckoutStatus checkoutStatus_;
     std::optional<QString> banner_;
     std::optional<ErrorBanner> errorBanner_;
     std::optional<BannerAction> bannerAction_;

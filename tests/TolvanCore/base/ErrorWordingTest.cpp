@@ -201,6 +201,40 @@ TEST(ErrorWording, NamesTheIndexLockWhereItIs) {
     }
 }
 
+// The errors that name a state of the checkout, which a front end watches to
+// take its sentence away once the state is gone; every other error names none.
+TEST(ErrorWording, NamesTheCheckoutStateAnErrorSpeaksOf) {
+    const struct {
+        const char* name;
+        Opt code;
+        std::string message;
+        std::optional<NamedGitState> state;
+    } cases[] = {
+        {"git asks who you are", "git_failed",
+         "Author identity unknown\n\n*** Please tell me who you are.\n\nfatal: unable to auto-detect email address",
+         NamedGitState::UnknownAuthor},
+        {"a pull that cannot fast-forward", "git_failed", "fatal: Not possible to fast-forward, aborting.",
+         NamedGitState::Diverged},
+        {"diverging branches", "git_failed",
+         "hint: You have divergent branches and need to specify how to reconcile them.", NamedGitState::Diverged},
+        {"a merge stopped on a conflict", "git_failed", "CONFLICT (content): Merge conflict in a.txt",
+         NamedGitState::Conflicts},
+        {"a stash applied with conflicts", "conflict",
+         "the stash conflicts in a.txt: resolve it in the changes card; the stash stays in the list",
+         NamedGitState::Conflicts},
+        {"a word of the stash's in the middle of another text", "conflict", "the file names the stash conflicts in",
+         std::nullopt},
+        {"no remote", "git_failed", "fatal: No configured push destination.", std::nullopt},
+        {"nothing to commit", "git_failed", "nothing to commit, working tree clean", std::nullopt},
+        {"a database error", "db_error", "please tell me who you are", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ErrorWording wording(c.code, c.message, c.code == Opt("db_error") ? Opt("28P01") : Opt());
+        EXPECT_EQ(wording.state, c.state);
+    }
+}
+
 TEST(ErrorWording, KeepsDetailAndHintInTheDetailsOnly) {
     const ErrorWording plain("db_error", "relation x does not exist", "42P01");
     const ErrorWording full("db_error", "relation x does not exist", "42P01", "in schema public", "create it first");

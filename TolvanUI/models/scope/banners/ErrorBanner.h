@@ -1,12 +1,14 @@
 #pragma once
 // The error banner: a new id for every banner shown, its sentence, the
-// details behind it and the folder a failed checkout lies in. Plain value;
-// any thread.
+// details behind it, the folder a failed checkout lies in and, for an error
+// about a checkout's state, that state, which takes the banner with it.
+// Plain value; any thread.
 
 #include <optional>
 #include <string>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/scope/banners/BannerCause.h"
 
 namespace tolvan::ui {
 
@@ -15,6 +17,7 @@ struct ErrorBanner {
     std::string sentence;
     std::optional<std::string> details;
     std::optional<std::string> terminalPath;
+    std::optional<BannerCause> cause;
     bool operator==(const ErrorBanner&) const = default;
 };
 
