@@ -43,14 +43,20 @@
 #include <QTimer>
 
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/git/GitConflictSide.h"
+#include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/ProjectPickerMenu.h"
@@ -63,7 +69,6 @@
 #include "TolvanUI/views/deck/CellResizeHandle.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/design/ElidedText.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/diff/DiffCardHeader.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
@@ -695,9 +700,114 @@ struct SoakWalk {
         return name;
     }
 
+    // Ctrl+W while the SQL history shows over a card: the history closes,
+    // the window and its cards stay.
+    std::string closeKeyOnAPopover() {
+        QueryCardView* view = inShownCard<QueryCardView>();
+        if (!view || !view->historyButton()->isVisible()) return "close key on a popover (no SQL card shown)";
+        const std::size_t cards = workspace().cards().size();
+        QPointer<ProjectWindow> window(desk.window());
+        QTest::mouseClick(view->historyButton(), Qt::LeftButton);
+        if (!eventually([] { return QApplication::activePopupWidget() != nullptr; }, 5'000))
+            return "close key on a popover failed: the history did not show";
+        QTest::keyClick(window->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+        if (!eventually([] { return QApplication::activePopupWidget() == nullptr; }, 5'000))
+            return "close key on a popover failed: the history stayed";
+        QCoreApplication::processEvents();
+        if (!window || !window->isVisible()) return "close key on a popover failed: the window closed";
+        if (workspace().cards().size() != cards) return "close key on a popover failed: a card closed";
+        return "close key on a popover";
+    }
+
+    // A stash applied with a conflict in a file of its own shows its error;
+    // the file resolved as the merge window's "take theirs" does, the error
+    // goes while the window shows it. The repository is left as it was.
+    std::string mendAToastsCause() {
+        const int p = desk.current();
+        if (p < 0 || desk.project(p).state != 0) return "mend a toast's cause (not on main)";
+        const std::filesystem::path& repo = desk.project(p).repo;
+        const std::string checkout = desk.model().git().activeCheckout(desk.project(p).repoId);
+        const auto idle = [this] { return desk.model().gitSteps().runner().gitBusy().empty(); };
+        if (!eventually(idle)) return "mend a toast's cause failed: a git step never ended";
+        auto& git = desk.sandbox();
+        const std::string name = "toast-" + std::to_string(++edits) + ".txt";
+        tolvan::testing::GitSandbox::write(repo, name, "base\n");
+        git.git(repo, {"add", name});
+        git.git(repo, {"commit", "-q", "-m", "Toast base", "--", name});
+        tolvan::testing::GitSandbox::write(repo, name, "stashed\n");
+        git.git(repo, {"stash", "push", "-q", "-m", name, "--", name});
+        tolvan::testing::GitSandbox::write(repo, name, "committed\n");
+        git.git(repo, {"commit", "-q", "-m", "Toast committed", "--", name});
+        auto loading = desk.model().git().loadStashes(checkout, true);
+        std::optional<GitStash> stash;
+        eventually([&] {
+            const auto& lists = desk.model().git().stashes();
+            if (const auto list = lists.find(checkout); list != lists.end())
+                for (const GitStash& listed : list->second)
+                    if (listed.message().find(name) != std::string::npos) stash = listed;
+            return stash.has_value();
+        });
+        std::string outcome = "mend a toast's cause";
+        if (!stash) {
+            outcome += " failed: the stash was not listed";
+        } else {
+            auto applying = desk.model().gitSteps().applyStash(checkout, *stash, GitStashAction::Apply);
+            const auto shows = [&] {
+                const auto& banner = desk.model().banners().errorBanner();
+                return banner && banner->sentence.starts_with("The stash conflicts in " + name);
+            };
+            if (!eventually([&] { return idle() && shows(); })) {
+                outcome += " failed: no conflict was shown";
+            } else {
+                auto taking = desk.model().gitSteps().takeConflictSide(checkout, name, GitConflictSide::Theirs);
+                if (!eventually([&] { return idle() && !shows(); })) outcome += " failed: the conflict's error stayed";
+            }
+        }
+        // Back to the day's own: the file as committed, the stash gone.
+        git.run(repo, {"reset", "-q", "--", name});
+        git.run(repo, {"checkout", "-q", "--", name});
+        dropToastStash(repo, name);
+        auto reading = desk.model().git().loadStatus(checkout, true);
+        eventually(idle);
+        return outcome;
+    }
+    void dropToastStash(const std::filesystem::path& repo, const std::string& name) {
+        const auto listed = desk.sandbox().run(repo, {"stash", "list", "--format=%gd%x09%s"});
+        std::size_t at = 0;
+        while (at < listed.out.size()) {
+            const std::size_t end = listed.out.find('\n', at);
+            const std::string line = listed.out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (line.find(name) != std::string::npos) {
+                desk.sandbox().run(repo, {"stash", "drop", "-q", line.substr(0, line.find('\t'))});
+                return;
+            }
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+    }
+
+    // Two windows through a restart: each comes back on its own project.
+    std::string restartWithTwoWindows() {
+        outlived.reset();
+        const bool started = desk.restartWithTwoWindows();
+        watchWindow();
+        return started ? "two windows through a restart" : "two windows through a restart failed: " + desk.why;
+    }
+
+    // The steps that walk the window's keys over popovers, its errors about
+    // a state, and its windows over a restart.
+    std::string windowKeysStep() {
+        switch (pick(4)) {
+            case 0:
+            case 1: return closeKeyOnAPopover();
+            case 2: return mendAToastsCause();
+            default: return restartWithTwoWindows();
+        }
+    }
+
     // One step; answers its name for the failure's story.
     std::string step() {
-        switch (pick(21)) {
+        switch (pick(22)) {
             case 0: {
                 const int to = 1 - std::max(0, desk.current());
                 int clicked = 0;
@@ -742,6 +852,7 @@ struct SoakWalk {
             case 17: return typeIntoAFile();
             case 18: return panelKeys();
             case 19: return projectFromAWorktree();
+            case 20: return windowKeysStep();
             default:
                 if (pick(4) != 0) {
                     desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);

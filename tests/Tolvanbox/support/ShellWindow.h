@@ -32,8 +32,10 @@ struct ShellWindow {
     // Later leaves the box to be filled before the window's first loads.
     enum class Open { Now, Later };
 
-    explicit ShellWindow(const std::filesystem::path& data, Open when = Open::Now)
-        : box(data), prefs(makePrefs()), shell(&box, *prefs, unusedLoopbackPort()) {
+    // `kept`: the stored settings of an earlier start, as a restart keeps them.
+    explicit ShellWindow(const std::filesystem::path& data, Open when = Open::Now,
+                         std::unique_ptr<ui::Prefs> kept = nullptr)
+        : box(data), prefs(kept ? std::move(kept) : makePrefs()), shell(&box, *prefs, unusedLoopbackPort()) {
         if (when == Open::Now) open();
     }
 
@@ -48,6 +50,12 @@ struct ShellWindow {
 
     void open() {
         window = shell.openProjectWindow();
+        session = window->findChild<ui::WindowSession*>();
+    }
+    // Opens the windows the stored settings name, as the program starts;
+    // `window` is the first of them.
+    void restore() {
+        window = shell.restoreWindows();
         session = window->findChild<ui::WindowSession*>();
     }
 

@@ -28,6 +28,7 @@
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
 #include "TolvanUI/views/workspace/CardTitle.h"
 #include "TolvanUI/views/workspace/CardView.h"
+#include "Tolvanbox/WindowSession.h"
 #include "tests/support/BoxConnections.h"
 #include "tests/support/SQLiteFile.h"
 
@@ -332,6 +333,63 @@ bool TwoProjectDesk::restart() {
     openWindow();
     if (!desktop_->loaded()) {
         why = "the window did not load again";
+        return false;
+    }
+    return true;
+}
+
+bool TwoProjectDesk::restartWithTwoWindows() {
+    const int first = current();
+    if (first < 0) {
+        why = "the window has no project";
+        return false;
+    }
+    const std::string firstProject = projects_[static_cast<std::size_t>(first)].project;
+    const std::string secondProject = projects_[static_cast<std::size_t>(1 - first)].project;
+    const auto loaded = [this] {
+        const auto windows = desktop_->shell.windows().windows();
+        return !windows.empty() && std::all_of(windows.begin(), windows.end(), [](ui::ProjectWindow* w) {
+            const auto* session = w->findChild<ui::WindowSession*>();
+            return session && session->isLoaded();
+        });
+    };
+    desktop_->shell.openProjectWindow(secondProject);
+    if (!eventually(loaded)) {
+        why = "the second window did not load";
+        return false;
+    }
+    QTest::keyClick(window()->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    const bool quit = eventually([this] {
+        const auto windows = desktop_->shell.windows().windows();
+        return std::none_of(windows.begin(), windows.end(), [](ui::ProjectWindow* w) { return w->isVisible(); });
+    });
+    if (!quit) {
+        why = "the quit key left a window open";
+        return false;
+    }
+    // The stored settings outlive the shell that wrote them, as they outlive
+    // the program.
+    std::unique_ptr<ui::Prefs> kept = std::move(desktop_->prefs);
+    desktop_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    desktop_ = std::make_unique<ShellWindow>(data_, ShellWindow::Open::Later, std::move(kept));
+    desktop_->restore();
+    if (!eventually(loaded)) {
+        why = "the windows did not load again";
+        return false;
+    }
+    std::vector<std::string> back;
+    for (ui::ProjectWindow* w : desktop_->shell.windows().windows())
+        back.push_back(w->findChild<ui::WindowSession*>()->model().projectList().projectId().value_or("(none)"));
+    if (back != std::vector<std::string>{firstProject, secondProject}) {
+        why = "the windows came back on";
+        for (const std::string& project : back) why += " " + project;
+        return false;
+    }
+    QPointer<ui::ProjectWindow> second(desktop_->shell.windows().windows().back());
+    second->close();
+    if (!eventually([&] { return !second || !second->isVisible(); })) {
+        why = "the second window did not close";
         return false;
     }
     return true;

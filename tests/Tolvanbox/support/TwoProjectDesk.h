@@ -121,6 +121,12 @@ public:
     // Quits the window as its close button does and starts a new one on
     // the same data folder; false when it does not load again.
     bool restart();
+    // Opens a second window on the other project, quits by the key and
+    // starts again on the same data folder and stored settings: both windows
+    // come back, each on its own project, in order. The second then closes
+    // by its close button and the walk goes on in the first. False (with
+    // `why` set) when they do not come back so.
+    bool restartWithTwoWindows();
 
 private:
     void openWindow();
