@@ -22,11 +22,15 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/palette/CommandPaletteView.h"
+#include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/TempDir.h"
@@ -198,6 +202,63 @@ TEST_F(DefinitionEndToEnd, TheGoToDefinitionKeyLooksUpTheNameAtTheCaret) {
     ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
     EXPECT_TRUE(eventually([&] { return landed->caret().line() == 0; }, 15'000));
     EXPECT_EQ(from->text(), view->editor()->text());  // nothing typed into the text
+}
+
+// The declaration's card, opened from a call by the key, brought forward
+// again from the palette's cards after work went on in the card it was
+// opened from: typed text and its Go to Line key reach its editor, where the
+// card it was opened from took them back.
+TEST_F(DefinitionEndToEnd, TheDeclarationsCardBroughtForwardByThePaletteTakesTheKeys) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    FileCardModel* from = nullptr;
+    FileCardView* view = open("web/main.ts", from);
+    ASSERT_NE(view, nullptr);
+    view->editor()->setFocus();
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
+    view->editor()->setCaretOffset(from->text().indexOf(QStringLiteral("greet('you')")) + 2, false);
+    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    FileCardModel* landed = nullptr;
+    ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
+    // The declaration's name is selected once its text is in.
+    ASSERT_TRUE(eventually(
+        [&] {
+            FileCardView* shown = viewOf(*landed);
+            return shown && shown->editor()->textCursor().selectedText() == QStringLiteral("greet");
+        },
+        15'000));
+    const QString declaration = landed->text();
+    const QString caller = from->text();
+
+    // Work goes on in the calling card, picked with a click.
+    QTest::mouseClick(view->editor()->viewport(), Qt::LeftButton, {}, view->editor()->viewport()->rect().center());
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
+    ASSERT_TRUE(eventually([&] { return focusedFile("web/main.ts") != nullptr; }));
+
+    auto* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* palette = window->findChild<CommandPaletteView*>();
+    ASSERT_TRUE(panels && palette);
+    QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && palette->field() && palette->field()->hasFocus(); }));
+    QTest::keyClicks(palette->field(), QStringLiteral("#util"));
+    ASSERT_TRUE(eventually([&] {
+        const PaletteItem* item = palette->palette() ? palette->palette()->selected() : nullptr;
+        return item && item->group == PaletteItem::Group::Cards && item->title == QStringLiteral("util.ts");
+    }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(panels->paletteOpen());
+    ASSERT_TRUE(eventually([&] { return focusedFile("web/util.ts") != nullptr; }));
+    FileCardView* declared = viewOf(*landed);
+    ASSERT_NE(declared, nullptr);
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declared->editor(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+
+    for (const char key : std::string("typed")) QTest::keyClick(window->windowHandle(), key);
+    EXPECT_TRUE(landed->text().contains(QStringLiteral("typed"))) << landed->text().toStdString();
+    EXPECT_EQ(from->text(), caller);
+    QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(eventually(
+        [&] { return declared->editor()->goToLinePrompt() && declared->editor()->goToLinePrompt()->isVisible(); }));
+    EXPECT_FALSE(view->editor()->goToLinePrompt() && view->editor()->goToLinePrompt()->isVisible());
 }
 
 }  // namespace
