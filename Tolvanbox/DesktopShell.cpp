@@ -405,10 +405,9 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
     }
     // A popover (the SQL history, a popup menu, a completion list) has the
     // keys while it shows, though the window behind it stays the active one:
-    // Close Card closes the popover, and every other window key is its.
-    if (origin == CommandDispatcher::Origin::Key)
+    // Close Card closes the popover, not a card or the window behind it.
+    if (origin == CommandDispatcher::Origin::Key && commandId == QLatin1String(WindowCommands::kCloseCard))
         if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible()) {
-            if (commandId != QLatin1String(WindowCommands::kCloseCard)) return false;
             popup->close();
             return true;
         }
