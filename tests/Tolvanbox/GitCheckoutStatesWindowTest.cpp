@@ -49,6 +49,7 @@
 #include "TolvanUI/views/repos/RepoSectionView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/Tolvanbox/support/VisibleText.h"
 #include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
@@ -60,23 +61,6 @@ using tolvan::testing::ShellWindow;
 using Strings = std::vector<std::string>;
 
 std::string str(const QString& s) { return s.toStdString(); }
-
-// The state's folder: its name with dashes for spaces, the repository's
-// name in the sidebar.
-std::string folderName(const std::string& state) {
-    std::string name = state;
-    for (char& c : name)
-        if (c == ' ') c = '-';
-    return name;
-}
-
-// The texts of the visible labels inside `widget`, in order.
-std::string labelsText(const QWidget* widget) {
-    std::string out;
-    for (const QLabel* label : widget->findChildren<QLabel*>())
-        if (label->isVisible() && !label->text().isEmpty()) out += (out.empty() ? "" : " ") + str(label->text());
-    return out;
-}
 
 // The repository's rows of the sidebar as they read: the header with its
 // branch line, the changes and the staged rows with their counts.
@@ -178,7 +162,8 @@ protected:
     static void SetUpTestSuite() {
         sandbox_ = new tolvan::testing::GitSandbox;
         tolvan::testing::makeGitCheckoutStates(*sandbox_, [](std::size_t i) {
-            return sandbox_->root() / "states" / folderName(tolvan::testing::gitCheckoutStates()[i].name);
+            return sandbox_->root() / "states" /
+                   tolvan::testing::gitCheckoutStateFolder(tolvan::testing::gitCheckoutStates()[i].name);
         });
     }
     static void TearDownTestSuite() {
@@ -439,8 +424,9 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
     ASSERT_EQ(std::size(expected), states.size());
     std::vector<QCoro::Task<>> adding;
     for (const auto& state : states)
-        adding.push_back(model.folderAdding().addFolder((sandbox_->root() / "states" / folderName(state.name)).string(),
-                                                        std::nullopt, AddOrigin::Window));
+        adding.push_back(model.folderAdding().addFolder(
+            (sandbox_->root() / "states" / tolvan::testing::gitCheckoutStateFolder(state.name)).string(), std::nullopt,
+            AddOrigin::Window));
     ASSERT_TRUE(eventually([&] { return model.projectList().repos().size() == states.size(); }));
     auto* sidebar = window->findChild<RepoSectionView*>();
     ASSERT_NE(sidebar, nullptr);
@@ -448,7 +434,8 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
     for (const auto& state : states) {
         SCOPED_TRACE(state.name);
         ASSERT_EQ(std::string(expected[&state - states.data()].state), state.name);
-        const std::string folder = (sandbox_->root() / "states" / folderName(state.name)).string();
+        const std::string folder =
+            (sandbox_->root() / "states" / tolvan::testing::gitCheckoutStateFolder(state.name)).string();
         std::string id;
         for (const GitRepo& repo : model.projectList().repos())
             if (repo.path == folder) id = repo.id;
@@ -465,12 +452,14 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
             return view && view->shows() != DiffCardView::Shows::Progress;
         }));
         QCoreApplication::processEvents();
-        seen.header =
-            view->shows() == DiffCardView::Shows::Error ? "error: " + labelsText(view->errorBox()) : cardHeader(*view);
+        seen.header = view->shows() == DiffCardView::Shows::Error
+                          ? "error: " + tolvan::testing::visibleLabelsText(view->errorBox())
+                          : cardHeader(*view);
         seen.rows = cardRows(*view);
         if (view->operationBar()->isVisible()) seen.strip = str(view->operationBar()->stateLabel()->text());
         if (view->commitBox()->isVisible()) seen.strip += (seen.strip.empty() ? "" : " | ") + std::string("commit box");
-        if (auto* piece = window->findChild<QWidget*>(QStringLiteral("branchPiece"))) seen.bar = labelsText(piece);
+        if (auto* piece = window->findChild<QWidget*>(QStringLiteral("branchPiece")))
+            seen.bar = tolvan::testing::visibleLabelsText(piece);
         FileDiffPane* pane = view->filePane();
         eventually([&] { return pane->shows() != FileDiffPane::Shows::Progress; }, 5'000);
         if (pane->shows() == FileDiffPane::Shows::Conflict) {
@@ -483,7 +472,7 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
                        conflict->oursLabel()->text() != QStringLiteral("\u2026");
             }));
             QCoreApplication::processEvents();
-            seen.pane = labelsText(conflict);
+            seen.pane = tolvan::testing::visibleLabelsText(conflict);
             QTest::mouseClick(conflict->markersButton(), Qt::LeftButton);
             ASSERT_TRUE(eventually([&] {
                 return pane->shows() != FileDiffPane::Shows::Conflict && pane->shows() != FileDiffPane::Shows::Progress;
@@ -517,7 +506,7 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
             for (int r = 0; r < rows->rowCount(); ++r) seen.log.push_back(str(rows->index(r, 0).data().toString()));
         } else {
             seen.log.push_back("(" + std::to_string(logView->bodyPage()) + ") " + str(logView->emptyText()) + " | " +
-                               labelsText(logView));
+                               tolvan::testing::visibleLabelsText(logView));
         }
         model.workspace().close(logCard->id());
         ASSERT_TRUE(eventually([&] { return !shown<LogCardView>(*window); }));

@@ -36,6 +36,7 @@
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
 #include "tests/TolvanUI/support/FileDialogAnswer.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/Tolvanbox/support/VisibleText.h"
 #include "tests/support/GitCheckoutStates.h"
 #include "tests/support/GitSandbox.h"
 
@@ -48,20 +49,6 @@ using tolvan::testing::ShellWindow;
 using Strings = std::vector<std::string>;
 
 std::string str(const QString& s) { return s.toStdString(); }
-
-std::string worktreeFolderName(const std::string& state) {
-    std::string name = state;
-    for (char& c : name)
-        if (c == ' ') c = '-';
-    return name;
-}
-
-std::string visibleLabels(const QWidget* widget) {
-    std::string out;
-    for (const QLabel* label : widget->findChildren<QLabel*>())
-        if (label->isVisible() && !label->text().isEmpty()) out += (out.empty() ? "" : " ") + str(label->text());
-    return out;
-}
 
 // The repository's worktree rows as they read: the marked one (the
 // checkout in use) with "*", each with its branch or commit.
@@ -137,7 +124,9 @@ void PrintTo(const Seen& s, std::ostream* os) {
 TEST(ProjectFromWorktree, TheWindowWorksInThePickedWorktreeInEveryState) {
     tolvan::testing::GitSandbox sandbox;
     const auto states = tolvan::testing::gitCheckoutStates();
-    auto folderOf = [&](std::size_t i) { return sandbox.root() / "states" / worktreeFolderName(states[i].name); };
+    auto folderOf = [&](std::size_t i) {
+        return sandbox.root() / "states" / tolvan::testing::gitCheckoutStateFolder(states[i].name);
+    };
     tolvan::testing::makeLinkedGitCheckoutStates(sandbox, folderOf);
 
     ShellWindow run(sandbox.root() / "data");
@@ -225,7 +214,8 @@ TEST(ProjectFromWorktree, TheWindowWorksInThePickedWorktreeInEveryState) {
         QCoreApplication::processEvents();
         if (view->operationBar()->isVisible()) seen.strip = str(view->operationBar()->stateLabel()->text());
         if (view->commitBox()->isVisible()) seen.strip += (seen.strip.empty() ? "" : " | ") + std::string("commit box");
-        if (auto* piece = window->findChild<QWidget*>(QStringLiteral("branchPiece"))) seen.bar = visibleLabels(piece);
+        if (auto* piece = window->findChild<QWidget*>(QStringLiteral("branchPiece")))
+            seen.bar = tolvan::testing::visibleLabelsText(piece);
         model.workspace().close(card->id());
         ASSERT_TRUE(eventually([&] { return !shownView<DiffCardView>(*window); }));
 

@@ -275,4 +275,11 @@ void makeLinkedGitCheckoutStates(const GitSandbox& sandbox, const std::function<
     makeStates(sandbox, dirOf, true);
 }
 
+std::string gitCheckoutStateFolder(const std::string& state) {
+    std::string name = state;
+    for (char& c : name)
+        if (c == ' ') c = '-';
+    return name;
+}
+
 }  // namespace tolvan::testing

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "tests/support/GitSandbox.h"
 
@@ -28,6 +29,9 @@ struct GitCheckoutState {
     // `dir`.
     void (*make)(const GitSandbox& sandbox, const std::filesystem::path& dir);
 };
+
+// The folder name tests give a state: its name with dashes for spaces.
+std::string gitCheckoutStateFolder(const std::string& state);
 
 // The states in a fixed order: merge, rebase, rebase --apply, cherry-pick,
 // revert, stash apply, deleted by one side, deleted by us, added by one
