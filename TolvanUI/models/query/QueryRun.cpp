@@ -194,10 +194,14 @@ void QueryRun::completed(const ResultPage& page) {
     if (result_.ran() && card_.ran) card_.ran(result_.ran()->sql);
     // A reading command that wrote nothing (a plain SELECT on a preview-first
     // connection) had nothing to roll back or apply: it counts as a read, so
-    // the card shows a read's status and its rows may be edited. A write that
-    // changed no rows stays a preview that has nothing to apply.
-    if (result_.ranAs() == RanAs::Preview && page.preview && !page.preview->wrote && page.state.complete() &&
-        CommandTag::readsOnly(page.state.complete()->commandTag))
+    // the card shows a read's status and footer and its rows may be edited.
+    // A read stopped at the cap may have no command tag (PostgreSQL sends it
+    // after the last row), so the statement's own words say it read. A write
+    // that changed no rows stays a preview that has nothing to apply.
+    const auto* done = page.state.complete();
+    if (result_.ranAs() == RanAs::Preview && page.preview && !page.preview->wrote && done &&
+        (CommandTag::readsOnly(done->commandTag) ||
+         (done->commandTag.empty() && result_.ran() && result_.ran()->reads)))
         result_.setRanAs(RanAs::Read);
     if (result_.ranAs() == RanAs::Preview && page.preview && result_.ran()) {
         const ResultState::Complete& done = *page.state.complete();
@@ -236,7 +240,7 @@ std::int64_t QueryRun::loadUpToCap(std::int64_t bufferedRows) {
 }
 
 QCoro::Task<> QueryRun::loadUpTo() {
-    if (!result_.readsAgain()) co_return;
+    if (!result_.readsAgain() || !loadsMore(result_.bufferedRows())) co_return;
     const QueryRan again = *result_.ran();
     co_await run(again.sql, again.params, loadUpToCap(result_.bufferedRows()), WriteRun{}, true);
 }

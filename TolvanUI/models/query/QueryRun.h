@@ -110,6 +110,9 @@ public:
     void cancel();
     // min(10 × max(buffered, 1), 1,000,000), without overflow.
     static std::int64_t loadUpToCap(std::int64_t bufferedRows);
+    // Whether a run with that cap would bring more rows than the box holds:
+    // not once the largest cap is reached, so it is offered no further.
+    static bool loadsMore(std::int64_t bufferedRows) { return loadUpToCap(bufferedRows) > bufferedRows; }
     // Lets go of the current result: the box's buffer is released by a task
     // that holds only the client and the id; the watcher stops.
     void releaseResult();

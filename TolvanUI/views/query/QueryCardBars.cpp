@@ -219,7 +219,7 @@ void QueryCardBars::refresh() {
     const bool more = !tail && m.result().readsAgain();
     firstRows_->setVisible(tail);
     lastRows_->setVisible(more);
-    loadUpTo_->setVisible(more);
+    loadUpTo_->setVisible(more && QueryRun::loadsMore(m.result().bufferedRows()));
     loadUpTo_->setText(QueryCardTexts::loadUpToTitle(m.result().bufferedRows()));
     tailProgress_->setVisible(more && m.result().loadingTail());
 }

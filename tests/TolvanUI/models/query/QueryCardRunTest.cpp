@@ -98,6 +98,16 @@ TEST(QueryCardRun, APreviewThatWroteNothingIsShownAsARead) {
     EXPECT_FALSE(card.model->runs().canApply());
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("3,503 rows · 26 ms · SELECT 3503"));
 
+    // A read stopped at the cap may come without a command tag (PostgreSQL
+    // sends it after the last row): its words say it read.
+    ResultPage capped = queryPage(Uuid::random(), 0, 3, 10, queryComplete(10, "", 4, true));
+    capped.preview = WritePreview{Uuid::random(), false, 0, queryRunWallMs(card.clock, std::chrono::seconds(600))};
+    card.client->answer("query", capped);
+    card.runStatement();
+    EXPECT_EQ(card.model->result().ranAs(), RanAs::Read);
+    EXPECT_EQ(card.model->runs().pending(), std::nullopt);
+    EXPECT_TRUE(card.model->result().readsAgain());
+
     // A write that changed no rows stays a preview, with nothing to apply.
     card.model->text().setSql(QStringLiteral("update orders set status = 'x' where false"));
     card.client->answer("query", queryRunPreviewPage(card, Uuid::random(), false));
