@@ -379,7 +379,7 @@ void QueryCardView::cancelPressed() {
 void QueryCardView::buildResults(QBoxLayout* layout) {
     auto* rule = new CardRule(this);
     QPointer<QueryCardView> self(this);
-    header_ = new QueryResultHeader({context_.window, context_.reporter}, *query_, services_.system,
+    header_ = new QueryResultHeader({context_.window, context_.reporter, context_.scope}, *query_, services_.system,
                                     {[self](ResultTab tab) {
                                          if (self) self->setTab(tab);
                                      },

@@ -12,6 +12,7 @@
 #include "TolvanUI/models/query/QueryCardTexts.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/WeakAreas.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
@@ -188,6 +189,8 @@ void QueryResultHeader::saveWholeResult(ExportFormat format) {
         PickRequest request;
         request.title = QStringLiteral("Save as ") + queryHeaderFormatName(format);
         request.suggestedName = csv ? QStringLiteral("export.csv") : QStringLiteral("export.json");
+        // Beside the project's files, not wherever the program was started.
+        if (window) request.startFolder = window->scope.projectFolder();
         request.nameFilters = {csv ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("JSON files (*.json)")};
         // The card asks itself before it replaces a file, after the picker.
         request.confirmOverwrite = false;

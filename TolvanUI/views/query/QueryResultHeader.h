@@ -25,6 +25,7 @@ class ButtonGroup;
 class ElidedText;
 class PartButton;
 class PartSwitcher;
+class ProjectScope;
 class QueryCardModel;
 class Reporter;
 class SystemActions;
@@ -35,10 +36,12 @@ class QueryResultHeader : public QWidget {
     Q_OBJECT
 public:
     // Where a save's outcome is said: the window's reporter, held as long
-    // as the window model (`window`) is there (WeakAreas).
+    // as the window model (`window`) is there (WeakAreas); `scope` names the
+    // project's folder, where the save's chooser opens.
     struct Window {
         QObject& window;
         Reporter& reporter;
+        const ProjectScope& scope;
     };
     // What the header's controls ask of the card.
     struct Actions {
