@@ -8,10 +8,14 @@
 
 #include "TolvanUI/views/query/QueryCardView.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -28,10 +32,13 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CellResizeHandle.h"
+#include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/ElidedText.h"
+#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
@@ -46,6 +53,8 @@
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/BoxConnections.h"
+#include "tests/support/MariaDBServer.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 
@@ -275,6 +284,228 @@ TEST(QueryCardViewEndToEnd, ACappedReturningWriteKeepsItsRowsAndOffersNoReRun) {
     QTest::mouseClick(bars->loadUpToButton(), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return !model->isRunning() && !bars->footerRow()->isVisible(); }));
     EXPECT_EQ(model->pages().grid().rowCount(), 30);
+}
+
+// A read past the connection's cap on a preview-first connection of each
+// engine: sent as a preview, it wrote nothing, so the card shows it as the
+// read it was, with the footer that offers more of its rows.
+TEST(QueryCardViewEndToEnd, APreviewFirstReadPastItsCapShowsTheReadsFooterOnEveryEngine) {
+    tolvan::testing::TempDir dir;
+    const struct Case {
+        const char* name;
+        std::function<std::optional<DBTarget>()> target;
+        QString sql;
+    } cases[] = {
+        {"sqlite",
+         [&]() -> std::optional<DBTarget> {
+             const auto file = shopItems(dir, "price integer not null", 3, "i");
+             return DBTarget{tolvan::testing::sqliteConnection("shop", file).connection, std::nullopt};
+         },
+         QStringLiteral(
+             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 30) select i from n")},
+        {"postgresql",
+         []() -> std::optional<DBTarget> {
+             auto* server = tolvan::testing::PostgresServer::shared();
+             if (!server) return std::nullopt;
+             return server->superTarget();
+         },
+         QStringLiteral("select i from generate_series(1, 30) i")},
+        {"mariadb",
+         []() -> std::optional<DBTarget> {
+             if (tolvan::testing::MariaDBServer::unavailable()) return std::nullopt;
+             return tolvan::testing::MariaDBServer::shared()->appTarget();
+         },
+         QStringLiteral(
+             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 30) select i from n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DBTarget> target = c.target();
+        if (!target) {
+            std::printf("no %s server here: its case is left out\n", c.name);
+            continue;
+        }
+        SaveConnection shop;
+        shop.connection = target->connection;
+        shop.connection.id = "shop";
+        shop.connection.name = "shop";
+        shop.connection.access = DBAccess::Preview;
+        shop.connection.maxRows = 10;
+        shop.password = target->password;
+        QueryWindow w(dir.path() / (std::string("data-") + c.name));
+        ASSERT_NO_FATAL_FAILURE(w.openCard(shop));
+        QueryCardModel* model = w.model;
+        QueryCardView* view = w.view;
+        w.window->activateWindow();
+        ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+        QTest::keyClicks(view->editor()->textView(), c.sql);
+        QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->result().state(); }));
+        ASSERT_FALSE(model->result().error()) << model->result().error()->message;
+        QCoreApplication::processEvents();
+        const QueryCardBars* bars = view->results()->bars();
+        EXPECT_FALSE(bars->previewRow()->isVisible());
+        ASSERT_TRUE(bars->footerRow()->isVisible());
+        EXPECT_EQ(bars->footerText()->whole(), QStringLiteral("First 10 rows. The query was stopped here."));
+        EXPECT_TRUE(bars->lastRowsButton()->isVisible());
+        ASSERT_TRUE(bars->loadUpToButton()->isVisible());
+        EXPECT_EQ(bars->loadUpToButton()->text(), QStringLiteral("Load up to 100"));
+        QTest::mouseClick(bars->loadUpToButton(), Qt::LeftButton);
+        ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->pages().grid().rowCount() == 30; }));
+        EXPECT_FALSE(bars->footerRow()->isVisible());
+    }
+}
+
+// A read on a preview-first connection past the connection's cap is sent
+// as a preview and wrote nothing: it shows the footer of a read, whose Load
+// up to brings more rows, until the largest cap is reached and nothing
+// larger is left to offer.
+TEST(QueryCardViewEndToEnd, APreviewFirstReadPastItsCapOffersMoreRowsUpToTheLargestCap) {
+    tolvan::testing::TempDir dir;
+    const auto file = shopItems(dir, "price integer not null", 3, "i");
+    SaveConnection shop = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
+    shop.connection.maxRows = 100'000;
+    QueryWindow w(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(w.openCard(shop));
+    QueryCardModel* model = w.model;
+    QueryCardView* view = w.view;
+    CardCell* cell = w.cell();
+    ASSERT_NE(cell, nullptr);
+    w.window->activateWindow();
+    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    const QueryCardBars* bars = view->results()->bars();
+    QTest::keyClicks(view->editor()->textView(),
+                     QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000005) "
+                                    "select i from n"));
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->result().state(); }, 60'000));
+    ASSERT_FALSE(model->result().error()) << model->result().error()->message;
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    const auto* title = cell->findChild<CardTitle*>();
+    ASSERT_NE(title, nullptr);
+    // The footer's line as each look shows it, above the grid's edit note.
+    const auto footerLine = [&](const QString& state) {
+        settle();
+        QStringList footers;
+        for (const auto& shot :
+             testing::expectSoundShots(*cell, QStringLiteral("query-window"), state, settle, {title->shownText()})) {
+            const QStringList lines = shot.lines(cell, cell);
+            if (lines.size() < 3) {
+                ADD_FAILURE() << lines.join(u'|').toStdString();
+                continue;
+            }
+            // Nothing previewed: no bar asks to apply a read.
+            for (const QString& line : lines)
+                EXPECT_FALSE(line.startsWith(QStringLiteral("Preview "))) << line.toStdString();
+            EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Not editable."))) << lines.last().toStdString();
+            footers << lines[lines.size() - 2];
+        }
+        return footers;
+    };
+    EXPECT_FALSE(model->runs().pending());
+    EXPECT_EQ(footerLine(QStringLiteral("preview-first-read")),
+              QStringList(2, QStringLiteral("First 100,000 rows. The query was stopped here. Last 500 Rows Load up to "
+                                            "1,000,000")));
+
+    QTest::mouseClick(bars->loadUpToButton(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->result().bufferedRows() == 1'000'000; }, 60'000));
+    ASSERT_FALSE(model->result().error()) << model->result().error()->message;
+    // The largest cap is reached: Load up to would run the same read again.
+    EXPECT_EQ(footerLine(QStringLiteral("largest-cap")),
+              QStringList(2, QStringLiteral("First 1,000,000 rows. The query was stopped here. Last 500 Rows")));
+    EXPECT_FALSE(bars->loadUpToButton()->isVisible());
+}
+
+// The editor font grown while a result is open: the grid's columns are
+// measured again in the new font, so their headers and values still read
+// whole; a column the person sized keeps its width.
+TEST(QueryCardViewEndToEnd, AGrownEditorFontWidensTheOpenGridsColumnsToTheirTexts) {
+    tolvan::testing::TempDir dir;
+    const auto file = shopItems(dir, "price integer not null", 3, "i * 1000");
+    QueryWindow w(dir.path() / "data");
+    ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::ReadOnly)));
+    QueryCardModel* model = w.model;
+    QueryCardView* view = w.view;
+    CardCell* cell = w.cell();
+    ASSERT_NE(cell, nullptr);
+    w.window->activateWindow();
+    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, price, price as cost from items"));
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->pages().grid().rowCount() == 3; }));
+    GridTableView* table = view->results()->grid()->table();
+    ASSERT_TRUE(eventually([&] { return table->isVisible(); }));
+    QHeaderView* header = table->horizontalHeader();
+    // The person narrows the last column by hand.
+    header->resizeSection(3, 44);
+    const int idWidth = header->sectionSize(1);
+    const int priceWidth = header->sectionSize(2);
+
+    // As the editor settings' size picker writes it.
+    w.run.prefs->setDouble(QString::fromLatin1(EditorFontChoices::kSizeKey), EditorFontChoices::kMaxSize);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    settle();
+    EXPECT_GT(header->sectionSize(1), idWidth);
+    EXPECT_GT(header->sectionSize(2), priceWidth);
+    EXPECT_EQ(header->sectionSize(3), 44);
+    // The shot reads the grid's columns whole but for the one sized by hand.
+    const int sizedLeft = header->viewport()->mapTo(cell, QPoint(header->sectionViewportPosition(3), 0)).x();
+    for (const auto& shot :
+         testing::shootBothLooks(*cell, QStringLiteral("query-window"), QStringLiteral("grown-font"), settle)) {
+        const QRect grid(view->results()->grid()->mapTo(cell, QPoint(0, 0)), view->results()->grid()->size());
+        QStringList whole;
+        for (const auto& text : shot.texts) {
+            if (!grid.intersects(text.rect) || text.text.trimmed().isEmpty()) continue;
+            if (text.rect.center().x() >= sizedLeft) continue;
+            EXPECT_FALSE(text.cut) << text.text.toStdString();
+            EXPECT_FALSE(text.text.contains(QChar(0x2026))) << text.text.toStdString();
+            whole << text.text.trimmed();
+        }
+        for (const QString& expected :
+             {QStringLiteral("id"), QStringLiteral("price"), QStringLiteral("integer"), QStringLiteral("3000")})
+            EXPECT_TRUE(whole.contains(expected)) << whole.join(u'|').toStdString();
+    }
+}
+
+// Save as CSV asks where to save in the folder of the project's files, not
+// wherever the program was started from.
+TEST(QueryCardViewEndToEnd, SaveAsCSVAsksInTheProjectsFolder) {
+    tolvan::testing::TempDir dir;
+    const auto file = shopItems(dir, "price integer not null", 3, "i");
+    const auto folder = dir.path() / "shop-service";
+    std::filesystem::create_directories(folder);
+    QueryWindow w(dir.path() / "data");
+    ASSERT_TRUE(w.run.loaded());
+    ASSERT_TRUE(w.run.addFolder(folder));
+    ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::ReadOnly)));
+    QueryCardModel* model = w.model;
+    QueryCardView* view = w.view;
+    w.window->activateWindow();
+    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, price from items"));
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->pages().grid().rowCount() == 3; }));
+    ButtonGroup* save = view->resultHeader()->saveButtons();
+    ASSERT_TRUE(eventually([&] { return save->isVisible(); }));
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->itemRect(0).center().toPoint());
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QFileDialog*>(top); shown && shown->isVisible()) dialog = shown;
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save as CSV"));
+    EXPECT_EQ(std::filesystem::path(dialog->directory().absolutePath().toStdString()),
+              std::filesystem::canonical(folder));
+    EXPECT_EQ(dialog->selectedFiles().value(0).section(u'/', -1), QStringLiteral("export.csv"));
+    dialog->reject();
+    QCoreApplication::processEvents();
+    // Cancelled: nothing was saved there.
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // Another program's write transaction on the file, held until it is let go:

@@ -228,6 +228,30 @@ void GridCoordinator::widenColumns(std::int64_t first, std::int64_t last) {
     layoutFrozen();
 }
 
+void GridCoordinator::remeasureColumns() {
+    QHeaderView* header = table_->horizontalHeader();
+    const int count = std::min(header->count(), static_cast<int>(autoWidths_.size()));
+    if (count == 0) return;
+    // The widths were measured in the old font: a column the user has not
+    // sized is measured again in the new one, so its header and values are
+    // not cut (nor left far wider than they need). One the user sized keeps
+    // the width given.
+    if (header->logicalIndex(0) == 0)
+        header->resizeSection(0, static_cast<int>(std::ceil(GridFonts::shared().rowNumberWidth(data_))));
+    for (int logical = 1; logical < count; ++logical) {
+        if (header->sectionSize(logical) != autoWidths_[static_cast<std::size_t>(logical)]) continue;
+        const double width =
+            std::clamp(initialWidth(logical - 1), GridColumnRules::kMinWidth, GridColumnRules::kMaxWidth);
+        header->resizeSection(logical, static_cast<int>(std::lround(width)));
+        autoWidths_[static_cast<std::size_t>(logical)] = header->sectionSize(logical);
+    }
+    // The rows in view may hold longer values than the first ones measured.
+    const int first = table_->rowAt(0);
+    if (first < 0) return;
+    const int last = table_->rowAt(table_->viewport()->height() - 1);
+    widenColumns(first, (last < 0 ? rowCount() - 1 : last) + 1);
+}
+
 void GridCoordinator::applySortMark(const std::optional<SortKey>& sort) {
     if (!table_) return;
     const std::optional<QString> key = GridColumnRules::sortIdentifier(sort, data_.columns);
@@ -243,6 +267,7 @@ void GridCoordinator::applyMetrics() {
     table_->verticalHeader()->setDefaultSectionSize(fonts.rowHeight());
     if (table_->horizontalHeader()->height() != fonts.headerHeight())
         table_->horizontalHeader()->setFixedHeight(fonts.headerHeight());
+    remeasureColumns();
     model_->allRowsChanged();
     table_->horizontalHeader()->viewport()->update();
     layoutFrozen();

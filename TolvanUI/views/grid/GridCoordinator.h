@@ -120,6 +120,9 @@ private:
     // room in, up to the first width's cap; a column the user sized keeps
     // its width.
     void widenColumns(std::int64_t first, std::int64_t last);
+    // After a change of font: the row numbers and every column still at the
+    // width set here are measured again.
+    void remeasureColumns();
     void noteRowCount();
 
     GridView& view_;
