@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -23,6 +25,7 @@
 #include "TolvanUI/views/shellcard/ShellOutputArea.h"
 #include "TolvanUI/views/shellcard/ShellRunHeader.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/TempDir.h"
 
@@ -143,6 +146,33 @@ TEST(ShellCardEndToEnd, TheComparisonOfCutRunsSaysTheCutLinesWereNotCompared) {
             ASSERT_NE(shown.row(1).text, nullptr);
             EXPECT_EQ(shown.row(1).kind, ShellLinesView::Kind::Removed);
             EXPECT_EQ(*shown.row(1).text, "run 0 line 1");
+        }
+
+        // In a narrow card the note wraps between its words, every one of
+        // them shown, above the rows it speaks of.
+        window->resize(760, window->height());
+        ASSERT_TRUE(eventually([&] { return shown.width() < 560; }));
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        };
+        for (const auto& shot :
+             testing::shootBothLooks(const_cast<ShellLinesView&>(shown), QStringLiteral("shell-window"),
+                                     QStringLiteral("narrow-compared-note"), settle)) {
+            const QStringList lines = shot.lines(&shown, &shown);
+            ASSERT_GE(lines.size(), 3) << lines.join(u'|').toStdString();
+            EXPECT_TRUE(shot.cutTexts().isEmpty()) << shot.cutTexts().join(u'|').toStdString();
+            const QStringList words = c.note.split(u' ');
+            // The note's lines, word by word: no word is split or lost.
+            QStringList read;
+            int noteLines = 0;
+            for (const QString& line : lines) {
+                if (read.size() >= words.size()) break;
+                read << line.split(u' ');
+                ++noteLines;
+            }
+            EXPECT_EQ(read, words) << lines.join(u'|').toStdString();
+            EXPECT_GE(noteLines, 2) << lines.join(u'|').toStdString();
+            if (!c.same.isEmpty()) EXPECT_EQ(lines.mid(noteLines), QStringList{c.same});
         }
     }
 }

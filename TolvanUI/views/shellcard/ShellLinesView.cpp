@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include "TolvanUI/views/theme/Palette.h"
@@ -17,6 +18,28 @@ constexpr int kShellLinesBar = 2;
 constexpr int kShellLinesPad = 10;
 constexpr int kShellLinesMarker = 16;
 constexpr int kShellLinesTop = 6;
+
+bool shellLinesIsSentence(ShellLinesView::Kind kind) {
+    return kind == ShellLinesView::Kind::Note || kind == ShellLinesView::Kind::Fold ||
+           kind == ShellLinesView::Kind::Empty;
+}
+
+// A sentence is laid out as a reader expects, broken between words (a word
+// longer than the line anywhere); output lines break anywhere, as a terminal
+// does.
+void shellLinesLayOut(QTextLayout& layout, int width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
 
 }  // namespace
 
@@ -42,6 +65,20 @@ std::int64_t ShellLinesView::codePoints(const std::string& text) {
     return n;
 }
 
+int ShellLinesView::sentenceLeft(Kind kind) {
+    return kShellLinesBar + kShellLinesPad + (kind == Kind::Fold ? kShellLinesMarker : 0);
+}
+
+int ShellLinesView::sentenceWidth(Kind kind) const { return viewport()->width() - sentenceLeft(kind) - kShellLinesPad; }
+
+std::int64_t ShellLinesView::sentenceLines(const QString& text, Kind kind) const {
+    // Most fit one line whole; only a longer one pays for a layout.
+    if (static_cast<std::int64_t>(text.size()) * charWidth_ <= sentenceWidth(kind) - charWidth_) return 1;
+    QTextLayout layout(text, font_);
+    shellLinesLayOut(layout, sentenceWidth(kind));
+    return std::max(1, layout.lineCount());
+}
+
 int ShellLinesView::columns() const {
     const int width = viewport()->width() - kShellLinesBar - kShellLinesMarker - 2 * kShellLinesPad;
     return std::max(1, width / charWidth_);
@@ -63,6 +100,10 @@ void ShellLinesView::relayout() {
     for (std::int64_t i = 0; i < count_; ++i) {
         starts_[static_cast<std::size_t>(i)] = line;
         const Row row = rows_(i);
+        if (!row.text && shellLinesIsSentence(row.kind)) {
+            line += sentenceLines(row.note, row.kind);
+            continue;
+        }
         const std::int64_t length = row.text ? codePoints(*row.text) : row.note.size();
         line += std::max<std::int64_t>(1, (length + cols - 1) / cols);
     }
@@ -169,6 +210,19 @@ void ShellLinesView::paintEvent(QPaintEvent*) {
             case Kind::Out: break;
         }
         painter.setPen(ink);
+        if (!r.text && shellLinesIsSentence(r.kind)) {
+            const QString note = r.note.isEmpty() ? QStringLiteral(" ") : r.note;
+            QTextLayout layout(note, font_);
+            shellLinesLayOut(layout, sentenceWidth(r.kind));
+            // Line by line, each on the row's own line pitch.
+            const int ascent = QFontMetrics(font_).ascent();
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                painter.drawText(QPoint(sentenceLeft(r.kind), top + i * lineHeight_ + ascent),
+                                 note.mid(line.textStart(), line.textLength()).trimmed());
+            }
+            continue;
+        }
         const QString shown =
             r.text ? QString::fromUtf8(r.text->data(), static_cast<qsizetype>(r.text->size())) : r.note;
         painter.drawText(QRect(left, top, width - left - kShellLinesPad, height),

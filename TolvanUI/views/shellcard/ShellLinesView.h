@@ -2,7 +2,8 @@
 // A scrolling list of output lines that paints only the rows in view: the
 // shown run's output (head, cut note, tail) or the rows of a comparison.
 // Lines wrap at the view's width (the font is fixed-pitch, so a line's row
-// count follows from its length) and are never cut off. The row layout is
+// count follows from its length) and are never cut off; the notes among them
+// are sentences and break between words. The row layout is
 // rebuilt from the lines' lengths when lines change or the width does, one
 // pass with no text shaping, so a run printing fast keeps the window's
 // frames short. GUI thread only.
@@ -52,6 +53,11 @@ protected:
 private:
     void relayout();
     int columns() const;
+    // Notes, folds and the empty text are sentences: they break between
+    // words, measured in the line font.
+    static int sentenceLeft(Kind kind);
+    int sentenceWidth(Kind kind) const;
+    std::int64_t sentenceLines(const QString& text, Kind kind) const;
     std::int64_t rowAt(int y) const;
     static std::int64_t codePoints(const std::string& text);
 
