@@ -2,22 +2,28 @@
 // window reach that window's model, the connection sheet saves on the box,
 // and the next new SQL card runs on what it saved.
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
+#include "TolvanUI/models/keys/CommandDispatcher.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/runtime/SidebarTab.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/banners/BannerColumn.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -90,6 +96,37 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     // And Ctrl+W closes it again.
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(model->workspace().cards().empty());
+
+    for (ProjectWindow* open : run.shell.windows().windows()) delete open;
+}
+
+// The Stack tab's key in a project without a compose file keeps the tab
+// shown and says, in the window's banner, why there is no Stack tab.
+TEST(WindowCommandsWiring, TheStackTabKeyWithoutAComposeFileSaysWhy) {
+    tolvan::testing::TempDir dir;
+    const auto folder = dir.path() / "service";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "main.go") << "package main\n";
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_TRUE(run.loaded());
+    ASSERT_TRUE(run.addFolder(folder));
+    run.shell.windows().focusWindowChanged(window->windowHandle());
+    AppModel& model = run.model();
+    ASSERT_FALSE(model.banners().banner().has_value());
+    const SidebarTab shown = model.preferences().sidebarTab();
+
+    QTest::keyClick(window, Qt::Key_4, Qt::MetaModifier | Qt::ControlModifier);
+    // The window's banners, as they stand when the notice shows.
+    const QPointer<ProjectWindow> shownWindow(window);
+    const auto banner = [shownWindow]() -> QLabel* {
+        auto* banners = shownWindow ? shownWindow->findChild<BannerColumn*>() : nullptr;
+        return banners && banners->infoView() && banners->infoView()->isVisible() ? banners->infoText() : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner() != nullptr; }, 5'000));
+    EXPECT_EQ(banner()->text(), QString::fromUtf8(CommandDispatcher::kNoStackTab));
+    EXPECT_EQ(model.preferences().sidebarTab(), shown);
+    ASSERT_TRUE(shownWindow);
 
     for (ProjectWindow* open : run.shell.windows().windows()) delete open;
 }

@@ -8,12 +8,15 @@
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/find/FindInFiles.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -88,6 +91,8 @@ std::vector<SidebarTab> ModelCommandWindow::offeredTabs() const {
 }
 
 void ModelCommandWindow::setSidebarTab(SidebarTab tab) { model_.preferences().setSidebarTab(tab); }
+
+void ModelCommandWindow::tell(const QString& notice) { model_.reporter().setBanner(notice); }
 
 bool ModelCommandWindow::gitWritesAllowed() const { return model_.allowsGitWrites(); }
 

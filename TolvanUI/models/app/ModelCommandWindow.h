@@ -44,6 +44,7 @@ public:
     void goToDefinition() override;
     std::vector<SidebarTab> offeredTabs() const override;
     void setSidebarTab(SidebarTab tab) override;
+    void tell(const QString& notice) override;
     bool gitWritesAllowed() const override;
     std::optional<CheckoutRef> gitTarget() const override;
     void runGitAction(const GitActionRow& row, const std::string& checkout) override;

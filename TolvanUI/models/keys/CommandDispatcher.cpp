@@ -29,7 +29,12 @@ CommandDispatcherAction commandDispatcherSeed(const char* seed) {
 CommandDispatcherAction commandDispatcherTab(SidebarTab tab) {
     return [tab](CommandWindow& w, Origin) {
         const auto offered = w.offeredTabs();
-        if (std::find(offered.begin(), offered.end(), tab) == offered.end()) return false;
+        if (std::find(offered.begin(), offered.end(), tab) == offered.end()) {
+            // The other tabs are always there; this one comes and goes with
+            // the project's compose files, so its key says why it did nothing.
+            if (tab == SidebarTab::Stack) w.tell(QString::fromUtf8(CommandDispatcher::kNoStackTab));
+            return false;
+        }
         w.setSidebarTab(tab);
         return true;
     };

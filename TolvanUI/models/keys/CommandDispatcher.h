@@ -16,6 +16,9 @@ class CommandDispatcher {
 public:
     // A key toggles the palette and find in files; a menu item always opens them.
     enum class Origin { Key, Menu };
+    // Said when the Stack tab's command finds the project without one.
+    static constexpr const char* kNoStackTab =
+        "This project has no Stack tab: no compose file was found in its folders.";
 
     static bool run(const QString& commandId, CommandWindow& window, Origin origin = Origin::Key);
     // The command is one of the table's.

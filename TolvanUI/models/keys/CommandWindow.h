@@ -49,6 +49,8 @@ public:
 
     virtual std::vector<SidebarTab> offeredTabs() const = 0;
     virtual void setSidebarTab(SidebarTab tab) = 0;
+    // Says a short notice in the window's banner: why a command did nothing.
+    virtual void tell(const QString& notice) = 0;
 
     virtual bool gitWritesAllowed() const = 0;
     virtual std::optional<CheckoutRef> gitTarget() const = 0;

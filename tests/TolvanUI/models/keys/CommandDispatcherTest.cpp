@@ -48,6 +48,7 @@ struct FakeCommandWindow : CommandWindow {
     void goToDefinition() override { note("definition"); }
     std::vector<SidebarTab> offeredTabs() const override { return tabs; }
     void setSidebarTab(SidebarTab tab) override { note(QStringLiteral("tab %1").arg(static_cast<int>(tab))); }
+    void tell(const QString& notice) override { note("tell " + notice); }
     bool gitWritesAllowed() const override { return gitAllowed; }
     std::optional<CheckoutRef> gitTarget() const override { return target; }
     // "git.pull" notes "pull <checkout>".
@@ -102,9 +103,15 @@ TEST(CommandDispatcher, RefusesWhatFindsNothingToActOn) {
         FakeCommandWindow window;
         if (c.setUp) c.setUp(window);
         EXPECT_FALSE(CommandDispatcher::run(QString::fromLatin1(c.id), window));
-        // Only Copy Path tried: nothing ran.
-        for (const QString& step : window.log) EXPECT_EQ(step, "copyPath");
+        // Only Copy Path tried, and the Stack tab says why it is missing:
+        // nothing ran.
+        for (const QString& step : window.log)
+            EXPECT_TRUE(step == "copyPath" || step == QStringLiteral("tell ") + CommandDispatcher::kNoStackTab)
+                << step.toStdString();
     }
+    FakeCommandWindow bare;
+    EXPECT_FALSE(CommandDispatcher::run(QStringLiteral("sidebar.stack"), bare));
+    EXPECT_EQ(bare.log, QStringList{QStringLiteral("tell ") + CommandDispatcher::kNoStackTab});
     FakeCommandWindow stacked;
     stacked.tabs.push_back(SidebarTab::Stack);
     EXPECT_TRUE(CommandDispatcher::run(QStringLiteral("sidebar.stack"), stacked));
