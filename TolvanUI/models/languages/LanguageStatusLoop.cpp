@@ -79,6 +79,10 @@ QCoro::Task<> LanguageStatusLoop::runLanguageSupport(CancelToken token) {
         if (!self || token.isCancelled()) co_return;
         co_await checkInstallWatch();
         if (!self || token.isCancelled()) co_return;
+        if (support_.packsChangedElsewhere()) {
+            co_await support_.refreshPacks();
+            if (!self || token.isCancelled()) co_return;
+        }
         const bool active = languageWorkActive();
         if (previous && !active) {
             // The box's work just stopped: installs may have changed the list.
@@ -88,7 +92,7 @@ QCoro::Task<> LanguageStatusLoop::runLanguageSupport(CancelToken token) {
         const Instant waitStart = clock.continuousNow();
         const Clock::Duration wait = active ? kActiveWait : kIdleWait;
         const Clock::Duration step = active ? kActiveStep : kIdleStep;
-        while (!files_.pollKick() && clock.continuousNow() - waitStart < wait) {
+        while (!files_.pollKick() && !support_.packsChangedElsewhere() && clock.continuousNow() - waitStart < wait) {
             if (!co_await clock.sleep(step, token) || !self) co_return;
         }
         previous = active;

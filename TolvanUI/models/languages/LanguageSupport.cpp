@@ -76,6 +76,8 @@ std::shared_ptr<SymbolStatusPoll> LanguageSupport::poll() const { return polls_-
 
 void LanguageSupport::setPolls(std::shared_ptr<SymbolStatusPolls> polls) { polls_ = std::move(polls); }
 
+bool LanguageSupport::packsChangedElsewhere() const { return poll()->packsChanges() != packsChangesSeen_; }
+
 void LanguageSupport::setLanguageSupportOpen(bool open) {
     setIfChanged<LanguageControls>(this, languageSupportOpen_, open, &LanguageControls::languageSupportOpenChanged);
 }
@@ -181,12 +183,24 @@ QCoro::Task<> LanguageSupport::rebuildIndex(std::string rootId) {
 
 QCoro::Task<> LanguageSupport::refreshPacks() {
     QPointer<LanguageSupport> self(this);
+    // Noted before the read: a change counted meanwhile is read again.
+    const std::uint64_t changes = poll()->packsChanges();
     auto read = [](TolvanSymbolsClient& c) { return c.languagePacks(); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
+    // Also when the read failed: the change is not asked after again and
+    // again, the next one or the loop's own reads bring the list.
+    packsChangesSeen_ = changes;
     if (answer) {
+        // A first read is news to nobody; a changed list is to the box's
+        // other windows.
+        const bool news = !files().packs().empty() && *answer != files().packs();
         files().setPacks(std::move(*answer));
         files().setPacksError(std::nullopt);
+        if (news) {
+            poll()->notePacksChanged();
+            if (packsChangesSeen_ + 1 == poll()->packsChanges()) packsChangesSeen_ = poll()->packsChanges();
+        }
     } else if (!ClientCalls::isCancelled(answer.error())) {
         // The last list stays: an unreachable box is not a box without packs.
         files().setPacksError(answer.error());

@@ -106,6 +106,9 @@ public:
     // process's.
     std::shared_ptr<SymbolStatusPoll> poll() const;
     void setPolls(std::shared_ptr<SymbolStatusPolls> polls);
+    // Another window of the box changed its pack list since this one last
+    // read it.
+    bool packsChangedElsewhere() const;
 
     // The window's language state, for the answers that read it.
     FilesState& files() const { return files_; }
@@ -123,6 +126,8 @@ private:
     QString boxName_;
     std::shared_ptr<SymbolStatusPolls> polls_;
     std::optional<InstallWatch> installWatch_;
+    // The box's count of pack list changes when this window last read it.
+    std::uint64_t packsChangesSeen_ = 0;
     bool languageSupportOpen_ = false;
     // Cancelled when the window's model goes, so the mark expiries' sleeps end.
     CancelToken lifetime_;

@@ -46,6 +46,13 @@ public:
     const std::map<std::string, Known>& known() const { return known_; }
     bool isAsking(const std::string& rootId) const { return asking_.contains(rootId); }
 
+    // The box's pack list is the same for all its windows, but each reads
+    // its own copy: a window that finds the list changed (a pack installed
+    // or removed through it) counts it here, and the others read theirs
+    // again when the count moved past the one they last saw.
+    void notePacksChanged() { ++packsChanges_; }
+    std::uint64_t packsChanges() const { return packsChanges_; }
+
 private:
     struct Flight {
         TaskHandle<Answer> handle;
@@ -55,6 +62,7 @@ private:
     std::map<std::string, Known> known_;
     std::map<std::string, Flight> asking_;
     std::uint64_t forgets_ = 0;
+    std::uint64_t packsChanges_ = 0;
 };
 
 // One poll per box name. The process has one registry that windows use;
