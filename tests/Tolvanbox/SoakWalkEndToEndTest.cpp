@@ -34,6 +34,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -57,10 +58,15 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/keys/CommandDispatcher.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/shell/CommandTargets.h"
 #include "TolvanUI/models/sidebar/ProjectPickerMenu.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceClosing.h"
@@ -74,7 +80,10 @@
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridFonts.h"
 #include "TolvanUI/views/grid/GridTableView.h"
+#include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/query/QueryResultArea.h"
@@ -805,9 +814,52 @@ struct SoakWalk {
         }
     }
 
+    // The editor font grown under the open grids, which measure their
+    // columns again so that no header is cut, then set back; or the Stack
+    // tab's key in the projects, which have no compose file, which says so.
+    std::string fontOrStackKey() {
+        if (pick(2)) {
+            AppModel& model = desk.model();
+            // While the window asks something the key goes to the question.
+            const bool asking = CommandTargets::isAskingSomething(model.preferences(), model.languages(),
+                                                                  model.workspace(), model.gitSteps().questions()) ||
+                                QApplication::activeModalWidget() || QApplication::activePopupWidget();
+            desk.press(Qt::Key_4, Qt::MetaModifier | Qt::ControlModifier);
+            if (asking) return "the stack tab's key, while the window asks";
+            const auto& said = desk.model().banners().banner();
+            return said == QString::fromUtf8(CommandDispatcher::kNoStackTab)
+                       ? "the stack tab's key"
+                       : "the stack tab's key failed: it said " +
+                             said.value_or(QStringLiteral("nothing")).toStdString();
+        }
+        Prefs& prefs = *desk.desktop().prefs;
+        const QString key = QString::fromLatin1(EditorFontChoices::kSizeKey);
+        const double size = 14 + pick(10);
+        prefs.setDouble(key, size);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        std::string cut;
+        for (GridView* grid : desk.window()->findChildren<GridView*>()) {
+            if (!grid->isVisible()) continue;
+            const QHeaderView* header = grid->table()->horizontalHeader();
+            const GridData& data = grid->coordinator().data();
+            for (int logical = 1; logical < header->count(); ++logical) {
+                if (static_cast<std::size_t>(logical - 1) >= data.columns.size() || header->isSectionHidden(logical))
+                    continue;
+                const QString name = QString::fromStdString(data.columns[static_cast<std::size_t>(logical - 1)].name);
+                if (header->sectionSize(logical) <
+                    GridFonts::shared().headerName().metrics.horizontalAdvance(name) + 16)
+                    cut = name.toStdString();
+            }
+        }
+        prefs.setDouble(key, EditorFontChoices::kDefaultSize);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        const std::string named = "editor font " + std::to_string(static_cast<int>(size));
+        return cut.empty() ? named : named + " failed: the header " + cut + " is cut";
+    }
+
     // One step; answers its name for the failure's story.
     std::string step() {
-        switch (pick(22)) {
+        switch (pick(23)) {
             case 0: {
                 const int to = 1 - std::max(0, desk.current());
                 int clicked = 0;
@@ -853,6 +905,7 @@ struct SoakWalk {
             case 18: return panelKeys();
             case 19: return projectFromAWorktree();
             case 20: return windowKeysStep();
+            case 21: return fontOrStackKey();
             default:
                 if (pick(4) != 0) {
                     desk.press(Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);
