@@ -21,6 +21,7 @@ constexpr auto kSymbolStatusFields = [](auto& v, auto& field) {
     field("total", v.total, kDefaulted);
     field("installing", v.installing, kDefaulted);
     field("suggested", v.suggested, kDefaulted);
+    field("cppHeaders", v.cppHeaders, kDefaulted);
     field("failure", v.failure);
 };
 

@@ -34,6 +34,9 @@ struct SymbolStatus {
     std::int64_t total = 0;
     std::vector<std::string> installing;  // sorted
     std::vector<std::string> suggested;   // in manifest order
+    // The root holds C++ sources, so its `.h` headers are C++'s whichever
+    // packs are installed: the window names and offers them as C++.
+    bool cppHeaders = false;
     // Why the root's last build failed (the system refused a thread or
     // memory); none once a build succeeds. The index tries again later.
     std::optional<std::string> failure;

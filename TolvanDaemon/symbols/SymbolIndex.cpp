@@ -16,6 +16,7 @@
 #include "TolvanSymbols/index/SymbolDefinitions.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
+#include "TolvanSymbols/packs/CppHeaders.h"
 
 namespace tolvan {
 namespace {
@@ -199,6 +200,7 @@ SymbolStatus SymbolIndex::status(const std::string& key, const std::string& root
     status.ready = true;
     status.missing = options_.languages->missing(extensions);
     status.suggested = options_.languages->suggested(extensions);
+    status.cppHeaders = CppHeaders::extensionsHoldCpp(extensions);
     return status;
 }
 

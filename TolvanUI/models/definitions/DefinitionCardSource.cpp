@@ -22,14 +22,15 @@ namespace {
 
 // The reporter goes with the banners it tells, so `banners` says whether it is still there.
 QCoro::Task<> definitionCardSourceOffer(Reporter* reporter, QPointer<BannerReads> banners, ClientCalls calls,
-                                        QString text, std::string extension, std::vector<std::string> suggested) {
+                                        QString text, std::string extension, std::vector<std::string> suggested,
+                                        bool cppHeaders) {
     auto read = [](TolvanSymbolsClient& client) { return client.languagePacks(); };
     auto packs = co_await calls.run(std::move(read));
     if (!banners || !packs) co_return;
     // The pack that lists the extension, except that a `.h` header of a root
-    // whose index asks for C++ is read by C++.
+    // the box reads as C++, or whose index asks for C++, is read by C++.
     const bool headerOfCpp =
-        extension == "h" && std::find(suggested.begin(), suggested.end(), "cpp") != suggested.end();
+        extension == "h" && (cppHeaders || std::find(suggested.begin(), suggested.end(), "cpp") != suggested.end());
     const auto pack = std::find_if(packs->begin(), packs->end(), [&](const LanguagePackInfo& info) {
         if (headerOfCpp) return info.id == "cpp";
         return std::find(info.extensions.begin(), info.extensions.end(), extension) != info.extensions.end();
@@ -69,13 +70,19 @@ std::optional<std::string> missingLanguage(const SymbolStatusReads& files, const
     return extension;
 }
 
+bool rootHeadersCpp(const SymbolStatusReads& files, const std::string& root) {
+    const auto& statuses = files.symbolStatus();
+    const auto status = statuses.find(root);
+    return status != statuses.end() && status->second.cppHeaders;
+}
+
 void sayNotice(Reporter& reporter, BannerReads& banners, const ClientCalls& calls, const QString& text,
-               const std::optional<std::string>& missing, const std::vector<std::string>& suggested) {
+               const std::optional<std::string>& missing, const std::vector<std::string>& suggested, bool cppHeaders) {
     if (banners.banner() != text) reporter.setBanner(text);
     if (!missing || text != DefinitionSource::noticeFor(*missing)) return;
     TaskHandle<>::start([reporter = &reporter, window = QPointer<BannerReads>(&banners), calls, text,
-                         extension = *missing, suggested](CancelToken) {
-        return definitionCardSourceOffer(reporter, window, calls, text, extension, suggested);
+                         extension = *missing, suggested, cppHeaders](CancelToken) {
+        return definitionCardSourceOffer(reporter, window, calls, text, extension, suggested, cppHeaders);
     });
 }
 
@@ -94,8 +101,9 @@ DefinitionSource make(const WindowParts& window, FileCardModel& card) {
         status != window.files.symbolStatus().end())
         suggested = status->second.suggested;
     source.say = [reporter = &window.reporter, banners = QPointer<BannerReads>(&window.banners), calls = window.calls,
-                  missing = source.missing, suggested = std::move(suggested)](const QString& text) {
-        if (banners) sayNotice(*reporter, *banners, calls, text, missing, suggested);
+                  missing = source.missing, suggested = std::move(suggested),
+                  cppHeaders = rootHeadersCpp(window.files, card.rootId())](const QString& text) {
+        if (banners) sayNotice(*reporter, *banners, calls, text, missing, suggested, cppHeaders);
     };
     return source;
 }

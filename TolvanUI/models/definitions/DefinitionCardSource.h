@@ -40,12 +40,17 @@ DefinitionSource make(const WindowParts& window, FileCardModel& card);
 // it as lacking a pack; none for plain, image and extensionless files.
 std::optional<std::string> missingLanguage(const SymbolStatusReads& files, const std::string& root,
                                            const std::string& path);
+// Whether the box said the root's `.h` headers are C++'s (a root that holds
+// C++ sources); false before its first status.
+bool rootHeadersCpp(const SymbolStatusReads& files, const std::string& root);
 // Shows `text` in the window's banner; for the missing-pack notice, also
 // offers to install the pack the box lists for that extension (C++ for a
-// `.h` header where the root's index suggests C++, `suggested` being the
-// ids it suggests). `reporter` tells the banners `banners` reads.
+// `.h` header where the box reads the root's headers as C++, `cppHeaders`,
+// or its index suggests C++, `suggested` being the ids it suggests).
+// `reporter` tells the banners `banners` reads.
 void sayNotice(Reporter& reporter, BannerReads& banners, const ClientCalls& calls, const QString& text,
-               const std::optional<std::string>& missing, const std::vector<std::string>& suggested = {});
+               const std::optional<std::string>& missing, const std::vector<std::string>& suggested = {},
+               bool cppHeaders = false);
 
 }  // namespace DefinitionCardSource
 

@@ -77,11 +77,19 @@ void FileCardModel::setHighlightsAnyway(bool on) {
     Q_EMIT stateChanged();
 }
 
+void FileCardModel::setRootHeadersCpp(bool on) {
+    if (on == rootHeadersCpp_) return;
+    rootHeadersCpp_ = on;
+    Q_EMIT stateChanged();
+}
+
 SyntaxLanguage FileCardModel::language() const {
     const SyntaxLanguage byName = syntaxLanguageForFileName(path_);
-    // A `.h` header is C's by its name, and C++'s where its text declares
-    // what only C++ declares (its start tells: a header opens with them).
+    // A `.h` header is C's by its name, and C++'s in a root the box reads as
+    // C++ or where its text declares what only C++ declares (its start
+    // tells: a header opens with them).
     if (byName == SyntaxLanguage::C && (path_.ends_with(".h") || path_.ends_with(".H"))) {
+        if (rootHeadersCpp_) return SyntaxLanguage::Cpp;
         const QString& body = text();
         const auto head = static_cast<std::size_t>(std::min<qsizetype>(body.size(), kHeaderLanguageUnits));
         if (headerTextIsCpp(std::u16string_view(reinterpret_cast<const char16_t*>(body.utf16()), head)))

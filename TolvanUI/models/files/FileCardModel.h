@@ -77,8 +77,11 @@ public:
     void setHighlightsAnyway(bool on);
 
     // The language the card reads its text in: by the file's name, and for
-    // a `.h` header by the first kHeaderLanguageUnits of its text too.
+    // a `.h` header by its root's reading (C++ where the box says the root's
+    // headers are C++'s) and by the first kHeaderLanguageUnits of its text.
     SyntaxLanguage language() const;
+    // Whether the box reads the `.h` headers of the card's root as C++.
+    void setRootHeadersCpp(bool on);
     static constexpr qsizetype kHeaderLanguageUnits = 64 * 1024;
     bool highlightsOff() const;
     std::optional<FileDraft> draft() const;
@@ -142,6 +145,7 @@ private:
     bool baseKnown_ = true;
     std::optional<FileDraft> pendingDraft_;
     bool highlightsAnyway_ = false;
+    bool rootHeadersCpp_ = false;
     EditorCaret* caret_ = nullptr;
     const std::unique_ptr<FileCardDisk> disk_;
 };

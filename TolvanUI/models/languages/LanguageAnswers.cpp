@@ -62,8 +62,9 @@ std::vector<std::string> LanguageAnswers::neededPacks(const LanguageControls& su
         if (!languageAnswersHas(ids, id)) ids.push_back(id);
     // `missing` is a std::map, so its extensions come in plain string order.
     for (const auto& [extension, count] : status->missing) {
-        if (const auto pack = support.languagePack(extension); pack && !languageAnswersHas(ids, pack->id))
-            ids.push_back(pack->id);
+        auto pack = LanguageRules::cppHeaderPack(support.packs(), *status, extension);
+        if (!pack) pack = support.languagePack(extension);
+        if (pack && !languageAnswersHas(ids, pack->id)) ids.push_back(pack->id);
     }
     return ids;
 }

@@ -63,6 +63,20 @@ std::optional<LanguagePackInfo> LanguageRules::languagePack(const Packs& packs, 
     return std::nullopt;
 }
 
+std::optional<LanguagePackInfo> LanguageRules::missingPack(const Packs& packs, const SymbolStatus& status,
+                                                           const std::string& extension) {
+    if (auto cpp = cppHeaderPack(packs, status, extension)) return cpp;
+    return languagePack(packs, extension);
+}
+
+std::optional<LanguagePackInfo> LanguageRules::cppHeaderPack(const Packs& packs, const SymbolStatus& status,
+                                                             const std::string& extension) {
+    if (!status.cppHeaders || languageRulesLower(extension) != "h") return std::nullopt;
+    const auto cpp = std::find_if(packs.begin(), packs.end(), [](const LanguagePackInfo& p) { return p.id == "cpp"; });
+    if (cpp == packs.end()) return std::nullopt;
+    return *cpp;
+}
+
 bool LanguageRules::isInstalled(const Packs& packs, const std::string& id) {
     return std::any_of(packs.begin(), packs.end(),
                        [&id](const LanguagePackInfo& p) { return p.id == id && p.installed; });
@@ -72,7 +86,13 @@ std::vector<LanguagePackInfo> LanguageRules::suggestedPacks(const Packs& packs, 
     std::vector<LanguagePackInfo> out;
     for (const auto& [ext, total] : languageRulesTotals(statuses)) {
         if (static_cast<int>(out.size()) == kSuggestedPacks) break;
-        auto pack = languagePack(packs, ext);
+        // Headers lacking a pack in a root the box reads as C++ ask for C++.
+        const bool cppHeaders = std::any_of(statuses.begin(), statuses.end(), [&ext](const auto& entry) {
+            return entry.second.cppHeaders && entry.second.missing.contains(ext);
+        });
+        SymbolStatus reading;
+        reading.cppHeaders = cppHeaders;
+        auto pack = missingPack(packs, reading, ext);
         if (!pack || pack->installed) continue;
         if (std::find(out.begin(), out.end(), *pack) != out.end()) continue;
         out.push_back(std::move(*pack));

@@ -38,6 +38,15 @@ public:
     // extension that, lower-cased and with the dots at its ends removed,
     // equals the lower-cased argument. Installed or not.
     static std::optional<LanguagePackInfo> languagePack(const Packs& packs, const std::string& extension);
+    // The pack that would read a root's files of the extension its status
+    // counts as lacking one: `languagePack`, except that the `.h` headers of
+    // a root the box reads as C++ (`cppHeaders`) are the C++ pack's.
+    static std::optional<LanguagePackInfo> missingPack(const Packs& packs, const SymbolStatus& status,
+                                                       const std::string& extension);
+    // The C++ pack of the list where the status's root reads the extension's
+    // files as C++ (its `.h` headers with `cppHeaders`); none elsewhere.
+    static std::optional<LanguagePackInfo> cppHeaderPack(const Packs& packs, const SymbolStatus& status,
+                                                         const std::string& extension);
     // At most three packs not installed, for the extensions with the most
     // files lacking a pack over every status (ties by extension).
     static std::vector<LanguagePackInfo> suggestedPacks(const Packs& packs, const Statuses& statuses);

@@ -160,10 +160,13 @@ FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Pref
     connect(&file, &FileCardModel::stateChanged, this, &FileCardView::refresh);
     // A pack installed or a root indexed while the card is open: the source
     // knows again which language the file still lacks.
+    // A root the box reads as C++ names and colours its `.h` headers as C++.
+    file.setRootHeadersCpp(DefinitionCardSource::rootHeadersCpp(context_.files, file.rootId()));
     connect(&context_.files, &SymbolStatusReads::languageChanged, this, [this] {
-        if (file_)
-            linker_->setSource(DefinitionCardSource::make(
-                {context_.calls, context_.reporter, context_.banners, context_.files, context_.cards}, *file_));
+        if (!file_) return;
+        file_->setRootHeadersCpp(DefinitionCardSource::rootHeadersCpp(context_.files, file_->rootId()));
+        linker_->setSource(DefinitionCardSource::make(
+            {context_.calls, context_.reporter, context_.banners, context_.files, context_.cards}, *file_));
     });
     connect(&prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) refresh();

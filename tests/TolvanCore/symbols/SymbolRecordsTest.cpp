@@ -84,8 +84,9 @@ TEST(SymbolStatusCoding, DefaultsAndTolerantPhase) {
     EXPECT_EQ(bare, (SymbolStatus{.indexed = 3}));
     EXPECT_TRUE(bare.ready);
     EXPECT_EQ(bare.phase, SymbolPhase::Idle);
-    EXPECT_EQ(encodeJson(bare), R"({"done":0,"indexed":3,"installing":[],"missing":{},"packs":[],"phase":"idle",)"
-                                R"("ready":true,"suggested":[],"symbols":0,"total":0})");
+    EXPECT_EQ(encodeJson(bare),
+              R"({"cppHeaders":false,"done":0,"indexed":3,"installing":[],"missing":{},"packs":[],"phase":"idle",)"
+              R"("ready":true,"suggested":[],"symbols":0,"total":0})");
 
     const SymbolStatus busy{
         10, 200, {"swift"}, {{"php", 4}, {"rb", 1}}, false, SymbolPhase::Installing, 1, 2, {"php", "ruby"}, {"go"}};
@@ -98,11 +99,17 @@ TEST(SymbolStatusCoding, DefaultsAndTolerantPhase) {
     // A failed build's reason goes on the wire only when there is one.
     SymbolStatus failed = bare;
     failed.failure = "the symbol index could not be built: out of memory";
-    EXPECT_EQ(encodeJson(failed),
-              R"({"done":0,"failure":"the symbol index could not be built: out of memory","indexed":3,)"
-              R"("installing":[],"missing":{},"packs":[],"phase":"idle","ready":true,"suggested":[],"symbols":0,)"
-              R"("total":0})");
+    EXPECT_EQ(
+        encodeJson(failed),
+        R"({"cppHeaders":false,"done":0,"failure":"the symbol index could not be built: out of memory","indexed":3,)"
+        R"("installing":[],"missing":{},"packs":[],"phase":"idle","ready":true,"suggested":[],"symbols":0,)"
+        R"("total":0})");
     values.push_back(failed);
+    // A root whose headers the box reads as C++ says so.
+    SymbolStatus headers = bare;
+    headers.cppHeaders = true;
+    values.push_back(headers);
+    EXPECT_TRUE(decodeJson<SymbolStatus>(R"({"indexed":1,"cppHeaders":true})").cppHeaders);
     expectRoundTrips(values);
 
     EXPECT_EQ(decodeJson<SymbolStatus>(R"({"indexed":0,"phase":"compacting"})").phase, SymbolPhase::Idle);

@@ -107,6 +107,31 @@ struct IndexFixture {
     }
 };
 
+// A root's `.h` headers are C++'s once the root holds a C++ source, whatever
+// packs read them: the window names and offers them by this.
+TEST(SymbolIndex, TheStatusSaysWhetherTheRootsHeadersAreCpp) {
+    const struct {
+        const char* name;
+        std::vector<const char*> files;
+        bool cppHeaders;
+    } cases[] = {
+        {"headers and C sources", {"include/geo.h", "src/geo.c"}, false},
+        {"headers and a C++ source", {"include/geo.h", "src/geo.cpp"}, true},
+        {"a C++ source of another spelling", {"include/geo.h", "test/geo_test.cc"}, true},
+        {"no source at all", {"include/geo.h", "src/model.toy"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IndexFixture f;
+        for (const char* file : c.files) writeText(f.rootDir / file, "");
+        auto index = f.makeIndex();
+        index->table("lib", f.root, false);
+        const SymbolStatus status = index->status("lib", f.root, false);
+        ASSERT_TRUE(status.ready);
+        EXPECT_EQ(status.cppHeaders, c.cppHeaders);
+    }
+}
+
 TEST(SymbolIndex, BuildsOnceForConcurrentCallersAndAnswersQueries) {
     IndexFixture f;
     writeText(f.rootDir / "src/model.toy", "class Model extends Base\n  def load\n");

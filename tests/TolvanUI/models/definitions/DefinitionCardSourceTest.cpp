@@ -90,6 +90,34 @@ TEST(DefinitionCardSourceTest, AHeaderOfARootThatAsksForCppIsOfferedCpp) {
     }
 }
 
+// The box's own reading of the root decides: its headers are offered C++
+// where it reads them as C++, whatever it suggests at the moment.
+TEST(DefinitionCardSourceTest, AHeaderOfARootReadAsCppIsOfferedCpp) {
+    const struct {
+        const char* name;
+        std::vector<std::string> suggested;
+        bool cppHeaders;
+        const char* offered;
+    } cases[] = {
+        {"read as C++, nothing suggested", {}, true, "Install C++"},
+        {"read as C++, C suggested", {"c"}, true, "Install C++"},
+        {"read as C", {"c"}, false, "Install C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoticeWindow w;
+        w.harness.client->answer("languagePacks", std::vector<LanguagePackInfo>{
+                                                      definitionCardSourcePack("c", "C", {"c", "h"}, false),
+                                                      definitionCardSourcePack("cpp", "C++", {"cpp", "hpp"}, false)});
+        const QString text = DefinitionSource::noticeFor("h");
+        DefinitionCardSource::sayNotice(w.model->banners(), w.model->banners(), w.model->calls(), text,
+                                        std::string("h"), c.suggested, c.cppHeaders);
+        w.settle();
+        ASSERT_TRUE(w.model->banners().bannerAction());
+        EXPECT_EQ(w.model->banners().bannerAction()->title, c.offered);
+    }
+}
+
 TEST(DefinitionCardSourceTest, TheInstallActionInstallsThatOnePackAndClearsTheBanner) {
     NoticeWindow w;
     w.harness.client->answer("languagePacks",

@@ -50,5 +50,28 @@ TEST(FileCardTexts, AHeaderOfCppTextIsNamedCpp) {
     }
 }
 
+// In a root the box reads as C++, a `.h` header is C++ whatever its text;
+// a C source stays C there, and a header of a C root goes by its text.
+TEST(FileCardTexts, AHeaderOfARootReadAsCppIsNamedCpp) {
+    const struct Case {
+        const char* path;
+        bool cppRoot;
+        const char* name;
+    } cases[] = {
+        {"include/point.h", true, "C++"},
+        {"include/point.h", false, "C"},
+        {"src/point.c", true, "C"},
+        {"include/point.hpp", false, "C++"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.cppRoot ? " in a C++ root" : " in a C root"));
+        testing::FileCard card(c.path);
+        card.open("struct point { int x; };\nint area(int w);\n", "e1");
+        card.model->setRootHeadersCpp(c.cppRoot);
+        const QString status = FileCardTexts::status(*card.model, std::nullopt);
+        EXPECT_TRUE(status.endsWith(QStringLiteral(" \u00B7 ") + QString::fromLatin1(c.name))) << status.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::ui

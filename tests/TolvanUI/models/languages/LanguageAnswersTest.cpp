@@ -43,6 +43,20 @@ TEST(LanguageAnswersNeeds, SuggestedFirstThenThePacksOfUnreadExtensions) {
     EXPECT_FALSE(LanguageTexts::needsLine(f, "docs"));
 }
 
+// A root the box reads as C++ needs C++ for its headers, never C as well.
+TEST(LanguageAnswersNeeds, TheHeadersOfARootReadAsCppNeedCppAlone) {
+    LanguageFixture f;
+    f.rootList = {LanguageFixture::root("lib"), LanguageFixture::root("clib")};
+    f.packList = {LanguageFixture::pack("c", "C", false), LanguageFixture::pack("cpp", "C++", false)};
+    f.extensionPacks = {{"h", "c"}, {"c", "c"}, {"cpp", "cpp"}};
+    f.statuses["lib"] = statusWith({"cpp"}, {{"h", 12}, {"cpp", 4}});
+    f.statuses["lib"].cppHeaders = true;
+    f.statuses["clib"] = statusWith({"c"}, {{"h", 12}, {"c", 4}});
+    EXPECT_EQ(LanguageAnswers::neededPacks(f, "lib"), Ids{"cpp"});
+    EXPECT_EQ(LanguageTexts::needsLine(f, "lib"), QStringLiteral("Needs C++"));
+    EXPECT_EQ(LanguageAnswers::neededPacks(f, "clib"), Ids{"c"});
+}
+
 TEST(LanguageAnswersSizes, SumsTheKnownPacksAndIsNoneWhenNoneIsKnown) {
     LanguageFixture f;
     f.packList = {LanguageFixture::pack("go", "Go", true, 1'500'000),

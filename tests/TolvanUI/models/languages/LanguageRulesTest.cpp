@@ -75,6 +75,33 @@ TEST(LanguageRules, SuggestionsFollowTheMissingFileTotalsOverEveryRoot) {
     }
 }
 
+// `.h` headers lacking a pack ask for C++ in a root the box reads as C++,
+// for C elsewhere, whichever of the two the list names first.
+TEST(LanguageRules, HeadersOfARootReadAsCppAskForCpp) {
+    const std::vector<LanguagePackInfo> packs = {rulesPack("c", {"c", "h"}), rulesPack("cpp", {"cpp", "hpp"})};
+    SymbolStatus cppRoot = rulesMissing({{"h", 40}});
+    cppRoot.cppHeaders = true;
+    const SymbolStatus cRoot = rulesMissing({{"h", 40}});
+    const struct {
+        const char* name;
+        std::map<std::string, SymbolStatus> statuses;
+        std::vector<std::string> suggested;
+    } cases[] = {
+        {"a root of C++ sources", {{"a", cppRoot}}, {"cpp"}},
+        {"a root of C sources", {{"a", cRoot}}, {"c"}},
+        {"both kinds of root", {{"a", cRoot}, {"b", cppRoot}}, {"cpp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rulesIds(LanguageRules::suggestedPacks(packs, c.statuses)), c.suggested);
+    }
+    EXPECT_EQ(LanguageRules::missingPack(packs, cppRoot, "h")->id, "cpp");
+    EXPECT_EQ(LanguageRules::missingPack(packs, cppRoot, "H")->id, "cpp");
+    EXPECT_EQ(LanguageRules::missingPack(packs, cRoot, "h")->id, "c");
+    EXPECT_EQ(LanguageRules::missingPack(packs, cppRoot, "c")->id, "c");                         // a C source stays C's
+    EXPECT_EQ(LanguageRules::missingPack({rulesPack("c", {"c", "h"})}, cppRoot, "h")->id, "c");  // no C++ listed
+}
+
 TEST(LanguageRules, AMissingPackExtensionIsNamedOnlyForCodeTheRootLacksAPackFor) {
     const std::map<std::string, SymbolStatus> statuses = {
         {"r1", rulesMissing({{"py", 3}, {"md", 2}, {"png", 1}, {"", 4}})}};

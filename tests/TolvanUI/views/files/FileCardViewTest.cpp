@@ -155,6 +155,25 @@ TEST(FileCardView, APackInstalledWhileTheCardIsOpenEndsTheMissingLanguage) {
     EXPECT_FALSE(rig.view->linker()->source()->missing.has_value());
 }
 
+// The footer follows the box's reading of the root: a plain `.h` header is
+// named C++ once the box says the root's headers are C++, C again once not.
+TEST(FileCardView, AHeaderFollowsTheRootsReadingInTheFooter) {
+    FileViewRig rig("struct point { int x; };\nint area(int w);\n", "include/point.h");
+    EXPECT_TRUE(rig.view->statusText()->text().endsWith(QStringLiteral(" \u00B7 C")))
+        << rig.view->statusText()->text().toStdString();
+    SymbolStatus cppRoot;
+    cppRoot.cppHeaders = true;
+    rig.app.context.files.store("r", cppRoot);
+    rig.h.drain();
+    EXPECT_TRUE(rig.view->statusText()->text().endsWith(QStringLiteral(" \u00B7 C++")))
+        << rig.view->statusText()->text().toStdString();
+    EXPECT_EQ(rig.model().language(), SyntaxLanguage::Cpp);
+    rig.app.context.files.store("r", SymbolStatus{});
+    rig.h.drain();
+    EXPECT_TRUE(rig.view->statusText()->text().endsWith(QStringLiteral(" \u00B7 C")))
+        << rig.view->statusText()->text().toStdString();
+}
+
 TEST(FileCardView, OpensTheFileInTheEditorTypingEditsTheModelAndSaveWritesIt) {
     FileViewRig rig("const a = 1;\n");
     EXPECT_EQ(rig.view->shownContent(), rig.view->editor());
