@@ -361,8 +361,9 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
     for (const SyntaxNode& d : declaration->namedChildren()) {
         if (d.type() != "variable_declarator") continue;
         const auto name = d.child("name");
-        const auto value = d.child("value");
-        if (!name || name->type() != "identifier" || !value || value->type() != "object") continue;
+        // `as const` and `satisfies` keep the literal's keys as they are written.
+        const auto value = tsWrittenObject(d.child("value"));
+        if (!name || name->type() != "identifier" || !value) continue;
         // With a declared type, the members are that type's, as the language's
         // server answers them.
         if (const auto annotation = d.child("type")) {
@@ -373,9 +374,11 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
             continue;
         }
         std::vector<MemberFacts> keys = tsExportObjectMembers(*value, names);
-        if (!keys.empty())
-            types.push_back(
-                TypeFacts{name->text(), names.module, SymbolKind::Constant, name->line(), {}, {}, std::move(keys)});
+        if (keys.empty()) continue;
+        // The objects its keys hold are read on through them (`KEYS.nested.deep`).
+        tsExportNestedObjects(*value, name->text(), names, keys, types, 0);
+        types.push_back(
+            TypeFacts{name->text(), names.module, SymbolKind::Constant, name->line(), {}, {}, std::move(keys)});
     }
 }
 

@@ -599,6 +599,10 @@ std::vector<SyntaxNode> aliasObjectTypes(const SyntaxNode& value) {
         } else if (type == "conditional_type") {
             if (const auto alternative = n.child("alternative")) stack.push_back(*alternative);
             if (const auto consequence = n.child("consequence")) stack.push_back(*consequence);
+        } else if (const auto mapped = tsMappedArgument(n)) {
+            // `Readonly<{ x: number }>`: the object written inside declares
+            // the members, as the language maps them from it.
+            stack.push_back(*mapped);
         }
     }
     return out;

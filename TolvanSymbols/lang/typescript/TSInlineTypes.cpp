@@ -219,6 +219,7 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
         if (!d.name) return std::nullopt;
         if (const auto from = destructuredFrom(*d.name))
             return propertyType(writtenType(from->first, depth + 1), from->second);
+        if (const auto from = destructuredParameter(*d.name)) return propertyType(from->first, from->second);
         if (const auto element = arrayCallbackElement(*d.name, depth)) return element;
         const auto iterable = forOfIterable(*d.name);
         return iterable ? elementType(writtenType(*iterable, depth + 1)) : std::nullopt;
@@ -258,18 +259,65 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
     return std::nullopt;
 }
 
+std::optional<SyntaxNode> exportedObject(const std::string& name, const SyntaxNode& from) {
+    const auto declarator = exportedDeclarator(name, from);
+    if (!declarator || declarator->child("type")) return std::nullopt;
+    return tsWrittenObject(declarator->child("value"));
+}
+
+std::optional<std::pair<SyntaxNode, std::string>> destructuredParameter(const SyntaxNode& name) {
+    std::optional<SyntaxNode> pattern = name.parent();
+    std::string key = name.text();
+    // `{ item = fallback }` binds as `{ item }` does.
+    if (pattern && pattern->type() == "object_assignment_pattern") {
+        const auto left = pattern->child("left");
+        if (!left || !(*left == name)) return std::nullopt;
+        pattern = pattern->parent();
+    } else if (pattern && pattern->type() == "pair_pattern") {
+        const auto named = pattern->child("key");
+        const auto value = pattern->child("value");
+        if (!named || !value || !(*value == name) || named->type() == "computed_property_name") return std::nullopt;
+        key = tsQuoteTrimmed(named->text());
+        pattern = pattern->parent();
+    } else if (name.type() != "shorthand_property_identifier_pattern") {
+        return std::nullopt;
+    }
+    if (!pattern || pattern->type() != "object_pattern") return std::nullopt;
+    const auto parameter = pattern->parent();
+    if (!parameter || (parameter->type() != "required_parameter" && parameter->type() != "optional_parameter"))
+        return std::nullopt;
+    const auto annotation = parameter->child("type");
+    if (!annotation) return std::nullopt;
+    return std::make_pair(*annotation, key);
+}
+
 std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::string_view name, int depth) {
     if (depth > kMaxDepth) return std::nullopt;
     const std::string& type = expression.type();
     if (type == "object") return literalKey(expression, name);
-    if (type == "parenthesized_expression") {
+    if (type == "parenthesized_expression" || type == "as_expression" || type == "satisfies_expression") {
         const auto inner = firstNamed(expression);
         return inner ? literalMember(*inner, name, depth + 1) : std::nullopt;
     }
     if (type == "identifier") {
         const auto declared = TSTyper::declarations(expression.text(), expression.startByte(), expression);
-        if (!declared || declared->empty() || declared->front().type || !declared->front().value) return std::nullopt;
+        if (!declared) {
+            // A constant the module exports is declared inside its export statement.
+            const auto object = exportedObject(expression.text(), expression);
+            return object ? literalKey(*object, name) : std::nullopt;
+        }
+        if (declared->empty() || declared->front().type || !declared->front().value) return std::nullopt;
         return literalMember(*declared->front().value, name, depth + 1);
+    }
+    if (type == "member_expression") {
+        // A key of an object a key of the literal holds (`KEYS.nested.deep`).
+        const auto object = expression.child("object");
+        const auto property = expression.child("property");
+        if (!object || !property) return std::nullopt;
+        const auto key = literalMember(*object, property->text(), depth + 1);
+        const auto pair = key ? key->parent() : std::nullopt;
+        const auto value = pair && pair->type() == "pair" ? pair->child("value") : std::nullopt;
+        return value ? literalMember(*value, name, depth + 1) : std::nullopt;
     }
     if (type == "call_expression") {
         const auto function = expression.child("function");
@@ -430,6 +478,8 @@ std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::str
         const std::string& kind = n.type();
         if (isTSTypeGroupNode(kind)) {
             n.pushNamedChildrenFirstOnTop(stack);
+        } else if (const auto mapped = tsMappedArgument(n)) {
+            stack.push_back(*mapped);
         } else if (kind == "type_identifier" && named++ < kMaxDepth) {
             if (const auto body = localTypeBody(n.text(), n)) stack.push_back(*body);
         } else if (kind == "object_type" || kind == "interface_body") {

@@ -37,6 +37,14 @@ std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::strin
 // the mapped types of what it returns carry their keys. A function value in
 // the literal stands for the objects it returns.
 std::optional<SyntaxNode> argumentKey(const SyntaxNode& receiver, std::string_view name);
+// The object literal a module-level constant the module of `from` exports
+// as `name` is written as (plain, `as const` or `satisfies`), where no type
+// is declared for it.
+std::optional<SyntaxNode> exportedObject(const std::string& name, const SyntaxNode& from);
+// Where a parameter destructured in place binds `name` (`({ a, b: c }:
+// Props)`, a default allowed): the parameter's type annotation and the key
+// taken from it.
+std::optional<std::pair<SyntaxNode, std::string>> destructuredParameter(const SyntaxNode& name);
 // The array a for-of loop's variable, bound at `name` (not inside a
 // pattern), walks.
 std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name);

@@ -239,6 +239,28 @@ bool isTSModuleNamespace(const SyntaxNode& node) {
 
 bool isTSFunctionNode(std::string_view type) { return kTSFunctionNodes.contains(type); }
 
+std::optional<SyntaxNode> tsWrittenObject(const std::optional<SyntaxNode>& value) {
+    std::optional<SyntaxNode> v = value;
+    while (v && (v->type() == "parenthesized_expression" || v->type() == "as_expression" ||
+                 v->type() == "satisfies_expression")) {
+        const std::vector<SyntaxNode> inner = v->namedChildren();
+        v = inner.empty() ? std::nullopt : std::optional<SyntaxNode>(inner.front());
+    }
+    if (!v || v->type() != "object") return std::nullopt;
+    return v;
+}
+
+std::optional<SyntaxNode> tsMappedArgument(const SyntaxNode& type) {
+    if (type.type() != "generic_type") return std::nullopt;
+    const auto name = type.child("name");
+    if (!name || name->text() == "Promise" || !kTSMappingTypeNames.contains(name->text())) return std::nullopt;
+    const auto arguments = type.child("type_arguments");
+    if (!arguments) return std::nullopt;
+    const std::vector<SyntaxNode> given = arguments->namedChildren();
+    if (given.empty()) return std::nullopt;
+    return given.front();
+}
+
 std::vector<SyntaxNode> tsOwnReturnValues(const SyntaxNode& body) {
     std::vector<SyntaxNode> values;
     std::vector<SyntaxNode> stack{body};

@@ -69,6 +69,14 @@ bool isTSModuleNamespace(const SyntaxNode& node);
 // source order; a nested function's or class's returns are not its own.
 std::vector<SyntaxNode> tsOwnReturnValues(const SyntaxNode& body);
 
+// The object literal a value is written as, through parentheses, `as const`
+// and `satisfies`; none for any other value.
+std::optional<SyntaxNode> tsWrittenObject(const std::optional<SyntaxNode>& value);
+// The type a generic of the language's own that keeps its argument's
+// members (Readonly, Partial, Required, Pick, Omit, NonNullable) is made
+// from: its first argument; none for any other type.
+std::optional<SyntaxNode> tsMappedArgument(const SyntaxNode& type);
+
 // Apostrophes, double quotes and backquotes removed from both ends.
 std::string tsQuoteTrimmed(std::string_view text);
 // The module specifier of an import's or export's "source" child.

@@ -179,6 +179,12 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
             return written;
         return memberTypes(from->second, types(from->first, depth + 1));
     }
+    // So has a name a parameter destructures in place (`({ item }: Props)`).
+    if (const auto from = TSInlineTypes::destructuredParameter(name)) {
+        if (auto written = names_.typeNames(TSInlineTypes::propertyType(from->first, from->second)); !written.empty())
+            return written;
+        return memberTypes(from->second, writtenTypes(from->first));
+    }
     if (const auto element = TSInlineTypes::arrayCallbackElement(name, depth)) return names_.typeNames(element);
     // In JavaScript the array's doc comment says what it holds.
     if (names_.twin == ".js")
@@ -313,6 +319,12 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
         const auto declared = declarations(text, expression.startByte(), expression);
         if (!declared) {
             if (names_.isTypeName(text)) return {resolveTypeName(text)};
+            // An exported constant holding an object literal has the
+            // literal's keys as the members of a type of its name, as
+            // importers see it.
+            if (names_.values.contains(text) && TSInlineTypes::exportedObject(text, expression))
+                if (const TypeRef ref = names_.localRef(text); !DefinitionEngine::declarations(ref, world_).empty())
+                    return {ref};
             if (auto global = JSGlobals::globalRef(text, world_)) return {std::move(*global)};
             return {};
         }

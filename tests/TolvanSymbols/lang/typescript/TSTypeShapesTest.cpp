@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+class TSTypeShapesTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"typescript", "tsx", "javascript"};
+};
+
+struct ShapeCase {
+    const char* path;
+    const char* site;
+    Definition first;
+};
+
+void expectShapeFirst(const testing::SourceProject& project, const std::vector<ShapeCase>& cases) {
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + ": " + c.site);
+        const auto rows = project.definitionsAt(c.path, c.site);
+        EXPECT_EQ((rows && !rows->empty() ? rows->front() : Definition{"(none)", 0, ""}), c.first);
+    }
+}
+
+// Types made by wrapping an object type in one of the language's own
+// mapping types, then joined with others: the members are those of the
+// object written inside, never a same-named member found elsewhere.
+TEST_F(TSTypeShapesTest, MembersOfObjectsWrappedInMappingTypes) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        // Unrelated members of the same names, which a search by name finds.
+        {"src/other.ts", R"(export interface Other {
+  left: number;
+  top: number;
+  hue: string;
+  depth: number;
+  label: string;
+  grade: number;
+  tint: string;
+}
+)"},
+        {"src/spot.ts", R"(export type Spot = Readonly<{ left: number; top: number }>;
+export type Loose = Partial<{ hue: string; depth: number }>;
+export type Firm = Required<{ label?: string }>;
+export interface Whole {
+  grade: number;
+  tint: string;
+  hidden: boolean;
+}
+export type Some = Pick<Whole, 'grade'>;
+export type Rest = Omit<Whole, 'hidden'>;
+export type Marked = Spot & { mark: 'spot' };
+export type Either = Readonly<{ left: number }> | Readonly<{ top: number }>;
+export type Deep = Readonly<Partial<{ depth: number }>>;
+)"},
+        {"src/use.ts", R"(import { Spot, Loose, Firm, Some, Rest, Marked, Deep } from './spot';
+export function use(s: Spot, l: Loose, f: Firm, o: Some, r: Rest, m: Marked, d: Deep) {
+  s.left;
+  l.hue;
+  f.label;
+  o.grade;
+  r.tint;
+  m.top;
+  m.mark;
+  d.depth;
+}
+type Local = Readonly<{ hue: string }> & { tint: string };
+export function local(x: Local, y: Readonly<{ grade: number }>) {
+  x.hue;
+  x.tint;
+  y.grade;
+}
+)"},
+    });
+    const std::vector<ShapeCase> cases = {
+        {"src/use.ts", "s.le|ft;", {"src/spot.ts", 1, "left"}},
+        {"src/use.ts", "l.h|ue;", {"src/spot.ts", 2, "hue"}},
+        {"src/use.ts", "f.la|bel;", {"src/spot.ts", 3, "label"}},
+        {"src/use.ts", "o.gr|ade;", {"src/spot.ts", 5, "grade"}},
+        {"src/use.ts", "r.ti|nt;", {"src/spot.ts", 6, "tint"}},
+        {"src/use.ts", "m.t|op;", {"src/spot.ts", 1, "top"}},
+        {"src/use.ts", "m.ma|rk;", {"src/spot.ts", 11, "mark"}},
+        {"src/use.ts", "d.de|pth;", {"src/spot.ts", 13, "depth"}},
+        {"src/use.ts", "x.h|ue;", {"src/use.ts", 12, "hue"}},
+        {"src/use.ts", "x.ti|nt;", {"src/use.ts", 12, "tint"}},
+        {"src/use.ts", "y.gr|ade;", {"src/use.ts", 13, "grade"}},
+    };
+    expectShapeFirst(project, cases);
+}
+
+// An exported constant holding an object literal, plain or `as const`, has
+// the literal's keys as its members in its own file and where it is imported.
+TEST_F(TSTypeShapesTest, KeysOfExportedConstantObjects) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/other.ts", R"(export const other = { UP: 1, DOWN: 2, title: '', nested: { deep: 1 } };
+)"},
+        {"src/keys.ts", R"(export const KEYS = { UP: "ArrowUp", DOWN: "ArrowDown" };
+export const FIXED = {
+  title: "Box",
+  nested: { deep: true },
+} as const;
+const hidden = { UP: 3 };
+const sealed = { DOWN: 4 } as const;
+export function own() {
+  return KEYS.UP + FIXED.title + hidden.UP + FIXED.nested.deep + sealed.DOWN;
+}
+)"},
+        {"src/use.ts", R"(import { KEYS, FIXED } from './keys';
+import * as all from './keys';
+export function use() {
+  return KEYS.DOWN + FIXED.title + FIXED.nested.deep + all.KEYS.UP;
+}
+)"},
+    });
+    const std::vector<ShapeCase> cases = {
+        {"src/keys.ts", "KEYS.U|P + FIXED", {"src/keys.ts", 1, "UP"}},
+        {"src/keys.ts", "FIXED.ti|tle + hidden", {"src/keys.ts", 3, "title"}},
+        {"src/keys.ts", "hidden.U|P", {"src/keys.ts", 6, "UP"}},
+        {"src/keys.ts", "FIXED.nested.de|ep +", {"src/keys.ts", 4, "deep"}},
+        {"src/keys.ts", "sealed.DO|WN", {"src/keys.ts", 7, "DOWN"}},
+        {"src/use.ts", "KEYS.DO|WN", {"src/keys.ts", 1, "DOWN"}},
+        {"src/use.ts", "FIXED.ti|tle", {"src/keys.ts", 3, "title"}},
+        {"src/use.ts", "FIXED.nes|ted.deep", {"src/keys.ts", 4, "nested"}},
+        {"src/use.ts", "FIXED.nested.de|ep", {"src/keys.ts", 4, "deep"}},
+        {"src/use.ts", "all.KEYS.U|P", {"src/keys.ts", 1, "UP"}},
+    };
+    expectShapeFirst(project, cases);
+}
+
+// A parameter destructured from a props object takes each name's type from
+// the props type, named by an alias or an interface (here or imported) or
+// written in place, as components are written.
+TEST_F(TSTypeShapesTest, DestructuredParametersTakeTheirTypesFromTheProps) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/other.ts", R"(export interface Other {
+  title: string;
+  open(): void;
+  size: number;
+}
+)"},
+        {"src/model.ts", R"(export interface Entry {
+  title: string;
+  size: number;
+}
+export interface Shell {
+  open(): void;
+}
+export type CardProps = { entry: Entry; shell?: Shell };
+)"},
+        {"src/card.tsx", R"(import { Entry, Shell, CardProps } from './model';
+type ListProps = { entries: Entry[]; first: Entry };
+interface PaneProps {
+  entry: Entry;
+}
+export function Card({ entry, shell }: CardProps) {
+  shell?.open();
+  return <b>{entry.title}</b>;
+}
+export function List({ first, entries: all }: ListProps) {
+  return <i>{first.size}{all.map((e) => e.title)}</i>;
+}
+export const Pane = ({ entry: shown }: PaneProps) => <p>{shown.title}</p>;
+export function Inline({ shell }: { shell: Shell }) {
+  shell.open();
+}
+export function Default({ entry = { title: '', size: 0 } }: { entry?: Entry }) {
+  return entry.size;
+}
+)"},
+    });
+    const std::vector<ShapeCase> cases = {
+        {"src/card.tsx", "entry.ti|tle}</b>", {"src/model.ts", 2, "title"}},
+        {"src/card.tsx", "shell?.op|en()", {"src/model.ts", 6, "open"}},
+        {"src/card.tsx", "first.si|ze", {"src/model.ts", 3, "size"}},
+        {"src/card.tsx", "e.ti|tle)", {"src/model.ts", 2, "title"}},
+        {"src/card.tsx", "shown.ti|tle", {"src/model.ts", 2, "title"}},
+        {"src/card.tsx", "shell.op|en();\n}\nexport function Default", {"src/model.ts", 6, "open"}},
+        {"src/card.tsx", "entry.si|ze;", {"src/model.ts", 3, "size"}},
+    };
+    expectShapeFirst(project, cases);
+}
+
+}  // namespace
+}  // namespace tolvan
