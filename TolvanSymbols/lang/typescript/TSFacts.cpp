@@ -280,6 +280,50 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
     }
 }
 
+// A component whose props are written out in place (`function Tip({ text }:
+// { text: string })`) has them as a type of their own, which the props
+// member names: an attribute of the component's elements is declared there.
+void addInlineProps(const SyntaxNode& function, const std::string& name, const TSNames& names,
+                    std::vector<TypeFacts>& types, std::vector<MemberFacts>& module) {
+    if (name.empty() || name.front() < 'A' || name.front() > 'Z') return;
+    const auto parameters = function.child("parameters");
+    std::optional<SyntaxNode> first;
+    if (parameters)
+        for (const SyntaxNode& p : parameters->namedChildren())
+            if (p.type() != "comment") {
+                first = p;
+                break;
+            }
+    if (!first || (first->type() != "required_parameter" && first->type() != "optional_parameter")) return;
+    const auto annotation = first->child("type");
+    if (!annotation) return;
+    std::vector<SyntaxNode> objects;
+    std::vector<SyntaxNode> stack{*annotation};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.type() == "object_type") objects.push_back(n);
+        else if (n.type() == "type_annotation" || n.type() == "intersection_type" || n.type() == "parenthesized_type")
+            n.pushNamedChildrenFirstOnTop(stack);
+        else if (const auto mapped = tsMappedArgument(n)) stack.push_back(*mapped);
+    }
+    if (objects.empty()) return;
+    TypeFacts props{
+        TSFrameworkFacts::propsMemberName(name), names.module, SymbolKind::Type, objects.front().line(), {}, {}, {}};
+    for (const SyntaxNode& object : objects)
+        for (const SyntaxNode& x : object.namedChildren())
+            addMember(x, "type_alias_declaration", names, props.members, props.name);
+    if (props.members.empty()) return;
+    const TypeRef own = names.localRef(props.name);
+    const std::string member = TSFrameworkFacts::propsMemberName(name);
+    const auto existing = std::find_if(module.begin(), module.end(), [&member](const MemberFacts& m) {
+        return m.name == member && m.kind == SymbolKind::Property;
+    });
+    if (existing != module.end()) existing->type.insert(existing->type.begin(), own);
+    else module.push_back(MemberFacts{member, SymbolKind::Property, first->line(), false, {own}});
+    types.push_back(std::move(props));
+}
+
 void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, std::vector<MemberFacts>& module) {
     const std::string_view type = node.type();
     if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
@@ -309,6 +353,7 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
             module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false, std::move(returned)));
             TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);
             TSFrameworkFacts::addPropsFacts(node, name->text(), names, module);
+            addInlineProps(node, name->text(), names, out.types, module);
         }
     }
     if (isTSModuleNamespace(node))
@@ -335,9 +380,10 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
             if (name && name->type() == "identifier") {
                 module.push_back(tsMember(name->text(), SymbolKind::Constant, *name, false));
                 if (const auto value = d.child("value");
-                    value && (value->type() == "arrow_function" || value->type() == "function_expression"))
+                    value && (value->type() == "arrow_function" || value->type() == "function_expression")) {
                     TSFrameworkFacts::addPropsFacts(*value, name->text(), names, module);
-                else if (value) TSFrameworkFacts::addMadeByFacts(*value, name->text(), names, module);
+                    addInlineProps(*value, name->text(), names, out.types, module);
+                } else if (value) TSFrameworkFacts::addMadeByFacts(*value, name->text(), names, module);
             }
         }
     }

@@ -707,6 +707,25 @@ std::optional<Resolution> componentAttribute(const SyntaxNode& name, const Synta
     return Resolution{Resolution::Member{std::move(types), name.text(), {}}};
 }
 
+// Whether `name` names an attribute (not its value) of an element whose
+// component the module knows by a module-level or imported name, the name
+// a member tag (`<Kit.Root>`) is read from included: where such a
+// component's props declare no member of that name the root can read, the
+// attribute is its own declaration. A lower-case tag is an intrinsic
+// element, and a component declared in a block has props no facts hold.
+bool attributeOfOutsideProps(const SyntaxNode& name, const SyntaxNode& attribute) {
+    const std::vector<SyntaxNode> parts = attribute.namedChildren();
+    if (parts.empty() || !(parts.front() == name)) return false;
+    const auto element = attribute.parent();
+    const auto tag = element && kTSJSXElementNodes.contains(element->type()) ? element->child("name") : std::nullopt;
+    if (!tag) return false;
+    std::optional<SyntaxNode> root = tag;
+    while (root && root->type() == "member_expression") root = root->child("object");
+    if (!root || root->type() != "identifier") return false;
+    if (*root == *tag && isIntrinsicTag(tag->text())) return false;
+    return !declaredLocally(root->text(), *root) && !blockDeclaration(root->text(), *root);
+}
+
 // CommonJS in a JavaScript file: the names of an export assignment lead to
 // what it exports, a member of the file's own exports object or of a
 // required module to that module's export.
@@ -801,7 +820,9 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
     }
     if (type == "property_identifier" && parent->type() == "jsx_attribute") {
         if (const auto own = intrinsicAttribute(*node, *parent, world)) return placeOf(*own, n);
-        if (auto prop = componentAttribute(*node, *parent, n, typer)) return prop;
+        if (auto prop = componentAttribute(*node, *parent, n, typer);
+            prop && !DefinitionEngine::definitions(*prop, world, false).empty())
+            return prop;
         // A component imported from a package the root does not hold,
         // directly or through a barrel that exports the package whole, has
         // props the language cannot read: the attribute is its own
@@ -818,6 +839,11 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
                          madeByAbsentPackage(component, n, world)))
                         return placeOf(*node, n);
                 }
+        // Props the root declares nowhere it can read (a type of a package it
+        // does not hold, or no such key): the attribute declares itself, as
+        // the language's server shows it, never a same-named member found
+        // elsewhere by name.
+        if (attributeOfOutsideProps(*node, *parent)) return placeOf(*node, n);
     }
     if (type == "property_identifier" || type == "private_property_identifier") {
         if (n.twin == ".js")

@@ -572,8 +572,8 @@ const w: Expected = true
 
 // An attribute of a component's element is the member of that name of the
 // props its first parameter declares (a function or a constant holding an
-// arrow function, imported or the file's own); a component whose props are
-// written in place, or one declared in a block, is left alone.
+// arrow function, imported or the file's own), also where the props are
+// written in place; a component declared in a block is left alone.
 TEST_F(TSReferencesTest, AComponentsAttributesAreMembersOfItsProps) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"src/props.ts", R"(export interface PropsBase {
@@ -614,7 +614,7 @@ export function View() {
         {"requi|red />", Definition{"src/props.ts", 3, "required"}},
         {"<Card mo|de=", Definition{"src/props.ts", 2, "mode"}},
         {"<Own requi|red=", Definition{"src/props.ts", 3, "required"}},
-        {"<Badge lab|el=", std::nullopt},
+        {"<Badge lab|el=", Definition{"src/Card.tsx", 3, "label"}},
         {"<Inner mo|de=", std::nullopt},
     };
     for (const auto& c : cases) {

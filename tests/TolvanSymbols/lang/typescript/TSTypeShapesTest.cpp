@@ -182,5 +182,45 @@ export function Default({ entry = { title: '', size: 0 } }: { entry?: Entry }) {
     expectShapeFirst(project, cases);
 }
 
+// An attribute of a component's element is the prop the component declares,
+// also where its props are written in place; where the props are a type of
+// a package the root does not hold, or the element is one of such a
+// package's, the attribute declares itself.
+TEST_F(TSTypeShapesTest, AttributesOfElementsAreTheComponentsProps) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/other.ts", R"(export interface Other {
+  text: string;
+  wide: boolean;
+  open: boolean;
+  side: string;
+  tone: string;
+}
+)"},
+        {"src/tip.tsx", R"(import * as Kit from 'outside-kit';
+import { Panel } from 'outside-panel';
+export default function Tip({ text, wide }: { text: string; wide?: boolean }) {
+  return <Kit.Root open={wide}><Panel side="top" />{text}</Kit.Root>;
+}
+export const Badge = ({ tone }: { tone: string } & Kit.RootProps) => <b>{tone}</b>;
+)"},
+        {"src/page.tsx", R"(import Tip, { Badge } from './tip';
+type ShadeProps = React.HTMLAttributes<HTMLDivElement>;
+function Shade({ ...rest }: ShadeProps) { return <div {...rest} />; }
+export function Page() {
+  return <main><Tip text="a" wide /><Shade tone="x" /><Badge tone="y" /></main>;
+}
+)"},
+    });
+    const std::vector<ShapeCase> cases = {
+        {"src/page.tsx", "<Tip te|xt=", {"src/tip.tsx", 3, "text"}},
+        {"src/page.tsx", "wi|de />", {"src/tip.tsx", 3, "wide"}},
+        {"src/page.tsx", "<Badge to|ne=", {"src/tip.tsx", 6, "tone"}},
+        {"src/page.tsx", "<Shade to|ne=", {"src/page.tsx", 5, "tone"}},
+        {"src/tip.tsx", "<Kit.Root op|en=", {"src/tip.tsx", 4, "open"}},
+        {"src/tip.tsx", "<Panel si|de=", {"src/tip.tsx", 4, "side"}},
+    };
+    expectShapeFirst(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
