@@ -45,6 +45,19 @@ bool declaredLocally(const std::string& text, const SyntaxNode& node) {
     return TSTyper::declarations(text, node.startByte(), node).has_value();
 }
 
+// Whether `text` seen from `node` is a local or a parameter rather than
+// one of the module's own constants, which hold the file's components.
+bool declaredBelowModule(const std::string& text, const SyntaxNode& node) {
+    const auto declared = TSTyper::declarations(text, node.startByte(), node);
+    if (!declared) return false;
+    for (const TSTyper::Declared& d : *declared) {
+        const auto holder = d.value ? d.value->parent() : std::nullopt;
+        const auto statement = holder ? holder->parent() : std::nullopt;
+        if (!statement || !TSFacts::isTopLevel(*statement)) return true;
+    }
+    return false;
+}
+
 Resolution placeOf(const SyntaxNode& name, const TSNames& names) {
     return Resolution{Resolution::Place{Definition{names.path, name.line(), name.text()}}};
 }
@@ -665,7 +678,7 @@ std::optional<Resolution> componentAttribute(const SyntaxNode& name, const Synta
         if (!property || property->type() != "property_identifier") return std::nullopt;
         component = resolveProperty(*property, *tag, names, typer);
     } else {
-        if (tag->type() != "identifier" || isIntrinsicTag(tag->text()) || declaredLocally(tag->text(), *tag) ||
+        if (tag->type() != "identifier" || isIntrinsicTag(tag->text()) || declaredBelowModule(tag->text(), *tag) ||
             blockDeclaration(tag->text(), *tag))
             return std::nullopt;
         component = TSReferences::lookupName(tag->text(), names, world);
@@ -723,7 +736,7 @@ bool attributeOfOutsideProps(const SyntaxNode& name, const SyntaxNode& attribute
     while (root && root->type() == "member_expression") root = root->child("object");
     if (!root || root->type() != "identifier") return false;
     if (*root == *tag && isIntrinsicTag(tag->text())) return false;
-    return !declaredLocally(root->text(), *root) && !blockDeclaration(root->text(), *root);
+    return !blockDeclaration(root->text(), *root) && !declaredBelowModule(root->text(), *root);
 }
 
 // CommonJS in a JavaScript file: the names of an export assignment lead to

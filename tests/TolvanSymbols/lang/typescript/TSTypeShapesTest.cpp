@@ -202,6 +202,14 @@ export default function Tip({ text, wide }: { text: string; wide?: boolean }) {
   return <Kit.Root open={wide}><Panel side="top" />{text}</Kit.Root>;
 }
 export const Badge = ({ tone }: { tone: string } & Kit.RootProps) => <b>{tone}</b>;
+interface PortalProps extends Kit.PortalProps {
+  open?: boolean;
+}
+const Portal = ({ open, ...rest }: PortalProps) => <Kit.Portal {...rest} />;
+export const Shown = () => <Portal open side="left" />;
+export function Held(Given: typeof Portal) {
+  return <Given side="right" />;
+}
 )"},
         {"src/page.tsx", R"(import Tip, { Badge } from './tip';
 type ShadeProps = React.HTMLAttributes<HTMLDivElement>;
@@ -218,8 +226,14 @@ export function Page() {
         {"src/page.tsx", "<Shade to|ne=", {"src/page.tsx", 5, "tone"}},
         {"src/tip.tsx", "<Kit.Root op|en=", {"src/tip.tsx", 4, "open"}},
         {"src/tip.tsx", "<Panel si|de=", {"src/tip.tsx", 4, "side"}},
+        {"src/tip.tsx", "<Portal op|en", {"src/tip.tsx", 8, "open"}},
+        {"src/tip.tsx", "open si|de=", {"src/tip.tsx", 11, "side"}},
     };
     expectShapeFirst(project, cases);
+    // A component a parameter holds may be any: its attribute is not taken
+    // for a declaration of its own.
+    const auto given = project.definitionsAt("src/tip.tsx", "<Given si|de=");
+    EXPECT_TRUE(!given || given->empty() || !(given->front() == Definition{"src/tip.tsx", 13, "side"}));
 }
 
 }  // namespace
