@@ -98,6 +98,47 @@ void blankAfterType(std::string_view text, std::string& out, std::size_t at, std
     }
 }
 
+// The end of an annotation macro called at a line's start, `at` being the
+// open parenthesis after its word: just past the closing one when the
+// declaration it annotates follows, on the same line (`LIB_DEPRECATED("…")
+// void f();`) or on the next one; npos for a call that is a statement or
+// whose arguments run on (`MY_MACRO(x);`, `TEST_CASE(a, b) {`, `LOG(x)` with
+// `<< …` below).
+std::size_t annotationCallEnd(std::string_view text, std::size_t at, std::size_t end) {
+    int depth = 0;
+    char quote = '\0';
+    std::size_t close = std::string_view::npos;
+    for (std::size_t i = at; i < end && close == std::string_view::npos; ++i) {
+        const char c = text[i];
+        if (quote != '\0') {
+            if (c == '\\') ++i;
+            else if (c == quote) quote = '\0';
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            close = i + 1;
+        }
+    }
+    if (close == std::string_view::npos) return close;
+    std::size_t next = close;
+    while (next < end && (text[next] == ' ' || text[next] == '\t')) ++next;
+    if (next < end && !text.substr(next, end - next).starts_with("//"))
+        return isWordByte(text[next]) ? close : std::string_view::npos;
+    // Alone on its line: the next line that holds anything must open a
+    // declaration with a word, never a brace, an operator or a directive.
+    for (std::size_t line = end + 1; line < text.size();) {
+        std::size_t lineEnd = text.find('\n', line);
+        if (lineEnd == std::string_view::npos) lineEnd = text.size();
+        std::size_t first = line;
+        while (first < lineEnd && (text[first] == ' ' || text[first] == '\t' || text[first] == '\r')) ++first;
+        if (first < lineEnd) return isWordByte(text[first]) || text[first] == '~' ? close : std::string_view::npos;
+        line = lineEnd + 1;
+    }
+    return std::string_view::npos;
+}
+
 std::string withoutAnnotations(std::string_view text) {
     static constexpr std::array<std::string_view, 10> kBefore = {
         "class", "struct", "union", "static", "inline", "extern", "virtual", "friend", "explicit", "constexpr"};
@@ -115,6 +156,17 @@ std::string withoutAnnotations(std::string_view text) {
             while (wordEnd < end && isWordByte(text[wordEnd])) ++wordEnd;
             if (wordEnd == at) break;
             const std::string_view word = text.substr(at, wordEnd - at);
+            if (at == opens && wordEnd < end && text[wordEnd] == '(' && isCapitalsWord(word)) {
+                const std::size_t callEnd = annotationCallEnd(text, wordEnd, end);
+                if (callEnd != std::string_view::npos) {
+                    if (out.empty()) out.assign(text);
+                    std::fill(out.begin() + static_cast<std::ptrdiff_t>(at),
+                              out.begin() + static_cast<std::ptrdiff_t>(callEnd), ' ');
+                    at = callEnd;
+                    while (at < end && (text[at] == ' ' || text[at] == '\t')) ++at;
+                    continue;
+                }
+            }
             std::size_t next = wordEnd;
             while (next < end && (text[next] == ' ' || text[next] == '\t')) ++next;
             const bool followedByName = next > wordEnd && next < end && (isWordByte(text[next]) || text[next] == '~');

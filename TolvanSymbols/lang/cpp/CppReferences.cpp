@@ -250,6 +250,16 @@ void scopeItems(const SyntaxNode& body, std::vector<Item>& out, const Conditions
     for (const SyntaxNode& c : body.namedChildren()) itemsOf(c, out, when, depth);
 }
 
+// Whether a branch defines `macro` among its own lines: `#ifndef X` with
+// `#define X` under it is an include guard or a default the branch gives.
+bool definesItself(const SyntaxNode& branch, const std::string& macro) {
+    for (const SyntaxNode& c : branch.namedChildren()) {
+        if (c.type() != "preproc_def" && c.type() != "preproc_function_def") continue;
+        if (const std::optional<SyntaxNode> name = c.child("name"); name && name->text() == macro) return true;
+    }
+    return false;
+}
+
 // A conditional's branch, and through its alternative the branches after it.
 void branchItems(const SyntaxNode& branch, std::vector<Item>& out, const Conditions& when, int depth) {
     if (depth > kMaxDepth) return;
@@ -268,6 +278,10 @@ void branchItems(const SyntaxNode& branch, std::vector<Item>& out, const Conditi
     } else if (type == "preproc_if" || type == "preproc_elif") {
         if (const std::optional<SyntaxNode> c = branch.child("condition")) test = tests(*c, otherwise);
     }
+    // A header is read first with its guard undefined, and a default stands
+    // where nothing defined the macro before: the file's first reading, the
+    // one a build compiles, takes such a branch, though the macro is defined.
+    if (test.size() == 1 && test.front().module == "-" && definesItself(branch, test.front().name)) test.clear();
     Conditions inside = when;
     inside.insert(inside.end(), test.begin(), test.end());
     for (const SyntaxWalk::FieldChild& c : SyntaxWalk::childrenWithFields(branch)) {
@@ -900,6 +914,13 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         if (type == "type_identifier")
             if (auto found = typePlace(world, name, scopePath(scope, scope.size()), file)) return found;
         return qualifiedPlace(world, scope, name);
+    }
+    // A qualifier's name (`widget` of `widget::put`): the class it names
+    // where one is declared, as a type's name is found; a namespace's is the
+    // index's to answer.
+    if (type == "namespace_identifier") {
+        const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*node);
+        return typePlace(world, name, namespaceAt(ancestors), file);
     }
     if (type == "identifier") {
         if (const auto declared = local(*node, name)) return place(file, declared->first.line(), name);

@@ -76,6 +76,17 @@ TEST(CppHeaders, AnnotationMacrosBeforeADeclarationAreBlanked) {
         {"LIB_INLINE std::tuple<int, int> f::split(int x)\n", "           std::tuple<int, int> f::split(int x)\n"},
         {"LIB_INLINE pool::pool(int n)\n", "           pool::pool(int n)\n"},
         {"class LIB_API Widget : public Base {\n", "class         Widget : public Base {\n"},
+        // an annotation called with arguments before what it annotates
+        {"LIB_DEPRECATED(\"use g()\")\nvoid f();\n", "                         \nvoid f();\n"},
+        {"  LIB_DEPRECATED(\"a (b) \\\"c)\\\"\") void f();\n", "                                 void f();\n"},
+        {"LIB_ALIGN(16)\n\n  ~Widget();\n", "             \n\n  ~Widget();\n"},
+        // ... but a call that is a statement, or that code goes on from
+        {"TEST_CASE(geo, area)\n{\n", "TEST_CASE(geo, area)\n{\n"},
+        {"LOG_AT(level)\n    << text;\n", "LOG_AT(level)\n    << text;\n"},
+        {"LIB_CHECK(x) + 1;\n", "LIB_CHECK(x) + 1;\n"},
+        {"LIB_ONCE(x)\n#endif\n", "LIB_ONCE(x)\n#endif\n"},
+        {"LIB_OPEN(x,\n    y) void f();\n", "LIB_OPEN(x,\n    y) void f();\n"},
+        {"x = LIB_WRAP(y) z;\n", "x = LIB_WRAP(y) z;\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -242,6 +242,69 @@ TEST_F(CppReferencesTest, ATypeAnswersTheDeclarationItsFileCanInclude) {
     }
 }
 
+// A header behind an include guard, and a macro's default under a test of
+// its own name, are read as a build reads them the first time: the guard's
+// branch and the default stand, though the project defines both macros. A
+// class whose method an annotation called with arguments precedes is still
+// the class.
+TEST_F(CppReferencesTest, AGuardedHeaderAndAMacrosDefaultAreRead) {
+    const testing::SourceProject project(
+        {{"include/geo/shape.hpp", R"(#ifndef GEO_SHAPE_H
+#define GEO_SHAPE_H
+#if !defined(GEO_API)
+#define GEO_API
+#endif
+#if defined(GEO_NO_WIDE)
+using length_t = int;
+#else
+using length_t = long long;
+#endif
+namespace geo {
+class GEO_API shape {
+public:
+    length_t width_;
+    GEO_DEPRECATED("use the length_t form")
+    void resize(const char* text, int unit) {
+        resize(length_t(text[0]), unit);
+    }
+    void resize(length_t to, int unit);
+};
+}
+#endif
+)"},
+         {"check/shape_check.cpp", "struct shape {\n    int w;\n};\n"},
+         {"check/area_check.cpp", "struct area_case {\n    using shape = geo::shape;\n};\n"},
+         {"include/geo/area.hpp", R"(#ifndef GEO_AREA_H
+#define GEO_AREA_H
+namespace geo {
+class GEO_API area {
+    shape of_;
+};
+}
+#endif
+)"},
+         {"src/use.cpp", R"(#include "geo/shape.hpp"
+#ifndef GEO_TRACE
+#define GEO_TRACE_ON 1
+#endif
+GEO_API int count();
+length_t area(const geo::shape& s) { return s.width_ + GEO_TRACE_ON; }
+void geo::shape::resize(length_t to, int unit) {}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/use.cpp", "GEO_A|PI int count", Rows{{"include/geo/shape.hpp", 4, "GEO_API"}}},
+        {"src/use.cpp", "length|_t area", Rows{{"include/geo/shape.hpp", 9, "length_t"}}},
+        {"src/use.cpp", "const geo::sha|pe& s", Rows{{"include/geo/shape.hpp", 12, "shape"}}},
+        // A test's alias of the same name inside its own struct is not it.
+        {"include/geo/area.hpp", "    sha|pe of_;", Rows{{"include/geo/shape.hpp", 12, "shape"}}},
+        // ... nor where the class qualifies a method's definition.
+        {"src/use.cpp", "void geo::sha|pe::resize", Rows{{"include/geo/shape.hpp", 12, "shape"}}},
+        // A branch that defines another macro keeps its test.
+        {"src/use.cpp", "GEO_TRACE|_ON; }", Rows{{"src/use.cpp", 3, "GEO_TRACE_ON"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
