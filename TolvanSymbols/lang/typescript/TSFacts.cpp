@@ -758,6 +758,31 @@ bool isTopLevel(const SyntaxNode& node) {
     return grand && grand->type() == "program";
 }
 
+namespace {
+
+// The default an export list passes on from another module (`export {
+// default } from './Card'`, `export { Card as default } from './Card'`):
+// what that module exports by the name, its default included. A module's
+// own name exported as its default is read where it is declared.
+std::optional<TypeFacts> passedOnDefault(const SyntaxNode& statement, const TSNames& names) {
+    const auto clause = statement.firstChild("export_clause");
+    const auto source = statement.child("source");
+    if (!clause || !source) return std::nullopt;
+    for (const SyntaxNode& s : clause->namedChildren()) {
+        if (s.type() != "export_specifier") continue;
+        const auto name = s.child("name");
+        const auto alias = s.child("alias");
+        if (!name || (alias ? alias->text() : name->text()) != "default") continue;
+        const std::string original = name->text();
+        TypeRef target =
+            names.reference(original == "default" ? TSExportFacts::kDefaultName : original, tsSourceSpecifier(*source));
+        return TypeFacts{TSExportFacts::kDefaultName, names.module, SymbolKind::Type, 0, {std::move(target)}, {}, {}};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& names) {
     const auto parent = node.parent();
     if (!parent || parent->type() != "program") return std::nullopt;
@@ -776,7 +801,7 @@ std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& na
             if (!exported) return std::nullopt;
             return TypeFacts{"(default)", names.module, SymbolKind::Type, 0, {names.typeRef(*exported)}, {}, {}};
         }
-        if (!isDefault) return std::nullopt;
+        if (!isDefault) return passedOnDefault(node, names);
         const auto value = node.child("value");
         if (value && value->type() == "identifier") exported = value->text();
         // An object, function or class without a name: the statement is

@@ -236,5 +236,39 @@ export function Page() {
     EXPECT_TRUE(!given || given->empty() || !(given->front() == Definition{"src/tip.tsx", 13, "side"}));
 }
 
+// A folder's index that passes on another module's default export
+// (`export { default } from './Card'`) gives what that module declares, to
+// a default import of the folder and to its elements' attributes.
+TEST_F(TSTypeShapesTest, ADefaultPassedOnByAnIndexIsTheModulesOwn) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/ui/Card/index.ts", "export { default } from './Card';\n"},
+        {"src/ui/Card/Card.tsx", R"(interface Props {
+  heading: string;
+}
+export default function Card({ heading }: Props) {
+  return <h3>{heading}</h3>;
+}
+)"},
+        {"src/ui/Note/index.ts", "export { default as Note } from './Note';\n"},
+        {"src/ui/Note/Note.tsx", R"(export default function Note({ text }: { text: string }) {
+  return <p>{text}</p>;
+}
+)"},
+        {"src/page.tsx", R"(import Card from './ui/Card';
+import { Note } from './ui/Note';
+export const page = <Card heading="a"><Note text="b" /></Card>;
+export const made = Card({ heading: 'c' });
+)"},
+    });
+    const std::vector<ShapeCase> cases = {
+        {"src/page.tsx", "<Ca|rd heading", {"src/ui/Card/Card.tsx", 4, "Card"}},
+        {"src/page.tsx", "<Card head|ing=", {"src/ui/Card/Card.tsx", 2, "heading"}},
+        {"src/page.tsx", "= Ca|rd({", {"src/ui/Card/Card.tsx", 4, "Card"}},
+        {"src/page.tsx", "<No|te text", {"src/ui/Note/Note.tsx", 1, "Note"}},
+        {"src/page.tsx", "<Note te|xt=", {"src/ui/Note/Note.tsx", 1, "text"}},
+    };
+    expectShapeFirst(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
