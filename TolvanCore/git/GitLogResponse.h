@@ -1,7 +1,8 @@
 #pragma once
 // The answer of a log read: the ref it was read from and its commits in
-// git's order; a page after the first also says how many commits the whole
-// log holds, so a reader can go to its end. Plain value.
+// git's order; each page also says how many commits the whole log holds
+// (the first page when git could count them), so a reader can go to any
+// place of it. Plain value.
 
 #include <cstdint>
 #include <optional>

@@ -105,7 +105,14 @@ GitLogResponse GitHistory::log(const std::string& checkout, const std::string& r
         if (!namesUnbornHead(read, revision)) throw;
         return GitLogResponse{ref, {}, std::nullopt};
     }
-    return GitLogResponse{ref, commits.finish(), std::nullopt};
+    std::vector<GitCommit> page = commits.finish();
+    // The whole log's count beside its first page, so a reader's scroll bar
+    // spans the whole history at once; counted after the page, one git at a
+    // time, as the later pages are read.
+    std::optional<std::int64_t> counted = logPages_.count(checkout, read, {revision, path, grep, who});
+    // Never fewer than the page itself shows (the ref moved between the two).
+    if (counted && *counted < static_cast<std::int64_t>(page.size())) counted.reset();
+    return GitLogResponse{ref, std::move(page), counted};
 }
 
 GitCommitDetail GitHistory::commitDetail(const std::string& checkout, const std::string& hash) {

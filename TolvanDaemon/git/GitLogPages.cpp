@@ -1,6 +1,7 @@
 #include "TolvanDaemon/git/GitLogPages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "TolvanCore/gitparsers/GitLogFormat.h"
@@ -97,6 +98,27 @@ std::shared_ptr<const GitLogPages::Order> GitLogPages::listed(const std::string&
     std::scoped_lock lock(mutex_);
     keepLocked(order);
     return order;
+}
+
+std::optional<std::int64_t> GitLogPages::count(const std::string& checkout, const GitRunner& runner, const Log& log) {
+    try {
+        const std::string tip = gitLogPagesTip(runner, log.revision);
+        {
+            std::scoped_lock lock(mutex_);
+            const std::shared_ptr<const Order> order = keptLocked(checkout, log);
+            if (order && order->tip == tip) return static_cast<std::int64_t>(order->hashes->size() / order->record);
+        }
+        std::vector<std::string> args = {"--literal-pathspecs", "rev-list", "--count"};
+        gitLogPagesSelect(args, log, tip);
+        const std::string text = runner.run(args).text();
+        std::int64_t total = 0;
+        const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), total);
+        if (failure != std::errc() || end == text.data() || total < 0) return std::nullopt;
+        return total;
+    } catch (const DaemonError&) {
+        // The page itself still answers; the reader learns the total later.
+        return std::nullopt;
+    }
 }
 
 std::optional<std::vector<GitCommit>> GitLogPages::streamed(const GitRunner& runner, const Order& order,

@@ -52,6 +52,11 @@ public:
     // `after` when it is given (invalid when that commit is not in the log).
     Page read(const std::string& checkout, const GitRunner& runner, const Log& log, std::int64_t skip,
               const std::optional<std::string>& after, std::int64_t count);
+    // The commits of the whole log, told with its first page so a reader
+    // can reach any place of it at once: a kept order of the ref's tip
+    // answers it, else git counts them. None when git cannot (an unborn
+    // branch, a count past git's time).
+    std::optional<std::int64_t> count(const std::string& checkout, const GitRunner& runner, const Log& log);
 
 private:
     struct Order {

@@ -4,6 +4,7 @@
 
 #include "tests/support/GitCheckoutStates.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -306,6 +307,25 @@ TEST_F(GitCheckoutStates, AnUnbornBranchLogsNothingButAnUnknownRefStillFails) {
     EXPECT_TRUE(git_.reads().history().log(id(unborn), "refs/heads/main", 50, {}, {}, {}).commits.empty());
     const std::string error = failure([&] { git_.reads().history().log(id(unborn), "side", 50, {}, {}, {}); });
     EXPECT_EQ(error.rfind("invalid fatal: ambiguous argument 'side'", 0), 0u) << error;
+}
+
+// The first page tells the whole log's count in every state, a shallow
+// clone's cut history and a stopped operation's detached HEAD alike, so the
+// log card's scroll bar spans all of it; an unborn branch tells none.
+TEST_F(GitCheckoutStates, TheFirstPageOfTheLogTellsHowManyCommitsItHolds) {
+    for (std::size_t i = 0; i < kStates.size(); ++i) {
+        SCOPED_TRACE(kStates[i].name);
+        const GitLogResponse first = git_.reads().history().log(id(i), "HEAD", 2, {}, {}, {});
+        if (kStates[i].name == std::string("unborn")) {
+            EXPECT_EQ(first.total, std::nullopt);
+            continue;
+        }
+        std::string counted = testing::git(repoPath(i), {"rev-list", "--count", "HEAD"});
+        while (!counted.empty() && counted.back() == '\n') counted.pop_back();
+        ASSERT_TRUE(first.total.has_value());
+        EXPECT_EQ(std::to_string(*first.total), counted);
+        EXPECT_EQ(first.commits.size(), std::min<std::size_t>(2, static_cast<std::size_t>(*first.total)));
+    }
 }
 
 }  // namespace checkout_states

@@ -285,8 +285,10 @@ TEST_F(GitServiceHistory, PagesAfterTheLastCommitSeenListTheLogInGitsOwnOrder) {
         }
         for (const std::int64_t size : sizes) {
             SCOPED_TRACE(size);
-            std::vector<std::string> got =
-                hashes(git_.reads().history().log("merges", "HEAD", size, f.path, f.q, f.author).commits);
+            const GitLogResponse first = git_.reads().history().log("merges", "HEAD", size, f.path, f.q, f.author);
+            // The first page already tells the count, by git's own count and then by the kept order.
+            EXPECT_EQ(first.total, static_cast<std::int64_t>(expected.size()));
+            std::vector<std::string> got = hashes(first.commits);
             for (;;) {
                 const GitLogResponse page =
                     git_.reads().history().log("merges", "HEAD", size, f.path, f.q, f.author, 0, got.back());

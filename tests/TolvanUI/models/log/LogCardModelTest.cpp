@@ -225,6 +225,29 @@ TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoV
     EXPECT_EQ(card.model->commits().size(), 1500u);
 }
 
+// A box that tells the total with the first page: the list has a row for
+// every commit at once, so the scroll bar spans the whole history before End,
+// and a jump far down reads the rows there by their place, nothing between.
+TEST(LogCardModel, AFirstPageThatTellsTheTotalListsTheWholeHistoryAtOnce) {
+    const int total = 3000;
+    const auto logLine = logLineWithoutParents;
+    LogCard card;
+    card.client->answer("log", logPage(logLine(0, 500, total), total));
+    card.load();
+    EXPECT_EQ(card.model->rowCount(), total);
+    EXPECT_TRUE(card.model->moreToLoad());
+    EXPECT_EQ(card.model->commitAt(2850), nullptr);
+    card.client->answer("log", logPage(logLine(2500, 500, total), total));
+    card.model->wantRow(2850);  // the last row in view at 95 % of the bar
+    card.drain();
+    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0, 2500}));  // the last page: the end is near
+    for (const std::int64_t row : {2500, 2850, 2999}) {
+        ASSERT_NE(card.model->commitAt(row), nullptr) << row;
+        EXPECT_EQ(card.model->commitAt(row)->hash, logLine(static_cast<int>(row), 1, total).front().hash);
+    }
+    EXPECT_EQ(card.model->commitAt(1500), nullptr);
+}
+
 TEST(LogCardModel, RowsReadByTheirPlaceGetTheirLanesOnceThePagesAboveReachThem) {
     const int total = 12'000;
     const std::vector<GitCommit> history = logLine(0, total, total);
