@@ -323,6 +323,15 @@ std::string exportsTypeName(std::string_view module) {
     return std::string(kExportsPrefix) + std::string(module);
 }
 
+std::optional<TypeRef> literalType(const SyntaxNode& object, const std::string& path, const TSNames& names,
+                                   std::vector<TypeFacts>& types) {
+    std::vector<MemberFacts> keys = tsExportObjectMembers(object, names);
+    if (keys.empty()) return std::nullopt;
+    tsExportNestedObjects(object, path, names, keys, types, 0);
+    types.push_back(TypeFacts{path, names.module, SymbolKind::Constant, object.line(), {}, {}, std::move(keys)});
+    return names.localRef(path);
+}
+
 void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& exports, std::vector<TypeFacts>& types,
              std::vector<MemberFacts>& module) {
     const std::string& type = statement.type();

@@ -11,6 +11,7 @@
 // the module's last path component, so that finding one module's exports
 // does not read every module's.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ std::string exportsTypeName(std::string_view module);
 // A namespace (`namespace X { ... }`) as a type of its name whose members
 // are the functions, classes and variables it exports.
 TypeFacts namespaceType(const SyntaxNode& space, const SyntaxNode& name, const TSNames& names);
+
+// The keys of the object literal `object` as a type named `path`, with the
+// literals its keys hold as types of their own a few objects deep, added to
+// `types`; none where the literal has no key.
+std::optional<TypeRef> literalType(const SyntaxNode& object, const std::string& path, const TSNames& names,
+                                   std::vector<TypeFacts>& types);
 
 // Reads one statement directly in the program into `exports`, `types` and
 // the module members.

@@ -324,10 +324,68 @@ void addInlineProps(const SyntaxNode& function, const std::string& name, const T
     types.push_back(std::move(props));
 }
 
+// The object literal a class's field holds, where nothing else types the
+// field: its initializer (`api = { items: { get() {} } }`), or in JavaScript
+// the assignment in a method that declares it (`this.api = { ... }`). Its
+// keys become a type of the field's path, nested literals too, which the
+// field's type names, so `this.api.items.get` reaches the literal's key.
+void addFieldLiterals(const SyntaxNode& declaration, TypeFacts& facts, const TSNames& names,
+                      std::vector<TypeFacts>& types) {
+    const auto body = declaration.child("body");
+    if (!body || body->type() != "class_body") return;
+    const auto untyped = [&facts](const SyntaxNode& key) -> MemberFacts* {
+        for (MemberFacts& m : facts.members)
+            if (m.name == key.text() && m.kind == SymbolKind::Property && m.line == key.line() && m.type.empty() &&
+                !m.isStatic)
+                return &m;
+        return nullptr;
+    };
+    const auto give = [&](MemberFacts& member, const SyntaxNode& object) {
+        if (auto ref = TSExportFacts::literalType(object, facts.name + "." + member.name, names, types))
+            member.type.push_back(std::move(*ref));
+    };
+    for (const SyntaxNode& x : body->namedChildren()) {
+        const std::string& type = x.type();
+        if (type == "public_field_definition" || type == "field_definition") {
+            auto name = x.child("name");
+            if (!name) name = x.child("property");
+            const auto value = x.child("value");
+            if (!name || name->type() != "property_identifier" || !value || value->type() != "object" ||
+                x.child("type"))
+                continue;
+            if (MemberFacts* member = untyped(*name)) give(*member, *value);
+        } else if (type == "method_definition" && names.twin == ".js") {
+            const auto method = x.child("body");
+            if (!method) continue;
+            std::vector<SyntaxNode> stack{*method};
+            while (!stack.empty()) {
+                const SyntaxNode n = stack.back();
+                stack.pop_back();
+                if (n.type() == "assignment_expression") {
+                    const auto left = n.child("left");
+                    const auto right = n.child("right");
+                    const auto object =
+                        left && left->type() == "member_expression" ? left->child("object") : std::nullopt;
+                    const auto property = object ? left->child("property") : std::nullopt;
+                    if (object && object->type() == "this" && property && right && right->type() == "object")
+                        if (MemberFacts* member = untyped(*property)) give(*member, *right);
+                }
+                // An arrow function keeps the method's `this`; any other has its own.
+                if (isTSFunctionNode(n.type()) && n.type() != "arrow_function" && !(n == *method)) continue;
+                n.pushNamedChildren(stack);
+            }
+        }
+    }
+}
+
 void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, std::vector<MemberFacts>& module) {
     const std::string_view type = node.type();
     if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
-        if (auto declared = declaredType(node, names)) out.types.push_back(std::move(*declared));
+        if (auto declared = declaredType(node, names)) {
+            if (type == "class_declaration" || type == "abstract_class_declaration")
+                addFieldLiterals(node, *declared, names, out.types);
+            out.types.push_back(std::move(*declared));
+        }
         for (Registration& r : TSFrameworkFacts::decoratorRegistrations(node, names))
             out.registrations.push_back(std::move(r));
         if (type == "interface_declaration")

@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view kAnyKind = "*";
 constexpr std::string_view kOptional = "?";
 constexpr std::string_view kRest = "...";
+// How many type arguments a generic signature takes, "<least,most>", ahead
+// of its parameters; a signature without one takes none.
+constexpr std::string_view kTypeArity = "<";
 
 const std::set<std::string_view> kPrimitiveKinds = {"string", "number", "bigint", "boolean"};
 
@@ -88,10 +91,26 @@ bool takes(std::string_view parameter, const std::optional<std::string>& kind) {
     return false;
 }
 
+// Whether a signature takes `given` type arguments: a call that writes none
+// may call any signature.
+bool takesTypeArguments(const MemberFacts& signature, std::optional<std::size_t> given) {
+    if (!given) return true;
+    std::size_t least = 0;
+    std::size_t most = 0;
+    if (!signature.type.empty() && signature.type.front().name.starts_with(kTypeArity)) {
+        const std::string& arity = signature.type.front().name;
+        const std::size_t comma = arity.find(',');
+        least = std::stoul(arity.substr(1, comma - 1));
+        most = std::stoul(arity.substr(comma + 1));
+    }
+    return least <= *given && *given <= most;
+}
+
 bool accepts(const MemberFacts& signature, const std::vector<SyntaxNode>& arguments) {
     std::size_t at = 0;
     for (const TypeRef& p : signature.type) {
         std::string_view kinds = p.name;
+        if (kinds.starts_with(kTypeArity)) continue;
         if (kinds.starts_with(kRest)) {
             kinds.remove_prefix(kRest.size());
             for (; at < arguments.size(); ++at)
@@ -118,6 +137,17 @@ void addFacts(const SyntaxNode& signature, const std::string& name, std::vector<
     const auto parameters = signature.child("parameters");
     if (!parameters) return;
     MemberFacts facts{memberName(name), SymbolKind::Function, signature.line(), false, {}};
+    if (const auto typeParameters = signature.child("type_parameters")) {
+        std::size_t most = 0;
+        std::size_t defaulted = 0;
+        for (const SyntaxNode& t : typeParameters->namedChildren()) {
+            if (t.type() != "type_parameter") continue;
+            ++most;
+            if (t.child("value")) ++defaulted;
+        }
+        facts.type.push_back(
+            TypeRef{.name = std::string(kTypeArity) + std::to_string(most - defaulted) + "," + std::to_string(most)});
+    }
     for (const SyntaxNode& p : parameters->namedChildren()) {
         if (p.type() != "required_parameter" && p.type() != "optional_parameter") continue;
         const auto pattern = p.child("pattern");
@@ -152,8 +182,14 @@ const MemberFacts* chosen(const SyntaxNode& call, const std::vector<const Member
         if (a.type() == "spread_element") return nullptr;
         if (isNamedChild(a)) given.push_back(a);
     }
+    std::optional<std::size_t> typeArguments;
+    if (const auto written = call.child("type_arguments")) {
+        typeArguments = 0;
+        for (const SyntaxNode& t : written->namedChildren())
+            if (isNamedChild(t)) ++*typeArguments;
+    }
     for (const MemberFacts* s : signatures)
-        if (accepts(*s, given)) return s;
+        if (takesTypeArguments(*s, typeArguments) && accepts(*s, given)) return s;
     return nullptr;
 }
 

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+// A call of an overloaded function stands for the signature the checker
+// picks, never the body that implements them: by a literal's kind, by
+// explicit type arguments, and the first signature where no argument
+// tells them apart; its result has the members that signature returns.
+TEST(TSCallShapes, OverloadedCallsPickTheirSignature) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/kinds.ts", R"(export class Alpha { alpha() {} }
+export class Beta { beta() {} }
+)"},
+        {"src/make.ts", R"(import { Alpha, Beta } from './kinds';
+export function make(a: number): Alpha;
+export function make(a: string): Beta;
+export function make(a: unknown) { return a; }
+export function pick(): Alpha;
+export function pick<K extends string>(): Beta;
+export function pick(): unknown { return null; }
+function local(a: number): Alpha;
+function local(a: string): Beta;
+function local(a: unknown) { return a; }
+local('x');
+local('x').beta();
+)"},
+        {"src/use.ts", R"(import { make, pick } from './make';
+make('x');
+make(1);
+make('x').beta();
+make(2).alpha();
+pick<'k'>();
+pick();
+pick<'k'>().beta();
+)"},
+    });
+    const auto at = [](std::int64_t line, const char* name) { return Rows{{"src/make.ts", line, name}}; };
+    const std::vector<SiteCase> cases = {
+        {"src/use.ts", "ma|ke('x');", at(3, "make")},
+        {"src/use.ts", "ma|ke(1);", at(2, "make")},
+        {"src/use.ts", "make('x').be|ta()", Rows{{"src/kinds.ts", 2, "beta"}}},
+        {"src/use.ts", "make(2).al|pha()", Rows{{"src/kinds.ts", 1, "alpha"}}},
+        {"src/use.ts", "pi|ck<'k'>();", at(6, "pick")},
+        {"src/use.ts", "pi|ck();", at(5, "pick")},
+        {"src/use.ts", "pick<'k'>().be|ta()", Rows{{"src/kinds.ts", 2, "beta"}}},
+        {"src/make.ts", "lo|cal('x');", at(9, "local")},
+        {"src/make.ts", "local('x').be|ta()", Rows{{"src/kinds.ts", 2, "beta"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// Members of an object literal a class's field or a module's constant
+// holds are reached through the field and the export, however deep.
+TEST(TSCallShapes, MembersOfLiteralsHeldByFieldsAndExports) {
+    testing::RegisteredGrammars grammars{"typescript", "javascript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/client.ts", R"(export class Client {
+  api = {
+    items: {
+      get(id: string) { return id; },
+      list: () => [],
+    },
+  };
+  run(id: string) {
+    return this.api.items.get(id);
+  }
+}
+)"},
+        {"src/legacy.js", R"(export class Legacy {
+  constructor() {
+    this.api = {
+      items: {
+        get(id) { return id; },
+      },
+    };
+    this.api = { other: 1 };
+  }
+  run(id) {
+    return this.api.items.get(id);
+  }
+}
+)"},
+        {"src/routes.ts", R"(export const routes = {
+  users: {
+    find(id: string) { return id; },
+    nested: { deep: 1 },
+  },
+};
+routes.users.find('a');
+)"},
+        {"src/decoy.ts", R"(export class Decoy {
+  get(id: string) { return id; }
+  find(id: string) { return id; }
+}
+)"},
+        {"src/use.ts", R"(import { Client } from './client';
+import { Legacy } from './legacy';
+import { routes } from './routes';
+const client = new Client();
+client.api.items.list();
+new Legacy().api.items.get('c');
+routes.users.find('b');
+routes.users.nested.deep;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/client.ts", "this.api.items.g|et(id)", Rows{{"src/client.ts", 4, "get"}}},
+        {"src/client.ts", "this.api.it|ems.get(id)", Rows{{"src/client.ts", 3, "items"}}},
+        {"src/use.ts", "client.api.items.li|st()", Rows{{"src/client.ts", 5, "list"}}},
+        {"src/legacy.js", "this.api.items.g|et(id)", Rows{{"src/legacy.js", 5, "get"}}},
+        {"src/use.ts", "new Legacy().api.items.g|et('c')", Rows{{"src/legacy.js", 5, "get"}}},
+        {"src/routes.ts", "routes.users.fi|nd('a')", Rows{{"src/routes.ts", 3, "find"}}},
+        {"src/use.ts", "routes.users.fi|nd('b')", Rows{{"src/routes.ts", 3, "find"}}},
+        {"src/use.ts", "routes.users.nested.de|ep", Rows{{"src/routes.ts", 4, "deep"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A chain of calls keeps its type: methods that return `this` or a
+// declared type, and an awaited helper's result unwrapped from its
+// Promise, inferred or declared.
+TEST(TSCallShapes, ChainsAndAwaitedResults) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/schema.ts", R"(export class Base {
+  required(): this { return this; }
+}
+export class Text extends Base {
+  trim(): this { return this; }
+  upper(): Text { return this; }
+  max(n: number) { return this; }
+}
+export function schema() { return new Text(); }
+export function typed(): Text { return new Text(); }
+)"},
+        {"src/owner.ts", R"(export interface Owner { groupId: string; name: string }
+export async function makeOwner(): Promise<Owner> { return { groupId: '', name: '' }; }
+export class Store {
+  async load(): Promise<Owner> { return makeOwner(); }
+}
+)"},
+        {"src/decoy.ts", R"(export class Decoy { required() {} trim() {} groupId = 1; }
+)"},
+        {"src/use.ts", R"(import { schema, typed } from './schema';
+import { makeOwner, Store } from './owner';
+schema().trim().required();
+typed().upper().trim();
+schema().max(1).required();
+async function main(store: Store) {
+  const owner = await makeOwner();
+  owner.groupId;
+  (await store.load()).name;
+  const loaded = await store.load();
+  loaded.groupId;
+}
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/use.ts", "schema().tr|im()", Rows{{"src/schema.ts", 5, "trim"}}},
+        {"src/use.ts", "schema().trim().requ|ired()", Rows{{"src/schema.ts", 2, "required"}}},
+        {"src/use.ts", "typed().upper().tr|im()", Rows{{"src/schema.ts", 5, "trim"}}},
+        {"src/use.ts", "schema().max(1).requ|ired()", Rows{{"src/schema.ts", 2, "required"}}},
+        {"src/use.ts", "owner.gro|upId", Rows{{"src/owner.ts", 1, "groupId"}}},
+        {"src/use.ts", "(await store.load()).na|me", Rows{{"src/owner.ts", 1, "name"}}},
+        {"src/use.ts", "loaded.gro|upId", Rows{{"src/owner.ts", 1, "groupId"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+}  // namespace
+}  // namespace tolvan
