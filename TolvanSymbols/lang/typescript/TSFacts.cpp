@@ -13,6 +13,7 @@
 #include "TolvanSymbols/lang/typescript/TSDeclarationMaps.h"
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
+#include "TolvanSymbols/lang/typescript/TSMergedTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSNarrowing.h"
 #include "TolvanSymbols/lang/typescript/TSOverloads.h"
@@ -665,6 +666,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         TSExportFacts::collect(statement, names, exports, out.types, module);
     constructorFunctions(tree.root(), names, out.types);
     namespacesLead(tree.root(), out.types);
+    TSMergedTypes::firstLeads(out.types);
     if (names.twin == ".js") JSGlobals::addFacts(tree.root(), names, out.types);
     if (TSDeclarationMaps::isDeclarationFile(names.path)) JSGlobals::addDeclaredFacts(tree.root(), out.types);
     // The module-level declarations once more, where one module's are found

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "TolvanSymbols/lang/typescript/TSDeclarationMaps.h"
+#include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
@@ -221,15 +222,17 @@ std::optional<TypeRef> declaredDefaultFunction(const std::string& text, const TS
 
 std::optional<Resolution> chosenAmong(const TypeRef& owner, const SyntaxNode& call, const SymbolWorld& world) {
     std::vector<DefinitionEngine::MemberHit> hits = signaturesOf(owner, world);
-    if (hits.size() < 2) return std::nullopt;
+    if (hits.empty()) return std::nullopt;
     // The signatures are tried in the order they are written.
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first.path, a.second.line) < std::tie(b.first.path, b.second.line);
     });
     std::vector<const MemberFacts*> signatures;
     for (const DefinitionEngine::MemberHit& hit : hits) signatures.push_back(&hit.second);
+    // Where no signature takes the arguments, the checker reports the call
+    // at the first; the body's own signature is never one callers see.
     const MemberFacts* matched = TSOverloads::chosen(call, signatures);
-    if (!matched) return std::nullopt;
+    if (!matched) matched = signatures.front();
     const auto at = std::find(signatures.begin(), signatures.end(), matched) - signatures.begin();
     return Resolution{Resolution::Place{Definition{hits[at].first.path, matched->line, owner.name}}};
 }
@@ -239,7 +242,9 @@ std::optional<Resolution> chosenAmong(const TypeRef& owner, const SyntaxNode& ca
 std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
                                       const SymbolWorld& world) {
     std::optional<TypeRef> owner;
-    if (const auto it = names.imports.find(text); it != names.imports.end()) owner = it->second;
+    // An imported function may be re-exported under other names on its way.
+    if (const auto it = names.imports.find(text); it != names.imports.end())
+        owner = TSExports::functionTarget(it->second, world);
     else if (names.values.contains(text)) owner = names.localRef(text);
     if (!owner) return std::nullopt;
     return chosenAmong(*owner, call, world);

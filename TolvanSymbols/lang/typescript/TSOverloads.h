@@ -30,14 +30,15 @@ void addFacts(const SyntaxNode& signature, const std::string& name, std::vector<
 // arguments of `call`; none where none does or a spread argument hides them.
 const MemberFacts* chosen(const SyntaxNode& call, const std::vector<const MemberFacts*>& signatures);
 // Where a call of the module-level function `text` (as the file names it)
-// leads when the function has overload signatures: the chosen one; none
-// where it has fewer than two or none matches.
+// leads when the function has overload signatures (one or more, through
+// the re-exports it is imported by): the chosen one, or the first where
+// none matches; none where it has no signature.
 std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
                                       const SymbolWorld& world);
 // Where a call of a name bound to a whole module (a require, a default
 // import) leads when the module's declaration file gives one function as
 // the whole module (`export = make`) and that function has overload
-// signatures: the chosen one; none otherwise.
+// signatures: the chosen one, or the first; none otherwise.
 std::optional<Resolution> resolveModuleCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
                                             const SymbolWorld& world);
 

@@ -18,6 +18,7 @@
 #include "TolvanSymbols/lang/typescript/TSFocus.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
+#include "TolvanSymbols/lang/typescript/TSMergedTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSNarrowing.h"
 #include "TolvanSymbols/lang/typescript/TSOverloads.h"
@@ -566,7 +567,11 @@ std::optional<Resolution> resolveTypeIdentifier(const SyntaxNode& node, const Sy
     if ((isTSTypeDeclarationNode(parent.type()) || parent.type() == "type_alias_declaration") && inField(node, "name"))
         return std::nullopt;  // a declaration's own name
     if (parent.type() != "nested_type_identifier") {
-        if (const auto parameter = typeParameterOf(node.text(), node)) return placeOf(*parameter, names);
+        if (const auto parameter = typeParameterOf(node.text(), node)) {
+            // An interface merged into its class shares the class's parameters.
+            if (const auto first = TSMergedTypes::firstParameter(*parameter)) return placeOf(*first, names);
+            return placeOf(*parameter, names);
+        }
         if (const auto inBlock = blockTypeDeclaration(node.text(), node)) return placeOf(*inBlock, names);
         if (const auto top = moduleTypeOverBlocks(node.text(), node, names, typer.world())) return placeOf(*top, names);
     }

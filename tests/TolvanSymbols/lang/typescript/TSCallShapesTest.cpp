@@ -32,6 +32,19 @@ function local(a: unknown) { return a; }
 local('x');
 local('x').beta();
 )"},
+        {"src/one.ts", R"(import { Alpha } from './kinds';
+function only(a: string): Alpha;
+function only(a: unknown) { return a; }
+export { only };
+)"},
+        {"src/index.ts", R"(export { make as build } from './make';
+export { only as single } from './one';
+)"},
+        {"src/barrel.ts", R"(import { build, single } from './index';
+build('x');
+build();
+single(1);
+)"},
         {"src/use.ts", R"(import { make, pick } from './make';
 make('x');
 make(1);
@@ -52,6 +65,11 @@ pick<'k'>().beta();
         {"src/use.ts", "pi|ck();", at(5, "pick")},
         {"src/use.ts", "pick<'k'>().be|ta()", Rows{{"src/kinds.ts", 2, "beta"}}},
         {"src/make.ts", "lo|cal('x');", at(9, "local")},
+        // Through re-exports under other names; a lone signature, and one
+        // no call matches, still hide the body.
+        {"src/barrel.ts", "bu|ild('x');", at(3, "make")},
+        {"src/barrel.ts", "bu|ild();", at(2, "make")},
+        {"src/barrel.ts", "sin|gle(1);", Rows{{"src/one.ts", 2, "only"}}},
         {"src/make.ts", "local('x').be|ta()", Rows{{"src/kinds.ts", 2, "beta"}}},
     };
     testing::expectSites(project, cases);
@@ -171,6 +189,41 @@ async function main(store: Store) {
         {"src/use.ts", "owner.gro|upId", Rows{{"src/owner.ts", 1, "groupId"}}},
         {"src/use.ts", "(await store.load()).na|me", Rows{{"src/owner.ts", 1, "name"}}},
         {"src/use.ts", "loaded.gro|upId", Rows{{"src/owner.ts", 1, "groupId"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A class and the interface of its name in one module are one type: a
+// type parameter the interface repeats is the class's, and its name leads
+// to the class first.
+TEST(TSCallShapes, InterfacesMergedIntoTheirClass) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/box.ts", R"(export default class Box<TValue, TFlag = ''> {
+  value?: TValue;
+}
+export default interface Box<TValue, TFlag = ''> {
+  open<D extends TValue>(flag: TFlag): Box<D, TFlag>;
+}
+interface Lone<TValue> { get(): TValue }
+function wrap<TValue>(v: TValue): TValue { return v; }
+)"},
+        {"src/use.ts", R"(import Box from './box';
+const b: Box<string> = new Box();
+)"},
+    });
+    // Both declarations, the class first, as the checker lists them.
+    const Rows both{{"src/box.ts", 1, "Box"}, {"src/box.ts", 4, "Box"}};
+    const std::vector<SiteCase> cases = {
+        {"src/box.ts", "D extends TVa|lue", Rows{{"src/box.ts", 1, "TValue"}}},
+        {"src/box.ts", "flag: TF|lag", Rows{{"src/box.ts", 1, "TFlag"}}},
+        {"src/box.ts", "): Box<D, TF|lag>", Rows{{"src/box.ts", 1, "TFlag"}}},
+        {"src/box.ts", "value?: TVa|lue", Rows{{"src/box.ts", 1, "TValue"}}},
+        {"src/box.ts", "get(): TVa|lue", Rows{{"src/box.ts", 7, "TValue"}}},
+        {"src/box.ts", "v: TVa|lue", Rows{{"src/box.ts", 8, "TValue"}}},
+        {"src/box.ts", "): B|ox<D, TFlag>", both},
+        {"src/use.ts", "import B|ox from", both},
+        {"src/use.ts", "const b: B|ox<string>", both},
     };
     testing::expectSites(project, cases);
 }
