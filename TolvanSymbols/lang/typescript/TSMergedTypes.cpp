@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,19 @@ void firstLeads(std::vector<TypeFacts>& types) {
         for (const std::size_t i : at) merged.push_back(std::move(types[i]));
         std::stable_sort(merged.begin(), merged.end(),
                          [](const TypeFacts& a, const TypeFacts& b) { return a.line < b.line; });
+        // A method the interface declares and the class implements is seen
+        // by callers through the interface's signature alone, as an overload
+        // hides the body that implements it.
+        std::set<std::string> declared;
+        for (const TypeFacts& t : merged)
+            if (t.kind == SymbolKind::Interface)
+                for (const MemberFacts& m : t.members)
+                    if (m.kind == SymbolKind::Method) declared.insert(m.name);
+        for (TypeFacts& t : merged)
+            if (t.kind == SymbolKind::Class)
+                std::erase_if(t.members, [&declared](const MemberFacts& m) {
+                    return m.kind == SymbolKind::Method && declared.contains(m.name);
+                });
         for (std::size_t k = 0; k < at.size(); ++k) types[at[k]] = std::move(merged[k]);
     }
 }

@@ -19,7 +19,8 @@ std::optional<SyntaxNode> firstParameter(const SyntaxNode& parameterName);
 
 // Orders a file's classes and interfaces that share a name so the one
 // written first comes first, where the facts were gathered in another
-// order; the other types keep their places.
+// order; the other types keep their places. A method both the class and an
+// interface of its name declare is left to the interface's signature.
 void firstLeads(std::vector<TypeFacts>& types);
 
 }  // namespace tolvan::TSMergedTypes

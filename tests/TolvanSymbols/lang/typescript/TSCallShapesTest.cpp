@@ -201,6 +201,8 @@ TEST(TSCallShapes, InterfacesMergedIntoTheirClass) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"src/box.ts", R"(export default class Box<TValue, TFlag = ''> {
   value?: TValue;
+  open(flag: any): any { return this; }
+  shut() { return this; }
 }
 export default interface Box<TValue, TFlag = ''> {
   open<D extends TValue>(flag: TFlag): Box<D, TFlag>;
@@ -210,17 +212,21 @@ function wrap<TValue>(v: TValue): TValue { return v; }
 )"},
         {"src/use.ts", R"(import Box from './box';
 const b: Box<string> = new Box();
+b.open('').shut();
 )"},
     });
     // Both declarations, the class first, as the checker lists them.
-    const Rows both{{"src/box.ts", 1, "Box"}, {"src/box.ts", 4, "Box"}};
+    const Rows both{{"src/box.ts", 1, "Box"}, {"src/box.ts", 6, "Box"}};
     const std::vector<SiteCase> cases = {
         {"src/box.ts", "D extends TVa|lue", Rows{{"src/box.ts", 1, "TValue"}}},
         {"src/box.ts", "flag: TF|lag", Rows{{"src/box.ts", 1, "TFlag"}}},
         {"src/box.ts", "): Box<D, TF|lag>", Rows{{"src/box.ts", 1, "TFlag"}}},
         {"src/box.ts", "value?: TVa|lue", Rows{{"src/box.ts", 1, "TValue"}}},
-        {"src/box.ts", "get(): TVa|lue", Rows{{"src/box.ts", 7, "TValue"}}},
-        {"src/box.ts", "v: TVa|lue", Rows{{"src/box.ts", 8, "TValue"}}},
+        {"src/box.ts", "get(): TVa|lue", Rows{{"src/box.ts", 9, "TValue"}}},
+        {"src/box.ts", "v: TVa|lue", Rows{{"src/box.ts", 10, "TValue"}}},
+        // A method both declare is called through the interface's signature.
+        {"src/use.ts", "b.op|en('')", Rows{{"src/box.ts", 7, "open"}}},
+        {"src/use.ts", "open('').sh|ut()", Rows{{"src/box.ts", 4, "shut"}}},
         {"src/box.ts", "): B|ox<D, TFlag>", both},
         {"src/use.ts", "import B|ox from", both},
         {"src/use.ts", "const b: B|ox<string>", both},
