@@ -97,7 +97,9 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
 
 // What a function without a declared return type gives back, where its own
 // return statements say it plainly: `return this` (an instance of `owner`)
-// or `return new C(...)`.
+// or `return new C(...)`, or in a class what one of its own methods returns
+// (`return this.check(...)`), which only a question can read: the method
+// may be a base's in another file.
 std::vector<TypeRef> inferredReturn(const SyntaxNode& function, std::string_view owner, const TSNames& names) {
     const auto body = function.child("body");
     if (!body || body->type() != "statement_block") return {};
@@ -105,6 +107,12 @@ std::vector<TypeRef> inferredReturn(const SyntaxNode& function, std::string_view
     const std::vector<SyntaxNode> values = tsOwnReturnValues(*body);
     for (auto value = values.rbegin(); value != values.rend(); ++value) {
         if (value->type() == "this" && !owner.empty()) return {names.localRef(owner)};
+        if (value->type() == "call_expression" && !owner.empty())
+            if (const auto callee = value->child("function"); callee && callee->type() == "member_expression")
+                if (const auto object = callee->child("object"); object && object->type() == "this")
+                    if (const auto method = callee->child("property");
+                        method && method->type() == "property_identifier")
+                        return {TypeRef{.name = std::string(kThisResultPrefix) + method->text()}};
         if (value->type() == "new_expression")
             if (const auto constructor = value->child("constructor")) return names.typeNames(constructor);
     }
@@ -442,6 +450,9 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
                     value && (value->type() == "arrow_function" || value->type() == "function_expression")) {
                     TSFrameworkFacts::addPropsFacts(*value, name->text(), names, module);
                     addInlineProps(*value, name->text(), names, out.types, module);
+                    if (std::vector<TypeRef> result = returnTypes(*value, {}, names); !result.empty())
+                        module.push_back(tsMember(constantResultName(name->text()), SymbolKind::Function, *name, false,
+                                                  std::move(result)));
                 } else if (value) TSFrameworkFacts::addMadeByFacts(*value, name->text(), names, module);
             }
         }
@@ -648,6 +659,8 @@ void constructorFunctions(const SyntaxNode& program, const TSNames& names, std::
 }
 
 }  // namespace
+
+std::string constantResultName(std::string_view constant) { return std::string(constant) + "(result)"; }
 
 FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     const TSNames names = TSNames::build(tree, path);

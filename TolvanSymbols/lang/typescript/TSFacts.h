@@ -20,6 +20,16 @@ struct TSNames;
 
 namespace TSFacts {
 
+// A method's result recorded as what another method of its own class
+// returns (`return this.check(...)`): the name after this prefix is that
+// method's, read when a question asks, through the class's bases too.
+inline constexpr std::string_view kThisResultPrefix = "(this result) ";
+
+// The module member that holds what the function a module-level constant
+// holds returns (`const load = async (): Promise<Owner> => ...`), apart from
+// the constant's own type.
+std::string constantResultName(std::string_view constant);
+
 FileFacts facts(const SyntaxTree& tree, std::string_view path);
 
 std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNames& names);

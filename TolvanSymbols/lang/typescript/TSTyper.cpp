@@ -288,10 +288,28 @@ std::vector<TypeRef> TSTyper::generatorResult(const SyntaxNode& step, int depth)
     return out;
 }
 
-std::vector<TypeRef> TSTyper::memberTypes(std::string_view name, const std::vector<TypeRef>& owners) const {
+std::vector<TypeRef> TSTyper::memberTypes(std::string_view name, const std::vector<TypeRef>& owners, int depth,
+                                          const std::optional<TypeRef>& self) const {
     std::vector<TypeRef> out;
     for (const auto& [declared, member] : DefinitionEngine::members(name, owners, world_, {}, false, false))
         for (const TypeRef& written : member.type) {
+            // A base's method that returns its own class (`check(): this`),
+            // called from a subclass's method, gives the subclass.
+            if (self && written.name == declared.facts.name && written.module == declared.facts.module) {
+                if (std::find(out.begin(), out.end(), *self) == out.end()) out.push_back(*self);
+                continue;
+            }
+            // What another method of the member's own class returns, read
+            // from that class: the method may come from one of its bases.
+            if (written.name.starts_with(TSFacts::kThisResultPrefix) && !written.module) {
+                if (depth >= kMaxDepth) continue;
+                const TypeRef own{
+                    .name = declared.facts.name, .module = declared.facts.module, .exact = true, .file = declared.path};
+                for (TypeRef& t : memberTypes(std::string_view(written.name).substr(TSFacts::kThisResultPrefix.size()),
+                                              {own}, depth + 1, self ? *self : own))
+                    if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(std::move(t));
+                continue;
+            }
             // The member's file may name its type through a barrel that
             // re-exports it under another name.
             const TypeRef t = written.module ? TSExports::typeTarget(written, world_) : written;
@@ -421,7 +439,14 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                  DefinitionEngine::members(owner->name, {module}, world_, {SymbolKind::Function}, false, false))
                 for (const TypeRef& t : member.type)
                     if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
-            // A constant holding a function value is called through its type.
+            // A constant holding a function value returns what that function
+            // declares, else is called through its type.
+            if (out.empty())
+                for (const auto& [declared, member] :
+                     DefinitionEngine::members(TSFacts::constantResultName(owner->name), {module}, world_,
+                                               {SymbolKind::Function}, false, false))
+                    for (const TypeRef& t : member.type)
+                        if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
             if (out.empty() &&
                 !DefinitionEngine::members(owner->name, {module}, world_, {SymbolKind::Constant}, false, false).empty())
                 return TSContextTypes::callResult(expression, names_, *this, depth);

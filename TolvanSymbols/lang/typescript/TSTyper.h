@@ -66,8 +66,11 @@ private:
     std::vector<TypeRef> generatorResult(const SyntaxNode& step, int depth) const;
     // The types an annotation names, each imported one followed through re-exports.
     std::vector<TypeRef> writtenTypes(const SyntaxNode& annotation) const;
-    // The recorded types of the members called `name` of the owners, once each.
-    std::vector<TypeRef> memberTypes(std::string_view name, const std::vector<TypeRef>& owners) const;
+    // The recorded types of the members called `name` of the owners, once
+    // each; a result another method gives is followed `depth` calls deep,
+    // where a method that returns its own class gives `self` when set.
+    std::vector<TypeRef> memberTypes(std::string_view name, const std::vector<TypeRef>& owners, int depth = 0,
+                                     const std::optional<TypeRef>& self = std::nullopt) const;
 
     const TSNames& names_;
     const SymbolWorld& world_;

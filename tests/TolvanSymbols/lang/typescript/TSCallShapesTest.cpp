@@ -234,5 +234,88 @@ b.open('').shut();
     testing::expectSites(project, cases);
 }
 
+// A builder's method that returns what another of its own methods returns
+// (`return this.check(...)`) chains as that method does: `this` through a
+// base class in another file, a declared type, and nothing where the
+// method it calls says nothing.
+TEST(TSCallShapes, MethodsReturningTheirOwnCallsChain) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/base.ts", R"(export class Rule {
+  check(name: string): this { return this; }
+  label(): Tag { return new Tag(); }
+  loose() { return 1; }
+  validate(v: unknown) { return v; }
+}
+export class Tag { text = ''; }
+)"},
+        {"src/num.ts", R"(import { Rule } from './base';
+export class NumRule extends Rule {
+  above(n: number) {
+    return this.check('above');
+  }
+  tagged() { return this.label(); }
+  vague() { return this.loose(); }
+  twice() { return this.above(1); }
+}
+export function num() { return new NumRule(); }
+)"},
+        {"src/decoy.ts", R"(export class Decoy { validate(v: unknown) { return v; } text = 1; }
+)"},
+        {"src/use.ts", R"(import { num } from './num';
+num().above(5).validate(4);
+num().tagged().text;
+num().twice().validate(1);
+num().above(1).above(2);
+num().vague().validate(1);
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/use.ts", "above(5).vali|date(4)", Rows{{"src/base.ts", 5, "validate"}}},
+        {"src/use.ts", "num().tagged().te|xt", Rows{{"src/base.ts", 7, "text"}}},
+        {"src/use.ts", "twice().vali|date(1)", Rows{{"src/base.ts", 5, "validate"}}},
+        // The base's `this` is the subclass the chain started from.
+        {"src/use.ts", "above(1).ab|ove(2)", Rows{{"src/num.ts", 3, "above"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// An awaited helper's result has the members of what its promise holds,
+// however the helper says it: a declared Promise, an async function's
+// literal or constructed result, an async arrow held by a constant.
+TEST(TSCallShapes, AwaitedHelpersOfEveryForm) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/owner.ts", R"(export class Owner { groupId = ''; }
+export function loadOwner(): Promise<Owner> { return Promise.resolve(new Owner()); }
+export async function newOwner() { return new Owner(); }
+export async function literalOwner() { return { groupId: 1, name: 'n' }; }
+export const arrowOwner = async (): Promise<Owner> => new Owner();
+)"},
+        {"src/decoy.ts", R"(export class Decoy { groupId = 2; name = ''; }
+)"},
+        {"src/use.ts", R"(import { loadOwner, newOwner, literalOwner, arrowOwner } from './owner';
+async function main() {
+  const a = await loadOwner();
+  a.groupId;
+  const b = await newOwner();
+  b.groupId;
+  const c = await literalOwner();
+  c.name;
+  const d = await arrowOwner();
+  d.groupId;
+}
+)"},
+    });
+    const Rows groupId{{"src/owner.ts", 1, "groupId"}};
+    const std::vector<SiteCase> cases = {
+        {"src/use.ts", "a.gro|upId", groupId},
+        {"src/use.ts", "b.gro|upId", groupId},
+        {"src/use.ts", "c.na|me", Rows{{"src/owner.ts", 4, "name"}}},
+        {"src/use.ts", "d.gro|upId", groupId},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
