@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextCursor>
 
@@ -30,6 +31,7 @@
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -253,6 +255,81 @@ TEST_F(DefinitionEndToEnd, TheDeclarationsCardBroughtForwardByThePaletteTakesThe
     ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declared->editor(); }))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
 
+    for (const char key : std::string("typed")) QTest::keyClick(window->windowHandle(), key);
+    EXPECT_TRUE(landed->text().contains(QStringLiteral("typed"))) << landed->text().toStdString();
+    EXPECT_EQ(from->text(), caller);
+    QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(eventually(
+        [&] { return declared->editor()->goToLinePrompt() && declared->editor()->goToLinePrompt()->isVisible(); }));
+    EXPECT_FALSE(view->editor()->goToLinePrompt() && view->editor()->goToLinePrompt()->isVisible());
+}
+
+// Find in files open when the palette brings forward the declaration's card
+// that the definition key opened: the panel shows again over the cards with
+// the keys in its field, as before the palette, so typed text goes where its
+// caret is and into no card hidden under it; once it closes, the card
+// brought forward takes the keys and its Go to Line.
+TEST_F(DefinitionEndToEnd, FindShownAgainAfterThePaletteKeepsTheKeysThenTheCardBroughtForwardTakesThem) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    FileCardModel* from = nullptr;
+    FileCardView* view = open("web/main.ts", from);
+    ASSERT_NE(view, nullptr);
+    view->editor()->setFocus();
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
+    view->editor()->setCaretOffset(from->text().indexOf(QStringLiteral("greet('you')")) + 2, false);
+    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    FileCardModel* landed = nullptr;
+    ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
+    ASSERT_TRUE(eventually(
+        [&] {
+            FileCardView* shown = viewOf(*landed);
+            return shown && shown->editor()->textCursor().selectedText() == QStringLiteral("greet");
+        },
+        15'000));
+    const QString declaration = landed->text();
+    const QString caller = from->text();
+    QTest::mouseClick(view->editor()->viewport(), Qt::LeftButton, {}, view->editor()->viewport()->rect().center());
+    ASSERT_TRUE(eventually([&] { return focusedFile("web/main.ts") != nullptr; }));
+
+    auto* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* palette = window->findChild<CommandPaletteView*>();
+    auto* find = window->findChild<FindInFilesPanel*>();
+    ASSERT_TRUE(panels && palette && find);
+    QTest::keyClick(window->windowHandle(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(eventually([&] { return find->isVisible() && find->searchField()->hasFocus(); }));
+    find->searchField()->selectAll();
+    for (const char key : std::string("greet")) QTest::keyClick(window->windowHandle(), key);
+    ASSERT_EQ(find->searchField()->text(), QStringLiteral("greet"));
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && palette->field() && palette->field()->hasFocus(); }));
+    EXPECT_FALSE(find->isVisible());
+    QTest::keyClicks(palette->field(), QStringLiteral("#util"));
+    ASSERT_TRUE(eventually([&] {
+        const PaletteItem* item = palette->palette() ? palette->palette()->selected() : nullptr;
+        return item && item->group == PaletteItem::Group::Cards && item->title == QStringLiteral("util.ts");
+    }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return focusedFile("web/util.ts") != nullptr; }));
+    FileCardView* declared = viewOf(*landed);
+    ASSERT_NE(declared, nullptr);
+    // Find is back over the cards with its caret, and the keys are its own.
+    ASSERT_TRUE(eventually([&] { return declared->editor()->isVisible() && find->isVisible(); }));
+    // A few turns of the loop, where a hand-over of the keys one turn late lands.
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    EXPECT_TRUE(find->searchField()->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+    EXPECT_EQ(find->searchField()->selectedText(), QStringLiteral("greet"));  // selected whole, as it shows
+    QTest::keyClick(window->windowHandle(), Qt::Key_S);
+    EXPECT_EQ(find->searchField()->text(), QStringLiteral("s"));
+    EXPECT_EQ(landed->text(), declaration);
+    EXPECT_EQ(from->text(), caller);
+
+    // Closed, it leaves the keys with the card brought forward.
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(eventually([&] { return !panels->findOpen() && !find->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declared->editor(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
     for (const char key : std::string("typed")) QTest::keyClick(window->windowHandle(), key);
     EXPECT_TRUE(landed->text().contains(QStringLiteral("typed"))) << landed->text().toStdString();
     EXPECT_EQ(from->text(), caller);

@@ -32,6 +32,17 @@ namespace tolvan::ui {
 
 namespace {
 
+// A panel shown over the cards has the keys: the focused widget is still
+// shown in `window` and lies in a widget marked as belonging to no card
+// (the floating panels' layer, find in files, a status popover).
+bool editorTextViewPanelHoldsKeys(const QWidget* window) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !focus->isVisible() || focus->window() != window) return false;
+    for (const QWidget* widget = focus; widget; widget = widget->parentWidget())
+        if (widget->property("noCard").toBool()) return true;
+    return false;
+}
+
 // How far past the caret a long text's first part reaches: some hundreds
 // of lines, well over a screen, yet quick to lay out.
 constexpr qsizetype kEditorTextFirstPart = 32 * 1024;
@@ -359,7 +370,26 @@ void EditorTextView::takeKeysIfWanted() {
     link_.caret->setKeysWanted(false);
     // After the panel that opened the card has closed and handed the focus back.
     QTimer::singleShot(0, this, [view = QPointer<EditorTextView>(this)] {
-        if (view && view->isVisible()) view->setFocus(Qt::OtherFocusReason);
+        if (view && view->isVisible()) view->takeKeysPastPanels();
+    });
+}
+
+void EditorTextView::takeKeysPastPanels() {
+    disconnect(afterPanel_);
+    if (!editorTextViewPanelHoldsKeys(window())) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The panel shows over the cards with its caret: keys typed now are its,
+    // never this text's hidden under it. Once it lets them go they come here,
+    // unless something took them meanwhile (a hit it opened shows its card).
+    afterPanel_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (editorTextViewPanelHoldsKeys(window())) return;
+        disconnect(afterPanel_);
+        QTimer::singleShot(0, this, [view = QPointer<EditorTextView>(this), now = QPointer<QWidget>(now)] {
+            if (view && view->isVisible() && QApplication::focusWidget() == now.data())
+                view->setFocus(Qt::OtherFocusReason);
+        });
     });
 }
 

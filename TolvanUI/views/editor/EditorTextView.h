@@ -93,7 +93,9 @@ public:
     EditorCaret* caret() const;
     void applyPendingMove();
     // Takes the keyboard one turn later when the caret asks for it and the
-    // view shows; a hidden view takes it when it is shown.
+    // view shows; a hidden view takes it when it is shown. While a panel
+    // shown over the cards holds the keys (find in files, shown again once
+    // the palette closed), it takes them when that panel lets them go.
     void takeKeysIfWanted();
     // After a reveal: opens the find bar on the caret's asked find.
     void applyPendingFind();
@@ -173,6 +175,8 @@ private:
     void selectionChangedHere();
     void updateTint();
     void restoreScroll();
+    // The keys for this text, now or once the panel holding them lets go.
+    void takeKeysPastPanels();
 
     std::optional<EditorFontChoices> editorFont_;
     std::optional<QRectF> tinted_;  // content coordinates
@@ -190,6 +194,7 @@ private:
     // text is moving the selection, so that it never counts as a jump.
     CaretLink link_;
     QPointer<PartPromptSheet> goToLine_;
+    QMetaObject::Connection afterPanel_;  // waits for a panel to let the keys go
     LineNumberRuler* ruler_ = nullptr;
     bool findWaitsForText_ = false;  // a reveal came before the text; its find waits
     EditorFindBar* findBar_ = nullptr;
