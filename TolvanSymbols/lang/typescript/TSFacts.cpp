@@ -390,11 +390,13 @@ void addFieldLiterals(const SyntaxNode& declaration, TypeFacts& facts, const TSN
 void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, std::vector<MemberFacts>& module) {
     const std::string_view type = node.type();
     if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
-        if (auto declared = declaredType(node, names)) {
+        std::vector<TypeFacts> alternatives;
+        if (auto declared = declaredType(node, names, &alternatives)) {
             if (type == "class_declaration" || type == "abstract_class_declaration")
                 addFieldLiterals(node, *declared, names, out.types);
             out.types.push_back(std::move(*declared));
         }
+        for (TypeFacts& alternative : alternatives) out.types.push_back(std::move(alternative));
         for (Registration& r : TSFrameworkFacts::decoratorRegistrations(node, names))
             out.registrations.push_back(std::move(r));
         if (type == "interface_declaration")
@@ -697,13 +699,22 @@ namespace {
 // the parts of its intersections, and either branch of a conditional part
 // (`{ payload: P } & ([M] extends [never] ? {} : { meta: M })`), whose
 // members the language finds where the branch the arguments choose writes
-// them. Of a union only an object written directly in it: one inside a
-// union that is intersected with a named type gives way to that type's
-// members.
+// them. Of a union only the objects written directly as its alternatives,
+// in source order (the parser nests `A | B | C` as `(A | B) | C`): one
+// inside a union that is intersected with a named type gives way to that
+// type's members.
 std::vector<SyntaxNode> aliasObjectTypes(const SyntaxNode& value) {
     if (value.type() == "union_type") {
-        const auto object = value.firstChild("object_type");
-        return object ? std::vector<SyntaxNode>{*object} : std::vector<SyntaxNode>{};
+        std::vector<SyntaxNode> out;
+        std::vector<SyntaxNode> stack{value};
+        while (!stack.empty()) {
+            const SyntaxNode n = stack.back();
+            stack.pop_back();
+            if (n.type() == "object_type") out.push_back(n);
+            else if (n.type() == "union_type" || n.type() == "parenthesized_type") n.pushNamedChildrenFirstOnTop(stack);
+            else if (const auto mapped = tsMappedArgument(n)) stack.push_back(*mapped);
+        }
+        return out;
     }
     std::vector<SyntaxNode> out;
     std::vector<SyntaxNode> stack{value};
@@ -729,7 +740,8 @@ std::vector<SyntaxNode> aliasObjectTypes(const SyntaxNode& value) {
 
 }  // namespace
 
-std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNames& names) {
+std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNames& names,
+                                      std::vector<TypeFacts>* alternatives) {
     const auto name = declaration.child("name");
     if (!name) return std::nullopt;
     const std::string& type = declaration.type();
@@ -765,13 +777,67 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
         }
     }
     const auto value = declaration.child("value");
+    if (alternatives && type == "type_alias_declaration" && value && value->type() == "union_type") {
+        // Each alternative in source order (the parser nests `A | B | C` as
+        // `(A | B) | C`): an object written in place is a type of its own.
+        std::vector<SyntaxNode> stack{*value};
+        while (!stack.empty()) {
+            const SyntaxNode n = stack.back();
+            stack.pop_back();
+            std::optional<SyntaxNode> object = n;
+            while (object && object->type() != "object_type") object = tsMappedArgument(*object);
+            if (object) {
+                // Types are told apart by their lines: alternatives that
+                // share one are one type, the alias's own on its first line,
+                // each key the first alternative's that writes it.
+                TypeFacts* into = object->line() == facts.line ? &facts : nullptr;
+                for (TypeFacts& a : *alternatives)
+                    if (a.line == object->line()) into = &a;
+                if (!into) {
+                    alternatives->push_back(TypeFacts{facts.name + "|" + std::to_string(alternatives->size() + 1),
+                                                      names.module,
+                                                      SymbolKind::Type,
+                                                      object->line(),
+                                                      {},
+                                                      {},
+                                                      {}});
+                    into = &alternatives->back();
+                    facts.supers.push_back(names.localRef(into->name));
+                }
+                std::vector<MemberFacts> own;
+                for (const SyntaxNode& x : object->namedChildren()) addMember(x, type, names, own, into->name);
+                for (MemberFacts& m : own)
+                    if (std::none_of(into->members.begin(), into->members.end(),
+                                     [&m](const MemberFacts& e) { return e.name == m.name && e.kind == m.kind; }))
+                        into->members.push_back(std::move(m));
+            } else if (n.type() == "union_type" || n.type() == "parenthesized_type") {
+                n.pushNamedChildrenFirstOnTop(stack);
+            } else {
+                append(facts.supers, aliasSupers(n, names));
+            }
+        }
+        return facts;
+    }
     if (type == "type_alias_declaration" && value && value->type() != "object_type")
         append(facts.supers, aliasSupers(*value, names));
     std::vector<SyntaxNode> bodies;
     if (const auto body = declaration.child("body")) bodies.push_back(*body);
     else if (value) bodies = aliasObjectTypes(*value);
-    for (const SyntaxNode& body : bodies)
-        for (const SyntaxNode& x : body.namedChildren()) addMember(x, type, names, facts.members, facts.name);
+    const bool united = value && value->type() == "union_type";
+    for (const SyntaxNode& body : bodies) {
+        if (!united) {
+            for (const SyntaxNode& x : body.namedChildren()) addMember(x, type, names, facts.members, facts.name);
+            continue;
+        }
+        // A key several alternatives write is the first one's, as the
+        // language shows a union's property.
+        std::vector<MemberFacts> own;
+        for (const SyntaxNode& x : body.namedChildren()) addMember(x, type, names, own, facts.name);
+        for (MemberFacts& m : own)
+            if (std::none_of(facts.members.begin(), facts.members.end(),
+                             [&m](const MemberFacts& e) { return e.name == m.name && e.kind == m.kind; }))
+                facts.members.push_back(std::move(m));
+    }
     return facts;
 }
 

@@ -32,7 +32,12 @@ std::string constantResultName(std::string_view constant);
 
 FileFacts facts(const SyntaxTree& tree, std::string_view path);
 
-std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNames& names);
+// With `alternatives`, an alias of a union has each alternative written in
+// place as a type of its own there, which the alias extends in source order
+// (a discriminant's `case` then narrows to one); without, their keys are
+// the alias's own.
+std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNames& names,
+                                      std::vector<TypeFacts>* alternatives = nullptr);
 // The named types an alias's value unites or intersects.
 std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names);
 // Module level: directly in the program, or in an export there.

@@ -90,6 +90,37 @@ export function local(x: Local, y: Readonly<{ grade: number }>) {
     expectShapeFirst(project, cases);
 }
 
+// A union of objects written in place has each key where the first
+// alternative that writes it declares it, however many alternatives the
+// union has and whether it starts with a bar; inside a case of a switch on
+// its discriminant, the alternative the case names.
+TEST_F(TSTypeShapesTest, KeysOfUnionsAreTheFirstAlternativesThatWriteThem) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/act.ts", R"(export type Act =
+  | { kind: 'go'; speed: number }
+  | { kind: 'stop'; at: number }
+  | { kind: 'wait'; at: string };
+export type Pair = { side: 'l' } | Readonly<{ side: 'r'; far: boolean }>;
+export function run(act: Act, pair: Pair) {
+  switch (act.kind) {
+    case 'wait':
+      return act.at;
+    case 'stop':
+      return act.at;
+  }
+  return pair.side;
+}
+)"},
+    });
+    const std::vector<ShapeCase> cases = {
+        {"src/act.ts", "switch (act.ki|nd)", {"src/act.ts", 2, "kind"}},
+        {"src/act.ts", "'wait':\n      return act.a|t;", {"src/act.ts", 4, "at"}},
+        {"src/act.ts", "'stop':\n      return act.a|t;", {"src/act.ts", 3, "at"}},
+        {"src/act.ts", "pair.si|de", {"src/act.ts", 5, "side"}},
+    };
+    expectShapeFirst(project, cases);
+}
+
 // An exported constant holding an object literal, plain or `as const`, has
 // the literal's keys as its members in its own file and where it is imported.
 TEST_F(TSTypeShapesTest, KeysOfExportedConstantObjects) {
