@@ -144,13 +144,23 @@ std::string withoutAnnotations(std::string_view text) {
         "class", "struct", "union", "static", "inline", "extern", "virtual", "friend", "explicit", "constexpr"};
     std::string out;
     std::size_t line = 0;
+    bool directive = false;  // the line goes on a directive the lines before began
     while (line < text.size()) {
         std::size_t end = text.find('\n', line);
         if (end == std::string_view::npos) end = text.size();
         std::size_t at = line;
         while (at < end && (text[at] == ' ' || text[at] == '\t')) ++at;
         const std::size_t opens = at;
-        // Preprocessor lines define the macros: they stay as written.
+        // Preprocessor lines define the macros: they stay as written, and
+        // so do the lines a backslash joins to them.
+        std::size_t last = end;
+        while (last > line && (text[last - 1] == ' ' || text[last - 1] == '\t' || text[last - 1] == '\r')) --last;
+        const bool continues = last > line && text[last - 1] == '\\';
+        if (directive || (at < end && text[at] == '#')) {
+            directive = continues;
+            line = end + 1;
+            continue;
+        }
         while (at < end && text[at] != '#') {
             std::size_t wordEnd = at;
             while (wordEnd < end && isWordByte(text[wordEnd])) ++wordEnd;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "TolvanSymbols/lang/cpp/CppFocus.h"
@@ -312,6 +314,19 @@ void itemsOf(const SyntaxNode& c, std::vector<Item>& out, const Conditions& when
     }
 }
 
+// The module of a namespace's include records (kept in its `supers`, which
+// no C++ lookup walks for a namespace).
+constexpr std::string_view kIncludeModule = "#include";
+
+// The path an include directive names, without its quotes or brackets.
+std::optional<std::string> includedPath(const SyntaxNode& include) {
+    const std::optional<SyntaxNode> path = include.child("path");
+    if (!path) return std::nullopt;
+    std::string text = path->text();
+    if (text.size() < 3) return std::nullopt;
+    return text.substr(1, text.size() - 2);
+}
+
 class FactsCollector {
 public:
     FileFacts out;
@@ -343,8 +358,17 @@ public:
                                 .module = path,
                                 .kind = SymbolKind::Type,
                                 .line = name->line()};
+                // The file's first opening keeps the headers included before
+                // it, which a translation unit reads first.
+                if (!includesKept_) {
+                    includesKept_ = true;
+                    for (const std::string& included : includes_)
+                        named.supers.push_back({.name = included, .module = std::string(kIncludeModule)});
+                }
                 scope(*inner, path, &named, depth + 1, when);
                 out.types.push_back(std::move(named));
+            } else if (type == "preproc_include") {
+                if (const std::optional<std::string> included = includedPath(item)) includes_.push_back(*included);
             } else if (type == "preproc_def" || type == "preproc_function_def") {
                 if (const std::optional<SyntaxNode> name = item.child("name"))
                     out.types.push_back({.name = std::string(kMacroPrefix) + name->text(),
@@ -374,6 +398,11 @@ public:
     }
 
 private:
+    // The headers included so far, in the file's order, until its first
+    // namespace opening takes them.
+    std::vector<std::string> includes_;
+    bool includesKept_ = false;
+
     static std::vector<std::string> splitScope(const std::string& text) {
         std::vector<std::string> pieces;
         std::size_t start = 0;
@@ -847,6 +876,90 @@ std::optional<Resolution> typePlace(const SymbolWorld& world, const std::string&
     return place(d.path, d.facts.line, name);
 }
 
+// Whether `included`, as a file of `from` includes it, names `candidate`:
+// beside `from`, else under any folder of the root.
+bool includeNames(std::string_view from, std::string_view included, std::string_view candidate) {
+    const std::size_t slash = from.rfind('/');
+    const std::string beside = slash == std::string_view::npos
+                                   ? std::string(included)
+                                   : std::string(from.substr(0, slash + 1)) + std::string(included);
+    if (candidate == beside || candidate == included) return true;
+    return candidate.size() > included.size() && candidate.ends_with(included) &&
+           candidate[candidate.size() - included.size() - 1] == '/';
+}
+
+// The opening of a namespace a translation unit reads first, as the
+// compiler meets it: through the headers the asking file includes before
+// the question, in their order, each header's own includes before its
+// opening; the asking file's own opening where no header opens it first.
+// Only headers that open the namespace are followed, as only their
+// includes are known; none when none is found.
+std::optional<Resolution> namespacePlace(const SymbolWorld& world, const std::string& name, const SyntaxTree& tree,
+                                         std::size_t offset, const std::string& asking) {
+    // Each file's first opening, which keeps the includes before it.
+    std::map<std::string, const DeclaredType*> first;
+    const std::vector<DeclaredType> openings = world.types(std::string(kNamespacePrefix) + name);
+    for (const DeclaredType& d : openings) {
+        if (d.facts.name.size() != kNamespacePrefix.size() + name.size() || !d.facts.name.ends_with(name)) continue;
+        const auto [at, fresh] = first.try_emplace(d.path, &d);
+        if (!fresh && d.facts.line < at->second->facts.line) at->second = &d;
+    }
+    if (first.empty()) return std::nullopt;
+    std::set<std::string> seen{asking};
+    // Follows one file's includes, then answers its own opening.
+    std::function<std::optional<Resolution>(const std::string&, const std::vector<std::string>&, int)> walk =
+        [&](const std::string& file, const std::vector<std::string>& includes, int depth) -> std::optional<Resolution> {
+        if (depth > kMaxDepth) return std::nullopt;
+        for (const std::string& included : includes) {
+            for (const auto& [path, opening] : first) {
+                if (seen.contains(path) || !includeNames(file, included, path)) continue;
+                seen.insert(path);
+                std::vector<std::string> next;
+                for (const TypeRef& r : opening->facts.supers)
+                    if (r.module == kIncludeModule) next.push_back(r.name);
+                if (auto found = walk(path, next, depth + 1)) return found;
+                return place(path, opening->facts.line, name);
+            }
+        }
+        return std::nullopt;
+    };
+    // The asking file's includes before the question, in its order.
+    std::vector<std::string> includes;
+    std::vector<SyntaxNode> stack{tree.root()};
+    std::vector<SyntaxNode> found;
+    while (!stack.empty() && found.size() < 4096) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.startByte() >= offset) continue;
+        if (n.type() == "preproc_include") {
+            found.push_back(n);
+            continue;
+        }
+        if (n.type() != "translation_unit" && !n.type().starts_with("preproc_") && n.type() != "declaration_list" &&
+            n.type() != "namespace_definition" && n.type() != "linkage_specification")
+            continue;
+        const std::vector<SyntaxNode> children = n.namedChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const SyntaxNode& a, const SyntaxNode& b) { return a.startByte() < b.startByte(); });
+    for (const SyntaxNode& n : found)
+        if (const std::optional<std::string> included = includedPath(n)) includes.push_back(*included);
+    if (auto reached = walk(asking, includes, 0)) return reached;
+    if (const auto own = first.find(asking); own != first.end()) return place(asking, own->second->facts.line, name);
+    return std::nullopt;
+}
+
+// Whether the scope `path` declares a class or an enum named `name`.
+bool declaresClass(const SymbolWorld& world, const std::string& path, const std::string& name) {
+    if (path.empty()) return false;
+    const std::vector<DeclaredType> found = world.types(name);
+    return std::any_of(found.begin(), found.end(), [&](const DeclaredType& d) {
+        return d.facts.name == name && (d.facts.kind == SymbolKind::Class || d.facts.kind == SymbolKind::Enum) &&
+               moduleFits(d.facts.module, path);
+    });
+}
+
 // A name a namespace or a class qualifies: `spdlog::info`, `level::info`,
 // `logger::flush_`, `Color::red`.
 std::optional<Resolution> qualifiedPlace(const SymbolWorld& world, const std::vector<std::string>& scope,
@@ -913,6 +1026,9 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         const std::vector<std::string> scope = scopeOf(*outer);
         if (type == "type_identifier")
             if (auto found = typePlace(world, name, scopePath(scope, scope.size()), file)) return found;
+        // `lib::widget(3)`: a class the scope declares, where a call names it.
+        if (type == "identifier" && declaresClass(world, scopePath(scope, scope.size()), name))
+            if (auto found = typePlace(world, name, scopePath(scope, scope.size()), file)) return found;
         return qualifiedPlace(world, scope, name);
     }
     // A qualifier's name (`widget` of `widget::put`): the class it names
@@ -920,7 +1036,8 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
     // index's to answer.
     if (type == "namespace_identifier") {
         const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*node);
-        return typePlace(world, name, namespaceAt(ancestors), file);
+        if (auto found = typePlace(world, name, namespaceAt(ancestors), file)) return found;
+        return namespacePlace(world, name, tree, offset, file);
     }
     if (type == "identifier") {
         if (const auto declared = local(*node, name)) return place(file, declared->first.line(), name);
@@ -967,6 +1084,16 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
                         if (c.type() == "type_identifier") n = c;
                 if (n && n->type() == "type_identifier" && n->text() == name) return place(file, n->line(), name);
             }
+        }
+        // A type the enclosing class declares (`using size_type = ...;` in
+        // its body) before the namespace's of the same name.
+        if (const auto owner = enclosingClass(*node)) {
+            const std::string inClass = joined(owner->second, owner->first);
+            const std::vector<DeclaredType> declared = world.types(name);
+            if (std::any_of(declared.begin(), declared.end(), [&](const DeclaredType& d) {
+                    return d.facts.name == name && d.facts.kind != SymbolKind::Method && d.facts.module == inClass;
+                }))
+                return typePlace(world, name, inClass, file);
         }
         return typePlace(world, name, namespaceAt(ancestors), file);
     }

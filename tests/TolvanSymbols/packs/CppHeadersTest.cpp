@@ -87,6 +87,11 @@ TEST(CppHeaders, AnnotationMacrosBeforeADeclarationAreBlanked) {
         {"LIB_ONCE(x)\n#endif\n", "LIB_ONCE(x)\n#endif\n"},
         {"LIB_OPEN(x,\n    y) void f();\n", "LIB_OPEN(x,\n    y) void f();\n"},
         {"x = LIB_WRAP(y) z;\n", "x = LIB_WRAP(y) z;\n"},
+        // the lines a backslash joins to a directive stay as written
+        {"#define LIB_CASE(name) \\\n  LIB_CASE_AT(name, 1)\n\nstruct shape;\n",
+         "#define LIB_CASE(name) \\\n  LIB_CASE_AT(name, 1)\n\nstruct shape;\n"},
+        {"#define LIB_EXPORT \\\n  LIB_API\nLIB_EXPORT int f();\n",
+         "#define LIB_EXPORT \\\n  LIB_API\n           int f();\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

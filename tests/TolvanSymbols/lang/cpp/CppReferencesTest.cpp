@@ -277,8 +277,11 @@ public:
          {"include/geo/area.hpp", R"(#ifndef GEO_AREA_H
 #define GEO_AREA_H
 namespace geo {
+using length_t = long;
 class GEO_API area {
+    using length_t = int;
     shape of_;
+    length_t size_;
 };
 }
 #endif
@@ -290,6 +293,7 @@ class GEO_API area {
 GEO_API int count();
 length_t area(const geo::shape& s) { return s.width_ + GEO_TRACE_ON; }
 void geo::shape::resize(length_t to, int unit) {}
+int made() { return geo::shape().width_; }
 )"}});
     const std::vector<SiteCase> cases = {
         {"src/use.cpp", "GEO_A|PI int count", Rows{{"include/geo/shape.hpp", 4, "GEO_API"}}},
@@ -297,10 +301,36 @@ void geo::shape::resize(length_t to, int unit) {}
         {"src/use.cpp", "const geo::sha|pe& s", Rows{{"include/geo/shape.hpp", 12, "shape"}}},
         // A test's alias of the same name inside its own struct is not it.
         {"include/geo/area.hpp", "    sha|pe of_;", Rows{{"include/geo/shape.hpp", 12, "shape"}}},
+        // A class's own alias before the namespace's of the same name.
+        {"include/geo/area.hpp", "    length|_t size_;", Rows{{"include/geo/area.hpp", 6, "length_t"}}},
         // ... nor where the class qualifies a method's definition.
         {"src/use.cpp", "void geo::sha|pe::resize", Rows{{"include/geo/shape.hpp", 12, "shape"}}},
+        // ... nor where a call makes one.
+        {"src/use.cpp", "return geo::sha|pe()", Rows{{"include/geo/shape.hpp", 12, "shape"}}},
         // A branch that defines another macro keeps its test.
         {"src/use.cpp", "GEO_TRACE|_ON; }", Rows{{"src/use.cpp", 3, "GEO_TRACE_ON"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A namespace answers the opening a build reads first: through the headers
+// the file includes, each header's own includes before its opening, and the
+// file's own opening only where no header it includes opens it.
+TEST_F(CppReferencesTest, ANamespaceAnswersTheOpeningItsFileReadsFirst) {
+    const testing::SourceProject project(
+        {{"include/geo/base.hpp", "#pragma once\n#include <cstddef>\nnamespace geo {\nstruct unit {};\n}\n"},
+         {"include/geo/config.hpp", "#pragma once\n#include \"base.hpp\"\nnamespace geo {\nusing count_t = int;\n}\n"},
+         {"include/geo/shape.hpp", "#pragma once\n#include \"geo/config.hpp\"\nnamespace geo {\nclass shape {};\n}\n"},
+         {"include/geo/zone.hpp", "#pragma once\nnamespace geo {\nclass zone {};\n}\n"},
+         {"src/use.cpp",
+          "#include <vector>\n#include \"geo/shape.hpp\"\n#include \"geo/zone.hpp\"\nnamespace geo {\n"
+          "int twice(int x);\n}\nint run() { return geo::twice(2); }\n"},
+         {"src/zone.cpp", "#include \"geo/zone.hpp\"\nint area() { geo::zone z; return 0; }\n"},
+         {"src/lone.cpp", "namespace geo {\nint thrice(int x);\n}\nint one() { return geo::thrice(1); }\n"}});
+    const std::vector<SiteCase> cases = {
+        {"src/use.cpp", "return ge|o::twice", Rows{{"include/geo/base.hpp", 3, "geo"}}},
+        {"src/zone.cpp", "{ ge|o::zone z", Rows{{"include/geo/zone.hpp", 2, "geo"}}},
+        {"src/lone.cpp", "return ge|o::thrice", Rows{{"src/lone.cpp", 1, "geo"}}},
     };
     testing::expectSites(project, cases);
 }
