@@ -158,6 +158,41 @@ std::optional<std::string> scopedReceiverType(const SymbolTable& table, std::str
     return declared->type;
 }
 
+// A function or method whose first answer a header declares, and which a
+// source file defines with the same parameters, answers that definition
+// first, as the compilers' servers do; the one source definition of its
+// name and container where the parameters cannot be read.
+void definitionBeforeDeclaration(std::vector<SymbolHit>& ranked, std::string_view name) {
+    if (ranked.empty()) return;
+    const SymbolHit& declared = ranked.front();
+    if (declared.kind != SymbolKind::Method && declared.kind != SymbolKind::Function) return;
+    const std::string_view header = declared.path;
+    if (!CppHeaders::isAmbiguousHeader(header) && !header.ends_with(".hpp") && !header.ends_with(".hh") &&
+        !header.ends_with(".hxx"))
+        return;
+    const auto isSource = [](std::string_view path) {
+        return path.ends_with(".c") || path.ends_with(".cc") || path.ends_with(".cpp") || path.ends_with(".cxx") ||
+               path.ends_with(".c++");
+    };
+    const std::optional<std::vector<std::string>> wanted = CallOverloads::parameterTypes(declared.signature, name);
+    std::vector<std::vector<SymbolHit>::iterator> sources;
+    // An out-of-line definition names its class in its qualifier, not as its container.
+    const std::string qualified = declared.container ? *declared.container + "::" + std::string(name) : std::string();
+    for (auto it = ranked.begin() + 1; it != ranked.end(); ++it)
+        if (it->kind == declared.kind && isSource(it->path) &&
+            (it->container == declared.container ||
+             (!it->container && !qualified.empty() && it->signature.find(qualified) != std::string::npos)))
+            sources.push_back(it);
+    std::optional<std::vector<SymbolHit>::iterator> chosen;
+    for (const auto& it : sources)
+        if (wanted && CallOverloads::parameterTypes(it->signature, name) == wanted) {
+            chosen = it;
+            break;
+        }
+    if (!chosen && !wanted && sources.size() == 1) chosen = sources.front();
+    if (chosen) std::rotate(ranked.begin(), *chosen, *chosen + 1);
+}
+
 }  // namespace
 
 std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::string_view root, std::string_view name,
@@ -250,6 +285,7 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
         if (!ranked.empty() && !SymbolRanker::isTestPath(*context.path) &&
             !SymbolRanker::isTestPath(ranked.front().path))
             std::erase_if(ranked, [](const SymbolHit& hit) { return SymbolRanker::isTestPath(hit.path); });
+        if (family == LanguageFamily::C) definitionBeforeDeclaration(ranked, name);
     }
     return ranked;
 }

@@ -450,6 +450,36 @@ TEST_F(PackLookupTest, EveryQuestionByNameKeepsToItsLanguageFamily) {
     }
 }
 
+// A method a header's class declares and a source file defines answers the
+// definition, as compilers' servers do, where nothing types the receiver:
+// the overload the arguments take, and a declaration alone stays the answer.
+TEST_F(PackLookupTest, AMethodAHeaderDeclaresAnswersItsDefinitionInASourceFile) {
+    const testing::RegisteredGrammars more{"c", "cpp"};
+    const PackRoot root({
+        {"include/geo/shape.hpp",
+         "namespace geo {\nclass shape {\npublic:\n    int area() const;\n    int scale(int by);\n"
+         "    int scale(double by);\n    int sides() const;\n};\nshape& pick();\n}\n"},
+        {"src/shape.cpp",
+         "#include \"geo/shape.hpp\"\nnamespace geo {\nint shape::area() const { return 1; }\n"
+         "int shape::scale(int by) { return by; }\nint shape::scale(double by) { return 2; }\n}\n"},
+        {"src/use.cpp",
+         "#include \"geo/shape.hpp\"\nint run() {\n    auto& s = geo::pick();\n"
+         "    return s.area() + s.scale(2.5) + s.sides();\n}\n"},
+    });
+    const struct {
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"s.ar|ea()", "src/shape.cpp:3"},
+        {"s.sca|le(2.5)", "src/shape.cpp:5"},
+        {"s.si|des()", "include/geo/shape.hpp:7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(root.first("src/use.cpp", c.site), c.first) << root.all("src/use.cpp", c.site);
+    }
+}
+
 // Java overloads, which no resolver tells apart, are ordered by the call's
 // arguments: their count, then the types its literals, `new` and the
 // nearest declarations of its locals show; a test's method of the same
