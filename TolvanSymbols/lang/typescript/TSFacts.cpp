@@ -240,8 +240,26 @@ std::vector<TypeRef> overloadReturnTypes(const SyntaxNode& function, std::string
     return out;
 }
 
+// The object type a property's annotation writes in place, through
+// parentheses, unions with `null` or `undefined` and the language's own
+// mapping types; none where it names its type.
+std::optional<SyntaxNode> writtenObjectType(const std::optional<SyntaxNode>& annotation) {
+    std::vector<SyntaxNode> stack;
+    if (annotation) stack.push_back(*annotation);
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.type() == "object_type") return n;
+        if (n.type() == "type_annotation" || n.type() == "parenthesized_type" || n.type() == "union_type")
+            n.pushNamedChildrenFirstOnTop(stack);
+        else if (const auto mapped = tsMappedArgument(n)) stack.push_back(*mapped);
+    }
+    return std::nullopt;
+}
+
 void addMember(const SyntaxNode& x, const std::string& declarationType, const TSNames& names,
-               std::vector<MemberFacts>& members, std::string_view owner = {}) {
+               std::vector<MemberFacts>& members, std::string_view owner = {}, std::vector<TypeFacts>* held = nullptr,
+               int depth = 0) {
     const std::string_view type = x.type();
     const bool isStatic = hasStaticToken(x);
     if (type == "method_definition" || type == "method_signature" || type == "abstract_method_signature") {
@@ -270,6 +288,25 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
         if (t.empty())
             if (const auto value = x.child("value"); value && value->type() == "new_expression")
                 if (const auto constructor = value->child("constructor")) t = names.typeNames(constructor);
+        // A property whose object type is written in place (`owner: { name:
+        // string }`) has it as a type of its own, read on through it in
+        // other files (`entry.owner.name`), a few objects deep.
+        if (t.empty() && held && depth < 3 && type == "property_signature" && !owner.empty())
+            if (const auto object = writtenObjectType(x.child("type"))) {
+                TypeFacts inner{std::string(owner) + "." + tsQuoteTrimmed(name->text()),
+                                names.module,
+                                SymbolKind::Type,
+                                object->line(),
+                                {},
+                                {},
+                                {}};
+                for (const SyntaxNode& c : object->namedChildren())
+                    addMember(c, declarationType, names, inner.members, inner.name, held, depth + 1);
+                if (!inner.members.empty()) {
+                    t.push_back(names.localRef(inner.name));
+                    held->push_back(std::move(inner));
+                }
+            }
         if (MemberFacts* existing = propertyNamed(members, name->text())) {
             existing->line = name->line();
             if (!t.empty()) existing->type = std::move(t);
@@ -749,6 +786,14 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
     facts.name = name->text();
     facts.module = names.module;
     facts.line = name->line();
+    // The object types its properties write in place, each a type of its own.
+    std::vector<TypeFacts> nested;
+    const auto withNested = [&nested, alternatives](TypeFacts declared) {
+        if (alternatives)
+            alternatives->insert(alternatives->end(), std::make_move_iterator(nested.begin()),
+                                 std::make_move_iterator(nested.end()));
+        return std::optional<TypeFacts>(std::move(declared));
+    };
     facts.kind = type == "interface_declaration"    ? SymbolKind::Interface
                  : type == "enum_declaration"       ? SymbolKind::Enum
                  : type == "type_alias_declaration" ? SymbolKind::Type
@@ -805,7 +850,7 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
                     facts.supers.push_back(names.localRef(into->name));
                 }
                 std::vector<MemberFacts> own;
-                for (const SyntaxNode& x : object->namedChildren()) addMember(x, type, names, own, into->name);
+                for (const SyntaxNode& x : object->namedChildren()) addMember(x, type, names, own, into->name, &nested);
                 for (MemberFacts& m : own)
                     if (std::none_of(into->members.begin(), into->members.end(),
                                      [&m](const MemberFacts& e) { return e.name == m.name && e.kind == m.kind; }))
@@ -816,7 +861,7 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
                 append(facts.supers, aliasSupers(n, names));
             }
         }
-        return facts;
+        return withNested(std::move(facts));
     }
     if (type == "type_alias_declaration" && value && value->type() != "object_type")
         append(facts.supers, aliasSupers(*value, names));
@@ -826,19 +871,21 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
     const bool united = value && value->type() == "union_type";
     for (const SyntaxNode& body : bodies) {
         if (!united) {
-            for (const SyntaxNode& x : body.namedChildren()) addMember(x, type, names, facts.members, facts.name);
+            for (const SyntaxNode& x : body.namedChildren())
+                addMember(x, type, names, facts.members, facts.name, alternatives ? &nested : nullptr);
             continue;
         }
         // A key several alternatives write is the first one's, as the
         // language shows a union's property.
         std::vector<MemberFacts> own;
-        for (const SyntaxNode& x : body.namedChildren()) addMember(x, type, names, own, facts.name);
+        for (const SyntaxNode& x : body.namedChildren())
+            addMember(x, type, names, own, facts.name, alternatives ? &nested : nullptr);
         for (MemberFacts& m : own)
             if (std::none_of(facts.members.begin(), facts.members.end(),
                              [&m](const MemberFacts& e) { return e.name == m.name && e.kind == m.kind; }))
                 facts.members.push_back(std::move(m));
     }
-    return facts;
+    return withNested(std::move(facts));
 }
 
 std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names) {

@@ -219,7 +219,11 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
         if (!d.name) return std::nullopt;
         if (const auto from = destructuredFrom(*d.name))
             return propertyType(writtenType(from->first, depth + 1), from->second);
-        if (const auto from = destructuredParameter(*d.name)) return propertyType(from->first, from->second);
+        if (const auto from = destructuredParameter(*d.name)) {
+            std::optional<SyntaxNode> written = from->annotation;
+            for (const std::string& key : from->keys) written = propertyType(written, key);
+            return written;
+        }
         if (const auto element = arrayCallbackElement(*d.name, depth)) return element;
         const auto iterable = forOfIterable(*d.name);
         return iterable ? elementType(writtenType(*iterable, depth + 1)) : std::nullopt;
@@ -265,30 +269,47 @@ std::optional<SyntaxNode> exportedObject(const std::string& name, const SyntaxNo
     return tsWrittenObject(declarator->child("value"));
 }
 
-std::optional<std::pair<SyntaxNode, std::string>> destructuredParameter(const SyntaxNode& name) {
+std::optional<DestructuredParameter> destructuredParameter(const SyntaxNode& name) {
+    std::vector<std::string> keys;
     std::optional<SyntaxNode> pattern = name.parent();
-    std::string key = name.text();
-    // `{ item = fallback }` binds as `{ item }` does.
-    if (pattern && pattern->type() == "object_assignment_pattern") {
-        const auto left = pattern->child("left");
-        if (!left || !(*left == name)) return std::nullopt;
+    // The rest of an object pattern holds what the others leave.
+    if (pattern && pattern->type() == "rest_pattern") {
         pattern = pattern->parent();
+    } else if (pattern && pattern->type() == "object_assignment_pattern") {
+        // `{ item = fallback }` binds as `{ item }` does.
+        const auto left = pattern->child("left");
+        if (!left || !(*left == name) || left->type() != "shorthand_property_identifier_pattern") return std::nullopt;
+        keys.push_back(name.text());
+        pattern = pattern->parent();
+    } else if (name.type() == "shorthand_property_identifier_pattern") {
+        keys.push_back(name.text());
     } else if (pattern && pattern->type() == "pair_pattern") {
         const auto named = pattern->child("key");
         const auto value = pattern->child("value");
         if (!named || !value || !(*value == name) || named->type() == "computed_property_name") return std::nullopt;
-        key = tsQuoteTrimmed(named->text());
+        keys.push_back(tsQuoteTrimmed(named->text()));
         pattern = pattern->parent();
-    } else if (name.type() != "shorthand_property_identifier_pattern") {
+    } else {
         return std::nullopt;
     }
-    if (!pattern || pattern->type() != "object_pattern") return std::nullopt;
-    const auto parameter = pattern->parent();
-    if (!parameter || (parameter->type() != "required_parameter" && parameter->type() != "optional_parameter"))
-        return std::nullopt;
-    const auto annotation = parameter->child("type");
-    if (!annotation) return std::nullopt;
-    return std::make_pair(*annotation, key);
+    if (keys.empty() && (!pattern || pattern->type() != "object_pattern")) return std::nullopt;
+    // Out through the patterns that hold this one (`{ entry: { owner } }`).
+    for (int depth = 0; pattern && pattern->type() == "object_pattern"; ++depth) {
+        const auto up = pattern->parent();
+        if (!up || depth > kMaxDepth) return std::nullopt;
+        if (up->type() == "required_parameter" || up->type() == "optional_parameter") {
+            const auto annotation = up->child("type");
+            if (!annotation) return std::nullopt;
+            return DestructuredParameter{*annotation, {keys.rbegin(), keys.rend()}};
+        }
+        if (up->type() != "pair_pattern") return std::nullopt;
+        const auto named = up->child("key");
+        const auto value = up->child("value");
+        if (!named || !value || !(*value == *pattern) || named->type() == "computed_property_name") return std::nullopt;
+        keys.push_back(tsQuoteTrimmed(named->text()));
+        pattern = up->parent();
+    }
+    return std::nullopt;
 }
 
 std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::string_view name, int depth) {

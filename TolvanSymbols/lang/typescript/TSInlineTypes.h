@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
@@ -42,9 +43,14 @@ std::optional<SyntaxNode> argumentKey(const SyntaxNode& receiver, std::string_vi
 // is declared for it.
 std::optional<SyntaxNode> exportedObject(const std::string& name, const SyntaxNode& from);
 // Where a parameter destructured in place binds `name` (`({ a, b: c }:
-// Props)`, a default allowed): the parameter's type annotation and the key
-// taken from it.
-std::optional<std::pair<SyntaxNode, std::string>> destructuredParameter(const SyntaxNode& name);
+// Props)`, a default allowed, patterns inside patterns too): the
+// parameter's type annotation and the keys taken from it, outermost first;
+// no keys for a rest element (`...rest`), which holds the others.
+struct DestructuredParameter {
+    SyntaxNode annotation;
+    std::vector<std::string> keys;
+};
+std::optional<DestructuredParameter> destructuredParameter(const SyntaxNode& name);
 // The array a for-of loop's variable, bound at `name` (not inside a
 // pattern), walks.
 std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name);

@@ -181,9 +181,16 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
     }
     // So has a name a parameter destructures in place (`({ item }: Props)`).
     if (const auto from = TSInlineTypes::destructuredParameter(name)) {
-        if (auto written = names_.typeNames(TSInlineTypes::propertyType(from->first, from->second)); !written.empty())
-            return written;
-        return memberTypes(from->second, writtenTypes(from->first));
+        // Key by key, from the type written in place where it is, else from
+        // the recorded members' types.
+        std::optional<SyntaxNode> written = from->annotation;
+        std::vector<TypeRef> owners = writtenTypes(from->annotation);
+        for (const std::string& key : from->keys) {
+            written = TSInlineTypes::propertyType(written, key);
+            std::vector<TypeRef> next = names_.typeNames(written);
+            owners = next.empty() ? memberTypes(key, owners) : std::move(next);
+        }
+        return owners;
     }
     if (const auto element = TSInlineTypes::arrayCallbackElement(name, depth)) return names_.typeNames(element);
     // In JavaScript the array's doc comment says what it holds.

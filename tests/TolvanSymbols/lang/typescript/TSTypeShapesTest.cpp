@@ -169,16 +169,28 @@ TEST_F(TSTypeShapesTest, DestructuredParametersTakeTheirTypesFromTheProps) {
   title: string;
   open(): void;
   size: number;
+  name: string;
+  note: string;
+  shell: number;
 }
 )"},
         {"src/model.ts", R"(export interface Entry {
   title: string;
   size: number;
+  owner: { name: string };
 }
 export interface Shell {
   open(): void;
 }
-export type CardProps = { entry: Entry; shell?: Shell };
+export type CardProps = { entry: Entry; shell?: Shell; extra?: { note: string } | null };
+)"},
+        {"src/more.tsx", R"(import { CardProps } from './model';
+export function Nested({ entry: { owner }, extra }: CardProps) {
+  return owner.name + extra?.note;
+}
+export function Rest({ entry, ...others }: CardProps) {
+  return others.shell + entry.owner.name;
+}
 )"},
         {"src/card.tsx", R"(import { Entry, Shell, CardProps } from './model';
 type ListProps = { entries: Entry[]; first: Entry };
@@ -203,11 +215,15 @@ export function Default({ entry = { title: '', size: 0 } }: { entry?: Entry }) {
     });
     const std::vector<ShapeCase> cases = {
         {"src/card.tsx", "entry.ti|tle}</b>", {"src/model.ts", 2, "title"}},
-        {"src/card.tsx", "shell?.op|en()", {"src/model.ts", 6, "open"}},
+        {"src/card.tsx", "shell?.op|en()", {"src/model.ts", 7, "open"}},
+        {"src/more.tsx", "return owner.na|me", {"src/model.ts", 4, "name"}},
+        {"src/more.tsx", "extra?.no|te", {"src/model.ts", 9, "note"}},
+        {"src/more.tsx", "others.sh|ell", {"src/model.ts", 9, "shell"}},
+        {"src/more.tsx", "entry.owner.na|me", {"src/model.ts", 4, "name"}},
         {"src/card.tsx", "first.si|ze", {"src/model.ts", 3, "size"}},
         {"src/card.tsx", "e.ti|tle)", {"src/model.ts", 2, "title"}},
         {"src/card.tsx", "shown.ti|tle", {"src/model.ts", 2, "title"}},
-        {"src/card.tsx", "shell.op|en();\n}\nexport function Default", {"src/model.ts", 6, "open"}},
+        {"src/card.tsx", "shell.op|en();\n}\nexport function Default", {"src/model.ts", 7, "open"}},
         {"src/card.tsx", "entry.si|ze;", {"src/model.ts", 3, "size"}},
     };
     expectShapeFirst(project, cases);
