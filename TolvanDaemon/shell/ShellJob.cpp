@@ -34,10 +34,13 @@ constexpr std::size_t kReadBatch = 1024 * 1024;
 constexpr std::size_t kCutAtLeast = 2 * static_cast<std::size_t>(ShellOutput::kTailLimit);
 constexpr std::size_t kBatchesPerWake = 2;
 // What one read call takes of a pipe while a batch fills. A read holds the
-// pipe's lock for all it copies, and a command writing meanwhile spins on
-// that lock on its own processor time: a whole batch in one call stalls the
-// command for the whole copy.
-constexpr std::size_t kReadChunk = 64 * 1024;
+// pipe's lock for all it copies and frees, and a command writing meanwhile
+// spins on that lock on its own processor time: a whole batch in one call
+// stalls the command for the whole copy. At 64 KiB a call, `fold` at the end
+// of a pipeline printing 500 MB/s still spent a twenty-fifth of its
+// processor time spinning there, and 2 to 3 % more processor time in all
+// than at 8 KiB a call, where the reads' own cost barely shows.
+constexpr std::size_t kReadChunk = 8 * 1024;
 // A command that writes this much within the longest pause prints fast.
 constexpr std::size_t kStreamingRead = 65536;
 // While a command prints fast, the thread lets its pipes fill between

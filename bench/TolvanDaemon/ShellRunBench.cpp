@@ -11,9 +11,11 @@
 // decoded). The daemon's figure is the goal's and prints last.
 //
 // The command is `head -c 1G /dev/zero | tr '\0' a | fold -w 80` (13 million
-// lines of 80 bytes), run by /bin/sh in both cases. The two alternate round
-// by round, at least five rounds each (TOLVAN_BENCH_ROUNDS), and the figure
-// is the ratio of their medians: on a machine whose other processors are
+// lines of 80 bytes), run with "-lc" by /bin/sh in the process and by the
+// login shell through tolvand, as tolvand runs every command; the command
+// into /dev/null runs by the same shell as the run it is set against. The
+// two alternate round by round, at least five rounds each
+// (TOLVAN_BENCH_ROUNDS), and the figure is the ratio of their medians: on a machine whose other processors are
 // busy one run of either side alone varies by a third. The box's own
 // processor time per run is shown beside it. TOLVAN_BENCH_MIB shrinks the
 // output (1024 by default), e.g. under a profiler.
@@ -109,9 +111,11 @@ double throughTheBox(ShellService& shell) {
     return ms;
 }
 
-double toDevNull() {
+// The same command by the same shell as the run it is set against, its
+// output thrown away.
+double toDevNull(const std::string& shell) {
     const auto start = Steady::now();
-    Spawn::Result r = Spawn::run("/bin/sh", {"-lc", command() + " > /dev/null"}, {.pipeOutput = false});
+    Spawn::Result r = Spawn::run(shell, {"-lc", command() + " > /dev/null"}, {.pipeOutput = false});
     const std::optional<ExitStatus> exit = r.child->reap(true);
     const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
     if (!exit || exit->code != 0 || exit->signalled) throw std::runtime_error("the command failed");
@@ -182,7 +186,7 @@ void BM_BoxAndDevNull(benchmark::State& state) {
     for (auto _ : state) {
         try {
             figures.rounds = bench::alternateRounds(
-                bench::ingestRoundCount(), [&] { return throughTheBox(shell); }, toDevNull);
+                bench::ingestRoundCount(), [&] { return throughTheBox(shell); }, [] { return toDevNull("/bin/sh"); });
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             return;
@@ -199,8 +203,13 @@ void BM_DaemonFollowedAndDevNull(benchmark::State& state) {
     for (auto _ : state) {
         try {
             Daemon daemon;
+            // The daemon runs commands by the login shell of this
+            // environment, which it inherits; a login shell's profile may
+            // take a tenth of a second before the command starts, on both
+            // sides alike.
+            const std::string login = ShellService::loginShell();
             figures.daemon = bench::alternateRounds(
-                bench::ingestRoundCount(), [&] { return throughTheDaemon(daemon); }, toDevNull);
+                bench::ingestRoundCount(), [&] { return throughTheDaemon(daemon); }, [&] { return toDevNull(login); });
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             return;
@@ -235,12 +244,12 @@ int main(int argc, char** argv) {
             line, sizeof line,
             "in process: ratio %.2f (%s; box processor time %.0f ms; %ld MiB in %lld lines), "
             "resident growth %ld KiB (bound %ld KiB, output text kept at most %lld KiB); "
-            "through tolvand, followed: ratio %.2f (%s; tolvand processor time %.0f ms; %lld lines; limit 1.30)",
+            "through tolvand by %s, followed: ratio %.2f (%s; tolvand processor time %.0f ms; %lld lines; limit 1.30)",
             ratio, figures.rounds.describe("/dev/null").c_str(), figures.cpu.boxMedian(), tolvan::mebibytes(),
             static_cast<long long>(figures.lines), figures.residentGrowthKiB, boundKiB,
             static_cast<long long>((tolvan::ShellOutput::kHeadLimit + tolvan::ShellOutput::kTailLimit) / 1024),
-            daemonRatio, figures.daemon.describe("/dev/null").c_str(), figures.daemonCpu.boxMedian(),
-            static_cast<long long>(figures.daemonLines));
+            tolvan::ShellService::loginShell().c_str(), daemonRatio, figures.daemon.describe("/dev/null").c_str(),
+            figures.daemonCpu.boxMedian(), static_cast<long long>(figures.daemonLines));
         using namespace tolvan::bench;
         return withGoals(line,
                          {atMost("resident_growth_KiB", static_cast<double>(figures.residentGrowthKiB),
