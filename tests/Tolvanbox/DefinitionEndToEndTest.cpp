@@ -22,6 +22,7 @@
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
@@ -337,6 +338,56 @@ TEST_F(DefinitionEndToEnd, FindShownAgainAfterThePaletteKeepsTheKeysThenTheCardB
     EXPECT_TRUE(eventually(
         [&] { return declared->editor()->goToLinePrompt() && declared->editor()->goToLinePrompt()->isVisible(); }));
     EXPECT_FALSE(view->editor()->goToLinePrompt() && view->editor()->goToLinePrompt()->isVisible());
+}
+
+// A declaration's text that comes in while the palette is open, as a
+// definition opened just before Ctrl+K shows its name late: its card shows
+// the name, but the keys stay in the palette's field over it, where its
+// caret is, and reach the declaration's editor once the palette closes.
+TEST_F(DefinitionEndToEnd, ADeclarationRevealedWhileThePaletteIsOpenLeavesItTheKeys) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    FileCardModel* declared = nullptr;
+    FileCardView* declaredView = open("web/util.ts", declared);
+    ASSERT_NE(declaredView, nullptr);
+    FileCardModel* from = nullptr;
+    FileCardView* view = open("web/main.ts", from);
+    ASSERT_NE(view, nullptr);
+    view->editor()->setFocus();
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
+    const QString declaration = declared->text();
+    const QString caller = from->text();
+
+    auto* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* palette = window->findChild<CommandPaletteView*>();
+    ASSERT_TRUE(panels && palette);
+    QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && palette->field() && palette->field()->hasFocus(); }));
+    SymbolHit hit;
+    hit.root = root;
+    hit.path = "web/util.ts";
+    hit.name = "greet";
+    hit.line = 1;
+    hit.column = 16;
+    DefinitionOpening::reveal(*declared, hit);
+    ASSERT_TRUE(
+        eventually([&] { return declaredView->editor()->textCursor().selectedText() == QStringLiteral("greet"); }));
+    // A few turns of the loop, where a hand-over of the keys one turn late lands.
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    EXPECT_TRUE(palette->field()->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+    QTest::keyClick(window->windowHandle(), Qt::Key_X);
+    EXPECT_EQ(palette->field()->text(), QStringLiteral("x"));
+    EXPECT_EQ(declared->text(), declaration);
+    EXPECT_EQ(from->text(), caller);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(eventually([&] { return !panels->paletteOpen(); }));
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declaredView->editor(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+    QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(eventually([&] {
+        return declaredView->editor()->goToLinePrompt() && declaredView->editor()->goToLinePrompt()->isVisible();
+    }));
 }
 
 }  // namespace

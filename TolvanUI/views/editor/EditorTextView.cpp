@@ -402,7 +402,9 @@ void EditorTextView::applyPendingMove() {
     if (!link_.caret || !link_.caret->pending()) return;
     link_.caret->setPending(false);
     restoringScroll_ = false;
-    setFocus(Qt::OtherFocusReason);
+    // A reveal that comes while a panel is open over the cards (a definition
+    // whose text came in after Ctrl+K) leaves that panel its keys.
+    takeKeysPastPanels();
     setCaretOffset(link_.caret->offset(), true);
     // An opened definition selects its name and shows it in the upper third.
     const auto length = RevealSelection::take(link_.caret);

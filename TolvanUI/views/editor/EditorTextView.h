@@ -88,7 +88,8 @@ public:
     // The card's caret: the view starts at its offset (revealing it only
     // when no scroll position is remembered), reports every selection move
     // to it (typing marked as such, so it never counts as a jump) and
-    // carries out a pending move by focusing and revealing.
+    // carries out a pending move by focusing and revealing (the focus once
+    // a panel open over the cards lets the keys go).
     void setCaret(EditorCaret* caret);
     EditorCaret* caret() const;
     void applyPendingMove();
