@@ -312,6 +312,75 @@ std::optional<DestructuredParameter> destructuredParameter(const SyntaxNode& nam
     return std::nullopt;
 }
 
+namespace {
+
+// The array literal `expression` holds: itself (also `as const`), a local
+// or module constant, exported too, initialised with one and declaring no
+// type, or an array method's result that keeps its elements.
+std::optional<SyntaxNode> arrayLiteral(const SyntaxNode& expression, int depth) {
+    static const std::set<std::string, std::less<>> kKeepElements = {"concat", "filter",     "reverse",  "slice",
+                                                                     "sort",   "toReversed", "toSorted", "toSpliced"};
+    if (depth > kMaxDepth) return std::nullopt;
+    const std::string& type = expression.type();
+    if (type == "array") return expression;
+    if (type == "parenthesized_expression" || type == "as_expression" || type == "satisfies_expression" ||
+        type == "non_null_expression") {
+        const auto inner = firstNamed(expression);
+        return inner ? arrayLiteral(*inner, depth + 1) : std::nullopt;
+    }
+    if (type == "identifier") {
+        const auto declared = TSTyper::declarations(expression.text(), expression.startByte(), expression);
+        std::optional<SyntaxNode> value;
+        if (!declared) {
+            const auto exported = exportedDeclarator(expression.text(), expression);
+            if (!exported || exported->child("type")) return std::nullopt;
+            value = exported->child("value");
+        } else if (!declared->empty() && !declared->front().type) {
+            value = declared->front().value;
+        }
+        return value ? arrayLiteral(*value, depth + 1) : std::nullopt;
+    }
+    if (type == "call_expression") {
+        const auto function = expression.child("function");
+        if (!function || function->type() != "member_expression") return std::nullopt;
+        const auto object = function->child("object");
+        const auto property = function->child("property");
+        if (!object || !property || !kKeepElements.contains(property->text())) return std::nullopt;
+        return arrayLiteral(*object, depth + 1);
+    }
+    return std::nullopt;
+}
+
+// The key `name` of the first object literal among the array's elements
+// that writes it: an array of literals has their keys, the first one's
+// where several write one.
+std::optional<SyntaxNode> elementKey(const std::optional<SyntaxNode>& array, std::string_view name) {
+    if (!array) return std::nullopt;
+    for (const SyntaxNode& element : array->namedChildren())
+        if (const auto object = tsWrittenObject(element))
+            if (const auto key = literalKey(*object, name)) return key;
+    return std::nullopt;
+}
+
+// An element of an array literal read as a value: `list[0]`, or what
+// `list.find(...)` and its like give.
+std::optional<SyntaxNode> elementOf(const SyntaxNode& expression, int depth) {
+    static const std::set<std::string, std::less<>> kGiveElement = {"at", "find", "findLast", "pop", "shift"};
+    if (expression.type() == "subscript_expression") {
+        const auto object = expression.child("object");
+        return object ? arrayLiteral(*object, depth + 1) : std::nullopt;
+    }
+    if (expression.type() != "call_expression") return std::nullopt;
+    const auto function = expression.child("function");
+    if (!function || function->type() != "member_expression") return std::nullopt;
+    const auto object = function->child("object");
+    const auto property = function->child("property");
+    if (!object || !property || !kGiveElement.contains(property->text())) return std::nullopt;
+    return arrayLiteral(*object, depth + 1);
+}
+
+}  // namespace
+
 std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::string_view name, int depth) {
     if (depth > kMaxDepth) return std::nullopt;
     const std::string& type = expression.type();
@@ -327,9 +396,22 @@ std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::strin
             const auto object = exportedObject(expression.text(), expression);
             return object ? literalKey(*object, name) : std::nullopt;
         }
-        if (declared->empty() || declared->front().type || !declared->front().value) return std::nullopt;
-        return literalMember(*declared->front().value, name, depth + 1);
+        if (declared->empty() || declared->front().type) return std::nullopt;
+        const TSTyper::Declared& d = declared->front();
+        if (!d.value) {
+            // An element of an array of literals, taken by an array method's
+            // callback or a for-of loop.
+            if (!d.name) return std::nullopt;
+            if (const auto receiver = arrayCallbackReceiver(*d.name))
+                return elementKey(arrayLiteral(*receiver, depth + 1), name);
+            if (const auto iterable = forOfIterable(*d.name))
+                return elementKey(arrayLiteral(*iterable, depth + 1), name);
+            return std::nullopt;
+        }
+        return literalMember(*d.value, name, depth + 1);
     }
+    if (type == "subscript_expression" || type == "call_expression")
+        if (const auto array = elementOf(expression, depth)) return elementKey(array, name);
     if (type == "member_expression") {
         // A key of an object a key of the literal holds (`KEYS.nested.deep`).
         const auto object = expression.child("object");

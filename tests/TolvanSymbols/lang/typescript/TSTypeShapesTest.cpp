@@ -160,6 +160,41 @@ export function use() {
     expectShapeFirst(project, cases);
 }
 
+// An element of an array of object literals, reached through an array
+// method's callback, a for-of loop, `find` or an index, has the keys of the
+// literals, the first one's where several write a key.
+TEST_F(TSTypeShapesTest, ElementsOfArraysOfLiteralsHaveTheirKeys) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/other.ts", R"(export interface Other {
+  title: string;
+  href: string;
+  label: string;
+  value: number;
+}
+)"},
+        {"src/nav.ts", R"(export const NAV = [
+  { title: "Home", href: "/" },
+  { title: "Docs", href: "/docs", label: "d" },
+];
+const SCALE = [{ value: 1 }, { value: 1e3 }] as const;
+export function links(n: number) {
+  const found = SCALE.slice().reverse().find((step) => n >= step.value);
+  for (const entry of NAV) entry.label;
+  return NAV.map((item) => item.title + item.href) + found?.value + SCALE[1].value;
+}
+)"},
+    });
+    const std::vector<ShapeCase> cases = {
+        {"src/nav.ts", "step.va|lue)", {"src/nav.ts", 5, "value"}},
+        {"src/nav.ts", "entry.la|bel", {"src/nav.ts", 3, "label"}},
+        {"src/nav.ts", "item.ti|tle", {"src/nav.ts", 2, "title"}},
+        {"src/nav.ts", "item.hr|ef", {"src/nav.ts", 2, "href"}},
+        {"src/nav.ts", "found?.va|lue", {"src/nav.ts", 5, "value"}},
+        {"src/nav.ts", "SCALE[1].va|lue", {"src/nav.ts", 5, "value"}},
+    };
+    expectShapeFirst(project, cases);
+}
+
 // A parameter destructured from a props object takes each name's type from
 // the props type, named by an alias or an interface (here or imported) or
 // written in place, as components are written.
