@@ -95,6 +95,42 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
     }
 }
 
+// The methods a chain of calls on `this` makes, in order and joined by dots
+// (`this.transform(f).test(t)` makes "transform.test"); none for any other
+// expression.
+std::optional<std::string> thisChain(const SyntaxNode& expression) {
+    std::vector<std::string> methods;
+    std::optional<SyntaxNode> at = expression;
+    while (at && at->type() == "call_expression") {
+        const auto callee = at->child("function");
+        const auto method = callee && callee->type() == "member_expression" ? callee->child("property") : std::nullopt;
+        if (!method || method->type() != "property_identifier") return std::nullopt;
+        methods.push_back(method->text());
+        at = callee->child("object");
+    }
+    if (!at || at->type() != "this" || methods.empty()) return std::nullopt;
+    std::string joined;
+    for (auto it = methods.rbegin(); it != methods.rend(); ++it) joined += (joined.empty() ? "" : ".") + *it;
+    return joined;
+}
+
+// The value a `const` or `let` directly in `body` binds `name` to, where it
+// is declared there once and without a type of its own.
+std::optional<SyntaxNode> localValue(const SyntaxNode& body, const std::string& name) {
+    std::optional<SyntaxNode> found;
+    for (const SyntaxNode& statement : body.namedChildren()) {
+        if (statement.type() != "lexical_declaration") continue;
+        for (const SyntaxNode& d : statement.namedChildren()) {
+            const auto bound = d.type() == "variable_declarator" ? d.child("name") : std::nullopt;
+            if (!bound || bound->text() != name) continue;
+            if (found || d.child("type")) return std::nullopt;
+            found = d.child("value");
+            if (!found) return std::nullopt;
+        }
+    }
+    return found;
+}
+
 // What a function without a declared return type gives back, where its own
 // return statements say it plainly: `return this` (an instance of `owner`)
 // or `return new C(...)`, or in a class what one of its own methods returns
@@ -107,14 +143,14 @@ std::vector<TypeRef> inferredReturn(const SyntaxNode& function, std::string_view
     const std::vector<SyntaxNode> values = tsOwnReturnValues(*body);
     for (auto value = values.rbegin(); value != values.rend(); ++value) {
         if (value->type() == "this" && !owner.empty()) return {names.localRef(owner)};
-        if (value->type() == "call_expression" && !owner.empty())
-            if (const auto callee = value->child("function"); callee && callee->type() == "member_expression")
-                if (const auto object = callee->child("object"); object && object->type() == "this")
-                    if (const auto method = callee->child("property");
-                        method && method->type() == "property_identifier")
-                        return {TypeRef{.name = std::string(kThisResultPrefix) + method->text()}};
         if (value->type() == "new_expression")
             if (const auto constructor = value->child("constructor")) return names.typeNames(constructor);
+        if (owner.empty()) continue;
+        std::optional<SyntaxNode> chained = *value;
+        // `let next = this.clone(); ...; return next`: what the local holds.
+        if (value->type() == "identifier") chained = localValue(*body, value->text());
+        if (chained)
+            if (auto methods = thisChain(*chained)) return {TypeRef{.name = std::string(kThisResultPrefix) + *methods}};
     }
     return {};
 }

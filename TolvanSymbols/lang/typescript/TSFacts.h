@@ -20,9 +20,10 @@ struct TSNames;
 
 namespace TSFacts {
 
-// A method's result recorded as what another method of its own class
-// returns (`return this.check(...)`): the name after this prefix is that
-// method's, read when a question asks, through the class's bases too.
+// A method's result recorded as what a chain of calls on its own class
+// returns (`return this.check(...)`, `return this.clone().check(...)`): the
+// names after this prefix are the chain's methods joined by dots, read when
+// a question asks, through the class's bases too.
 inline constexpr std::string_view kThisResultPrefix = "(this result) ";
 
 // The module member that holds what the function a module-level constant

@@ -220,13 +220,26 @@ std::optional<TypeRef> declaredDefaultFunction(const std::string& text, const TS
     return std::nullopt;
 }
 
-std::optional<Resolution> chosenAmong(const TypeRef& owner, const SyntaxNode& call, const SymbolWorld& world) {
+// The signatures of the function `owner` in the order they are written.
+std::vector<DefinitionEngine::MemberHit> orderedSignatures(const TypeRef& owner, const SymbolWorld& world) {
     std::vector<DefinitionEngine::MemberHit> hits = signaturesOf(owner, world);
-    if (hits.empty()) return std::nullopt;
-    // The signatures are tried in the order they are written.
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first.path, a.second.line) < std::tie(b.first.path, b.second.line);
     });
+    return hits;
+}
+
+std::optional<TypeRef> functionNamed(const std::string& text, const TSNames& names, const SymbolWorld& world) {
+    // An imported function may be re-exported under other names on its way.
+    if (const auto it = names.imports.find(text); it != names.imports.end())
+        return TSExports::functionTarget(it->second, world);
+    if (names.values.contains(text)) return names.localRef(text);
+    return std::nullopt;
+}
+
+std::optional<Resolution> chosenAmong(const TypeRef& owner, const SyntaxNode& call, const SymbolWorld& world) {
+    const std::vector<DefinitionEngine::MemberHit> hits = orderedSignatures(owner, world);
+    if (hits.empty()) return std::nullopt;
     std::vector<const MemberFacts*> signatures;
     for (const DefinitionEngine::MemberHit& hit : hits) signatures.push_back(&hit.second);
     // Where no signature takes the arguments, the checker reports the call
@@ -241,13 +254,17 @@ std::optional<Resolution> chosenAmong(const TypeRef& owner, const SyntaxNode& ca
 
 std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
                                       const SymbolWorld& world) {
-    std::optional<TypeRef> owner;
-    // An imported function may be re-exported under other names on its way.
-    if (const auto it = names.imports.find(text); it != names.imports.end())
-        owner = TSExports::functionTarget(it->second, world);
-    else if (names.values.contains(text)) owner = names.localRef(text);
+    const std::optional<TypeRef> owner = functionNamed(text, names, world);
     if (!owner) return std::nullopt;
     return chosenAmong(*owner, call, world);
+}
+
+std::optional<Resolution> resolveReference(const std::string& text, const TSNames& names, const SymbolWorld& world) {
+    const std::optional<TypeRef> owner = functionNamed(text, names, world);
+    if (!owner) return std::nullopt;
+    const std::vector<DefinitionEngine::MemberHit> hits = orderedSignatures(*owner, world);
+    if (hits.empty()) return std::nullopt;
+    return Resolution{Resolution::Place{Definition{hits.front().first.path, hits.front().second.line, owner->name}}};
 }
 
 std::optional<Resolution> resolveModuleCall(const std::string& text, const SyntaxNode& call, const TSNames& names,

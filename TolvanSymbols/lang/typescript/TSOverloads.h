@@ -35,6 +35,9 @@ const MemberFacts* chosen(const SyntaxNode& call, const std::vector<const Member
 // none matches; none where it has no signature.
 std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
                                       const SymbolWorld& world);
+// Where the module-level function `text` named as a value, not called,
+// leads when it has overload signatures: the first; none otherwise.
+std::optional<Resolution> resolveReference(const std::string& text, const TSNames& names, const SymbolWorld& world);
 // Where a call of a name bound to a whole module (a require, a default
 // import) leads when the module's declaration file gives one function as
 // the whole module (`export = make`) and that function has overload

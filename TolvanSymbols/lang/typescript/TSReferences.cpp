@@ -658,6 +658,10 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
     }
     if (parentType == "call_expression" && inField(node, "function") && !declaredLocally(text, node))
         if (auto overload = TSOverloads::resolveCall(text, parent, names, typer.world())) return overload;
+    // An overloaded function named as a value (`register(make)`) is shown at
+    // its first signature, as a call no signature takes is.
+    if (!isObject && parentType != "call_expression" && !declaredLocally(text, node))
+        if (auto overload = TSOverloads::resolveReference(text, names, typer.world())) return overload;
     return resolveValue(node, names, typer.world());
 }
 

@@ -312,8 +312,15 @@ std::vector<TypeRef> TSTyper::memberTypes(std::string_view name, const std::vect
                 if (depth >= kMaxDepth) continue;
                 const TypeRef own{
                     .name = declared.facts.name, .module = declared.facts.module, .exact = true, .file = declared.path};
-                for (TypeRef& t : memberTypes(std::string_view(written.name).substr(TSFacts::kThisResultPrefix.size()),
-                                              {own}, depth + 1, self ? *self : own))
+                // Each method of the chain is called on what the one before gave.
+                std::vector<TypeRef> current{own};
+                const std::string_view chain = std::string_view(written.name).substr(TSFacts::kThisResultPrefix.size());
+                for (std::size_t at = 0; at <= chain.size() && !current.empty();) {
+                    const std::size_t dot = std::min(chain.find('.', at), chain.size());
+                    current = memberTypes(chain.substr(at, dot - at), current, depth + 1, self ? *self : own);
+                    at = dot + 1;
+                }
+                for (TypeRef& t : current)
                     if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(std::move(t));
                 continue;
             }

@@ -44,6 +44,7 @@ export { only as single } from './one';
 build('x');
 build();
 single(1);
+register(build, single);
 )"},
         {"src/use.ts", R"(import { make, pick } from './make';
 make('x');
@@ -70,6 +71,9 @@ pick<'k'>().beta();
         {"src/barrel.ts", "bu|ild('x');", at(3, "make")},
         {"src/barrel.ts", "bu|ild();", at(2, "make")},
         {"src/barrel.ts", "sin|gle(1);", Rows{{"src/one.ts", 2, "only"}}},
+        // Named as a value, not called: the first signature.
+        {"src/barrel.ts", "register(bu|ild, single)", at(2, "make")},
+        {"src/barrel.ts", "register(build, sin|gle)", Rows{{"src/one.ts", 2, "only"}}},
         {"src/make.ts", "local('x').be|ta()", Rows{{"src/kinds.ts", 2, "beta"}}},
     };
     testing::expectSites(project, cases);
@@ -257,6 +261,11 @@ export class NumRule extends Rule {
   tagged() { return this.label(); }
   vague() { return this.loose(); }
   twice() { return this.above(1); }
+  chained() { return this.check('a').label(); }
+  copied() {
+    const next = this.check('b');
+    return next;
+  }
 }
 export function num() { return new NumRule(); }
 )"},
@@ -267,6 +276,8 @@ num().above(5).validate(4);
 num().tagged().text;
 num().twice().validate(1);
 num().above(1).above(2);
+num().chained().text;
+num().copied().above(3);
 num().vague().validate(1);
 )"},
     });
@@ -276,6 +287,9 @@ num().vague().validate(1);
         {"src/use.ts", "twice().vali|date(1)", Rows{{"src/base.ts", 5, "validate"}}},
         // The base's `this` is the subclass the chain started from.
         {"src/use.ts", "above(1).ab|ove(2)", Rows{{"src/num.ts", 3, "above"}}},
+        // A chain of calls, and a local that holds one.
+        {"src/use.ts", "chained().te|xt", Rows{{"src/base.ts", 7, "text"}}},
+        {"src/use.ts", "copied().ab|ove(3)", Rows{{"src/num.ts", 3, "above"}}},
     };
     testing::expectSites(project, cases);
 }
