@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "TolvanSymbols/lang/typescript/TSDeclarationMaps.h"
-#include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/lang/typescript/TSPaths.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
 namespace tolvan::TSOverloads {
@@ -229,12 +229,16 @@ std::vector<DefinitionEngine::MemberHit> orderedSignatures(const TypeRef& owner,
     return hits;
 }
 
-std::optional<TypeRef> functionNamed(const std::string& text, const TSNames& names, const SymbolWorld& world) {
-    // An imported function may be re-exported under other names on its way.
-    if (const auto it = names.imports.find(text); it != names.imports.end())
-        return TSExports::functionTarget(it->second, world);
+std::optional<TypeRef> functionNamed(const std::string& text, const TSNames& names) {
+    if (const auto it = names.imports.find(text); it != names.imports.end()) return it->second;
     if (names.values.contains(text)) return names.localRef(text);
     return std::nullopt;
+}
+
+std::optional<Resolution> firstAmong(const TypeRef& owner, const SymbolWorld& world) {
+    const std::vector<DefinitionEngine::MemberHit> hits = orderedSignatures(owner, world);
+    if (hits.empty()) return std::nullopt;
+    return Resolution{Resolution::Place{Definition{hits.front().first.path, hits.front().second.line, owner.name}}};
 }
 
 std::optional<Resolution> chosenAmong(const TypeRef& owner, const SyntaxNode& call, const SymbolWorld& world) {
@@ -254,17 +258,29 @@ std::optional<Resolution> chosenAmong(const TypeRef& owner, const SyntaxNode& ca
 
 std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
                                       const SymbolWorld& world) {
-    const std::optional<TypeRef> owner = functionNamed(text, names, world);
+    const std::optional<TypeRef> owner = functionNamed(text, names);
     if (!owner) return std::nullopt;
     return chosenAmong(*owner, call, world);
 }
 
 std::optional<Resolution> resolveReference(const std::string& text, const TSNames& names, const SymbolWorld& world) {
-    const std::optional<TypeRef> owner = functionNamed(text, names, world);
+    const std::optional<TypeRef> owner = functionNamed(text, names);
     if (!owner) return std::nullopt;
-    const std::vector<DefinitionEngine::MemberHit> hits = orderedSignatures(*owner, world);
-    if (hits.empty()) return std::nullopt;
-    return Resolution{Resolution::Place{Definition{hits.front().first.path, hits.front().second.line, owner->name}}};
+    return firstAmong(*owner, world);
+}
+
+std::optional<Resolution> resolveAt(const Resolution& found, const TypeRef& imported, const SyntaxNode* call,
+                                    const SymbolWorld& world) {
+    const std::vector<Definition> rows = DefinitionEngine::definitions(found, world, false);
+    if (rows.empty() || rows.front().name.empty()) return std::nullopt;
+    const TypeRef owner{.name = rows.front().name,
+                        .module = TSPaths::stripExtension(rows.front().path),
+                        .exact = true,
+                        .file = rows.front().path};
+    // Found in the module it was imported from, under its own name: that
+    // module's signatures were looked at already.
+    if (owner.name == imported.name && owner.module == imported.module) return std::nullopt;
+    return call ? chosenAmong(owner, *call, world) : firstAmong(owner, world);
 }
 
 std::optional<Resolution> resolveModuleCall(const std::string& text, const SyntaxNode& call, const TSNames& names,

@@ -656,13 +656,22 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         if (names.isTypeName(text) && !declaredLocally(text, node) && !names.namespaces.contains(text))
             return Resolution{Resolution::Type{typer.resolveTypeName(text)}};
     }
-    if (parentType == "call_expression" && inField(node, "function") && !declaredLocally(text, node))
+    const bool called = parentType == "call_expression" && inField(node, "function") && !declaredLocally(text, node);
+    // An overloaded function given as a value (`register(make)`) is shown
+    // at its first signature, as a call no signature takes is. Only an
+    // argument is asked: every other name would pay for the look.
+    const bool given = parentType == "arguments" && !declaredLocally(text, node);
+    if (called)
         if (auto overload = TSOverloads::resolveCall(text, parent, names, typer.world())) return overload;
-    // An overloaded function named as a value (`register(make)`) is shown at
-    // its first signature, as a call no signature takes is.
-    if (!isObject && parentType != "call_expression" && !declaredLocally(text, node))
+    if (given)
         if (auto overload = TSOverloads::resolveReference(text, names, typer.world())) return overload;
-    return resolveValue(node, names, typer.world());
+    std::optional<Resolution> value = resolveValue(node, names, typer.world());
+    // An import renamed on its way (`export { make as build }`) has its
+    // signatures where it ends.
+    if (const auto imported = names.imports.find(text); (called || given) && value && imported != names.imports.end())
+        if (auto overload = TSOverloads::resolveAt(*value, imported->second, called ? &parent : nullptr, typer.world()))
+            return overload;
+    return value;
 }
 
 // An attribute of a component's element (`<Picker mode="single">`, or
