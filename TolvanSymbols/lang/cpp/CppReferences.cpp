@@ -742,6 +742,19 @@ std::optional<std::string> memberType(const SymbolWorld& world, const std::strin
     return type.front().name;
 }
 
+bool declaresClass(const SymbolWorld& world, const std::string& path, const std::string& name);
+
+// Where the code at `node` finds the class `type` names: the class it
+// stands in, when that declares a class of the name (`token` in
+// `int reader::read(token& t)`), else anywhere.
+std::string nestedScope(const SymbolWorld& world, const SyntaxNode& node, const std::string& type) {
+    if (const auto owner = enclosingClass(node)) {
+        const std::string path = joined(owner->second, owner->first);
+        if (declaresClass(world, path, type)) return path;
+    }
+    return {};
+}
+
 // The class an expression's value is of, where its declaration says.
 std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& expression, const SymbolWorld& world,
                                                            int depth) {
@@ -757,12 +770,13 @@ std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& exp
         if (const auto declared = local(expression, expression.text())) {
             std::optional<SyntaxNode> typeNode = declared->second.child("type");
             if (!typeNode) return std::nullopt;
-            if (const std::optional<std::string> name = typeName(*typeNode)) return std::pair{*name, std::string()};
+            if (const std::optional<std::string> name = typeName(*typeNode))
+                return std::pair{*name, nestedScope(world, expression, *name)};
             return std::nullopt;
         }
         if (const auto owner = enclosingClass(expression))
             if (const auto held = memberType(world, owner->first, owner->second, expression.text()))
-                return std::pair{*held, std::string()};
+                return std::pair{*held, nestedScope(world, expression, *held)};
         return std::nullopt;
     }
     if (type == "field_expression") {
@@ -1072,6 +1086,19 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
     }
     if (type == "type_identifier") {
         const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*node);
+        // `entry made(key);` in a body reads as a function's declaration
+        // whose parameter types are its arguments: a local of the name is
+        // what the argument names.
+        if (parent->type() == "parameter_declaration") {
+            for (const SyntaxNode& a : ancestors) {
+                if (a.type() == "function_definition" || a.type() == "field_declaration_list") break;
+                const std::optional<SyntaxNode> above = a.type() == "declaration" ? a.parent() : std::nullopt;
+                if (above && above->type() == "compound_statement") {
+                    if (const auto declared = local(*node, name)) return place(file, declared->first.line(), name);
+                    break;
+                }
+            }
+        }
         // A template's own parameter.
         for (const SyntaxNode& a : ancestors) {
             if (a.type() != "template_declaration") continue;

@@ -458,7 +458,8 @@ TEST_F(PackLookupTest, AMethodAHeaderDeclaresAnswersItsDefinitionInASourceFile) 
     const PackRoot root({
         {"include/geo/shape.hpp",
          "namespace geo {\nclass shape {\npublic:\n    int area() const;\n    int scale(int by);\n"
-         "    int scale(double by);\n    int sides() const;\n};\nshape& pick();\n}\n"},
+         "    int scale(double by);\n    int sides() const;\n    int twice() { return scale(2) + 1; }\n};\nshape& "
+         "pick();\n}\n"},
         {"src/shape.cpp",
          "#include \"geo/shape.hpp\"\nnamespace geo {\nint shape::area() const { return 1; }\n"
          "int shape::scale(int by) { return by; }\nint shape::scale(double by) { return 2; }\n}\n"},
@@ -467,16 +468,19 @@ TEST_F(PackLookupTest, AMethodAHeaderDeclaresAnswersItsDefinitionInASourceFile) 
          "    return s.area() + s.scale(2.5) + s.sides();\n}\n"},
     });
     const struct {
+        const char* path;
         const char* site;
         const char* first;
     } cases[] = {
-        {"s.ar|ea()", "src/shape.cpp:3"},
-        {"s.sca|le(2.5)", "src/shape.cpp:5"},
-        {"s.si|des()", "include/geo/shape.hpp:7"},
+        {"src/use.cpp", "s.ar|ea()", "src/shape.cpp:3"},
+        {"src/use.cpp", "s.sca|le(2.5)", "src/shape.cpp:5"},
+        {"src/use.cpp", "s.si|des()", "include/geo/shape.hpp:7"},
+        // the declaration the class's own code reaches
+        {"include/geo/shape.hpp", "return sca|le(2) + 1;", "src/shape.cpp:4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
-        EXPECT_EQ(root.first("src/use.cpp", c.site), c.first) << root.all("src/use.cpp", c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first) << root.all(c.path, c.site);
     }
 }
 

@@ -335,6 +335,46 @@ TEST_F(CppReferencesTest, ANamespaceAnswersTheOpeningItsFileReadsFirst) {
     testing::expectSites(project, cases);
 }
 
+// A class nested in the class the code stands in is the one its name means
+// there, before a same-named class nested in another.
+TEST_F(CppReferencesTest, ANestedClassIsTheOneOfTheClassTheCodeStandsIn) {
+    const testing::SourceProject project({{"include/geo/reader.hpp", R"(namespace geo {
+class writer {
+public:
+    struct token {
+        int start_;
+        int end_;
+    };
+};
+class reader {
+public:
+    struct token {
+        int start_;
+    };
+    token last_;
+    int read(token& t);
+};
+}
+)"},
+                                          {"src/reader.cpp", R"(#include "geo/reader.hpp"
+namespace geo {
+int reader::read(token& t) { return t.start_ + last_.start_; }
+}
+int copy(int key) {
+    geo::reader made(key);
+    return 0;
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/reader.cpp", "t.sta|rt_ +", Rows{{"include/geo/reader.hpp", 12, "start_"}}},
+        {"src/reader.cpp", "last_.sta|rt_;", Rows{{"include/geo/reader.hpp", 12, "start_"}}},
+        // A local given to a constructor in a body, which reads as a
+        // function's declaration.
+        {"src/reader.cpp", "made(ke|y);", Rows{{"src/reader.cpp", 5, "key"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
