@@ -390,5 +390,65 @@ TEST_F(DefinitionEndToEnd, ADeclarationRevealedWhileThePaletteIsOpenLeavesItTheK
     }));
 }
 
+// The declaration's card that the definition key opened, put in the split
+// column beside the card it was opened from, then brought forward from the
+// palette while work goes on in the calling card: it comes back to the main
+// column, its view built anew there, and that view takes typed text and its
+// Go to Line key.
+TEST_F(DefinitionEndToEnd, TheDeclarationsCardInTheSplitBroughtForwardByThePaletteTakesTheKeys) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    FileCardModel* from = nullptr;
+    FileCardView* view = open("web/main.ts", from);
+    ASSERT_NE(view, nullptr);
+    view->editor()->setFocus();
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
+    view->editor()->setCaretOffset(from->text().indexOf(QStringLiteral("greet('you')")) + 2, false);
+    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    FileCardModel* landed = nullptr;
+    ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
+    ASSERT_TRUE(eventually(
+        [&] {
+            FileCardView* shown = viewOf(*landed);
+            return shown && shown->editor()->textCursor().selectedText() == QStringLiteral("greet");
+        },
+        15'000));
+    Workspace& workspace = run.model().workspace();
+    const Uuid declaredId = *workspace.focusedId();
+    workspace.split(declaredId);
+    const QString caller = from->text();
+    FileCardView* calling = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        calling = viewOf(*from);
+        return calling && calling->isVisible() && viewOf(*landed) && viewOf(*landed)->isVisible();
+    }));
+    QTest::mouseClick(calling->editor()->viewport(), Qt::LeftButton, {},
+                      calling->editor()->viewport()->rect().center());
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == calling->editor(); }));
+
+    auto* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* palette = window->findChild<CommandPaletteView*>();
+    ASSERT_TRUE(panels && palette);
+    QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && palette->field() && palette->field()->hasFocus(); }));
+    QTest::keyClicks(palette->field(), QStringLiteral("#util"));
+    ASSERT_TRUE(eventually([&] {
+        const PaletteItem* item = palette->palette() ? palette->palette()->selected() : nullptr;
+        return item && item->group == PaletteItem::Group::Cards && item->title == QStringLiteral("util.ts");
+    }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return focusedFile("web/util.ts") != nullptr; }));
+    FileCardView* declared = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        declared = viewOf(*landed);
+        return declared && declared->isVisible() && QApplication::focusWidget() == declared->editor();
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+    for (const char key : std::string("typed")) QTest::keyClick(window->windowHandle(), key);
+    EXPECT_TRUE(landed->text().contains(QStringLiteral("typed"))) << landed->text().toStdString();
+    EXPECT_EQ(from->text(), caller);
+    QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(eventually(
+        [&] { return declared->editor()->goToLinePrompt() && declared->editor()->goToLinePrompt()->isVisible(); }));
+}
+
 }  // namespace
 }  // namespace tolvan::ui

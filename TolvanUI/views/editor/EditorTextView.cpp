@@ -367,10 +367,14 @@ EditorCaret* EditorTextView::caret() const { return link_.caret; }
 
 void EditorTextView::takeKeysIfWanted() {
     if (!link_.caret || !link_.caret->keysWanted() || !isVisible()) return;
-    link_.caret->setKeysWanted(false);
-    // After the panel that opened the card has closed and handed the focus back.
+    // After the panel that opened the card has closed and handed the focus
+    // back. The wish is the card's until a shown view of it takes the keys:
+    // a card brought forward from the split column is built anew in the
+    // main one meanwhile, and the new view takes them as it shows.
     QTimer::singleShot(0, this, [view = QPointer<EditorTextView>(this)] {
-        if (view && view->isVisible()) view->takeKeysPastPanels();
+        if (!view || !view->isVisible() || !view->link_.caret || !view->link_.caret->keysWanted()) return;
+        view->link_.caret->setKeysWanted(false);
+        view->takeKeysPastPanels();
     });
 }
 
