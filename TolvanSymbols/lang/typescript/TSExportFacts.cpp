@@ -124,6 +124,33 @@ void tsExportNestedObjects(const SyntaxNode& object, const std::string& path, co
     }
 }
 
+// The elements of an exported array of object literals (`export const NAV
+// = [{ title, href }, ...]`, `as const` too) as one type of their keys, the
+// first element's where several write one: an importer's callbacks and
+// loops over the array read them (`NAV.map((item) => item.title)`).
+std::optional<TypeFacts> tsExportElements(const std::optional<SyntaxNode>& value, const std::string& name,
+                                          const TSNames& names) {
+    std::optional<SyntaxNode> array = value;
+    while (array && (array->type() == "parenthesized_expression" || array->type() == "as_expression" ||
+                     array->type() == "satisfies_expression")) {
+        const std::vector<SyntaxNode> inner = array->namedChildren();
+        array = inner.empty() ? std::nullopt : std::optional<SyntaxNode>(inner.front());
+    }
+    if (!array || array->type() != "array") return std::nullopt;
+    TypeFacts elements{elementTypeName(name), names.module, SymbolKind::Type, 0, {}, {}, {}};
+    for (const SyntaxNode& element : array->namedChildren()) {
+        const auto object = tsWrittenObject(element);
+        if (!object) continue;
+        if (elements.line == 0) elements.line = object->line();
+        for (MemberFacts& m : tsExportObjectMembers(*object, names))
+            if (std::none_of(elements.members.begin(), elements.members.end(),
+                             [&m](const MemberFacts& e) { return e.name == m.name; }))
+                elements.members.push_back(std::move(m));
+    }
+    if (elements.members.empty()) return std::nullopt;
+    return elements;
+}
+
 void tsExportList(const SyntaxNode& statement, const SyntaxNode& clause, const TSNames& names, TypeFacts& exports) {
     const auto source = statement.child("source");
     const std::string specifier = source ? tsSourceSpecifier(*source) : std::string();
@@ -316,6 +343,8 @@ TypeFacts namespaceType(const SyntaxNode& space, const SyntaxNode& name, const T
     return facts;
 }
 
+std::string elementTypeName(std::string_view name) { return std::string(name) + "[]"; }
+
 std::string exportsTypeName(std::string_view module) {
     if (module.ends_with("/index")) module.remove_suffix(6);
     const std::size_t slash = module.rfind('/');
@@ -370,6 +399,9 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
     for (const SyntaxNode& d : declaration->namedChildren()) {
         if (d.type() != "variable_declarator") continue;
         const auto name = d.child("name");
+        if (name && name->type() == "identifier" && !d.child("type"))
+            if (auto elements = tsExportElements(d.child("value"), name->text(), names))
+                types.push_back(std::move(*elements));
         // `as const` and `satisfies` keep the literal's keys as they are written.
         const auto value = tsWrittenObject(d.child("value"));
         if (!name || name->type() != "identifier" || !value) continue;

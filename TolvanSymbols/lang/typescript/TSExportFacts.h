@@ -31,6 +31,10 @@ inline constexpr const char* kDefaultName = "(default)";
 // The member name of a reference to a whole module, exported under one name.
 inline constexpr const char* kNamespaceName = "(namespace)";
 
+// The name of the type of the elements of an exported array of object
+// literals named `name`.
+std::string elementTypeName(std::string_view name);
+
 // The name of the exports type of `module` (a module path, "/index" or not).
 std::string exportsTypeName(std::string_view module);
 

@@ -145,6 +145,35 @@ std::shared_ptr<const std::vector<SyntaxNode>> scopeBindings(const SyntaxNode& s
     return built;
 }
 
+// The type of the elements of an array of object literals another module
+// exports, where `array` is its imported name (or an array method's result
+// that keeps its elements); empty for anything else.
+std::vector<TypeRef> importedElements(const SyntaxNode& array, const TSNames& names, const TSTyper& typer, int depth) {
+    static const std::set<std::string, std::less<>> kKeepElements = {"concat", "filter",     "reverse",  "slice",
+                                                                     "sort",   "toReversed", "toSorted", "toSpliced"};
+    std::optional<SyntaxNode> at = array;
+    for (int steps = 0; at && steps < TSTyper::kMaxDepth; ++steps) {
+        const std::string& type = at->type();
+        if (type == "parenthesized_expression" || type == "non_null_expression") {
+            at = firstNamed(*at);
+            continue;
+        }
+        if (type != "call_expression") break;
+        const auto function = at->child("function");
+        const auto property =
+            function && function->type() == "member_expression" ? function->child("property") : std::nullopt;
+        if (!property || !kKeepElements.contains(property->text())) return {};
+        at = function->child("object");
+    }
+    if (!at || at->type() != "identifier" || depth > TSTyper::kMaxDepth) return {};
+    const std::string text = at->text();
+    if (!names.imports.contains(text) || TSTyper::declarations(text, at->startByte(), *at)) return {};
+    TypeRef element = typer.resolveTypeName(text);
+    element.name = TSExportFacts::elementTypeName(element.name);
+    if (DefinitionEngine::declarations(element, typer.world()).empty()) return {};
+    return {element};
+}
+
 }  // namespace
 
 TypeRef TSTyper::resolveTypeName(std::string_view name) const {
@@ -169,8 +198,11 @@ TypeRef TSTyper::resolveTypeName(std::string_view name) const {
 }
 
 std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) const {
-    if (const auto iterable = TSInlineTypes::forOfIterable(name))
+    if (const auto iterable = TSInlineTypes::forOfIterable(name)) {
+        if (std::vector<TypeRef> elements = importedElements(*iterable, names_, *this, depth); !elements.empty())
+            return elements;
         return names_.typeNames(TSInlineTypes::elementType(TSInlineTypes::writtenType(*iterable, depth + 1)));
+    }
     // A destructured name has the type of the property it takes.
     if (const auto from = TSInlineTypes::destructuredFrom(name)) {
         if (auto written = names_.typeNames(
@@ -193,6 +225,9 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
         return owners;
     }
     if (const auto element = TSInlineTypes::arrayCallbackElement(name, depth)) return names_.typeNames(element);
+    if (const auto receiver = TSInlineTypes::arrayCallbackReceiver(name))
+        if (std::vector<TypeRef> elements = importedElements(*receiver, names_, *this, depth); !elements.empty())
+            return elements;
     // In JavaScript the array's doc comment says what it holds.
     if (names_.twin == ".js")
         if (const auto element = JSDocTypes::arrayCallbackElementText(name)) {
@@ -466,9 +501,20 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                 return TSContextTypes::callResult(expression, names_, *this, depth);
             return out;
         }
-        if (function->type() == "member_expression") return types(*function, depth + 1);
+        if (function->type() == "member_expression") {
+            // `NAV.find(...)` of an imported array of literals is one of them.
+            static const std::set<std::string, std::less<>> kGiveElement = {"at", "find", "findLast", "pop", "shift"};
+            if (const auto property = function->child("property"); property && kGiveElement.contains(property->text()))
+                if (const auto object = function->child("object"))
+                    if (std::vector<TypeRef> elements = importedElements(*object, names_, *this, depth);
+                        !elements.empty())
+                        return elements;
+            return types(*function, depth + 1);
+        }
         return {};
     }
+    if (type == "subscript_expression")
+        if (const auto object = expression.child("object")) return importedElements(*object, names_, *this, depth);
     if (type == "new_expression") {
         const auto constructor = expression.child("constructor");
         if (!constructor) return {};

@@ -162,7 +162,8 @@ export function use() {
 
 // An element of an array of object literals, reached through an array
 // method's callback, a for-of loop, `find` or an index, has the keys of the
-// literals, the first one's where several write a key.
+// literals, the first one's where several write a key, in the array's own
+// file and where it is imported.
 TEST_F(TSTypeShapesTest, ElementsOfArraysOfLiteralsHaveTheirKeys) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"src/other.ts", R"(export interface Other {
@@ -184,6 +185,34 @@ export function links(n: number) {
 }
 )"},
     });
+    const testing::SourceProject imported(testing::SourceProject::Files{
+        {"src/other.ts", R"(export interface Other {
+  title: string;
+  href: string;
+  label: string;
+}
+)"},
+        {"src/config.ts", R"(export const NAV = [
+  { title: "Home", href: "/" },
+  { title: "Docs", href: "/docs", label: "d" },
+];
+)"},
+        {"src/index.ts", "export * from './config';\n"},
+        {"src/menu.ts", R"(import { NAV } from '.';
+export function menu() {
+  for (const entry of NAV) entry.label;
+  const home = NAV.find((n) => n.href === '/');
+  return NAV.slice(1).map((item) => item.title) + home?.href + NAV[0].title;
+}
+)"},
+    });
+    expectShapeFirst(imported, {
+                                   {"src/menu.ts", "entry.la|bel", {"src/config.ts", 3, "label"}},
+                                   {"src/menu.ts", "n.hr|ef ===", {"src/config.ts", 2, "href"}},
+                                   {"src/menu.ts", "item.ti|tle", {"src/config.ts", 2, "title"}},
+                                   {"src/menu.ts", "home?.hr|ef", {"src/config.ts", 2, "href"}},
+                                   {"src/menu.ts", "NAV[0].ti|tle", {"src/config.ts", 2, "title"}},
+                               });
     const std::vector<ShapeCase> cases = {
         {"src/nav.ts", "step.va|lue)", {"src/nav.ts", 5, "value"}},
         {"src/nav.ts", "entry.la|bel", {"src/nav.ts", 3, "label"}},
