@@ -139,12 +139,27 @@ std::size_t annotationCallEnd(std::string_view text, std::size_t at, std::size_t
     return std::string_view::npos;
 }
 
+// Whether the next line that holds anything after `end` closes a brace or
+// goes on with a comma: what stands before it is then a last enumerator.
+bool nextLineCloses(std::string_view text, std::size_t end) {
+    for (std::size_t line = end + 1; line < text.size();) {
+        std::size_t lineEnd = text.find('\n', line);
+        if (lineEnd == std::string_view::npos) lineEnd = text.size();
+        std::size_t first = line;
+        while (first < lineEnd && (text[first] == ' ' || text[first] == '\t' || text[first] == '\r')) ++first;
+        if (first < lineEnd) return text[first] == '}' || text[first] == ',' || text[first] == ')';
+        line = lineEnd + 1;
+    }
+    return false;
+}
+
 std::string withoutAnnotations(std::string_view text) {
     static constexpr std::array<std::string_view, 10> kBefore = {
         "class", "struct", "union", "static", "inline", "extern", "virtual", "friend", "explicit", "constexpr"};
     std::string out;
     std::size_t line = 0;
     bool directive = false;  // the line goes on a directive the lines before began
+    char before = ';';       // the last byte of code on the lines before: a statement ended at the start
     while (line < text.size()) {
         std::size_t end = text.find('\n', line);
         if (end == std::string_view::npos) end = text.size();
@@ -158,9 +173,29 @@ std::string withoutAnnotations(std::string_view text) {
         const bool continues = last > line && text[last - 1] == '\\';
         if (directive || (at < end && text[at] == '#')) {
             directive = continues;
+            before = ';';
             line = end + 1;
             continue;
         }
+        if (at == last || text.substr(at, last - at).starts_with("//") ||
+            text.substr(at, last - at).starts_with("/*") || text[at] == '*') {
+            line = end + 1;  // a blank or comment line: the code before it still ends as it did
+            continue;
+        }
+        // A macro alone on its line between statements, such as one that
+        // opens or closes a namespace (`LIB_NS_BEGIN`): never a last
+        // enumerator or an operand, which a comma or an operator precedes.
+        std::size_t wordEnd = at;
+        while (wordEnd < end && isWordByte(text[wordEnd])) ++wordEnd;
+        if (wordEnd == last && isCapitalsWord(text.substr(at, wordEnd - at)) &&
+            (before == ';' || before == '{' || before == '}') && !nextLineCloses(text, end)) {
+            if (out.empty()) out.assign(text);
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.begin() + static_cast<std::ptrdiff_t>(wordEnd),
+                      ' ');
+            line = end + 1;
+            continue;
+        }
+        before = text[last - 1];
         while (at < end && text[at] != '#') {
             std::size_t wordEnd = at;
             while (wordEnd < end && isWordByte(text[wordEnd])) ++wordEnd;

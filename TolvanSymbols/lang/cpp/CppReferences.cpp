@@ -974,6 +974,35 @@ bool declaresClass(const SymbolWorld& world, const std::string& path, const std:
     });
 }
 
+// The namespaces `using namespace` directives bring into the code at `use`,
+// in the scopes around it and before it, nearest first; each as its
+// qualifier's segments.
+std::vector<std::vector<std::string>> usedNamespaces(const SyntaxNode& use, const std::vector<SyntaxNode>& ancestors) {
+    std::vector<std::vector<std::string>> out;
+    for (const SyntaxNode& scope : ancestors) {
+        const std::string& type = scope.type();
+        if (type != "translation_unit" && type != "declaration_list" && type != "compound_statement") continue;
+        for (const SyntaxNode& c : scope.namedChildren()) {
+            if (c.startByte() >= use.startByte()) break;
+            if (c.type() != "using_declaration") continue;
+            bool ofNamespace = false;
+            for (const SyntaxNode& t : c.children())
+                if (!t.isNamed() && t.type() == "namespace") ofNamespace = true;
+            const std::vector<SyntaxNode> named = c.namedChildren();
+            if (!ofNamespace || named.empty()) continue;
+            std::vector<std::string> segments;
+            const std::string text = named.back().text();
+            for (std::size_t start = 0; start <= text.size();) {
+                const std::size_t end = std::min(text.find("::", start), text.size());
+                if (end > start) segments.push_back(text.substr(start, end - start));
+                start = end + 2;
+            }
+            if (!segments.empty()) out.push_back(std::move(segments));
+        }
+    }
+    return out;
+}
+
 // A name a namespace or a class qualifies: `spdlog::info`, `level::info`,
 // `logger::flush_`, `Color::red`.
 std::optional<Resolution> qualifiedPlace(const SymbolWorld& world, const std::vector<std::string>& scope,
@@ -1070,6 +1099,9 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
             }
             if (auto found = qualifiedPlace(world, scope, name)) return found;
         }
+        // A name of a namespace the code uses (`using namespace lib;`).
+        for (const std::vector<std::string>& used : usedNamespaces(*node, ancestors))
+            if (auto found = qualifiedPlace(world, used, name)) return found;
         return macroPlace(world, name);
     }
     if (type == "field_identifier") {

@@ -87,6 +87,14 @@ TEST(CppHeaders, AnnotationMacrosBeforeADeclarationAreBlanked) {
         {"LIB_ONCE(x)\n#endif\n", "LIB_ONCE(x)\n#endif\n"},
         {"LIB_OPEN(x,\n    y) void f();\n", "LIB_OPEN(x,\n    y) void f();\n"},
         {"x = LIB_WRAP(y) z;\n", "x = LIB_WRAP(y) z;\n"},
+        // a macro alone on its line between statements, but never a last
+        // enumerator or an operand
+        {"#include <x>\nLIB_NS_BEGIN\nint f();\nLIB_NS_END\n", "#include <x>\n            \nint f();\n          \n"},
+        {"int f() {\n  return 1;\n}\n// closes\nLIB_NS_END\n", "int f() {\n  return 1;\n}\n// closes\n          \n"},
+        {"enum mode {\n  MODE_ON,\n  MODE_OFF\n};\n", "enum mode {\n  MODE_ON,\n  MODE_OFF\n};\n"},
+        {"enum mode {\n  MODE_ONLY\n};\n", "enum mode {\n  MODE_ONLY\n};\n"},
+        {"int x = 1 +\n  LIB_BASE;\n", "int x = 1 +\n  LIB_BASE;\n"},
+        {"int x = f(1,\n  LIB_BASE\n);\n", "int x = f(1,\n  LIB_BASE\n);\n"},
         // the lines a backslash joins to a directive stay as written
         {"#define LIB_CASE(name) \\\n  LIB_CASE_AT(name, 1)\n\nstruct shape;\n",
          "#define LIB_CASE(name) \\\n  LIB_CASE_AT(name, 1)\n\nstruct shape;\n"},

@@ -375,6 +375,34 @@ int copy(int key) {
     testing::expectSites(project, cases);
 }
 
+// A namespace's constants and its unscoped enums' constants answer where
+// they stand, named through the namespace or from code that uses it.
+TEST_F(CppReferencesTest, ANamespacesConstantsAnswerWhereTheyStand) {
+    const testing::SourceProject project({{"include/geo/options.hpp", R"(namespace geo {
+const unsigned int mode_fast = 0x01;
+enum status { status_ok, status_failed };
+class shape {
+public:
+    status load(unsigned int mode);
+};
+}
+)"},
+                                          {"src/use.cpp", R"(#include "geo/options.hpp"
+using namespace geo;
+int run(shape& s) {
+    if (s.load(geo::mode_fast) == geo::status_failed) return 1;
+    return s.load(mode_fast) == status_ok ? 0 : 2;
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/use.cpp", "geo::mode_f|ast)", Rows{{"include/geo/options.hpp", 2, "mode_fast"}}},
+        {"src/use.cpp", "geo::status_fa|iled", Rows{{"include/geo/options.hpp", 3, "status_failed"}}},
+        {"src/use.cpp", "load(mode_f|ast)", Rows{{"include/geo/options.hpp", 2, "mode_fast"}}},
+        {"src/use.cpp", "== status_o|k", Rows{{"include/geo/options.hpp", 3, "status_ok"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
