@@ -16,6 +16,15 @@
 // maximum; the figures are the worst of them (goals: a first question within
 // 20 ms at the 99th percentile and at most, a later one within 2 ms at the
 // 99th percentile).
+// Beside them, the same questions in the largest files of real source
+// repositories, whose shapes no generator makes (a TSX component of 13,900
+// lines, rule tests of thousands of lines of cases, a C++ file of Unicode
+// tables): scripts/fetch-kit puts those projects in the kit's folder
+// (~/.cache/tolvanbox/kit, or $TOLVAN_KIT); each project is indexed whole
+// and only its listed files are asked in. A project that is missing is
+// skipped with the reason, and its goals read "none"; the generated files
+// are measured all the same. The real files' goals are those of the
+// generated ones.
 // TOLVAN_PROTO_INCLUDE names the folder holding google/protobuf/*.proto
 // (/usr/include by default); TOLVAN_GENERATED_SLOW=<ms> lists every question
 // that took at least that long.
@@ -54,6 +63,27 @@ using namespace tolvan;
 constexpr int kFirstQuestionsPerFile = 40;
 constexpr int kLaterQuestionsPerFile = 200;
 constexpr std::size_t kLargeFileLines = 1000;
+// Few real files: more questions in each, so that their 99th percentile
+// is not their maximum alone.
+constexpr int kRealFirstQuestionsPerFile = 100;
+constexpr int kRealLaterQuestionsPerFile = 400;
+
+// A real repository's large file: the kit project holding it (its folder
+// is the root indexed) and its path there.
+struct RealFile {
+    const char* project;
+    const char* path;
+};
+constexpr RealFile kRealFiles[] = {
+    {"excalidraw", "packages/excalidraw/components/App.tsx"},
+    {"apollo-client", "src/react/hooks/__tests__/useQuery.test.tsx"},
+    {"apollo-client", "src/core/__tests__/ObservableQuery.ts"},
+    {"apollo-client", "src/core/__tests__/ApolloClient/general.test.ts"},
+    {"typescript-eslint", "packages/eslint-plugin/tests/rules/prefer-nullish-coalescing.test.ts"},
+    {"re2", "re2/unicode_groups.cc"},
+    {"harfbuzz", "src/hb-ucd-table.hh"},
+    {"harfbuzz", "src/hb-ot-tag-table.hh"},
+};
 
 struct Tally {
     std::vector<double> first;
@@ -64,6 +94,7 @@ struct Tally {
 };
 
 std::map<std::string, Tally> gByLanguage;
+std::map<std::string, Tally> gByRealFile;  // by "<project>/<path>"
 std::vector<std::string> gSkipped;
 
 std::string readWhole(const fs::path& path) {
@@ -170,14 +201,21 @@ std::map<std::string, fs::path> generate(const fs::path& out) {
     return folders;
 }
 
+// Every file of the root as the box would index it: never node_modules,
+// nor the kit's own note.
 SymbolTable indexRoot(const fs::path& folder, const PackLanguages& languages, std::vector<std::string>& paths) {
     SymbolTable table;
     const std::string rootReal = fs::canonical(folder).string();
     table.root = rootReal;
     auto scanner = languages.newScanner();
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string relative = fs::relative(entry.path(), folder).generic_string();
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_directory() && it->path().filename() == "node_modules") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file() || it->is_symlink()) continue;
+        const std::string relative = fs::relative(it->path(), folder).generic_string();
+        if (relative == "PINNED") continue;
         paths.push_back(relative);
         if (auto file = scanSymbolFile(rootReal, relative, languages, *scanner)) table.update(relative, *file);
     }
@@ -199,6 +237,53 @@ std::vector<std::int64_t> nameStarts(const std::u16string& units) {
     return starts;
 }
 
+// Asks in one file of an indexed root: first questions each of a box that
+// has not read the file, then later ones of one box after its first.
+void askInFile(const fs::path& folder, const std::string& root, const std::string& path, const SymbolTable& table,
+               const PackLanguages& languages, std::mt19937& random, int firstQuestions, int laterQuestions,
+               Tally& tally) {
+    const std::string text = readWhole(folder / path);
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    ++tally.files;
+    tally.lines += lines;
+    const std::u16string units = utf16FromUtf8(text);
+    const std::vector<std::int64_t> starts = nameStarts(units);
+    if (starts.empty()) return;
+    const char* slow = std::getenv("TOLVAN_GENERATED_SLOW");
+    std::uniform_int_distribution<std::size_t> pick(0, starts.size() - 1);
+    // The editor holds the text as UTF-16 already.
+    const auto ask = [&](const PackLanguages& asking, std::vector<double>& into, bool first) {
+        const std::int64_t offset = starts[pick(random)];
+        const auto started = std::chrono::steady_clock::now();
+        const auto query = DefinitionResolver::query(units, offset, path, true);
+        std::size_t hits = 0;
+        if (query) hits = SymbolDefinitions::lookup(table, root, query->name, query->context, text, asking).size();
+        const double millis =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        into.push_back(millis);
+        tally.answered += hits > 0 ? 1 : 0;
+        if (slow && millis >= std::atof(slow)) {
+            const auto at = DefinitionResolver::lineAndColumn(offset, units);
+            std::fprintf(stderr, "slow %s %s:%lld:%lld %s: %.2f ms%s\n", root.c_str(), path.c_str(),
+                         static_cast<long long>(at.line), static_cast<long long>(at.column),
+                         query ? query->name.c_str() : "-", millis, first ? " (first question)" : "");
+        }
+    };
+    // Each first question is asked of a box that has not read the
+    // file yet, as after a restart: languages of their own, with no
+    // tree kept. Those after it find the tree the first one left.
+    for (int i = 0; i < firstQuestions; ++i) {
+        const PackLanguages fresh;
+        ask(fresh, tally.first, true);
+    }
+    std::vector<double> unused;
+    ask(languages, unused, false);  // the first in this box
+    // What the first question left to parse on its own thread is
+    // done a moment later, before a person asks again.
+    languages.settle();
+    for (int i = 0; i < laterQuestions; ++i) ask(languages, tally.later, false);
+}
+
 void measureLanguage(benchmark::State& state, const std::string& language, const fs::path& folder) {
     for (auto _ : state) {
         const PackLanguages languages;
@@ -206,59 +291,56 @@ void measureLanguage(benchmark::State& state, const std::string& language, const
         const SymbolTable table = indexRoot(folder, languages, paths);
         Tally tally;
         std::mt19937 random(20261231);
-        const char* slow = std::getenv("TOLVAN_GENERATED_SLOW");
         for (const std::string& path : paths) {
             const std::string text = readWhole(folder / path);
             const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
             if (lines < kLargeFileLines || !languages.availablePack(path)) continue;
-            ++tally.files;
-            tally.lines += lines;
-            const std::u16string units = utf16FromUtf8(text);
-            const std::vector<std::int64_t> starts = nameStarts(units);
-            if (starts.empty()) continue;
-            std::uniform_int_distribution<std::size_t> pick(0, starts.size() - 1);
-            // The editor holds the text as UTF-16 already.
-            const auto ask = [&](const PackLanguages& asking, std::vector<double>& into, bool first) {
-                const std::int64_t offset = starts[pick(random)];
-                const auto started = std::chrono::steady_clock::now();
-                const auto query = DefinitionResolver::query(units, offset, path, true);
-                std::size_t hits = 0;
-                if (query)
-                    hits = SymbolDefinitions::lookup(table, language, query->name, query->context, text, asking).size();
-                const double millis =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-                into.push_back(millis);
-                tally.answered += hits > 0 ? 1 : 0;
-                if (slow && millis >= std::atof(slow)) {
-                    const auto at = DefinitionResolver::lineAndColumn(offset, units);
-                    std::fprintf(stderr, "slow %s %s:%lld:%lld %s: %.2f ms%s\n", language.c_str(), path.c_str(),
-                                 static_cast<long long>(at.line), static_cast<long long>(at.column),
-                                 query ? query->name.c_str() : "-", millis, first ? " (first question)" : "");
-                }
-            };
-            // Each first question is asked of a box that has not read the
-            // file yet, as after a restart: languages of their own, with no
-            // tree kept. Those after it find the tree the first one left.
-            for (int i = 0; i < kFirstQuestionsPerFile; ++i) {
-                const PackLanguages fresh;
-                ask(fresh, tally.first, true);
-            }
-            std::vector<double> unused;
-            ask(languages, unused, false);  // the first in this box
-            // What the first question left to parse on its own thread is
-            // done a moment later, before a person asks again.
-            languages.settle();
-            for (int i = 0; i < kLaterQuestionsPerFile; ++i) ask(languages, tally.later, false);
+            askInFile(folder, language, path, table, languages, random, kFirstQuestionsPerFile, kLaterQuestionsPerFile,
+                      tally);
         }
         gByLanguage[language] = std::move(tally);
     }
 }
 
-double worstOf(const std::function<double(const Tally&)>& figure) {
+// The listed files of one real project, its whole folder indexed as a root.
+void measureRealProject(benchmark::State& state, const std::string& project, const fs::path& folder) {
+    for (auto _ : state) {
+        const PackLanguages languages;
+        std::vector<std::string> paths;
+        const SymbolTable table = indexRoot(folder, languages, paths);
+        std::mt19937 random(20261231);
+        for (const RealFile& file : kRealFiles) {
+            if (project != file.project) continue;
+            Tally tally;
+            if (fs::exists(folder / file.path))
+                askInFile(folder, project, file.path, table, languages, random, kRealFirstQuestionsPerFile,
+                          kRealLaterQuestionsPerFile, tally);
+            else gSkipped.push_back(project + ": " + (folder / file.path).string() + " is missing");
+            if (!tally.first.empty()) gByRealFile[project + "/" + file.path] = std::move(tally);
+        }
+    }
+}
+
+double worstOf(const std::map<std::string, Tally>& tallies, const std::function<double(const Tally&)>& figure) {
     double worst = -1;
-    for (const auto& [language, tally] : gByLanguage)
+    for (const auto& [name, tally] : tallies)
         if (!tally.first.empty()) worst = std::max(worst, figure(tally));
     return worst;
+}
+
+fs::path kitFolder() {
+    if (const char* kit = std::getenv("TOLVAN_KIT")) return kit;
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "/") / ".cache/tolvanbox/kit";
+}
+
+void printTally(const std::string& name, const Tally& t) {
+    std::printf(
+        "%s: %zu files of %zu lines; first question in a file p99 %.2f ms, max %.2f ms (%zu); later questions "
+        "p99 %.2f ms, max %.2f ms (%zu); %zu answered\n",
+        name.c_str(), t.files, t.lines, tolvan::bench::percentile(t.first, 0.99),
+        *std::max_element(t.first.begin(), t.first.end()), t.first.size(), tolvan::bench::percentile(t.later, 0.99),
+        *std::max_element(t.later.begin(), t.later.end()), t.later.size(), t.answered);
 }
 
 }  // namespace
@@ -275,6 +357,21 @@ int main(int argc, char** argv) {
                                      [language, folder](benchmark::State& s) { measureLanguage(s, language, folder); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+    std::vector<std::string> realProjects;
+    for (const RealFile& file : kRealFiles)
+        if (std::find(realProjects.begin(), realProjects.end(), file.project) == realProjects.end())
+            realProjects.push_back(file.project);
+    for (const std::string& project : realProjects) {
+        const fs::path folder = kitFolder() / project;
+        if (!fs::exists(folder / "PINNED")) {
+            gSkipped.push_back(project + ": " + folder.string() + " is missing (run scripts/fetch-kit)");
+            continue;
+        }
+        benchmark::RegisterBenchmark(("Real/" + project).c_str(),
+                                     [project, folder](benchmark::State& s) { measureRealProject(s, project, folder); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -282,29 +379,32 @@ int main(int argc, char** argv) {
     fs::remove_all(scratch, ignored);
 
     for (const std::string& why : gSkipped) std::printf("skipped %s\n", why.c_str());
-    if (gByLanguage.empty()) {
-        std::printf("skipped: no generated files to ask in\n");
-        return 0;
-    }
-    using tolvan::bench::percentile;
-    for (const auto& [language, t] : gByLanguage) {
-        if (t.first.empty()) continue;
-        std::printf(
-            "%s: %zu files of %zu lines; first question in a file p99 %.2f ms, max %.2f ms (%zu); later questions "
-            "p99 %.2f ms, max %.2f ms (%zu); %zu answered\n",
-            language.c_str(), t.files, t.lines, percentile(t.first, 0.99),
-            *std::max_element(t.first.begin(), t.first.end()), t.first.size(), percentile(t.later, 0.99),
-            *std::max_element(t.later.begin(), t.later.end()), t.later.size(), t.answered);
-    }
+    if (gByLanguage.empty()) std::printf("skipped: no generated files to ask in\n");
+    if (gByRealFile.empty()) std::printf("skipped: no real file to ask in (run scripts/fetch-kit)\n");
+    if (gByLanguage.empty() && gByRealFile.empty()) return 0;
+    for (const auto& [language, t] : gByLanguage)
+        if (!t.first.empty()) printTally(language, t);
+    for (const auto& [file, t] : gByRealFile) printTally(file, t);
     using namespace tolvan::bench;
-    const double firstP99 = worstOf([](const Tally& t) { return percentile(t.first, 0.99); });
-    const double firstMax = worstOf([](const Tally& t) { return *std::max_element(t.first.begin(), t.first.end()); });
-    const double laterP99 = worstOf([](const Tally& t) { return percentile(t.later, 0.99); });
+    const auto p99OfFirst = [](const Tally& t) { return percentile(t.first, 0.99); };
+    const auto maxOfFirst = [](const Tally& t) { return *std::max_element(t.first.begin(), t.first.end()); };
+    const auto p99OfLater = [](const Tally& t) { return percentile(t.later, 0.99); };
+    const double firstP99 = worstOf(gByLanguage, p99OfFirst);
+    const double firstMax = worstOf(gByLanguage, maxOfFirst);
+    const double laterP99 = worstOf(gByLanguage, p99OfLater);
+    const double realFirstP99 = worstOf(gByRealFile, p99OfFirst);
+    const double realFirstMax = worstOf(gByRealFile, maxOfFirst);
+    const double realLaterP99 = worstOf(gByRealFile, p99OfLater);
     std::printf("generated files: worst first question p99 %.2f ms, max %.2f ms; worst later question p99 %.2f ms\n",
                 firstP99, firstMax, laterP99);
-    std::printf("%s\n",
-                goalLine({atMost("first_question_p99_ms", firstP99, 20), atMost("first_question_max_ms", firstMax, 20),
-                          atMost("later_question_p99_ms", laterP99, 2)})
-                    .c_str());
+    std::printf("real files: worst first question p99 %.2f ms, max %.2f ms; worst later question p99 %.2f ms\n",
+                realFirstP99, realFirstMax, realLaterP99);
+    std::printf(
+        "%s\n",
+        goalLine({atMost("first_question_p99_ms", firstP99, 20), atMost("first_question_max_ms", firstMax, 20),
+                  atMost("later_question_p99_ms", laterP99, 2), atMost("real_first_question_p99_ms", realFirstP99, 20),
+                  atMost("real_first_question_max_ms", realFirstMax, 20),
+                  atMost("real_later_question_p99_ms", realLaterP99, 2)})
+            .c_str());
     return 0;
 }
