@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "TolvanSymbols/lang/walks/FocusBlanks.h"
+#include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -43,17 +44,38 @@ struct TSFocusRegion {
     std::size_t close = 0;  // its "}"
 };
 
+bool tsFocusJsxNameByte(char c) { return tsFocusWordByte(c) || c == '.' || c == '-' || c == ':'; }
+
+// Whether the "<" at `i`, where an operand is expected, opens a generic
+// arrow function's type parameters (`<T,>(x: T) => x`, `<T extends Key>`)
+// rather than an element.
+bool tsFocusTypeParameters(std::string_view text, std::size_t i) {
+    const std::size_t n = text.size();
+    std::size_t j = i + 1;
+    while (j < n && tsFocusWordByte(text[j])) ++j;
+    if (j == i + 1) return false;
+    while (j < n && (text[j] == ' ' || text[j] == '\t' || text[j] == '\n' || text[j] == '\r')) ++j;
+    if (j < n && text[j] == ',') return true;
+    return text.substr(j, 8) == "extends " || text.substr(j, 8) == "extends\n";
+}
+
 // The bodies of the text, in the order they close: the braces of
 // module-level class, interface, enum and function bodies, and of the
 // function, method and block bodies met anywhere (a callback's, a method's,
 // an if's); none when a string, comment, template or bracket is left open or
 // a closing bracket does not match. The block comments met in the code are
-// added to `comments`, in order.
+// added to `comments`, in order. With `jsx`, a "<" where an operand is
+// expected opens an element, whose text and attribute strings are no code
+// (a component's "don't" or "</div>" opens no string or regular expression)
+// and whose braces hold code again.
 std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
-                                                        std::vector<std::pair<std::size_t, std::size_t>>& comments) {
+                                                        std::vector<std::pair<std::size_t, std::size_t>>& comments,
+                                                        bool jsx) {
     std::vector<TSFocusRegion> regions;
     struct Open {
-        char bracket;  // '(', '[', '{', or 'T' for a template's ${
+        // '(', '[', '{', 'T' for a template's ${, 'A' for an element's
+        // opening tag past its name, 'J' for an element's children
+        char bracket;
         std::size_t at = 0;
         bool body = false;
         bool switchHead = false;  // a "(" right after "switch"
@@ -96,7 +118,96 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
         return true;
     };
 
+    // After an element the code goes on as after any other operand.
+    const auto endElement = [&](std::size_t last) {
+        previous = '"';
+        previousAt = last;
+        word = {};
+        afterSwitchHead = false;
+    };
+    // Past the "<" at `i` (an element's start) and its tag's name: the
+    // attributes follow, or for "<>" the children.
+    const auto openElement = [&](std::size_t i) -> std::optional<std::size_t> {
+        ++i;
+        if (i < n && text[i] == '>') {
+            stack.push_back({'J', i});
+            return i + 1;
+        }
+        if (i >= n || !tsFocusWordByte(text[i])) return std::nullopt;
+        while (i < n && tsFocusJsxNameByte(text[i])) ++i;
+        stack.push_back({'A', i});
+        return i;
+    };
+    // One step inside an element: through its opening tag's attributes or
+    // its children, to the brace that opens code or to the element's end.
+    const auto jsxStep = [&](std::size_t i) -> std::optional<std::size_t> {
+        if (stack.back().bracket == 'A') {
+            const std::optional<std::size_t> at = pastFocusBlanks(text, i);
+            if (!at || *at >= n) return std::nullopt;
+            i = *at;
+            const char c = text[i];
+            if (c == '/' && i + 1 < n && text[i + 1] == '>') {
+                stack.pop_back();
+                if (stack.empty() || (stack.back().bracket != 'J' && stack.back().bracket != 'A')) endElement(i + 1);
+                return i + 2;
+            }
+            if (c == '>') {
+                stack.back().bracket = 'J';
+                return i + 1;
+            }
+            if (c == '{') {
+                stack.push_back({'{', i});
+                previous = '{';
+                previousAt = i;
+                word = {};
+                return i + 1;
+            }
+            if (c == '"' || c == '\'') {
+                // An attribute's string has no escapes and may span lines.
+                const std::size_t close = text.find(c, i + 1);
+                if (close == std::string_view::npos) return std::nullopt;
+                return close + 1;
+            }
+            if (c == '<') return openElement(i);  // an element as an attribute's value
+            if (c == '=') return i + 1;
+            if (!tsFocusJsxNameByte(c)) return std::nullopt;
+            while (i < n && tsFocusJsxNameByte(text[i])) ++i;
+            return i;
+        }
+        // The children: text up to an expression in braces or a tag.
+        while (i < n && text[i] != '{' && text[i] != '<') {
+            if (text[i] == '}') return std::nullopt;
+            ++i;
+        }
+        if (i >= n) return std::nullopt;
+        if (text[i] == '{') {
+            stack.push_back({'{', i});
+            previous = '{';
+            previousAt = i;
+            word = {};
+            return i + 1;
+        }
+        const std::optional<std::size_t> at = pastFocusBlanks(text, i + 1);
+        if (!at || *at >= n) return std::nullopt;
+        if (text[*at] != '/') return openElement(i);
+        // A closing tag ends the element whose children these are.
+        const std::size_t close = text.find('>', *at);
+        if (close == std::string_view::npos) return std::nullopt;
+        for (std::size_t k = *at + 1; k < close; ++k)
+            if (!tsFocusJsxNameByte(text[k]) && text[k] != ' ' && text[k] != '\t' && text[k] != '\n' && text[k] != '\r')
+                return std::nullopt;
+        stack.pop_back();
+        if (stack.empty() || (stack.back().bracket != 'J' && stack.back().bracket != 'A')) endElement(close);
+        return close + 1;
+    };
+
     for (std::size_t i = 0; i < n;) {
+        if (jsx && !stack.empty() && (stack.back().bracket == 'A' || stack.back().bracket == 'J')) {
+            const std::optional<std::size_t> next = jsxStep(i);
+            if (!next) return std::nullopt;
+            i = *next;
+            continue;
+        }
         const std::optional<std::size_t> code = pastFocusBlanks(text, i, &comments);
         if (!code) return std::nullopt;
         if (*code != i) {
@@ -124,6 +235,12 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
         }
         if (c == '`') {
             if (!passTemplate(i)) return std::nullopt;
+            continue;
+        }
+        if (jsx && c == '<' && tsFocusRegexMayStart(previous, word) && !tsFocusTypeParameters(text, i)) {
+            const std::optional<std::size_t> next = openElement(i);
+            if (!next) return std::nullopt;
+            i = *next;
             continue;
         }
         if (c == '/' && tsFocusRegexMayStart(previous, word)) {
@@ -189,10 +306,10 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
 
 }  // namespace
 
-std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset) {
+std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset, bool jsx) {
     if (text.size() < kMinFileBytes) return std::nullopt;
     std::vector<std::pair<std::size_t, std::size_t>> comments;
-    auto bodies = tsFocusBodies(text, comments);
+    auto bodies = tsFocusBodies(text, comments, jsx);
     if (!bodies) return std::nullopt;
     std::sort(bodies->begin(), bodies->end(),
               [](const TSFocusRegion& a, const TSFocusRegion& b) { return a.open < b.open; });
@@ -225,7 +342,14 @@ bool TSFocus::holds(const SyntaxTree& tree) const {
 std::shared_ptr<SyntaxTree> TSFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
                                           const SyntaxTree* previous,
                                           std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
-    return focusedParse<TSFocus>(text, offset, pack, previous, blanked);
+    const std::optional<TSFocus> focus = of(text, offset, readsJsx(pack));
+    if (!focus) return nullptr;
+    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
+    if (!parsed || !focus->holds(*parsed)) return nullptr;
+    blanked = focus->blanked;
+    return parsed;
 }
+
+bool TSFocus::readsJsx(const LanguagePack& pack) { return pack.id == "tsx" || pack.id == "javascript"; }
 
 }  // namespace tolvan

@@ -36,8 +36,12 @@ struct TSFocus {
     std::vector<std::pair<std::size_t, std::size_t>> blanked;
 
     // None when the file is small, no body is worth blanking, or the text
-    // does not read as balanced code (an unclosed string or bracket).
-    static std::optional<TSFocus> of(std::string_view text, std::size_t offset);
+    // does not read as balanced code (an unclosed string or bracket). With
+    // `jsx` the text may hold elements (TSX, JavaScript), whose text is
+    // no code.
+    static std::optional<TSFocus> of(std::string_view text, std::size_t offset, bool jsx = false);
+    // Whether the pack's grammar reads elements in code.
+    static bool readsJsx(const LanguagePack& pack);
     // Whether a tree parsed without the blanked ranges shows every one of
     // them as the inside of a body node that no error node holds; else the
     // braces were misread and the whole text must be parsed.

@@ -70,8 +70,46 @@ std::size_t offsetIn(const std::string& text, std::string snippet) {
 
 class TSFocusTest : public ::testing::Test {
 protected:
-    testing::RegisteredGrammars grammars{"typescript", "javascript"};
+    testing::RegisteredGrammars grammars{"typescript", "tsx", "javascript"};
 };
+
+// A component file of elements whose text and attributes hold what code
+// would misread (an apostrophe, a closing tag's "/", a brace in a string),
+// expressions with callbacks in braces, fragments, self-closing and nested
+// elements, a generic arrow function and comparisons, then enough
+// components to make the file large.
+std::string componentSource() {
+    std::string text =
+        "import { Panel } from './panel';\n"                                           // 1
+        "export const LIMIT = 3;\n"                                                    // 2
+        "export const pick = <T,>(items: T[]): T => items[0];\n"                       // 3
+        "export class Board extends Panel {\n"                                         // 4
+        "  size = 1;\n"                                                                // 5
+        "  render() {\n"                                                               // 6
+        "    const count = this.size < LIMIT ? this.size : LIMIT;\n"                   // 7
+        "    return (\n"                                                               // 8
+        "      <div className=\"board {x}\" title='it\"s'>\n"                          // 9
+        "        Don't stop {count > 1 && <b>many</b>} / 2 it's\n"                     // 10
+        "        <>\n"                                                                 // 11
+        "          <Cell onClick={() => { const c = count; return c + LIMIT; }} />\n"  // 12
+        "          {[1, 2].map((n) => {\n"                                             // 13
+        "            return <span key={n}>{n + this.size}</span>;\n"                   // 14
+        "          })}\n"                                                              // 15
+        "        </>\n"                                                                // 16
+        "      </div>\n"                                                               // 17
+        "    );\n"                                                                     // 18
+        "  }\n"                                                                        // 19
+        "}\n";                                                                         // 20
+    for (int i = 0; i < 300; ++i)
+        text += "export function Filler" + std::to_string(i) +
+                "(props: { y: number }) { return <p title=\"a's\">it's {props.y * 2} </p>; }\n";
+    text +=
+        "export function last(n: number) {\n"
+        "  const shown = <Board />;\n"
+        "  return n < LIMIT && shown;\n"
+        "}\n";
+    return text;
+}
 
 // A JavaScript file typed in its doc comments: an import type's typedef at
 // the top, a function's @return, a function's @param and a variable's @type,
@@ -150,6 +188,66 @@ TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
             for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
                 got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
         EXPECT_EQ(got, whole);
+    }
+}
+
+// A TSX file is read for one question with its elements' text taken as
+// text: the bodies away from the question are left out, and the answers
+// are the whole file's, inside elements and outside them.
+TEST_F(TSFocusTest, ComponentsAnswerAsTheWholeFileDoes) {
+    const std::string text = componentSource();
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const testing::ScriptProject project(
+        "tsx", {{"src/board.tsx", text}, {"src/panel.tsx", "export class Panel {\n  width = 0;\n}\n"}});
+    const char* const sites[] = {
+        "this.|size < LIMIT", "this.size < |LIMIT",       "{|count > 1",
+        "const c = |count;",  "return c + |LIMIT",        "{n + this.|size}",
+        "key={|n}",           "extends |Panel",           "items: T[]): T => |items[0]",
+        "return n < |LIMIT",  "const shown = <|Board />",
+    };
+    for (const char* site : sites) {
+        SCOPED_TRACE(site);
+        const std::size_t offset = offsetIn(text, site);
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
+        ASSERT_TRUE(focused);
+        EXPECT_GE(blanked.size(), 300u);
+        for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
+
+        const std::string whole = project.definitions("src/board.tsx", site);
+        EXPECT_NE(whole, "");
+        std::string got;
+        if (const auto r = project.pack().references->resolve(*focused, offset, "src/board.tsx", project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        EXPECT_EQ(got, whole);
+    }
+}
+
+// Where elements would be misread (a TypeScript file's casts, an element
+// left open), the text is parsed whole rather than cut at the wrong braces.
+TEST_F(TSFocusTest, TextThatDoesNotReadAsElementsIsParsedWhole) {
+    std::string filler;
+    for (int i = 0; i < 400; ++i)
+        filler += "export function f" + std::to_string(i) + "(y: number) { const z = y * 2; return z + 1; }\n";
+    const struct {
+        const char* head;
+        bool jsx;
+        bool focused;
+    } cases[] = {
+        {"const a = <div>open\n", true, false},
+        {"const a = <div>}</div>;\n", true, false},
+        {"const a = <div title=\"x>;\n", true, false},
+        {"const a = <div>it's</div>;\n", true, true},
+        {"const a = <div>it's</div>;\n", false, false},
+        {"const n = <number>(1 as unknown);\n", false, true},
+        {"const f = <T extends object>(x: T) => x;\n", true, true},
+        {"const a = 1 < 2 && 3 > 2;\n", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        const std::string text = c.head + filler;
+        EXPECT_EQ(TSFocus::of(text, text.size() - 3, c.jsx).has_value(), c.focused);
     }
 }
 
