@@ -72,14 +72,15 @@ std::optional<FileFacts> KeptFacts::value() const {
     return out;
 }
 
-std::vector<TypeFacts> KeptFacts::typesKeyed(std::string_view key) const {
+std::vector<TypeFacts> KeptFacts::typesKeyed(std::string_view key,
+                                             const std::function<bool(std::string_view module)>* keep) const {
     std::vector<TypeFacts> found;
     if (owned_) {
         for (const TypeFacts& t : owned_->types)
-            if (lowercasesTo(t.name, key)) found.push_back(t);
+            if (lowercasesTo(t.name, key) && (!keep || (*keep)(t.module))) found.push_back(t);
     } else if (source_) {
         const std::function<void(TypeFacts &&)> type = [&found](TypeFacts&& t) { found.push_back(std::move(t)); };
-        source_->visit(placed_, {.typeKey = key, .type = &type});
+        source_->visit(placed_, {.typeKey = key, .type = &type, .typeModule = keep});
     }
     return found;
 }

@@ -34,6 +34,9 @@ public:
         const std::function<void(Registration&&)>* registration = nullptr;
         // Only each type's name, lower-cased, for the table's keys.
         const std::function<void(std::string&&)>* typeName = nullptr;
+        // With `type`: a type of the key whose module this does not take
+        // is passed over undecoded.
+        const std::function<bool(std::string_view module)>* typeModule = nullptr;
     };
     virtual void visit(std::string_view bytes, const Visit& visit) const = 0;
 };
@@ -62,8 +65,11 @@ public:
     };
     Decoded operator->() const { return Decoded{value().value_or(FileFacts{})}; }
 
-    // The types whose name lower-cased is `key`, in their order.
-    std::vector<TypeFacts> typesKeyed(std::string_view key) const;
+    // The types whose name lower-cased is `key`, in their order; with
+    // `keep`, only those whose module it takes, the others never copied
+    // nor decoded.
+    std::vector<TypeFacts> typesKeyed(std::string_view key,
+                                      const std::function<bool(std::string_view module)>* keep = nullptr) const;
     std::vector<MemberFacts> functionsNamed(std::string_view name) const;
     std::vector<Registration> registrations() const;
     // Every type's name lower-cased, each once, sorted.

@@ -6,7 +6,6 @@
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/symbols/SymbolRanker.h"
 #include "TolvanCore/text/SyntaxLanguage.h"
-#include "TolvanCore/text/TextLines.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanCore/text/ValidUtf8.h"
@@ -40,6 +39,22 @@ std::optional<std::string> readSmallFile(const std::string& path) {
     }
     if (in.bad()) return std::nullopt;
     return bytes;
+}
+
+// The 1-based line of a text as its lines split at line feeds give it (a
+// CR before the LF dropped); none past the last.
+std::optional<std::string_view> lineOf(std::string_view text, std::int64_t line) {
+    if (line < 1) return std::nullopt;
+    std::size_t from = 0;
+    for (std::int64_t skip = 1; skip < line; ++skip) {
+        const std::size_t feed = text.find('\n', from);
+        if (feed == std::string_view::npos) return std::nullopt;
+        from = feed + 1;
+    }
+    const std::size_t feed = text.find('\n', from);
+    std::string_view piece = text.substr(from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
+    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    return piece;
 }
 
 // Unicode blanks (space separators and the tab) at both ends.
@@ -349,10 +364,12 @@ std::optional<std::pair<std::int64_t, std::string>> SymbolDefinitions::lineSumma
     if (!table.root) return std::nullopt;
     const std::optional<std::string> bytes = readSmallFile(*table.root + "/" + row.path);
     if (!bytes) return std::nullopt;
-    const std::string text = withValidUtf8(*bytes);  // invalid sequences become U+FFFD
-    const std::vector<std::string> lines = textLines(text);
-    if (row.line < 1 || row.line > static_cast<std::int64_t>(lines.size())) return std::nullopt;
-    const std::string& line = lines[static_cast<std::size_t>(row.line - 1)];
+    // Only the row's line is read, as the file's lines give it: a large
+    // file's question costs no copy of its every line. Invalid sequences
+    // never hold a line feed, so the line's own repair is the whole text's.
+    const std::optional<std::string_view> raw = lineOf(*bytes, row.line);
+    if (!raw) return std::nullopt;
+    const std::string line = withValidUtf8(*raw);  // invalid sequences become U+FFFD
     const std::string_view trimmed = trimLine(line);
     const std::size_t at = line.find(row.name);
     if (at == std::string::npos) return std::pair{std::int64_t{0}, std::string(trimmed)};

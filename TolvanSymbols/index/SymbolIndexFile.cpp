@@ -197,7 +197,12 @@ public:
     // looked up: most types a question passes are not the one it asks for.
     bool skipRest() {
         std::int64_t v = 0;
-        return r_.integer(v) && r_.integer(v) && r_.integer(v) && skipTypeRefs() && skipTypeRefs() && skipMembers();
+        return r_.integer(v) && skipAfterModule();
+    }
+    // Past a type's record after its module.
+    bool skipAfterModule() {
+        std::int64_t v = 0;
+        return r_.integer(v) && r_.integer(v) && skipTypeRefs() && skipTypeRefs() && skipMembers();
     }
     bool skipTypeRefs() {
         std::int64_t n = 0;
@@ -217,9 +222,10 @@ public:
         return true;
     }
     // A type's record after its name.
-    bool rest(TypeFacts& t) {
-        return text(t.module) && kind(t.kind) && integer(t.line) && typeRefs(t.supers) && typeRefs(t.interfaces) &&
-               members(t.members);
+    bool rest(TypeFacts& t) { return text(t.module) && afterModule(t); }
+    // A type's record after its module.
+    bool afterModule(TypeFacts& t) {
+        return kind(t.kind) && integer(t.line) && typeRefs(t.supers) && typeRefs(t.interfaces) && members(t.members);
     }
     bool facts(FileFacts& out) {
         std::int64_t n = 0;
@@ -302,8 +308,19 @@ public:
                 continue;
             }
             TypeFacts t;
-            r.assignText(t.name, name);
-            if (!r.rest(t)) return;
+            if (v.typeModule) {
+                // The module as it would be decoded, repaired as every text is.
+                if (!r.text(t.module)) return;
+                if (!(*v.typeModule)(t.module)) {
+                    if (!r.skipAfterModule()) return;
+                    continue;
+                }
+                r.assignText(t.name, name);
+                if (!r.afterModule(t)) return;
+            } else {
+                r.assignText(t.name, name);
+                if (!r.rest(t)) return;
+            }
             (*v.type)(std::move(t));
         }
         if (!v.function && !v.registration) return;

@@ -399,6 +399,11 @@ std::int64_t SymbolTable::freshStamp() {
 void SymbolTable::changed() {
     ++revision;
     stamp_ = freshStamp();
+    if (moduleFiles_) {
+        const std::lock_guard lock(moduleFiles_->mutex);
+        moduleFiles_->made = false;
+        moduleFiles_->byLastStem.clear();
+    }
 }
 
 SymbolTable::SymbolTable(const SymbolTable& other)
@@ -637,6 +642,41 @@ std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
     return found;
 }
 
+std::vector<DeclaredType> SymbolTable::typesIn(std::string_view name,
+                                               const std::function<bool(std::string_view module)>& keep) const {
+    const std::string key = lowercased(name);
+    // Each file that may declare the name is read once, its types of other
+    // modules left undecoded; the few files that hold one then go in the
+    // order the files were set, as types() gives them.
+    std::vector<bool> seen(entries_.size());
+    std::vector<std::pair<std::uint64_t, const SymbolRef::Entry*>> holding;
+    std::vector<std::vector<TypeFacts>> held;
+    const auto read = [&](std::uint32_t number) {
+        if (seen[number]) return;
+        seen[number] = true;
+        const SymbolRef::Entry* file = entries_[number];
+        std::vector<TypeFacts> types = file->second.facts.typesKeyed(key, &keep);
+        if (types.empty()) return;
+        holding.emplace_back(file->second.setAt, file);
+        held.push_back(std::move(types));
+    };
+    if (const auto slot = keySlot.find(symbolKeyOfType(key), keys))
+        for (const FileSymbol& ref : keyRefs[*slot]) {
+            const SymbolFile& file = entries_[ref.file]->second;
+            if (file.facts && findsTypes(file.symbols.kind(ref.index))) read(ref.file);
+        }
+    if (const auto more = typesByName.find(key); more != typesByName.end())
+        for (const std::uint32_t number : more->second) read(number);
+    std::vector<std::size_t> order(holding.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return holding[a].first < holding[b].first; });
+    std::vector<DeclaredType> found;
+    for (const std::size_t i : order)
+        for (TypeFacts& type : held[i]) found.push_back(DeclaredType{holding[i].second->first, std::move(type)});
+    return found;
+}
+
 std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::string_view name) const {
     std::vector<std::pair<std::string, MemberFacts>> found;
     const NamedRefs refs = named(lowercased(name));
@@ -652,12 +692,55 @@ std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::str
     return found;
 }
 
+namespace {
+
+std::string_view moduleLastComponent(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The last components a file of a module may have as a module: the
+// module's own last one, or an index file's.
+constexpr std::string_view kIndexStems[] = {"index", "__init__", "mod"};
+
+}  // namespace
+
+const SymbolTable::ModuleFiles& SymbolTable::moduleFiles() const {
+    ModuleFiles& index = *moduleFiles_;
+    const std::lock_guard lock(index.mutex);
+    if (!index.made) {
+        for (const auto& entry : files)
+            index.byLastStem[lowercased(moduleLastComponent(DefinitionEngine::fileStem(entry.first)))].push_back(
+                &entry);
+        index.made = true;
+    }
+    return index;
+}
+
 std::vector<std::string> SymbolTable::pathsMatching(const TypeRef& ref) const {
     std::vector<std::string> found;
     if (!ref.module) return found;
     const DefinitionEngine::ModuleMatcher matches(ref);
-    for (const auto& [path, file] : files)
-        if (matches(DefinitionEngine::fileStem(path))) found.push_back(path);
+    // A module matches a file whose path without its extension ends with the
+    // module, or with the module and an index file's name, so that file's
+    // last component is the module's last one or an index file's.
+    const std::string wanted = lowercased(*ref.module);
+    const std::string_view last = moduleLastComponent(wanted);
+    if (!moduleFiles_ || wanted.empty()) {
+        for (const auto& [path, file] : files)
+            if (matches(DefinitionEngine::fileStem(path))) found.push_back(path);
+    } else {
+        const ModuleFiles& index = moduleFiles();
+        const auto take = [&](std::string_view stem) {
+            const auto it = index.byLastStem.find(std::string(stem));
+            if (it == index.byLastStem.end()) return;
+            for (const SymbolRef::Entry* entry : it->second)
+                if (matches(DefinitionEngine::fileStem(entry->first))) found.push_back(entry->first);
+        };
+        take(last);
+        for (const std::string_view stem : kIndexStems)
+            if (stem != last) take(stem);
+    }
     std::sort(found.begin(), found.end());
     return found;
 }

@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -404,6 +406,8 @@ public:
 
     // SymbolWorld
     std::vector<DeclaredType> types(std::string_view name) const override;
+    std::vector<DeclaredType> typesIn(std::string_view name,
+                                      const std::function<bool(std::string_view module)>& keep) const override;
     std::vector<std::string> pathsMatching(const TypeRef& ref) const override;
     std::vector<std::string> pathsNamed(std::string_view fileName) const override;
     std::vector<std::pair<std::string, Registration>> registrations(RegistrationKind kind,
@@ -420,6 +424,19 @@ public:
     std::size_t namePoolBytes() const { return names_.capacity(); }
 
 private:
+    // The files by the last component of their path as a module (without
+    // its extension), lower-cased: a module's files are among those named
+    // as its own last component or as an index file, so a module reference
+    // reads those few instead of every file of the root. Made when a
+    // reference first asks, never for a table no question reads; a change
+    // of the files drops it.
+    struct ModuleFiles {
+        std::mutex mutex;
+        bool made = false;  // guarded by mutex
+        std::unordered_map<std::string, std::vector<const SymbolRef::Entry*>> byLastStem;
+    };
+    const ModuleFiles& moduleFiles() const;
+
     // A candidate for `key`, its texts put in the pool.
     NameKey addKey(std::string_view key);
     void removeRefs(const SymbolRef::Entry& entry);
@@ -438,6 +455,8 @@ private:
     std::vector<std::uint32_t> freeNumbers_;
     std::uint64_t sets_ = 0;  // of files, for their `setAt`
     std::int64_t stamp_ = freshStamp();
+    // None in a table moved from.
+    std::unique_ptr<ModuleFiles> moduleFiles_ = std::make_unique<ModuleFiles>();
 };
 
 // The extension of a path's last component, as it is written; empty for none

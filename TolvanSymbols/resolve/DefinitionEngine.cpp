@@ -1,6 +1,7 @@
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -182,23 +183,32 @@ bool ModuleMatcher::operator()(std::string_view module) const {
 }
 
 std::vector<DeclaredType> declarations(const TypeRef& ref, const SymbolWorld& world) {
-    std::vector<DeclaredType> candidates = world.types(ref.name);
-    std::vector<DeclaredType> kept;
     const ModuleMatcher inModule(ref);
+    const std::string wanted = ref.module ? lowercased(*ref.module) : std::string();
+    // A module below the wanted one, for a reference that may name a folder.
+    const auto isBelow = [&](std::string_view module) {
+        const std::string declared = lowercased(module);
+        return declared.starts_with(wanted + "/") ||
+               (!ref.exact && declared.find("/" + wanted + "/") != std::string::npos);
+    };
+    // With a module, only the types of that module (or, for a folder, below
+    // it) can be answers: a name every module declares ("(module)") is read
+    // in those alone.
+    const std::function<bool(std::string_view)> wantedModule = [&](std::string_view module) {
+        return inModule(module) || (ref.within && isBelow(module));
+    };
+    std::vector<DeclaredType> candidates = ref.module ? world.typesIn(ref.name, wantedModule) : world.types(ref.name);
+    std::vector<DeclaredType> kept;
     // Moved: the candidates are read again below only when none is kept.
     for (DeclaredType& d : candidates)
         if (sameName(ref, d) && (!ref.module || inModule(d.facts.module))) kept.push_back(std::move(d));
 
     if (kept.empty() && ref.within) {
         if (!ref.module) return {};
-        const std::string wanted = lowercased(*ref.module);
         std::vector<DeclaredType> below;
         for (const DeclaredType& d : candidates) {
             if (!sameName(ref, d)) continue;
-            const std::string declared = lowercased(d.facts.module);
-            if (declared.starts_with(wanted + "/") ||
-                (!ref.exact && declared.find("/" + wanted + "/") != std::string::npos))
-                below.push_back(d);
+            if (isBelow(d.facts.module)) below.push_back(d);
         }
         return below;
     }

@@ -5,6 +5,7 @@
 // that knows nothing answers empty lists.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ public:
 
     // Every declared type whose name equals `name` without regard to case.
     virtual std::vector<DeclaredType> types(std::string_view name) const = 0;
+    // Those of types(name) whose module `keep` takes, in the same order: a
+    // reference into one module wants its few among every module's, and a
+    // world may leave the others unread.
+    virtual std::vector<DeclaredType> typesIn(std::string_view name,
+                                              const std::function<bool(std::string_view module)>& keep) const {
+        std::vector<DeclaredType> found = types(name);
+        std::erase_if(found, [&keep](const DeclaredType& d) { return !keep(d.facts.module); });
+        return found;
+    }
     // Indexed files whose path without its extension matches the module of
     // `ref` (TypeRef module match), ascending; empty without a module.
     virtual std::vector<std::string> pathsMatching(const TypeRef& ref) const = 0;

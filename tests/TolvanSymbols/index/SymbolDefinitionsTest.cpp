@@ -79,6 +79,35 @@ TEST(SymbolDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
     EXPECT_EQ(hits[0].signature, "def run # é");
 }
 
+// The line of a guessed row is read as the file's lines give it, whatever
+// the lines around it hold: a CR before the line feed, bytes that are no
+// UTF-8, a last line without its line feed; a row past the last line or
+// before the first has no summary.
+TEST(SymbolDefinitions, AGuessedRowsSummaryIsItsOwnLineAsTheFileHoldsIt) {
+    ToyRoot root;
+    root.add("a.toy", "class A\n");
+    writeToyFile(root.dir / "a.toy", "first\r\n\xff bad \xe2\x82\r\n  run(\xc3) here\r\n\n\tlast run");
+    const struct {
+        std::int64_t line;
+        std::string name;
+        std::optional<std::pair<std::int64_t, std::string>> summary;
+    } cases[] = {
+        {1, "first", std::pair<std::int64_t, std::string>{0, "first"}},
+        {2, "bad", std::pair<std::int64_t, std::string>{2, "\uFFFD bad \uFFFD"}},
+        {3, "here", std::pair<std::int64_t, std::string>{9, "run(\uFFFD) here"}},
+        {3, "gone", std::pair<std::int64_t, std::string>{0, "run(\uFFFD) here"}},
+        {4, "x", std::pair<std::int64_t, std::string>{0, ""}},
+        {5, "run", std::pair<std::int64_t, std::string>{6, "last run"}},
+        {6, "run", std::nullopt},
+        {0, "run", std::nullopt},
+        {-1, "run", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + " " + c.name);
+        EXPECT_EQ(SymbolDefinitions::lineSummary(root.table, Definition{"a.toy", c.line, c.name}), c.summary);
+    }
+}
+
 TEST(SymbolDefinitions, ByNameRanksForWhereTheLookupStarts) {
     ToyRoot root;
     root.add("lib/other.toy", "class Other\n  def save\n");

@@ -173,6 +173,66 @@ TEST(SymbolIndexFile, FactsReadInPlaceAnswerAsTheFactsTheyWereWrittenFrom) {
     EXPECT_EQ(copy.registrations(RegistrationKind::Views, "admin").size(), 1u);
 }
 
+// Types asked for within some modules are those of the name in those
+// modules, in the order every type of the name comes: read in place (the
+// others never decoded), read from a copy and as the scan gave them, a
+// module that is no UTF-8 compared repaired.
+TEST(SymbolIndexFile, TypesWithinModulesAreThoseOfTheNameInThem) {
+    SymbolTable table;
+    const auto moduleType = [](std::string module, std::int64_t line) {
+        return TypeFacts{.name = "(module)",
+                         .module = std::move(module),
+                         .kind = SymbolKind::Type,
+                         .line = line,
+                         .members = {MemberFacts{"run", SymbolKind::Function, line + 1, false, {}}}};
+    };
+    const std::vector<std::pair<std::string, std::vector<TypeFacts>>> files = {
+        {"src/a.ts", {moduleType("src/a", 1), TypeFacts{.name = "Widget", .module = "src/a", .line = 3}}},
+        {"src/b.ts", {TypeFacts{.name = "widget", .module = "src/b", .line = 2}, moduleType("src/b", 5)}},
+        {"lib/a/index.ts", {moduleType("lib/a/index", 7), moduleType("lib/a/index", 9)}},
+        {"bad.ts", {moduleType("b\xff", 4)}},
+    };
+    for (const auto& [path, types] : files) {
+        FileFacts facts;
+        facts.types = types;
+        table.update(
+            path,
+            SymbolFile{
+                1, 1, {{"x", SymbolKind::Function, 1, 0, std::nullopt, "x", std::nullopt}}, facts, "typescript@1"});
+    }
+    auto bytes = std::make_shared<const std::string>(encodeSymbolTable(table, "/r"));
+    const std::optional<SymbolTable> read = decodeSymbolTable(*bytes, "/r", bytes);
+    const std::optional<SymbolTable> copied = decodeSymbolTable(*bytes, "/r");
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(copied);
+    ASSERT_TRUE(read->files.at("src/a.ts").facts.isInPlace());
+    const std::vector<std::function<bool(std::string_view)>> keeps = {
+        [](std::string_view) { return true; },
+        [](std::string_view) { return false; },
+        [](std::string_view m) { return m == "src/a"; },
+        [](std::string_view m) { return m.starts_with("src/"); },
+        [](std::string_view m) { return m == "lib/a/index"; },
+        [](std::string_view m) { return m == "b\uFFFD"; },
+        [](std::string_view m) { return m == "b\xff"; },
+    };
+    for (const SymbolTable* t : std::vector<const SymbolTable*>{&table, &*read, &*copied})
+        for (const char* name : {"(module)", "(MODULE)", "widget", "Widget", "nothing"})
+            for (std::size_t k = 0; k < keeps.size(); ++k) {
+                SCOPED_TRACE(std::string(name) + " " + std::to_string(k));
+                std::vector<DeclaredType> expected = t->types(name);
+                std::erase_if(expected, [&](const DeclaredType& d) { return !keeps[k](d.facts.module); });
+                EXPECT_EQ(t->typesIn(name, keeps[k]), expected);
+            }
+    const auto within = read->typesIn("(module)", keeps[3]);
+    ASSERT_EQ(within.size(), 2u);
+    for (const DeclaredType& d : within) {
+        EXPECT_EQ(d.path, d.facts.module + ".ts");
+        EXPECT_EQ(d.facts.members.at(0).line, d.facts.line + 1);
+    }
+    EXPECT_EQ(read->typesIn("(module)", keeps[5]).size(), 1u);
+    EXPECT_EQ(table.typesIn("(module)", keeps[6]).size(), 1u);
+}
+
 // Read from a file, a table holds room for its distinct names only, however
 // many symbols share them.
 TEST(SymbolIndexFile, AReadTableHoldsRoomForItsNamesOnly) {

@@ -1,5 +1,6 @@
 #include "TolvanSymbols/index/SymbolTable.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/index/SymbolSearch.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "tests/TolvanSymbols/index/ToyRootFixture.h"
 
 namespace tolvan {
@@ -490,6 +492,75 @@ TEST(SymbolTablePaths, SetPathsRebuildsTheFileNameIndex) {
     EXPECT_EQ(table.revision, 2);
     EXPECT_EQ(SymbolTable::countExtensions({"a.TOY", "b.toy", "Makefile", ".bashrc", "x/y.d.ts"}),
               (std::map<std::string, std::int64_t>{{"toy", 2}, {"ts", 1}}));
+}
+
+// A module's files are found through the files named as its last part or
+// as an index file: every way a path can end the module (a folder's index,
+// __init__ or mod file, a declaration file, letter case, letters outside
+// ASCII, a name without an extension or only one), whole or after a "/",
+// gives what a look at every file of the root gives, through changes of the
+// files and in a copy.
+TEST(SymbolTableWorld, ModulesFindTheFilesAReadingOfEveryFileFinds) {
+    const std::vector<std::string> paths = {
+        "src/widget.ts",
+        "src/Widget.tsx",
+        "types/widget.d.ts",
+        "lib/widget/index.ts",
+        "lib/widget/Index.JS",
+        "pkg/widget/__init__.py",
+        "crate/widget/mod.rs",
+        "src/widgets.ts",
+        "src/my-widget.ts",
+        "src/app/widget.ts",
+        "Makefile",
+        "src/.eslintrc",
+        "docs/\u00C4rger/\u0130ndex.md",
+        "docs/\u00E4rger.md",
+        "src/index.ts",
+        "a.b/c",
+        "widget",
+        "deep/a/b/c/widget.vue",
+    };
+    SymbolTable table;
+    for (const std::string& path : paths) table.update(path, fileWith({"x"}));
+    const auto everyFile = [](const SymbolTable& t, const TypeRef& ref) {
+        std::vector<std::string> found;
+        if (!ref.module) return found;
+        const DefinitionEngine::ModuleMatcher matches(ref);
+        for (const auto& [path, file] : t.files)
+            if (matches(DefinitionEngine::fileStem(path))) found.push_back(path);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    std::vector<TypeRef> refs = {TypeRef{.name = "widget"}};
+    for (const char* module :
+         {"widget", "WIDGET",          "src/widget",      "lib/widget", "widget/index", "app/widget", "a/b/c/widget",
+          "rger",   "docs/\u00E4rger", "docs/\u00C4RGER", "\u00E4rger", "index",        "src",        "",
+          "/",      "widget/",         "makefile",        "src/",       ".eslintrc",    "a.b/c",      "c",
+          "idget",  "s/widget"})
+        for (const bool exact : {false, true}) refs.push_back(TypeRef{.name = "x", .module = module, .exact = exact});
+    const auto check = [&](const SymbolTable& t) {
+        for (const TypeRef& ref : refs) {
+            SCOPED_TRACE((ref.module ? *ref.module : "(none)") + (ref.exact ? " exact" : ""));
+            EXPECT_EQ(t.pathsMatching(ref), everyFile(t, ref));
+        }
+    };
+    check(table);
+    EXPECT_EQ(table.pathsMatching(TypeRef{.name = "x", .module = "widget"}).size(), 10u);
+    // A file set, changed or removed after a question is found, or no more.
+    table.update("src/other/widget.py", fileWith({"y"}));
+    table.update("lib/widget/index.ts", std::nullopt);
+    table.update("src/Widget.tsx", fileWith({"z"}));
+    check(table);
+    EXPECT_EQ(table.pathsMatching(TypeRef{.name = "x", .module = "widget"}).size(), 10u);
+    const SymbolTable copy = table;
+    table.update("src/widget.ts", std::nullopt);
+    check(copy);
+    check(table);
+    EXPECT_EQ(copy.pathsMatching(TypeRef{.name = "x", .module = "src/widget"}),
+              (std::vector<std::string>{"src/Widget.tsx", "src/widget.ts"}));
+    EXPECT_EQ(table.pathsMatching(TypeRef{.name = "x", .module = "src/widget"}),
+              std::vector<std::string>{"src/Widget.tsx"});
 }
 
 TEST(SymbolTableWorld, TypesFilesAndRegistrationsByKey) {
