@@ -118,6 +118,14 @@ TEST(TSCallShapes, MembersOfLiteralsHeldByFieldsAndExports) {
 };
 routes.users.find('a');
 )"},
+        {"src/service.ts", R"(const service = {
+  users: {
+    find(id: string) { return id; },
+  },
+};
+export default service;
+)"},
+
         {"src/decoy.ts", R"(export class Decoy {
   get(id: string) { return id; }
   find(id: string) { return id; }
@@ -126,7 +134,9 @@ routes.users.find('a');
         {"src/use.ts", R"(import { Client } from './client';
 import { Legacy } from './legacy';
 import { routes } from './routes';
+import service from './service';
 const client = new Client();
+service.users.find('d');
 client.api.items.list();
 new Legacy().api.items.get('c');
 routes.users.find('b');
@@ -142,6 +152,7 @@ routes.users.nested.deep;
         {"src/routes.ts", "routes.users.fi|nd('a')", Rows{{"src/routes.ts", 3, "find"}}},
         {"src/use.ts", "routes.users.fi|nd('b')", Rows{{"src/routes.ts", 3, "find"}}},
         {"src/use.ts", "routes.users.nested.de|ep", Rows{{"src/routes.ts", 4, "deep"}}},
+        {"src/use.ts", "service.users.fi|nd('d')", Rows{{"src/service.ts", 3, "find"}}},
     };
     testing::expectSites(project, cases);
 }
