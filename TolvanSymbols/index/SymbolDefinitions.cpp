@@ -1,6 +1,7 @@
 #include "TolvanSymbols/index/SymbolDefinitions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
@@ -208,6 +209,56 @@ void definitionBeforeDeclaration(std::vector<SymbolHit>& ranked, std::string_vie
     if (chosen) std::rotate(ranked.begin(), *chosen, *chosen + 1);
 }
 
+// The class a method's hit belongs to: its container, or for an out-of-line
+// definition the qualifier before its name (`shape` of `int shape::scale(`).
+std::string ownerOf(const SymbolHit& hit, std::string_view name) {
+    if (hit.container) return *hit.container;
+    const std::string needle = "::" + std::string(name);
+    const std::size_t at = hit.signature.find(needle);
+    if (at == std::string::npos) return {};
+    std::size_t from = at;
+    while (from > 0 &&
+           (std::isalnum(static_cast<unsigned char>(hit.signature[from - 1])) != 0 || hit.signature[from - 1] == '_'))
+        --from;
+    return hit.signature.substr(from, at - from);
+}
+
+// A C or C++ resolver places a method by its class, not by the call's
+// arguments: among the overloads of the same class in the answer's file,
+// the one the arguments take comes first.
+void overloadTheCallTakes(const SymbolTable& table, std::string_view root, std::string_view name,
+                          const SymbolContext& context, std::string_view text, std::vector<SymbolHit>& exact) {
+    if (!isCalledAt(text, name, context)) return;
+    const std::optional<std::size_t> at = byteOffset(text, *context.line, *context.column);
+    if (!at) return;
+    const auto arguments = CallOverloads::argumentsAt(text, *at + name.size());
+    if (!arguments) return;
+    const SymbolHit first = exact.front();
+    if (first.kind != SymbolKind::Method && first.kind != SymbolKind::Function) return;
+    const std::string owner = ownerOf(first, name);
+    std::vector<SymbolHit> overloads{first};
+    std::vector<SymbolHit> found;  // as the table holds them
+    if (const NamedRefs refs = table.named(lowercased(name)))
+        for (const SymbolRef& ref : *refs) {
+            if (ref.path() != first.path || ref.line() == first.line) continue;
+            SymbolHit hit = ref.hit(std::string(root));
+            if (hit.kind != first.kind || hit.name != first.name || ownerOf(hit, name) != owner) continue;
+            found.push_back(hit);
+            // One container for all, so the ordering weighs them together.
+            hit.container = first.container;
+            overloads.push_back(std::move(hit));
+        }
+    if (found.empty()) return;
+    CallOverloads::orderByArguments(overloads, *arguments);
+    const std::int64_t best = overloads.front().line;
+    if (best == first.line) return;
+    for (const SymbolHit& hit : found)
+        if (hit.line == best) {
+            exact.insert(exact.begin(), hit);
+            return;
+        }
+}
+
 }  // namespace
 
 std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::string_view root, std::string_view name,
@@ -218,7 +269,12 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     // The language's answer stands, and so does its word that the
     // declaration lies outside the project: no search by name then.
     if (text)
-        if (auto exact = definitions(table, root, name, context, *text, languages)) return std::move(*exact);
+        if (auto exact = definitions(table, root, name, context, *text, languages)) {
+            if (!exact->empty() && context.path &&
+                languageFamily(syntaxLanguageForFileName(*context.path)) == LanguageFamily::C)
+                overloadTheCallTakes(table, root, name, context, *text, *exact);
+            return std::move(*exact);
+        }
 
     // The name of a declaration asked at the declaration itself has no
     // other place to go: a list of every same-named declaration of the root,

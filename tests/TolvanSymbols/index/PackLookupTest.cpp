@@ -484,6 +484,32 @@ TEST_F(PackLookupTest, AMethodAHeaderDeclaresAnswersItsDefinitionInASourceFile) 
     }
 }
 
+// Among a C++ method's overloads the resolver reaches through the receiver's
+// class, the one the call's arguments take answers first.
+TEST_F(PackLookupTest, AResolvedCppMethodIsTheOverloadTheArgumentsTake) {
+    const testing::RegisteredGrammars more{"c", "cpp"};
+    const PackRoot root({
+        {"include/geo/shape.hpp",
+         "namespace geo {\nclass shape {\npublic:\n    int scale(int by);\n    int scale(int by, int unit);\n};\n}\n"},
+        {"src/shape.cpp",
+         "#include \"geo/shape.hpp\"\nnamespace geo {\nint shape::scale(int by) { return by; }\n"
+         "int shape::scale(int by, int unit) { return by * unit; }\n}\n"},
+        {"src/use.cpp",
+         "#include \"geo/shape.hpp\"\nint typed(geo::shape& t) {\n    return t.scale(2, 3) + t.scale(1);\n}\n"},
+    });
+    const struct {
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"t.sca|le(2, 3)", "src/shape.cpp:4"},
+        {"t.sca|le(1)", "src/shape.cpp:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(root.first("src/use.cpp", c.site), c.first) << root.all("src/use.cpp", c.site);
+    }
+}
+
 // Java overloads, which no resolver tells apart, are ordered by the call's
 // arguments: their count, then the types its literals, `new` and the
 // nearest declarations of its locals show; a test's method of the same
