@@ -110,7 +110,9 @@ std::optional<std::int64_t> GitLogPages::count(const std::string& checkout, cons
         }
         std::vector<std::string> args = {"--literal-pathspecs", "rev-list", "--count"};
         gitLogPagesSelect(args, log, tip);
-        const std::string text = runner.run(args).text();
+        GitRunner::Options options;
+        options.timeout = kCountSeconds;
+        const std::string text = runner.run(args, options).text();
         std::int64_t total = 0;
         const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), total);
         if (failure != std::errc() || end == text.data() || total < 0) return std::nullopt;

@@ -54,8 +54,11 @@ public:
               const std::optional<std::string>& after, std::int64_t count);
     // The commits of the whole log, told with its first page so a reader
     // can reach any place of it at once: a kept order of the ref's tip
-    // answers it, else git counts them. None when git cannot (an unborn
-    // branch, a count past git's time).
+    // answers it, else git counts them, for kCountSeconds at most (a long
+    // history without a commit-graph file counts slowly, and the first page
+    // waits for it). None when git cannot (an unborn branch, a count past
+    // that time): the reader learns the total from a later page.
+    static constexpr double kCountSeconds = 1;
     std::optional<std::int64_t> count(const std::string& checkout, const GitRunner& runner, const Log& log);
 
 private:

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -384,6 +385,23 @@ TEST_F(GitServiceHistory, PagesFromTheRunningLogAreGitsOwnWhateverTheReaderDoes)
         EXPECT_EQ(reads.log("falcon", "HEAD", 3, {}, {}, {}, 5).commits, slice(5, 3));
         EXPECT_EQ(reads.log("falcon", "HEAD", 3, {}, {}, {}, 0, whole[7].hash).commits, slice(8, 3));
     }
+}
+
+// The count beside the first page is a git of its own that may walk a long
+// history: one that does not answer in its time leaves the page its commits,
+// without a total, instead of holding it back.
+TEST_F(GitServiceHistory, AFirstPageWhoseCountOutlastsItsTimeComesWithoutATotal) {
+    commit("a.txt", "a\n", "one");
+    commit("b.txt", "b\n", "two");
+    testing::RecordingGit silent("case \"$*\" in *rev-list*--count*) exec sleep 60;; esac");
+    const auto started = std::chrono::steady_clock::now();
+    const GitLogResponse first = git_.reads().history().log("falcon", "HEAD", 200, {}, {}, {});
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(first.commits.size(), 3u);
+    EXPECT_EQ(first.total, std::nullopt);
+    EXPECT_EQ(silent.calls("rev-list").size(), 1u);
+    // Its deadline, not the silent git's minute, ended the wait.
+    EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
