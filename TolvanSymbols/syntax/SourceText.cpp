@@ -80,9 +80,11 @@ std::int64_t utf16Length(std::string_view bytes) {
 }
 
 std::vector<std::int64_t> lineStartsOf(std::string_view text) {
+    // Line feeds found a run at a time: a large file's first question reads
+    // its line starts more than once.
     std::vector<std::int64_t> starts{0};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') starts.push_back(static_cast<std::int64_t>(i + 1));
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        starts.push_back(static_cast<std::int64_t>(at + 1));
     return starts;
 }
 
