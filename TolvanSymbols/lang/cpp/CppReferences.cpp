@@ -358,10 +358,10 @@ public:
                                 .module = path,
                                 .kind = SymbolKind::Type,
                                 .line = name->line()};
-                // The file's first opening keeps the headers included before
-                // it, which a translation unit reads first.
-                if (!includesKept_) {
-                    includesKept_ = true;
+                // Each namespace's first opening in the file keeps the headers
+                // included before it, which a translation unit reads first:
+                // `details` opened inside `lib` is reached through them too.
+                if (includesKept_.insert(path).second) {
                     for (const std::string& included : includes_)
                         named.supers.push_back({.name = included, .module = std::string(kIncludeModule)});
                 }
@@ -398,10 +398,10 @@ public:
     }
 
 private:
-    // The headers included so far, in the file's order, until its first
-    // namespace opening takes them.
+    // The headers included so far, in the file's order, which each
+    // namespace's first opening takes.
     std::vector<std::string> includes_;
-    bool includesKept_ = false;
+    std::set<std::string> includesKept_;
 
     static std::vector<std::string> splitScope(const std::string& text) {
         std::vector<std::string> pieces;

@@ -326,11 +326,21 @@ TEST_F(CppReferencesTest, ANamespaceAnswersTheOpeningItsFileReadsFirst) {
           "#include <vector>\n#include \"geo/shape.hpp\"\n#include \"geo/zone.hpp\"\nnamespace geo {\n"
           "int twice(int x);\n}\nint run() { return geo::twice(2); }\n"},
          {"src/zone.cpp", "#include \"geo/zone.hpp\"\nint area() { geo::zone z; return 0; }\n"},
-         {"src/lone.cpp", "namespace geo {\nint thrice(int x);\n}\nint one() { return geo::thrice(1); }\n"}});
+         {"src/lone.cpp", "namespace geo {\nint thrice(int x);\n}\nint one() { return geo::thrice(1); }\n"},
+         // A namespace opened inside another, in a header a header includes
+         // before its own opening of both.
+         {"include/geo/detail/lock.hpp", "#pragma once\nnamespace geo {\nnamespace detail {\nstruct lock {};\n}\n}\n"},
+         {"include/geo/common.hpp",
+          "#pragma once\n#include <geo/detail/lock.hpp>\nnamespace geo {\nint level;\nnamespace detail {\n"
+          "struct pad {};\n}\n}\n"},
+         {"include/geo/format.hpp",
+          "#pragma once\n#include <geo/common.hpp>\nnamespace geo {\nnamespace detail {\nstruct width {};\n}\n}\n"},
+         {"src/format.cpp", "#include <geo/format.hpp>\nint pads() { geo::detail::pad p; return 0; }\n"}});
     const std::vector<SiteCase> cases = {
         {"src/use.cpp", "return ge|o::twice", Rows{{"include/geo/base.hpp", 3, "geo"}}},
         {"src/zone.cpp", "{ ge|o::zone z", Rows{{"include/geo/zone.hpp", 2, "geo"}}},
         {"src/lone.cpp", "return ge|o::thrice", Rows{{"src/lone.cpp", 1, "geo"}}},
+        {"src/format.cpp", "geo::deta|il::pad", Rows{{"include/geo/detail/lock.hpp", 3, "detail"}}},
     };
     testing::expectSites(project, cases);
 }
