@@ -27,3 +27,7 @@
 (alias_declaration name: (type_identifier) @name) @definition.type
 (type_definition declarator: (type_identifier) @name) @definition.type
 (preproc_def name: (identifier) @name) @definition.constant
+(enumerator name: (identifier) @name) @definition.constant
+;; A constant at file or namespace scope (`static const unsigned mask = 64;`);
+;; one in a function's body is a local, which the scan leaves out.
+(declaration (type_qualifier) declarator: (init_declarator declarator: (identifier) @name)) @definition.constant

@@ -510,6 +510,45 @@ TEST_F(PackLookupTest, AResolvedCppMethodIsTheOverloadTheArgumentsTake) {
     }
 }
 
+// An enumerator and a constant of file or namespace scope answer where they
+// stand, also where a macro opens the namespace around them and their use
+// (the parse reads the macro as blanks, so no namespace holds them); a
+// function's own constant local is no answer elsewhere.
+TEST_F(PackLookupTest, CppEnumeratorsAndScopeConstantsAnswerWhereTheyStand) {
+    const testing::RegisteredGrammars more{"c", "cpp"};
+    const PackRoot root({
+        {"include/geo/kind.hpp",
+         "namespace geo {\nenum value_kind {\n    kind_none,\n    kind_text\n};\n"
+         "const int page_limit = 16;\n}\n"},
+        {"src/walk.cpp",
+         "#include \"geo/kind.hpp\"\n#define GEO_IMPL_BEGIN namespace geo { namespace impl {\n"
+         "#define GEO_IMPL_END } }\nGEO_IMPL_BEGIN\n"
+         "enum token_kind {\n    token_less,\n    token_greater_or_equal\n};\n"
+         "static const unsigned long shared_mask = 64;\n"
+         "struct lexer {\n    token_kind last;\n    int next(int c) {\n        const int spare_limit = 2;\n"
+         "        if (c == '>') last = token_greater_or_equal;\n"
+         "        switch (last) {\n        case token_less: return kind_text;\n        default: break;\n        }\n"
+         "        return (c & shared_mask) + page_limit + spare_limit;\n    }\n};\nGEO_IMPL_END\n"},
+        {"src/use.cpp", "#include \"geo/kind.hpp\"\nint spare() { return spare_limit; }\n"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"src/walk.cpp", "last = token_great|er_or_equal;", "src/walk.cpp:7"},
+        {"src/walk.cpp", "case token_le|ss:", "src/walk.cpp:6"},
+        {"src/walk.cpp", "return kind_te|xt;", "include/geo/kind.hpp:4"},
+        {"src/walk.cpp", "(c & shared_ma|sk)", "src/walk.cpp:9"},
+        {"src/walk.cpp", "+ page_lim|it +", "include/geo/kind.hpp:6"},
+        {"src/use.cpp", "return spare_li|mit;", "nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first) << root.all(c.path, c.site);
+    }
+}
+
 // Java overloads, which no resolver tells apart, are ordered by the call's
 // arguments: their count, then the types its literals, `new` and the
 // nearest declarations of its locals show; a test's method of the same
