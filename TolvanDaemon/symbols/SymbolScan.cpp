@@ -53,6 +53,28 @@ private:
     std::atomic<bool> failed_{false};
 };
 
+// Runs `body` on `count` threads and `meanwhile` on this one, and returns once
+// every thread has ended. A failure in `body`, or in the making of a thread,
+// goes to `fail` from within its handler; the threads made before run on.
+template <class Body, class Fail, class Meanwhile>
+void runWorkers(std::size_t count, const Body& body, const Fail& fail, const Meanwhile& meanwhile) {
+    std::vector<std::jthread> threads;
+    try {
+        threads.reserve(count);
+        for (std::size_t t = 0; t < count; ++t)
+            threads.emplace_back([&] {
+                try {
+                    body();
+                } catch (...) {
+                    fail();
+                }
+            });
+    } catch (...) {
+        fail();
+    }
+    meanwhile();
+}
+
 // Runs `chunks` jobs on at most `workers` threads, each job writing its own slot.
 template <class Job>
 void runChunks(std::size_t chunks, std::size_t workers, const Job& job) {
@@ -62,23 +84,12 @@ void runChunks(std::size_t chunks, std::size_t workers, const Job& job) {
     }
     std::atomic<std::size_t> next{0};
     ScanFailure failure;
-    {
-        std::vector<std::jthread> threads;
-        const std::size_t count = std::min(chunks, workers);
-        try {
-            threads.reserve(count);
-            for (std::size_t t = 0; t < count; ++t)
-                threads.emplace_back([&] {
-                    try {
-                        for (std::size_t c = next++; c < chunks; c = next++) job(c);
-                    } catch (...) {
-                        failure.keep(next, chunks);
-                    }
-                });
-        } catch (...) {
-            failure.keep(next, chunks);
-        }
-    }
+    runWorkers(
+        std::min(chunks, workers),
+        [&] {
+            for (std::size_t c = next++; c < chunks; c = next++) job(c);
+        },
+        [&] { failure.keep(next, chunks); }, [] {});
     failure.rethrow();
 }
 
@@ -240,31 +251,19 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
         }
         ready.notify_all();
     };
-    {
-        std::vector<std::jthread> threads;
-        const std::size_t count = std::min(readCount, workers);
-        try {
-            threads.reserve(count);
-            for (std::size_t t = 0; t < count; ++t)
-                threads.emplace_back([&] {
-                    try {
-                        const std::unique_ptr<SourceScanner> scanner = newScanner();
-                        for (std::size_t taken = next++; taken < readCount; taken = next++) {
-                            const std::size_t c = order[taken];
-                            readChunkInto(c, *scanner);
-                            {
-                                std::scoped_lock lock(mutex);
-                                slots[c].done = true;
-                            }
-                            ready.notify_one();
-                        }
-                    } catch (...) {
-                        fail();
-                    }
-                });
-        } catch (...) {
-            fail();
+    const auto readInTurn = [&] {
+        const std::unique_ptr<SourceScanner> scanner = newScanner();
+        for (std::size_t taken = next++; taken < readCount; taken = next++) {
+            const std::size_t c = order[taken];
+            readChunkInto(c, *scanner);
+            {
+                std::scoped_lock lock(mutex);
+                slots[c].done = true;
+            }
+            ready.notify_one();
         }
+    };
+    const auto handOn = [&] {
         for (Slot& slot : slots) {
             {
                 std::unique_lock lock(mutex);
@@ -273,7 +272,8 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
             }
             takeSlot(slot);
         }
-    }
+    };
+    runWorkers(std::min(readCount, workers), readInTurn, fail, handOn);
     failure.rethrow();
 }
 
