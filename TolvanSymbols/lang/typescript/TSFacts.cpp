@@ -59,6 +59,22 @@ void addParameterProperties(const SyntaxNode& method, const TSNames& names, std:
     }
 }
 
+// The field and the assigned value of an assignment to `this.x`; none for any
+// other node.
+struct ThisFieldAssignment {
+    SyntaxNode field;
+    std::optional<SyntaxNode> value;
+};
+std::optional<ThisFieldAssignment> thisFieldAssignment(const SyntaxNode& n) {
+    if (n.type() != "assignment_expression") return std::nullopt;
+    const auto left = n.child("left");
+    if (!left || left->type() != "member_expression") return std::nullopt;
+    const auto object = left->child("object");
+    const auto property = left->child("property");
+    if (!object || object->type() != "this" || !property) return std::nullopt;
+    return ThisFieldAssignment{*property, n.child("right")};
+}
+
 // Assignments to this.x anywhere in a method body (but not in nested
 // functions, which have their own `this`) declare x, the first one seen
 // (JavaScript has no other declaration of a field); `new C()` gives it type C.
@@ -71,22 +87,18 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
     while (!stack.empty()) {
         const SyntaxNode n = stack.back();
         stack.pop_back();
-        if (n.type() == "assignment_expression") {
-            const auto left = n.child("left");
-            const auto right = n.child("right");
-            const auto object = left && left->type() == "member_expression" ? left->child("object") : std::nullopt;
-            const auto property = left && left->type() == "member_expression" ? left->child("property") : std::nullopt;
+        if (const auto assigned = thisFieldAssignment(n)) {
+            const auto& right = assigned->value;
+            const SyntaxNode& property = assigned->field;
             const auto constructor =
                 right && right->type() == "new_expression" ? right->child("constructor") : std::nullopt;
-            if (object && object->type() == "this" && property) {
-                const std::vector<TypeRef> type = constructor ? names.typeNames(constructor) : std::vector<TypeRef>{};
-                if (MemberFacts* existing = propertyNamed(members, property->text())) {
-                    if (existing->type.empty()) existing->type = type;
-                } else if (declares) {
-                    members.push_back(tsMember(property->text(), SymbolKind::Property, *property, false, type));
-                }
-                if (constructor) continue;
+            const std::vector<TypeRef> type = constructor ? names.typeNames(constructor) : std::vector<TypeRef>{};
+            if (MemberFacts* existing = propertyNamed(members, property.text())) {
+                if (existing->type.empty()) existing->type = type;
+            } else if (declares) {
+                members.push_back(tsMember(property.text(), SymbolKind::Property, property, false, type));
             }
+            if (constructor) continue;
         }
         if (isTSFunctionNode(n.type()) && !(n == body)) continue;
         // Last child first onto the stack, so assignments are met in the
@@ -443,15 +455,9 @@ void addFieldLiterals(const SyntaxNode& declaration, TypeFacts& facts, const TSN
             while (!stack.empty()) {
                 const SyntaxNode n = stack.back();
                 stack.pop_back();
-                if (n.type() == "assignment_expression") {
-                    const auto left = n.child("left");
-                    const auto right = n.child("right");
-                    const auto object =
-                        left && left->type() == "member_expression" ? left->child("object") : std::nullopt;
-                    const auto property = object ? left->child("property") : std::nullopt;
-                    if (object && object->type() == "this" && property && right && right->type() == "object")
-                        if (MemberFacts* member = untyped(*property)) give(*member, *right);
-                }
+                if (const auto assigned = thisFieldAssignment(n))
+                    if (assigned->value && assigned->value->type() == "object")
+                        if (MemberFacts* member = untyped(assigned->field)) give(*member, *assigned->value);
                 // An arrow function keeps the method's `this`; any other has its own.
                 if (isTSFunctionNode(n.type()) && n.type() != "arrow_function" && !(n == *method)) continue;
                 n.pushNamedChildren(stack);
