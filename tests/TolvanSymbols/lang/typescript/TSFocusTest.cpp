@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,37 @@ const char* const kOptionSource =
     "}\n"
     "exports.Option = Option;\n";
 
+// The definitions the focused tree answers at `offset`, as "path:line"
+// joined by spaces.
+std::string focusedDefinitions(const SyntaxTree& focused, std::size_t offset, const std::string& path,
+                               const testing::ScriptProject& project) {
+    std::string got;
+    if (const auto r = project.pack().references->resolve(focused, offset, path, project))
+        for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+            got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+    return got;
+}
+
+// At each site of `path`, the focused tree leaves out at least `leastBlanked`
+// ranges, none holding the site, and answers as the whole file does.
+void expectFocusedAnswersAsWhole(const testing::ScriptProject& project, const std::string& path,
+                                 const std::string& text, std::span<const char* const> sites,
+                                 std::size_t leastBlanked) {
+    for (const char* site : sites) {
+        SCOPED_TRACE(site);
+        const std::size_t offset = offsetIn(text, site);
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
+        ASSERT_TRUE(focused);
+        EXPECT_GE(blanked.size(), leastBlanked);
+        for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
+
+        const std::string whole = project.definitions(path, site);
+        EXPECT_NE(whole, "");
+        EXPECT_EQ(focusedDefinitions(*focused, offset, path, project), whole);
+    }
+}
+
 TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
     const std::string text = focusSource();
     ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
@@ -172,23 +204,7 @@ TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
         "this.|size + a.length", "this.size + |a.length", "a.length + |LIMIT + re", "|re.source", "|t.length",
         "return |local;",        "return k + |n;",        "return |inner(n)",
     };
-    for (const char* site : sites) {
-        SCOPED_TRACE(site);
-        const std::size_t offset = offsetIn(text, site);
-        std::vector<std::pair<std::size_t, std::size_t>> blanked;
-        const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
-        ASSERT_TRUE(focused);
-        EXPECT_FALSE(blanked.empty());
-        for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
-
-        const std::string whole = project.definitions("src/focus.ts", site);
-        EXPECT_NE(whole, "");
-        std::string got;
-        if (const auto r = project.pack().references->resolve(*focused, offset, "src/focus.ts", project))
-            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
-                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
-        EXPECT_EQ(got, whole);
-    }
+    expectFocusedAnswersAsWhole(project, "src/focus.ts", text, sites, 1);
 }
 
 // A TSX file is read for one question with its elements' text taken as
@@ -205,23 +221,7 @@ TEST_F(TSFocusTest, ComponentsAnswerAsTheWholeFileDoes) {
         "key={|n}",           "extends |Panel",           "items: T[]): T => |items[0]",
         "return n < |LIMIT",  "const shown = <|Board />",
     };
-    for (const char* site : sites) {
-        SCOPED_TRACE(site);
-        const std::size_t offset = offsetIn(text, site);
-        std::vector<std::pair<std::size_t, std::size_t>> blanked;
-        const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
-        ASSERT_TRUE(focused);
-        EXPECT_GE(blanked.size(), 300u);
-        for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
-
-        const std::string whole = project.definitions("src/board.tsx", site);
-        EXPECT_NE(whole, "");
-        std::string got;
-        if (const auto r = project.pack().references->resolve(*focused, offset, "src/board.tsx", project))
-            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
-                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
-        EXPECT_EQ(got, whole);
-    }
+    expectFocusedAnswersAsWhole(project, "src/board.tsx", text, sites, 300);
 }
 
 // Where elements would be misread (a TypeScript file's casts, an element
@@ -284,11 +284,7 @@ TEST_F(TSFocusTest, DeclarationsAfterGenericSignaturesOverLinesAreReached) {
         const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
         ASSERT_TRUE(focused);
         EXPECT_FALSE(blanked.empty());
-        std::string got;
-        if (const auto r = project.pack().references->resolve(*focused, offset, "src/types.ts", project))
-            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
-                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
-        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(focusedDefinitions(*focused, offset, "src/types.ts", project), c.expected);
         EXPECT_EQ(project.definitions("src/types.ts", c.site), c.expected);
     }
 }
@@ -322,11 +318,7 @@ TEST_F(TSFocusTest, AnswersFromDocCommentsLeftOutAsTheWholeFileDoes) {
         for (const std::size_t inside : {typedefInside, returnInside})
             EXPECT_TRUE(std::any_of(blanked.begin(), blanked.end(),
                                     [&](const auto& r) { return inside >= r.first && inside < r.second; }));
-        std::string got;
-        if (const auto r = project.pack().references->resolve(*focused, offset, "lib/big.js", project))
-            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
-                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
-        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(focusedDefinitions(*focused, offset, "lib/big.js", project), c.expected);
     }
 }
 
@@ -383,11 +375,7 @@ TEST_F(TSFocusTest, ATypeLiteralAfterExtendsIsKept) {
     const auto elsewhere = TSFocus::tree(text, offsetIn(text, "this.|size + a"), pack, nullptr, blanked);
     ASSERT_TRUE(elsewhere);
     const auto answer = [&](const SyntaxTree& tree, std::size_t offset) {
-        std::string got;
-        if (const auto r = pack.references->resolve(tree, offset, "src/focus.ts", project))
-            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
-                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
-        return got;
+        return focusedDefinitions(tree, offset, "src/focus.ts", project);
     };
     const struct {
         const char* site;
@@ -492,11 +480,7 @@ TEST_F(TSFocusTest, KeepsTheCaseClausesOfASwitch) {
             EXPECT_NE(begin, moduleSwitch + 1);
         }
         EXPECT_EQ(project.definitions("src/focus.ts", c.site), c.expected);
-        std::string got;
-        if (const auto r = project.pack().references->resolve(*focused, offset, "src/focus.ts", project))
-            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
-                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
-        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(focusedDefinitions(*focused, offset, "src/focus.ts", project), c.expected);
     }
 }
 
