@@ -28,6 +28,21 @@ struct NoticeWindow {
     std::unique_ptr<ProjectAreas> model = std::make_unique<ProjectAreas>(harness, std::nullopt);
 };
 
+// The notice of a `.h` header, with neither the C nor the C++ pack
+// installed, offers to install `offered`.
+void expectHeaderOffered(const std::vector<std::string>& suggested, bool cppHeaders, const char* offered) {
+    NoticeWindow w;
+    w.harness.client->answer(
+        "languagePacks", std::vector<LanguagePackInfo>{definitionCardSourcePack("c", "C", {"c", "h"}, false),
+                                                       definitionCardSourcePack("cpp", "C++", {"cpp", "hpp"}, false)});
+    const QString text = DefinitionSource::noticeFor("h");
+    DefinitionCardSource::sayNotice(w.model->banners(), w.model->banners(), w.model->calls(), text, std::string("h"),
+                                    suggested, cppHeaders);
+    w.settle();
+    ASSERT_TRUE(w.model->banners().bannerAction());
+    EXPECT_EQ(w.model->banners().bannerAction()->title, offered);
+}
+
 // The notice of a missing pack goes to the window's banner; the install is
 // offered only for a pack the box lists as not installed, and only for the
 // notice itself.
@@ -77,16 +92,7 @@ TEST(DefinitionCardSourceTest, AHeaderOfARootThatAsksForCppIsOfferedCpp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NoticeWindow w;
-        w.harness.client->answer("languagePacks", std::vector<LanguagePackInfo>{
-                                                      definitionCardSourcePack("c", "C", {"c", "h"}, false),
-                                                      definitionCardSourcePack("cpp", "C++", {"cpp", "hpp"}, false)});
-        const QString text = DefinitionSource::noticeFor("h");
-        DefinitionCardSource::sayNotice(w.model->banners(), w.model->banners(), w.model->calls(), text,
-                                        std::string("h"), c.suggested);
-        w.settle();
-        ASSERT_TRUE(w.model->banners().bannerAction());
-        EXPECT_EQ(w.model->banners().bannerAction()->title, c.offered);
+        expectHeaderOffered(c.suggested, false, c.offered);
     }
 }
 
@@ -105,16 +111,7 @@ TEST(DefinitionCardSourceTest, AHeaderOfARootReadAsCppIsOfferedCpp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NoticeWindow w;
-        w.harness.client->answer("languagePacks", std::vector<LanguagePackInfo>{
-                                                      definitionCardSourcePack("c", "C", {"c", "h"}, false),
-                                                      definitionCardSourcePack("cpp", "C++", {"cpp", "hpp"}, false)});
-        const QString text = DefinitionSource::noticeFor("h");
-        DefinitionCardSource::sayNotice(w.model->banners(), w.model->banners(), w.model->calls(), text,
-                                        std::string("h"), c.suggested, c.cppHeaders);
-        w.settle();
-        ASSERT_TRUE(w.model->banners().bannerAction());
-        EXPECT_EQ(w.model->banners().bannerAction()->title, c.offered);
+        expectHeaderOffered(c.suggested, c.cppHeaders, c.offered);
     }
 }
 
