@@ -4,6 +4,9 @@
 // on a long history the scroll bar spans every commit from the first page.
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,29 @@ namespace {
 using tolvan::testing::eventually;
 using tolvan::testing::ShellWindow;
 
+// A window over the in-process box with the log card of one repository open.
+struct LogWindow {
+    explicit LogWindow(const std::filesystem::path& data) : run(data) {}
+
+    // Adds `repo` as the window's button does and opens its log card at
+    // HEAD; false when the window does not load or list it in time.
+    bool open(const std::filesystem::path& repo) {
+        if (!run.session || !run.loaded()) return false;
+        AppModel& model = run.model();
+        adding.emplace(model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window));
+        if (!eventually([&] { return !model.projectList().repos().empty(); })) return false;
+        const std::string id = model.projectList().repos().front().id;
+        card = model.git().links().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+        log = dynamic_cast<LogCardModel*>(&card->model());
+        return log != nullptr;
+    }
+
+    ShellWindow run;
+    std::optional<QCoro::Task<>> adding;
+    std::shared_ptr<WorkspaceCard> card;
+    LogCardModel* log = nullptr;
+};
+
 TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
     tolvan::testing::GitSandbox sandbox;
     const auto repo = sandbox.makeRepo("shop");
@@ -41,18 +67,10 @@ TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
     tolvan::testing::GitSandbox::write(repo, "a.txt", "one\ntwo\n");
     sandbox.git(repo, {"commit", "-q", "-am", "Grow a"});
 
-    ShellWindow run(sandbox.root() / "data");
-    ProjectWindow* window = run.window;
-    ASSERT_NE(run.session, nullptr);
-    ASSERT_TRUE(run.loaded());
-    AppModel& model = run.model();
-    auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
-    const std::string id = model.projectList().repos().front().id;
-
-    const auto card = model.git().links().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
-    auto* log = dynamic_cast<LogCardModel*>(&card->model());
-    ASSERT_NE(log, nullptr);
+    LogWindow w(sandbox.root() / "data");
+    ASSERT_TRUE(w.open(repo));
+    ProjectWindow* window = w.run.window;
+    LogCardModel* log = w.log;
     ASSERT_TRUE(eventually([&] { return !log->loading() && !log->commits().empty(); }));
     ASSERT_FALSE(log->error()) << log->error()->message;
     ASSERT_GE(log->commits().size(), 2u);
@@ -97,17 +115,10 @@ TEST(LogCardEndToEnd, TheScrollBarSpansTheWholeHistoryFromTheFirstPage) {
     sandbox.git(repo, {"fast-import", "--quiet"}, stream + "done\n");
     sandbox.git(repo, {"reset", "-q", "--hard", "main"});
 
-    ShellWindow run(sandbox.root() / "data");
-    ProjectWindow* window = run.window;
-    ASSERT_NE(run.session, nullptr);
-    ASSERT_TRUE(run.loaded());
-    AppModel& model = run.model();
-    auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
-    const std::string id = model.projectList().repos().front().id;
-    const auto card = model.git().links().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
-    auto* log = dynamic_cast<LogCardModel*>(&card->model());
-    ASSERT_NE(log, nullptr);
+    LogWindow w(sandbox.root() / "data");
+    ASSERT_TRUE(w.open(repo));
+    ProjectWindow* window = w.run.window;
+    LogCardModel* log = w.log;
     LogCardView* view = nullptr;
     ASSERT_TRUE(eventually([&] {
         view = window->findChild<LogCardView*>();
