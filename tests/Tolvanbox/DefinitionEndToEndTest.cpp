@@ -137,6 +137,65 @@ struct DefinitionEndToEnd : ::testing::Test {
         return QPoint((left.left() + right.left()) / 2, left.center().y());
     }
 
+    // Opens web/main.ts with the focus in its editor.
+    void openCaller(FileCardModel*& from, FileCardView*& view) {
+        view = open("web/main.ts", from);
+        ASSERT_NE(view, nullptr);
+        view->editor()->setFocus();
+        ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
+    }
+
+    // The go to definition key, with the caret in the caller's call of greet,
+    // brings the focus to the declaration's card.
+    void goToGreet(const FileCardModel& from, FileCardView& view, FileCardModel*& landed) {
+        view.editor()->setCaretOffset(from.text().indexOf(QStringLiteral("greet('you')")) + 2, false);
+        QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+        ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
+    }
+
+    // The declaration's name is selected once its text is in.
+    void awaitGreetSelected(const FileCardModel& landed) {
+        ASSERT_TRUE(eventually(
+            [&] {
+                FileCardView* shown = viewOf(landed);
+                return shown && shown->editor()->textCursor().selectedText() == QStringLiteral("greet");
+            },
+            15'000));
+    }
+
+    // Ctrl+K opens the palette with the keys in its field.
+    void openPalette(const WindowPanels& panels, const CommandPaletteView& palette) {
+        QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
+        ASSERT_TRUE(eventually([&] { return panels.paletteOpen() && palette.field() && palette.field()->hasFocus(); }));
+    }
+
+    // The open palette, told "#util", brings forward the card of util.ts.
+    void bringUtilForward(CommandPaletteView& palette) {
+        QTest::keyClicks(palette.field(), QStringLiteral("#util"));
+        ASSERT_TRUE(eventually([&] {
+            const PaletteItem* item = palette.palette() ? palette.palette()->selected() : nullptr;
+            return item && item->group == PaletteItem::Group::Cards && item->title == QStringLiteral("util.ts");
+        }));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    }
+
+    // Typed text reaches the declaration's card and no other, and so does its
+    // Go to Line key.
+    void expectTheKeysReach(const FileCardModel& landed, const FileCardView& declared, const FileCardModel& from,
+                            const QString& caller) {
+        for (const char key : std::string("typed")) QTest::keyClick(window->windowHandle(), key);
+        EXPECT_TRUE(landed.text().contains(QStringLiteral("typed"))) << landed.text().toStdString();
+        EXPECT_EQ(from.text(), caller);
+        QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+        EXPECT_TRUE(eventually(
+            [&] { return declared.editor()->goToLinePrompt() && declared.editor()->goToLinePrompt()->isVisible(); }));
+    }
+
+    // The class of the widget with the focus, for a failure to say.
+    static const char* focusedClass() {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget";
+    }
+
     // The focused card, when it is the file card of `path`.
     FileCardModel* focusedFile(const std::string& path) {
         const auto& focused = run.model().workspace().focusedId();
@@ -196,14 +255,10 @@ TEST_F(DefinitionEndToEnd, CtrlClickOnACallOpensItsDeclarationAtItsLine) {
 TEST_F(DefinitionEndToEnd, TheGoToDefinitionKeyLooksUpTheNameAtTheCaret) {
     ASSERT_NO_FATAL_FAILURE(prepare());
     FileCardModel* from = nullptr;
-    FileCardView* view = open("web/main.ts", from);
-    ASSERT_NE(view, nullptr);
-    view->editor()->setFocus();
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
-    view->editor()->setCaretOffset(from->text().indexOf(QStringLiteral("greet('you')")) + 2, false);
-    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    FileCardView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCaller(from, view));
     FileCardModel* landed = nullptr;
-    ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
+    ASSERT_NO_FATAL_FAILURE(goToGreet(*from, *view, landed));
     EXPECT_TRUE(eventually([&] { return landed->caret().line() == 0; }, 15'000));
     EXPECT_EQ(from->text(), view->editor()->text());  // nothing typed into the text
 }
@@ -215,21 +270,11 @@ TEST_F(DefinitionEndToEnd, TheGoToDefinitionKeyLooksUpTheNameAtTheCaret) {
 TEST_F(DefinitionEndToEnd, TheDeclarationsCardBroughtForwardByThePaletteTakesTheKeys) {
     ASSERT_NO_FATAL_FAILURE(prepare());
     FileCardModel* from = nullptr;
-    FileCardView* view = open("web/main.ts", from);
-    ASSERT_NE(view, nullptr);
-    view->editor()->setFocus();
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
-    view->editor()->setCaretOffset(from->text().indexOf(QStringLiteral("greet('you')")) + 2, false);
-    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    FileCardView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCaller(from, view));
     FileCardModel* landed = nullptr;
-    ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
-    // The declaration's name is selected once its text is in.
-    ASSERT_TRUE(eventually(
-        [&] {
-            FileCardView* shown = viewOf(*landed);
-            return shown && shown->editor()->textCursor().selectedText() == QStringLiteral("greet");
-        },
-        15'000));
+    ASSERT_NO_FATAL_FAILURE(goToGreet(*from, *view, landed));
+    ASSERT_NO_FATAL_FAILURE(awaitGreetSelected(*landed));
     const QString declaration = landed->text();
     const QString caller = from->text();
 
@@ -241,27 +286,15 @@ TEST_F(DefinitionEndToEnd, TheDeclarationsCardBroughtForwardByThePaletteTakesThe
     auto* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
     auto* palette = window->findChild<CommandPaletteView*>();
     ASSERT_TRUE(panels && palette);
-    QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && palette->field() && palette->field()->hasFocus(); }));
-    QTest::keyClicks(palette->field(), QStringLiteral("#util"));
-    ASSERT_TRUE(eventually([&] {
-        const PaletteItem* item = palette->palette() ? palette->palette()->selected() : nullptr;
-        return item && item->group == PaletteItem::Group::Cards && item->title == QStringLiteral("util.ts");
-    }));
-    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(openPalette(*panels, *palette));
+    ASSERT_NO_FATAL_FAILURE(bringUtilForward(*palette));
     EXPECT_FALSE(panels->paletteOpen());
     ASSERT_TRUE(eventually([&] { return focusedFile("web/util.ts") != nullptr; }));
     FileCardView* declared = viewOf(*landed);
     ASSERT_NE(declared, nullptr);
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declared->editor(); }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declared->editor(); })) << focusedClass();
 
-    for (const char key : std::string("typed")) QTest::keyClick(window->windowHandle(), key);
-    EXPECT_TRUE(landed->text().contains(QStringLiteral("typed"))) << landed->text().toStdString();
-    EXPECT_EQ(from->text(), caller);
-    QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(eventually(
-        [&] { return declared->editor()->goToLinePrompt() && declared->editor()->goToLinePrompt()->isVisible(); }));
+    expectTheKeysReach(*landed, *declared, *from, caller);
     EXPECT_FALSE(view->editor()->goToLinePrompt() && view->editor()->goToLinePrompt()->isVisible());
 }
 
@@ -273,20 +306,11 @@ TEST_F(DefinitionEndToEnd, TheDeclarationsCardBroughtForwardByThePaletteTakesThe
 TEST_F(DefinitionEndToEnd, FindShownAgainAfterThePaletteKeepsTheKeysThenTheCardBroughtForwardTakesThem) {
     ASSERT_NO_FATAL_FAILURE(prepare());
     FileCardModel* from = nullptr;
-    FileCardView* view = open("web/main.ts", from);
-    ASSERT_NE(view, nullptr);
-    view->editor()->setFocus();
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
-    view->editor()->setCaretOffset(from->text().indexOf(QStringLiteral("greet('you')")) + 2, false);
-    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    FileCardView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCaller(from, view));
     FileCardModel* landed = nullptr;
-    ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
-    ASSERT_TRUE(eventually(
-        [&] {
-            FileCardView* shown = viewOf(*landed);
-            return shown && shown->editor()->textCursor().selectedText() == QStringLiteral("greet");
-        },
-        15'000));
+    ASSERT_NO_FATAL_FAILURE(goToGreet(*from, *view, landed));
+    ASSERT_NO_FATAL_FAILURE(awaitGreetSelected(*landed));
     const QString declaration = landed->text();
     const QString caller = from->text();
     QTest::mouseClick(view->editor()->viewport(), Qt::LeftButton, {}, view->editor()->viewport()->rect().center());
@@ -302,15 +326,9 @@ TEST_F(DefinitionEndToEnd, FindShownAgainAfterThePaletteKeepsTheKeysThenTheCardB
     for (const char key : std::string("greet")) QTest::keyClick(window->windowHandle(), key);
     ASSERT_EQ(find->searchField()->text(), QStringLiteral("greet"));
 
-    QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && palette->field() && palette->field()->hasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(openPalette(*panels, *palette));
     EXPECT_FALSE(find->isVisible());
-    QTest::keyClicks(palette->field(), QStringLiteral("#util"));
-    ASSERT_TRUE(eventually([&] {
-        const PaletteItem* item = palette->palette() ? palette->palette()->selected() : nullptr;
-        return item && item->group == PaletteItem::Group::Cards && item->title == QStringLiteral("util.ts");
-    }));
-    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(bringUtilForward(*palette));
     ASSERT_TRUE(eventually([&] { return focusedFile("web/util.ts") != nullptr; }));
     FileCardView* declared = viewOf(*landed);
     ASSERT_NE(declared, nullptr);
@@ -318,8 +336,7 @@ TEST_F(DefinitionEndToEnd, FindShownAgainAfterThePaletteKeepsTheKeysThenTheCardB
     ASSERT_TRUE(eventually([&] { return declared->editor()->isVisible() && find->isVisible(); }));
     // A few turns of the loop, where a hand-over of the keys one turn late lands.
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
-    EXPECT_TRUE(find->searchField()->hasFocus())
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+    EXPECT_TRUE(find->searchField()->hasFocus()) << focusedClass();
     EXPECT_EQ(find->searchField()->selectedText(), QStringLiteral("greet"));  // selected whole, as it shows
     QTest::keyClick(window->windowHandle(), Qt::Key_S);
     EXPECT_EQ(find->searchField()->text(), QStringLiteral("s"));
@@ -329,14 +346,8 @@ TEST_F(DefinitionEndToEnd, FindShownAgainAfterThePaletteKeepsTheKeysThenTheCardB
     // Closed, it leaves the keys with the card brought forward.
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     ASSERT_TRUE(eventually([&] { return !panels->findOpen() && !find->isVisible(); }));
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declared->editor(); }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
-    for (const char key : std::string("typed")) QTest::keyClick(window->windowHandle(), key);
-    EXPECT_TRUE(landed->text().contains(QStringLiteral("typed"))) << landed->text().toStdString();
-    EXPECT_EQ(from->text(), caller);
-    QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(eventually(
-        [&] { return declared->editor()->goToLinePrompt() && declared->editor()->goToLinePrompt()->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declared->editor(); })) << focusedClass();
+    expectTheKeysReach(*landed, *declared, *from, caller);
     EXPECT_FALSE(view->editor()->goToLinePrompt() && view->editor()->goToLinePrompt()->isVisible());
 }
 
@@ -350,18 +361,15 @@ TEST_F(DefinitionEndToEnd, ADeclarationRevealedWhileThePaletteIsOpenLeavesItTheK
     FileCardView* declaredView = open("web/util.ts", declared);
     ASSERT_NE(declaredView, nullptr);
     FileCardModel* from = nullptr;
-    FileCardView* view = open("web/main.ts", from);
-    ASSERT_NE(view, nullptr);
-    view->editor()->setFocus();
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
+    FileCardView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCaller(from, view));
     const QString declaration = declared->text();
     const QString caller = from->text();
 
     auto* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
     auto* palette = window->findChild<CommandPaletteView*>();
     ASSERT_TRUE(panels && palette);
-    QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && palette->field() && palette->field()->hasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(openPalette(*panels, *palette));
     SymbolHit hit;
     hit.root = root;
     hit.path = "web/util.ts";
@@ -373,8 +381,7 @@ TEST_F(DefinitionEndToEnd, ADeclarationRevealedWhileThePaletteIsOpenLeavesItTheK
         eventually([&] { return declaredView->editor()->textCursor().selectedText() == QStringLiteral("greet"); }));
     // A few turns of the loop, where a hand-over of the keys one turn late lands.
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
-    EXPECT_TRUE(palette->field()->hasFocus())
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+    EXPECT_TRUE(palette->field()->hasFocus()) << focusedClass();
     QTest::keyClick(window->windowHandle(), Qt::Key_X);
     EXPECT_EQ(palette->field()->text(), QStringLiteral("x"));
     EXPECT_EQ(declared->text(), declaration);
@@ -382,8 +389,7 @@ TEST_F(DefinitionEndToEnd, ADeclarationRevealedWhileThePaletteIsOpenLeavesItTheK
 
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     ASSERT_TRUE(eventually([&] { return !panels->paletteOpen(); }));
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declaredView->editor(); }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == declaredView->editor(); })) << focusedClass();
     QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(eventually([&] {
         return declaredView->editor()->goToLinePrompt() && declaredView->editor()->goToLinePrompt()->isVisible();
@@ -398,20 +404,11 @@ TEST_F(DefinitionEndToEnd, ADeclarationRevealedWhileThePaletteIsOpenLeavesItTheK
 TEST_F(DefinitionEndToEnd, TheDeclarationsCardInTheSplitBroughtForwardByThePaletteTakesTheKeys) {
     ASSERT_NO_FATAL_FAILURE(prepare());
     FileCardModel* from = nullptr;
-    FileCardView* view = open("web/main.ts", from);
-    ASSERT_NE(view, nullptr);
-    view->editor()->setFocus();
-    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
-    view->editor()->setCaretOffset(from->text().indexOf(QStringLiteral("greet('you')")) + 2, false);
-    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    FileCardView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCaller(from, view));
     FileCardModel* landed = nullptr;
-    ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
-    ASSERT_TRUE(eventually(
-        [&] {
-            FileCardView* shown = viewOf(*landed);
-            return shown && shown->editor()->textCursor().selectedText() == QStringLiteral("greet");
-        },
-        15'000));
+    ASSERT_NO_FATAL_FAILURE(goToGreet(*from, *view, landed));
+    ASSERT_NO_FATAL_FAILURE(awaitGreetSelected(*landed));
     Workspace& workspace = run.model().workspace();
     const Uuid declaredId = *workspace.focusedId();
     workspace.split(declaredId);
@@ -428,26 +425,15 @@ TEST_F(DefinitionEndToEnd, TheDeclarationsCardInTheSplitBroughtForwardByThePalet
     auto* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
     auto* palette = window->findChild<CommandPaletteView*>();
     ASSERT_TRUE(panels && palette);
-    QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && palette->field() && palette->field()->hasFocus(); }));
-    QTest::keyClicks(palette->field(), QStringLiteral("#util"));
-    ASSERT_TRUE(eventually([&] {
-        const PaletteItem* item = palette->palette() ? palette->palette()->selected() : nullptr;
-        return item && item->group == PaletteItem::Group::Cards && item->title == QStringLiteral("util.ts");
-    }));
-    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(openPalette(*panels, *palette));
+    ASSERT_NO_FATAL_FAILURE(bringUtilForward(*palette));
     ASSERT_TRUE(eventually([&] { return focusedFile("web/util.ts") != nullptr; }));
     FileCardView* declared = nullptr;
     ASSERT_TRUE(eventually([&] {
         declared = viewOf(*landed);
         return declared && declared->isVisible() && QApplication::focusWidget() == declared->editor();
-    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
-    for (const char key : std::string("typed")) QTest::keyClick(window->windowHandle(), key);
-    EXPECT_TRUE(landed->text().contains(QStringLiteral("typed"))) << landed->text().toStdString();
-    EXPECT_EQ(from->text(), caller);
-    QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(eventually(
-        [&] { return declared->editor()->goToLinePrompt() && declared->editor()->goToLinePrompt()->isVisible(); }));
+    })) << focusedClass();
+    expectTheKeysReach(*landed, *declared, *from, caller);
 }
 
 }  // namespace
