@@ -118,6 +118,17 @@ struct QueryWindow {
         for (QWidget* up = view; up && !found; up = up->parentWidget()) found = qobject_cast<CardCell*>(up);
         return found;
     }
+    // The window active, with the keys in the card's editor; false when they
+    // do not come there in time.
+    bool focusEditor() const {
+        window->activateWindow();
+        return eventually([&] { return view->editor()->textView()->hasFocus(); });
+    }
+    // Types `sql` into the card's editor and runs it, as Ctrl+Return does.
+    void typeAndRun(const QString& sql) const {
+        QTest::keyClicks(view->editor()->textView(), sql);
+        QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    }
     // A window so narrow that the card's rows crowd their texts.
     bool narrow() const {
         window->resize(520, window->height());
@@ -224,8 +235,7 @@ TEST(QueryCardViewEndToEnd, ACappedReturningWriteKeepsItsRowsAndOffersNoReRun) {
     const auto runTyped = [&](const QString& sql) {
         view->editor()->textView()->selectAll();
         QTest::keyClick(view->editor()->textView(), Qt::Key_Delete);
-        QTest::keyClicks(view->editor()->textView(), sql);
-        QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+        w.typeAndRun(sql);
         EXPECT_TRUE(eventually([&] { return !model->isRunning() && bars->footerRow()->isVisible(); }));
         // The cancel key after the end changes nothing.
         QTest::keyClick(view->editor()->textView(), Qt::Key_Period, Qt::ControlModifier);
@@ -336,10 +346,8 @@ TEST(QueryCardViewEndToEnd, APreviewFirstReadPastItsCapShowsTheReadsFooterOnEver
         ASSERT_NO_FATAL_FAILURE(w.openCard(shop));
         QueryCardModel* model = w.model;
         QueryCardView* view = w.view;
-        w.window->activateWindow();
-        ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
-        QTest::keyClicks(view->editor()->textView(), c.sql);
-        QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(w.focusEditor());
+        w.typeAndRun(c.sql);
         ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->result().state(); }));
         ASSERT_FALSE(model->result().error()) << model->result().error()->message;
         QCoreApplication::processEvents();
@@ -371,8 +379,7 @@ TEST(QueryCardViewEndToEnd, APreviewFirstReadPastItsCapOffersMoreRowsUpToTheLarg
     QueryCardView* view = w.view;
     CardCell* cell = w.cell();
     ASSERT_NE(cell, nullptr);
-    w.window->activateWindow();
-    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    ASSERT_TRUE(w.focusEditor());
     const QueryCardBars* bars = view->results()->bars();
     QTest::keyClicks(view->editor()->textView(),
                      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000005) "
@@ -430,10 +437,8 @@ TEST(QueryCardViewEndToEnd, AGrownEditorFontWidensTheOpenGridsColumnsToTheirText
     QueryCardView* view = w.view;
     CardCell* cell = w.cell();
     ASSERT_NE(cell, nullptr);
-    w.window->activateWindow();
-    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
-    QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, price, price as cost from items"));
-    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(w.focusEditor());
+    w.typeAndRun(QStringLiteral("select id, price, price as cost from items"));
     ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->pages().grid().rowCount() == 3; }));
     GridTableView* table = view->results()->grid()->table();
     ASSERT_TRUE(eventually([&] { return table->isVisible(); }));
@@ -484,10 +489,8 @@ TEST(QueryCardViewEndToEnd, SaveAsCSVAsksInTheProjectsFolder) {
     ASSERT_NO_FATAL_FAILURE(w.openCard(tolvan::testing::sqliteConnection("shop", file, DBAccess::ReadOnly)));
     QueryCardModel* model = w.model;
     QueryCardView* view = w.view;
-    w.window->activateWindow();
-    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
-    QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, price from items"));
-    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(w.focusEditor());
+    w.typeAndRun(QStringLiteral("select id, price from items"));
     ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->pages().grid().rowCount() == 3; }));
     ButtonGroup* save = view->resultHeader()->saveButtons();
     ASSERT_TRUE(eventually([&] { return save->isVisible(); }));
@@ -620,8 +623,7 @@ TEST(QueryCardViewEndToEnd, ACancelledReadCountsTheRowsItKeptAlikeInItsStatusAnd
     QueryCardView* view = w.view;
     CardCell* cell = w.cell();
     ASSERT_NE(cell, nullptr);
-    w.window->activateWindow();
-    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    ASSERT_TRUE(w.focusEditor());
     // The first 1,500 rows match at once; every later one costs a scan of
     // millions of pairs that never matches, so the run is still under way.
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, name from items a where id <= 1500"));
@@ -705,8 +707,7 @@ TEST(QueryCardViewEndToEnd, AWritePreviewedInANarrowCardGroupsItsCountAndFitsIts
     CardCell* cell = w.cell();
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(w.narrow());
-    w.window->activateWindow();
-    ASSERT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
+    ASSERT_TRUE(w.focusEditor());
     const QueryCardBars* bars = view->results()->bars();
     const ElidedText* status = view->resultHeader()->statusLabel();
     const auto* title = cell->findChild<CardTitle*>();
@@ -717,8 +718,7 @@ TEST(QueryCardViewEndToEnd, AWritePreviewedInANarrowCardGroupsItsCountAndFitsIts
     const auto preview = [&](const QString& sql) {
         view->editor()->textView()->selectAll();
         QTest::keyClick(view->editor()->textView(), Qt::Key_Delete);
-        QTest::keyClicks(view->editor()->textView(), sql);
-        QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+        w.typeAndRun(sql);
         return eventually([&] { return model->runs().pending().has_value() && !model->isRunning(); });
     };
     // The card as a person reads it; `statusWhole` and `barStatus` are what
