@@ -810,10 +810,21 @@ bool isPredefined(std::string_view macro) {
     return kPredefined.contains(macro);
 }
 
-bool active(const SymbolWorld& world, const TypeFacts& facts) {
-    const auto holds = [&world](std::string_view sign, std::string_view macro) {
-        const bool defined =
-            isPredefined(macro) || !world.types(std::string(kMacroPrefix) + std::string(macro)).empty();
+int reachOf(std::string_view declared, std::string_view asking);
+
+// Whether the conditions a declaration stands under hold for the file
+// asking: a macro counts as defined where a header or that file itself
+// defines it, never where only another source file does (a test that
+// defines an option for its own build: `#define LIB_HEADER_ONLY`).
+bool active(const SymbolWorld& world, const TypeFacts& facts, std::string_view asking) {
+    const auto holds = [&world, asking](std::string_view sign, std::string_view macro) {
+        bool defined = isPredefined(macro);
+        if (!defined)
+            for (const DeclaredType& d : world.types(std::string(kMacroPrefix) + std::string(macro)))
+                if (reachOf(d.path, asking) < 3) {
+                    defined = true;
+                    break;
+                }
         return defined == (sign == "+");
     };
     return std::all_of(facts.interfaces.begin(), facts.interfaces.end(), [&](const TypeRef& c) {
@@ -831,19 +842,28 @@ bool active(const SymbolWorld& world, const TypeFacts& facts) {
 }
 
 // The active declarations first, each group in its order.
-void activeFirst(const SymbolWorld& world, std::vector<DeclaredType>& found) {
+void activeFirst(const SymbolWorld& world, std::vector<DeclaredType>& found, std::string_view asking) {
     std::stable_partition(found.begin(), found.end(),
-                          [&world](const DeclaredType& d) { return active(world, d.facts); });
+                          [&world, asking](const DeclaredType& d) { return active(world, d.facts, asking); });
 }
 
-std::optional<Resolution> macroPlace(const SymbolWorld& world, const std::string& name) {
+std::optional<Resolution> macroPlace(const SymbolWorld& world, const std::string& name, std::string_view asking) {
     std::vector<DeclaredType> found;
     for (DeclaredType& d : world.types(std::string(kMacroPrefix) + name))
         if (d.facts.name.size() == kMacroPrefix.size() + name.size() && d.facts.name.ends_with(name))
             found.push_back(std::move(d));
     if (found.empty()) return std::nullopt;
-    activeFirst(world, found);
-    return place(found.front().path, found.front().facts.line, name);
+    activeFirst(world, found, asking);
+    // Among the active ones the asking file's own, then a header's, before
+    // another source file's, whose definition only that file sees.
+    const auto activeEnd = std::find_if(found.begin(), found.end(),
+                                        [&](const DeclaredType& d) { return !active(world, d.facts, asking); });
+    const auto nearest =
+        std::min_element(found.begin(), activeEnd, [asking](const DeclaredType& a, const DeclaredType& b) {
+            return reachOf(a.path, asking) < reachOf(b.path, asking);
+        });
+    const DeclaredType& d = nearest != activeEnd ? *nearest : found.front();
+    return place(d.path, d.facts.line, name);
 }
 
 // How far a declaration is from the file asking for it: its own file, then
@@ -876,11 +896,11 @@ std::optional<Resolution> typePlace(const SymbolWorld& world, const std::string&
     for (DeclaredType& d : world.types(name))
         if (d.facts.name == name && d.facts.kind != SymbolKind::Method) found.push_back(std::move(d));
     if (found.empty()) return std::nullopt;
-    activeFirst(world, found);
+    activeFirst(world, found, asking);
     // Among the active ones, and among the rest, the nearest reach first.
     std::stable_sort(found.begin(), found.end(), [&](const DeclaredType& a, const DeclaredType& b) {
-        const bool activeA = active(world, a.facts);
-        const bool activeB = active(world, b.facts);
+        const bool activeA = active(world, a.facts, asking);
+        const bool activeB = active(world, b.facts, asking);
         if (activeA != activeB) return activeA;
         return reachOf(a.path, asking) < reachOf(b.path, asking);
     });
@@ -1054,7 +1074,7 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         std::size_t end = start;
         while (end < text.size() && wordByte(end)) ++end;
         if (end == start) return std::nullopt;
-        return macroPlace(world, std::string(text.substr(start, end - start)));
+        return macroPlace(world, std::string(text.substr(start, end - start)), path);
     }
     const std::optional<SyntaxNode> parent = node->parent();
     if (!parent) return std::nullopt;
@@ -1102,7 +1122,7 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         // A name of a namespace the code uses (`using namespace lib;`).
         for (const std::vector<std::string>& used : usedNamespaces(*node, ancestors))
             if (auto found = qualifiedPlace(world, used, name)) return found;
-        return macroPlace(world, name);
+        return macroPlace(world, name, file);
     }
     if (type == "field_identifier") {
         if (parent->type() == "field_expression" && node->fieldName() == "field") {

@@ -117,11 +117,13 @@ TEST_F(CppReferencesTest, NamesLeadToLocalsMembersTypesAndNamespaceMembers) {
 
 // Macros and declarations under preprocessor conditions: the branch the
 // project's own definitions make active answers first (a macro nobody
-// defines, a platform's or an option's, is taken as not defined); an
+// defines, a platform's or an option's, is taken as not defined, and one
+// only another source file defines holds in that file's build alone); an
 // annotation macro before a declaration is no type, and a template's
 // parameter is declared in the template.
 TEST_F(CppReferencesTest, ActiveBranchesAnnotationsAndTemplateParameters) {
-    const testing::SourceProject project({{"include/lib/config.hpp", R"(#pragma once
+    const testing::SourceProject project(
+        {{"include/lib/config.hpp", R"(#pragma once
 #ifdef LIB_COMPILED
 #    define LIB_API __attribute__((visibility("default")))
 #    define LIB_INLINE
@@ -168,9 +170,21 @@ LIB_API int count();
 #else
 #    define LIB_PURE
 #endif
+#ifdef LIB_TEST_ONLY
+#    define LIB_NAME "test"
+#else
+#    define LIB_NAME "lib"
+#endif
 )"},
-                                          {"src/classic.cpp", "#define LIB_CLASSIC 1\n"},
-                                          {"src/widget.cpp", R"(#include "lib/config.hpp"
+         {"include/lib/classic.hpp", "#define LIB_CLASSIC 1\n"},
+         // An option a test defines for its own build alone, and a
+         // macro two tests each define.
+         {"tests/name_test.cpp",
+          "#define LIB_TEST_ONLY\n#define LIB_FIXTURE \"name\"\n"
+          "#include \"lib/config.hpp\"\n"
+          "const char* n() { return LIB_NAME LIB_FIXTURE; }\n"},
+         {"tests/sep_test.cpp", "#define LIB_FIXTURE \"sep\"\nconst char* s() { return LIB_FIXTURE; }\n"},
+         {"src/widget.cpp", R"(#include "lib/config.hpp"
 namespace lib {
 LIB_INLINE int count() { return LIB_MODE; }
 template <typename Value>
@@ -182,6 +196,7 @@ std::string LIB_INLINE describe(const widget& w) { return w.label_; }
 const char* eol() { return LIB_EOL; }
 char sep() { return LIB_SEP; }
 LIB_PURE int pure();
+const char* name() { return LIB_NAME; }
 )"}});
     const std::vector<SiteCase> cases = {
         {"src/widget.cpp", "LIB_INL|INE int count", Rows{{"include/lib/config.hpp", 8, "LIB_INLINE"}}},
@@ -193,6 +208,12 @@ LIB_PURE int pure();
         {"src/widget.cpp", "return LIB_S|EP;", Rows{{"include/lib/config.hpp", 37, "LIB_SEP"}}},
         // The compiler's own macros count as defined, another platform's as not.
         {"src/widget.cpp", "LIB_PU|RE int pure", Rows{{"include/lib/config.hpp", 42, "LIB_PURE"}}},
+        // An option only a test's source defines holds in that test alone;
+        // a macro each of two tests defines is the asking test's own.
+        {"src/widget.cpp", "return LIB_NA|ME;", Rows{{"include/lib/config.hpp", 51, "LIB_NAME"}}},
+        {"tests/name_test.cpp", "return LIB_NA|ME", Rows{{"include/lib/config.hpp", 49, "LIB_NAME"}}},
+        {"tests/sep_test.cpp", "return LIB_FIX|TURE;", Rows{{"tests/sep_test.cpp", 1, "LIB_FIXTURE"}}},
+        {"tests/name_test.cpp", "LIB_NAME LIB_FIX|TURE;", Rows{{"tests/name_test.cpp", 2, "LIB_FIXTURE"}}},
         {"src/widget.cpp", "    name|_t copy", Rows{{"include/lib/config.hpp", 13, "name_t"}}},
         {"include/lib/config.hpp", "class LIB_API wid|get {", Rows{{"include/lib/config.hpp", 21, "widget"}}},
         {"src/widget.cpp", "const Val|ue& value) {", Rows{{"src/widget.cpp", 4, "Value"}}},
