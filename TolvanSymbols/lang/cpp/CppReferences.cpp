@@ -695,6 +695,33 @@ std::optional<std::pair<std::string, std::string>> enclosingClass(const SyntaxNo
     return std::nullopt;
 }
 
+// The classes a test macro's body stands in: `TEST_F(parser_fixture, reads)
+// { ... }` reads as a function named by the macro, whose arguments are
+// types, and the class the macro makes derives from the first of them, so
+// the body reaches that class's members. Each argument written as a type,
+// in order, with the namespace the body stands in.
+std::vector<std::pair<std::string, std::string>> macroBodyClasses(const SyntaxNode& node) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(node);
+    for (const SyntaxNode& a : ancestors) {
+        if (a.type() != "function_definition") continue;
+        // A macro's function has no return type.
+        if (a.child("type")) break;
+        const std::optional<SyntaxNode> d = a.child("declarator");
+        if (!d || d->type() != "function_declarator") break;
+        const std::optional<SyntaxNode> callee = d->child("declarator");
+        const std::optional<SyntaxNode> list = d->child("parameters");
+        if (!callee || callee->type() != "identifier" || !list) break;
+        for (const SyntaxNode& p : list->namedChildren()) {
+            if (p.type() != "parameter_declaration" || p.child("declarator")) continue;
+            const std::optional<SyntaxNode> type = p.child("type");
+            if (type && type->type() == "type_identifier") out.emplace_back(type->text(), namespaceAt(ancestors));
+        }
+        break;
+    }
+    return out;
+}
+
 bool moduleFits(const std::string& module, const std::string& wanted) {
     return wanted.empty() || module == wanted || module.ends_with("::" + wanted);
 }
@@ -1023,6 +1050,30 @@ std::vector<std::vector<std::string>> usedNamespaces(const SyntaxNode& use, cons
     return out;
 }
 
+// The line of a using-declaration before the use, in a scope around it,
+// that brings the name in (`using ::testing::_;`): compilers' servers answer
+// the name there.
+std::optional<std::int64_t> usingDeclarationOf(const SyntaxNode& use, const std::vector<SyntaxNode>& ancestors,
+                                               const std::string& name) {
+    for (const SyntaxNode& scope : ancestors) {
+        const std::string& type = scope.type();
+        if (type != "translation_unit" && type != "declaration_list" && type != "compound_statement") continue;
+        std::optional<std::int64_t> line;
+        for (const SyntaxNode& c : scope.namedChildren()) {
+            if (c.startByte() >= use.startByte()) break;
+            if (c.type() != "using_declaration") continue;
+            bool ofNamespace = false;
+            for (const SyntaxNode& t : c.children())
+                if (!t.isNamed() && t.type() == "namespace") ofNamespace = true;
+            const std::vector<SyntaxNode> named = c.namedChildren();
+            if (ofNamespace || named.empty() || named.back().type() != "qualified_identifier") continue;
+            if (lastName(named.back()) == name) line = c.line();
+        }
+        if (line) return line;
+    }
+    return std::nullopt;
+}
+
 // A name a namespace or a class qualifies: `spdlog::info`, `level::info`,
 // `logger::flush_`, `Color::red`.
 std::optional<Resolution> qualifiedPlace(const SymbolWorld& world, const std::vector<std::string>& scope,
@@ -1106,6 +1157,8 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         if (const auto declared = local(*node, name)) return place(file, declared->first.line(), name);
         if (const auto owner = enclosingClass(*node))
             if (auto found = memberOf(world, owner->first, owner->second, name, 0)) return found;
+        for (const auto& [fixture, ns] : macroBodyClasses(*node))
+            if (auto found = memberOf(world, fixture, ns, name, 0)) return found;
         // A name of the namespace the code stands in.
         const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*node);
         const std::string ns = namespaceAt(ancestors);
@@ -1119,6 +1172,7 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
             }
             if (auto found = qualifiedPlace(world, scope, name)) return found;
         }
+        if (const auto line = usingDeclarationOf(*node, ancestors, name)) return place(file, *line, name);
         // A name of a namespace the code uses (`using namespace lib;`).
         for (const std::vector<std::string>& used : usedNamespaces(*node, ancestors))
             if (auto found = qualifiedPlace(world, used, name)) return found;

@@ -434,6 +434,74 @@ int run(shape& s) {
     testing::expectSites(project, cases);
 }
 
+// A test macro's body (`CASE_WITH(fixture, name) { ... }`, as test
+// frameworks make a class deriving from the fixture) reaches the members of
+// the class its arguments name, and through it its base's; a plain
+// function's body does not.
+TEST_F(CppReferencesTest, ATestMacrosBodyReachesItsFixturesMembers) {
+    const testing::SourceProject project({{"tests/reader_fixture.hpp", R"(namespace geo {
+class fixture_base {
+protected:
+    void reset();
+};
+class reader_fixture : public fixture_base {
+protected:
+    int parse(const char* text);
+    int depth_ = 0;
+};
+}
+)"},
+                                          {"tests/reader_test.cpp", R"(#include "reader_fixture.hpp"
+namespace geo {
+CASE_WITH(reader_fixture, reads_nested) {
+    reset();
+    int got = parse("[[1]]");
+    check(got == depth_);
+}
+int plain(reader_fixture& f) { return depth_; }
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"tests/reader_test.cpp", "got = pa|rse(", Rows{{"tests/reader_fixture.hpp", 8, "parse"}}},
+        {"tests/reader_test.cpp", "got == dep|th_", Rows{{"tests/reader_fixture.hpp", 9, "depth_"}}},
+        {"tests/reader_test.cpp", "    res|et();", Rows{{"tests/reader_fixture.hpp", 4, "reset"}}},
+        {"tests/reader_test.cpp", "return dep|th_;", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A name a using-declaration brings in answers that declaration, as
+// compilers' servers answer it, where it stands before the use in a scope
+// around it; a using-directive's namespace and a later declaration do not.
+TEST_F(CppReferencesTest, ANameAUsingDeclarationBringsInAnswersIt) {
+    const testing::SourceProject project({{"include/geo/match.hpp", R"(namespace geo {
+namespace match {
+const int any = 0;
+int exactly(int n);
+}
+}
+)"},
+                                          {"tests/match_test.cpp", R"(#include "geo/match.hpp"
+using ::geo::match::any;
+namespace geo {
+int first() { return any + match::exactly(1); }
+int second() {
+    using match::exactly;
+    return exactly(2);
+}
+}
+int third() { return exactly(3); }
+using geo::match::exactly;
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"tests/match_test.cpp", "return an|y +", Rows{{"tests/match_test.cpp", 2, "any"}}},
+        {"tests/match_test.cpp", "return exac|tly(2)", Rows{{"tests/match_test.cpp", 6, "exactly"}}},
+        {"tests/match_test.cpp", "match::exac|tly(1)", Rows{{"include/geo/match.hpp", 4, "exactly"}}},
+        {"tests/match_test.cpp", "return exac|tly(3)", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
