@@ -3,6 +3,7 @@
 // every order: the file card's footer names it C++, and where C++ is missing
 // the go to definition key's banner offers C++, never C.
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/banners/BannerButton.h"
+#include "TolvanUI/views/banners/BannerColumn.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/files/FileCardView.h"
@@ -181,6 +184,79 @@ TEST(CppHeaderEndToEnd, AHeaderOfACppLibraryIsCppInEveryInstallOrder) {
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// C++ installed from the banner of the go to definition key: from the moment
+// the box has it, the key never offers it again, and it soon answers.
+TEST(CppHeaderEndToEnd, AfterCppIsInstalledFromTheBannerTheKeyAnswersAndNeverOffersItAgain) {
+    CppHeaderGrammars grammars;
+    tolvan::testing::TempDir dir;
+    const CppHeaderLibrary library(dir.path() / "shapes");
+    ShellWindow run(dir.path() / "data");
+    const std::shared_ptr<TolvanClient> client = run.box.newClient();
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    window->resize(1100, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(run.addFolder(library.folder));
+    const std::string root = run.model().projectList().roots().front().id;
+    ASSERT_TRUE(eventually([&] {
+        const auto& statuses = run.model().files().symbolStatus();
+        const auto it = statuses.find(root);
+        return it != statuses.end() && it->second.ready && it->second.missing.contains("h");
+    }));
+    FileCardModel* model = nullptr;
+    FileCardView* view = cppHeaderOpen(run, *window, root, model);
+    ASSERT_NE(view, nullptr);
+    auto* banners = window->findChild<BannerColumn*>();
+    ASSERT_NE(banners, nullptr);
+    const auto pressKey = [&] {
+        view->editor()->setFocus();
+        QTextCursor caret(view->editor()->document());
+        caret.setPosition(9);  // inside "shape" of its first line
+        view->editor()->setTextCursor(caret);
+        QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    };
+    const auto offered = [&] { return banners->infoAction() && banners->infoAction()->isVisible(); };
+
+    pressKey();
+    ASSERT_TRUE(eventually(offered));
+    EXPECT_EQ(banners->infoAction()->text(), QStringLiteral("Install C++"));
+    QTest::mouseClick(banners->infoAction(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return cppHeaderInstalled(*client, "cpp"); }));
+
+    // Each press from now on: never the offer; the name is soon selected
+    // where it is defined, this header's first line. Until the window has
+    // read the root with C++ the notice may still be said, without the offer.
+    const auto answered = [&] { return view->editor()->textCursor().selectedText() == QStringLiteral("shape"); };
+    const auto windowLacksHeaders = [&] {
+        const auto& statuses = run.model().files().symbolStatus();
+        const auto it = statuses.find(root);
+        return it == statuses.end() || it->second.missing.contains("h");
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool sawAnswer = false;
+    int presses = 0;
+    while (!sawAnswer && std::chrono::steady_clock::now() < deadline) {
+        SCOPED_TRACE(++presses);
+        pressKey();
+        // The press is done once it answered or said something.
+        const bool said = eventually([&] { return answered() || run.model().banners().banner().has_value(); }, 2000);
+        QApplication::processEvents();
+        EXPECT_FALSE(offered()) << banners->infoAction()->text().toStdString();
+        sawAnswer = answered();
+        if (!said || sawAnswer) continue;
+        EXPECT_EQ(run.model().banners().banner(), QStringLiteral("No Go to Definition for .h files yet."));
+        run.model().reporter().setBanner(std::nullopt);
+        // The next press once the window has read the root again.
+        eventually([&] { return !windowLacksHeaders(); }, 2000);
+    }
+    EXPECT_TRUE(sawAnswer);
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

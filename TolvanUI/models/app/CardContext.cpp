@@ -1,8 +1,14 @@
 #include "TolvanUI/models/app/CardContext.h"
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/WindowPermissions.h"
 #include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
 
 namespace tolvan::ui {
 
@@ -25,7 +31,8 @@ CardContext CardContext::of(AppModel& model) {
             .compose = model.compose(),
             .library = model.library(),
             .schemas = model.connectionSchemas(),
-            .files = model.files()};
+            .files = model.files(),
+            .languages = &model.languages()};
 }
 
 }  // namespace tolvan::ui

@@ -15,18 +15,26 @@
 #include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/SymbolStatusReads.h"
+#include "TolvanUI/models/scope/languages/LanguageControls.h"
 
 namespace tolvan::ui::DefinitionCardSource {
 
 namespace {
 
+// The window's language support, held weakly; `given` tells a window that
+// has one from a caller that never gave it.
+struct OfferLanguages {
+    bool given = false;
+    QPointer<LanguageControls> controls;
+};
+
 // The reporter goes with the banners it tells, so `banners` says whether it is still there.
 QCoro::Task<> definitionCardSourceOffer(Reporter* reporter, QPointer<BannerReads> banners, ClientCalls calls,
                                         QString text, std::string extension, std::vector<std::string> suggested,
-                                        bool cppHeaders) {
+                                        bool cppHeaders, OfferLanguages languages) {
     auto read = [](TolvanSymbolsClient& client) { return client.languagePacks(); };
     auto packs = co_await calls.run(std::move(read));
-    if (!banners || !packs) co_return;
+    if (!banners || !packs || (languages.given && !languages.controls)) co_return;
     // The pack that lists the extension, except that a `.h` header of a root
     // the box reads as C++, or whose index asks for C++, is read by C++.
     const bool headerOfCpp =
@@ -36,12 +44,30 @@ QCoro::Task<> definitionCardSourceOffer(Reporter* reporter, QPointer<BannerReads
         return std::find(info.extensions.begin(), info.extensions.end(), extension) != info.extensions.end();
     });
     if (pack == packs->end() || pack->installed) co_return;
+    // An install under way is not offered again: its pack is on the way,
+    // and the notice lasts only until the box reads the root with it.
+    if (languages.controls && languages.controls->isInstallingPack(pack->id)) co_return;
     if (banners->banner() != text) co_return;  // something else is said meanwhile
     BannerAction action;
     action.message = text.toStdString();
     action.title = "Install " + pack->name;
-    action.run = [reporter, banners, calls, id = pack->id] {
+    action.run = [reporter, banners, calls, id = pack->id, languages] {
         if (!banners) return;
+        if (languages.given) {
+            // Through the window's own install, so that it polls the box at
+            // once and follows the install and the index built after it:
+            // the next lookup then knows the pack is there.
+            if (!languages.controls) return;
+            languages.controls->installLanguagePacks({id});
+            // The action goes too: kept, it would come back with the same
+            // notice said while the root is read again, offering the install
+            // of what is installed. It is this closure's own, so nothing of
+            // it is touched once it is let go.
+            Reporter* const told = reporter;
+            told->setBanner(std::nullopt);
+            told->setBannerAction(std::nullopt);
+            return;
+        }
         TaskHandle<>::start([reporter, banners, calls, id](CancelToken) -> QCoro::Task<> {
             auto install = [id](TolvanSymbolsClient& client) { client.installPack(InstallPacksRequest{{id}}); };
             auto done = co_await calls.run(std::move(install));
@@ -77,12 +103,15 @@ bool rootHeadersCpp(const SymbolStatusReads& files, const std::string& root) {
 }
 
 void sayNotice(Reporter& reporter, BannerReads& banners, const ClientCalls& calls, const QString& text,
-               const std::optional<std::string>& missing, const std::vector<std::string>& suggested, bool cppHeaders) {
+               const std::optional<std::string>& missing, const std::vector<std::string>& suggested, bool cppHeaders,
+               LanguageControls* languages) {
     if (banners.banner() != text) reporter.setBanner(text);
     if (!missing || text != DefinitionSource::noticeFor(*missing)) return;
+    const OfferLanguages offerLanguages{languages != nullptr, QPointer<LanguageControls>(languages)};
     TaskHandle<>::start([reporter = &reporter, window = QPointer<BannerReads>(&banners), calls, text,
-                         extension = *missing, suggested, cppHeaders](CancelToken) {
-        return definitionCardSourceOffer(reporter, window, calls, text, extension, suggested, cppHeaders);
+                         extension = *missing, suggested, cppHeaders, offerLanguages](CancelToken) {
+        return definitionCardSourceOffer(reporter, window, calls, text, extension, suggested, cppHeaders,
+                                         offerLanguages);
     });
 }
 
@@ -102,8 +131,10 @@ DefinitionSource make(const WindowParts& window, FileCardModel& card) {
         suggested = status->second.suggested;
     source.say = [reporter = &window.reporter, banners = QPointer<BannerReads>(&window.banners), calls = window.calls,
                   missing = source.missing, suggested = std::move(suggested),
-                  cppHeaders = rootHeadersCpp(window.files, card.rootId())](const QString& text) {
-        if (banners) sayNotice(*reporter, *banners, calls, text, missing, suggested, cppHeaders);
+                  cppHeaders = rootHeadersCpp(window.files, card.rootId()), given = window.languages != nullptr,
+                  languages = QPointer<LanguageControls>(window.languages)](const QString& text) {
+        if (!banners || (given && !languages)) return;
+        sayNotice(*reporter, *banners, calls, text, missing, suggested, cppHeaders, languages.data());
     };
     return source;
 }

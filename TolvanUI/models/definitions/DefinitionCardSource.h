@@ -2,8 +2,10 @@
 // The definition source a file card gives its code editor: the window's
 // box, the card's root and path, opening answers in this window, and the
 // notice for a file whose language has no installed pack (said in the
-// window's banner, with an offer to install the pack). Holds the window (by
-// its banner reads and workspace) and the card weakly. GUI thread only.
+// window's banner, with an offer to install the pack through the window's
+// language support, which then follows the install and the index built
+// after it). Holds the window (by its banner reads and workspace) and the
+// card weakly. GUI thread only.
 
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@ namespace tolvan::ui {
 class BannerReads;
 class CardLookup;
 class FileCardModel;
+class LanguageControls;
 class Reporter;
 class SymbolStatusReads;
 
@@ -26,13 +29,15 @@ namespace DefinitionCardSource {
 
 // What of the window a source reaches: its box, its reporter and what its
 // banner says (the same window's banners, so the one goes with the other),
-// the language state of its roots and its cards.
+// the language state of its roots, its cards and its language support
+// (which installs a pack so that the window follows the install).
 struct WindowParts {
     ClientCalls calls;
     Reporter& reporter;
     BannerReads& banners;
     const SymbolStatusReads& files;
     CardLookup& cards;
+    LanguageControls* languages = nullptr;
 };
 
 DefinitionSource make(const WindowParts& window, FileCardModel& card);
@@ -47,10 +52,13 @@ bool rootHeadersCpp(const SymbolStatusReads& files, const std::string& root);
 // offers to install the pack the box lists for that extension (C++ for a
 // `.h` header where the box reads the root's headers as C++, `cppHeaders`,
 // or its index suggests C++, `suggested` being the ids it suggests).
-// `reporter` tells the banners `banners` reads.
+// `reporter` tells the banners `banners` reads. With the window's
+// `languages`, the offer installs through it (marks, watch and a fresh
+// status poll, so the next lookup sees the pack) and is not made while that
+// pack is being installed; without them the box is asked directly.
 void sayNotice(Reporter& reporter, BannerReads& banners, const ClientCalls& calls, const QString& text,
                const std::optional<std::string>& missing, const std::vector<std::string>& suggested = {},
-               bool cppHeaders = false);
+               bool cppHeaders = false, LanguageControls* languages = nullptr);
 
 }  // namespace DefinitionCardSource
 

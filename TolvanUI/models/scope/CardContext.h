@@ -5,7 +5,8 @@
 // preferences, and the areas some card kinds work with: Git, the shell
 // cards (ShellRuns), the compose stacks (ComposeServices), the SQL library
 // (QueryLibrary), the connections' schemas (SchemaReads) and the roots'
-// symbol index status (SymbolStatusReads). Made by the window's wiring
+// symbol index status (SymbolStatusReads) with the language support that
+// installs packs (LanguageControls). Made by the window's wiring
 // (models/app), so a card view never holds the whole window nor includes
 // its header, and a part of a card takes only the members it uses. Each
 // area lives as long as the window model, so a task that holds these past
@@ -24,6 +25,7 @@ class CardOpeners;
 class ClientCalls;
 class Clock;
 class ComposeServices;
+class LanguageControls;
 class Prefs;
 class ProjectScope;
 class QueryLibrary;
@@ -56,6 +58,8 @@ struct CardContext {
     QueryLibrary& library;
     SchemaReads& schemas;
     SymbolStatusReads& files;
+    // None where a window has no language support (some tests' decks).
+    LanguageControls* languages = nullptr;
 
     // Whether the window may offer an edit of a file of the root (the box
     // gates it on its own).

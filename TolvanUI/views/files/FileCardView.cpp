@@ -166,7 +166,8 @@ FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Pref
         if (!file_) return;
         file_->setRootHeadersCpp(DefinitionCardSource::rootHeadersCpp(context_.files, file_->rootId()));
         linker_->setSource(DefinitionCardSource::make(
-            {context_.calls, context_.reporter, context_.banners, context_.files, context_.cards}, *file_));
+            {context_.calls, context_.reporter, context_.banners, context_.files, context_.cards, context_.languages},
+            *file_));
     });
     connect(&prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) refresh();
@@ -485,7 +486,8 @@ void FileCardView::showEditor() {
     stack_->setCurrentWidget(editor_);
     // A fresh source on every update: the pack a file lacks may have arrived.
     linker_->setSource(DefinitionCardSource::make(
-        {context_.calls, context_.reporter, context_.banners, context_.files, context_.cards}, *file_));
+        {context_.calls, context_.reporter, context_.banners, context_.files, context_.cards, context_.languages},
+        *file_));
 }
 
 void FileCardView::fitBarText() {

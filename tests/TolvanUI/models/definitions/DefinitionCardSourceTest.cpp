@@ -4,6 +4,8 @@
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
+#include "tests/TolvanUI/support/LanguageAreas.h"
 #include "tests/TolvanUI/support/ProjectAreas.h"
 
 namespace tolvan::ui::testing {
@@ -145,6 +147,69 @@ TEST(DefinitionCardSourceTest, AFailedInstallSaysTheBoxsErrorInTheBanner) {
     w.model->banners().bannerAction()->run();
     w.settle();
     EXPECT_EQ(w.model->banners().banner(), QStringLiteral("The pack folder is missing."));
+}
+
+// The offer goes through the window's language support: the window then
+// follows the install at once, so the next lookup after it no longer says
+// the pack is missing, and the offer is not made again while it installs.
+TEST(DefinitionCardSourceTest, AnInstallFromTheBannerIsFollowedSoTheNextLookupSeesThePack) {
+    using namespace std::chrono_literals;
+    BoxHarness h;
+    LanguageAreas areas(h);
+    areas.projects.projectList().setAllRoots({FileRoot{"lib", "lib", "/p/lib", false}});
+    SymbolStatus lacking;
+    lacking.indexed = 2;
+    lacking.missing = {{"h", 1}};
+    lacking.cppHeaders = true;
+    lacking.suggested = {"cpp"};
+    SymbolStatus served = lacking;
+    served.missing.clear();
+    served.suggested.clear();
+    served.packs = {"cpp"};
+    const auto packs = [](bool installed) {
+        return std::vector<LanguagePackInfo>{definitionCardSourcePack("c", "C", {"c", "h"}, false),
+                                             definitionCardSourcePack("cpp", "C++", {"cpp", "hpp"}, installed)};
+    };
+    h.client->answerAlways("languagePacks", packs(false));
+    h.client->answerAlways("symbolStatus", lacking);
+    areas.languages.statusLoop().start();
+    h.drain();
+    ASSERT_EQ(DefinitionCardSource::missingLanguage(areas.files, "lib", "include/shape.h"), "h");
+
+    Banners& banners = areas.projects.banners();
+    const QString notice = DefinitionSource::noticeFor("h");
+    const auto say = [&] {
+        DefinitionCardSource::sayNotice(banners, banners, areas.projects.calls(), notice, std::string("h"), {}, true,
+                                        &areas.languages);
+        h.drain();
+    };
+    say();
+    ASSERT_TRUE(banners.bannerAction());
+    EXPECT_EQ(banners.bannerAction()->title, "Install C++");
+    banners.bannerAction()->run();
+    h.drain();
+    EXPECT_FALSE(banners.banner());
+    EXPECT_FALSE(banners.bannerAction());
+    const auto installs = h.client->calls("installPack");
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(installs.front().args.at(0).get<InstallPacksRequest>().ids, std::vector<std::string>{"cpp"});
+    ASSERT_TRUE(areas.languages.installWatch());
+    EXPECT_TRUE(areas.languages.isInstallingPack("cpp"));
+
+    // Asked again while the box still installs: the notice, and no second offer.
+    say();
+    EXPECT_EQ(banners.banner(), notice);
+    EXPECT_FALSE(banners.bannerAction());
+
+    // The box has the pack: within the watch's half-second passes the window
+    // reads the root without the missing headers, long before an idle poll.
+    h.client->answerAlways("languagePacks", packs(true));
+    h.client->answerAlways("symbolStatus", served);
+    h.clock.advance(500ms);
+    h.drain();
+    h.clock.advance(500ms);
+    h.drain();
+    EXPECT_EQ(DefinitionCardSource::missingLanguage(areas.files, "lib", "include/shape.h"), std::nullopt);
 }
 
 }  // namespace
