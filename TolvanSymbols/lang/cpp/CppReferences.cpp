@@ -370,12 +370,16 @@ public:
             } else if (type == "preproc_include") {
                 if (const std::optional<std::string> included = includedPath(item)) includes_.push_back(*included);
             } else if (type == "preproc_def" || type == "preproc_function_def") {
-                if (const std::optional<SyntaxNode> name = item.child("name"))
-                    out.types.push_back({.name = std::string(kMacroPrefix) + name->text(),
-                                         .module = ns,
-                                         .kind = SymbolKind::Constant,
-                                         .line = name->line(),
-                                         .interfaces = when});
+                if (const std::optional<SyntaxNode> name = item.child("name")) {
+                    TypeFacts macro{.name = std::string(kMacroPrefix) + name->text(),
+                                    .module = ns,
+                                    .kind = SymbolKind::Constant,
+                                    .line = name->line(),
+                                    .interfaces = when};
+                    if (type == "preproc_function_def")
+                        if (const std::optional<SyntaxNode> value = item.child("value")) macroBody(*value, macro);
+                    out.types.push_back(std::move(macro));
+                }
             } else if (kClassNodes.contains(type)) {
                 addClass(item, ns, std::nullopt, depth, when);
             } else if (type == "enum_specifier") {
@@ -393,6 +397,89 @@ public:
                 function(item, ns, space, true);
             } else if (type == "declaration") {
                 declaration(item, ns, space, depth);
+            }
+        }
+    }
+
+    // What a function-like macro's body declares for the code written after
+    // its use (`CASE_WITH_DATA(name, text) { ... }`, a test framework's
+    // fixture made by the macro): the fields of the classes it defines, each
+    // at its line, and the function-like macros it uses, whose bodies may
+    // define them instead. Read from the body's tokens, as no tree holds it.
+    static void macroBody(const SyntaxNode& value, TypeFacts& macro) {
+        const std::string text = value.text();
+        std::int64_t line = value.line();
+        struct Token {
+            std::string word;  // an identifier, or one character of punctuation
+            std::int64_t line;
+        };
+        std::vector<Token> tokens;
+        for (std::size_t at = 0; at < text.size() && tokens.size() < 4096;) {
+            const unsigned char c = static_cast<unsigned char>(text[at]);
+            if (c == '\n') {
+                ++line;
+                ++at;
+            } else if (std::isalpha(c) || c == '_') {
+                std::size_t end = at;
+                while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                    ++end;
+                tokens.push_back({text.substr(at, end - at), line});
+                at = end;
+            } else if (c == '"' || c == '\'') {
+                // A literal's text is no declaration.
+                std::size_t end = at + 1;
+                while (end < text.size() && text[end] != static_cast<char>(c)) end += text[end] == '\\' ? 2 : 1;
+                at = end + 1;
+            } else {
+                if (!std::isspace(c) && c != '\\') tokens.push_back({std::string(1, static_cast<char>(c)), line});
+                ++at;
+            }
+        }
+        const auto isWord = [](const std::string& w) {
+            return !w.empty() && (std::isalpha(static_cast<unsigned char>(w[0])) || w[0] == '_');
+        };
+        // Each open brace: whether it opens a class's body.
+        std::vector<bool> braces;
+        std::size_t statement = 0;  // where the tokens of the current declaration start
+        std::set<std::string> used;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const std::string& w = tokens[i].word;
+            if (isWord(w) && i + 1 < tokens.size() && tokens[i + 1].word == "(" && w != macro.name &&
+                std::all_of(w.begin(), w.end(),
+                            [](char ch) {
+                                return std::isupper(static_cast<unsigned char>(ch)) ||
+                                       std::isdigit(static_cast<unsigned char>(ch)) || ch == '_';
+                            }) &&
+                used.insert(w).second)
+                macro.supers.push_back(TypeRef{.name = w, .caseSensitive = true});
+            if (w == "{") {
+                bool classBody = false;
+                for (std::size_t j = statement; j < i; ++j)
+                    if (tokens[j].word == "struct" || tokens[j].word == "class") classBody = true;
+                braces.push_back(classBody);
+                statement = i + 1;
+            } else if (w == "}") {
+                if (!braces.empty()) braces.pop_back();
+                statement = i + 1;
+            } else if (w == ":" && i > 0 &&
+                       (tokens[i - 1].word == "public" || tokens[i - 1].word == "private" ||
+                        tokens[i - 1].word == "protected")) {
+                statement = i + 1;
+            } else if (w == ";") {
+                // `type name;` in a class's body: a field.
+                if (!braces.empty() && braces.back() && i >= statement + 2 && isWord(tokens[i - 1].word)) {
+                    bool plain = true;
+                    for (std::size_t j = statement; j + 1 < i; ++j) {
+                        const std::string& t = tokens[j].word;
+                        if (!isWord(t) && t != ":" && t != "<" && t != ">" && t != "," && t != "*" && t != "&")
+                            plain = false;
+                        if (t == "typedef" || t == "using" || t == "friend" || t == "return") plain = false;
+                    }
+                    if (plain)
+                        macro.members.push_back(
+                            {tokens[i - 1].word, SymbolKind::Property, tokens[i - 1].line, false, {}});
+                }
+                statement = i + 1;
             }
         }
     }
@@ -722,6 +809,36 @@ std::vector<std::pair<std::string, std::string>> macroBodyClasses(const SyntaxNo
     return out;
 }
 
+// The macro whose use heads the function the node stands in, as
+// `CASE_WITH_DATA(name, "text") { ... }` reads: a function with no return
+// type named by the macro.
+std::optional<std::string> macroHead(const SyntaxNode& node) {
+    for (const SyntaxNode& a : SyntaxWalk::ancestors(node)) {
+        // With a literal among its arguments the use reads as a call whose
+        // statement lacks its `;`, the body a block after it.
+        if (a.type() == "compound_statement") {
+            const std::optional<SyntaxNode> above = a.parent();
+            if (!above || (above->type() != "translation_unit" && above->type() != "declaration_list")) continue;
+            const std::optional<SyntaxNode> before = a.previousNamedSibling();
+            const std::optional<SyntaxNode> call = before && before->type() == "expression_statement"
+                                                       ? before->firstChild("call_expression")
+                                                       : std::nullopt;
+            const std::optional<SyntaxNode> callee =
+                call && call->type() == "call_expression" ? call->child("function") : std::nullopt;
+            if (!callee || callee->type() != "identifier") return std::nullopt;
+            return callee->text();
+        }
+        if (a.type() != "function_definition") continue;
+        if (a.child("type")) return std::nullopt;
+        const std::optional<SyntaxNode> d = a.child("declarator");
+        const std::optional<SyntaxNode> callee =
+            d && d->type() == "function_declarator" ? d->child("declarator") : std::nullopt;
+        if (!callee || callee->type() != "identifier") return std::nullopt;
+        return callee->text();
+    }
+    return std::nullopt;
+}
+
 bool moduleFits(const std::string& module, const std::string& wanted) {
     return wanted.empty() || module == wanted || module.ends_with("::" + wanted);
 }
@@ -872,6 +989,25 @@ bool active(const SymbolWorld& world, const TypeFacts& facts, std::string_view a
 void activeFirst(const SymbolWorld& world, std::vector<DeclaredType>& found, std::string_view asking) {
     std::stable_partition(found.begin(), found.end(),
                           [&world, asking](const DeclaredType& d) { return active(world, d.facts, asking); });
+}
+
+// A field a macro's body declares for the code after its use, through the
+// macros it uses in turn.
+std::optional<Resolution> macroField(const SymbolWorld& world, const std::string& macro, const std::string& name,
+                                     std::set<std::string>& seen) {
+    if (seen.size() > 16 || !seen.insert(macro).second) return std::nullopt;
+    const std::vector<DeclaredType> found = world.types(std::string(kMacroPrefix) + macro);
+    for (const DeclaredType& d : found) {
+        if (d.facts.name.size() != kMacroPrefix.size() + macro.size() || !d.facts.name.ends_with(macro)) continue;
+        for (const MemberFacts& m : d.facts.members)
+            if (m.name == name) return place(d.path, m.line, name);
+    }
+    for (const DeclaredType& d : found) {
+        if (d.facts.name.size() != kMacroPrefix.size() + macro.size() || !d.facts.name.ends_with(macro)) continue;
+        for (const TypeRef& used : d.facts.supers)
+            if (auto field = macroField(world, used.name, name, seen)) return field;
+    }
+    return std::nullopt;
 }
 
 std::optional<Resolution> macroPlace(const SymbolWorld& world, const std::string& name, std::string_view asking) {
@@ -1159,6 +1295,10 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
             if (auto found = memberOf(world, owner->first, owner->second, name, 0)) return found;
         for (const auto& [fixture, ns] : macroBodyClasses(*node))
             if (auto found = memberOf(world, fixture, ns, name, 0)) return found;
+        if (const std::optional<std::string> head = macroHead(*node)) {
+            std::set<std::string> seen;
+            if (auto found = macroField(world, *head, name, seen)) return found;
+        }
         // A name of the namespace the code stands in.
         const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*node);
         const std::string ns = namespaceAt(ancestors);

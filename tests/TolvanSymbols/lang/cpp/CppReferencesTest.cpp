@@ -502,6 +502,39 @@ using geo::match::exactly;
     testing::expectSites(project, cases);
 }
 
+// A test macro whose own body defines the fixture (`CASE_WITH_TEXT(name,
+// "text") { ... }` making a struct with a field the test's body uses, through
+// another macro it uses) answers the field's line in the macro.
+TEST_F(CppReferencesTest, AFieldATestMacroDeclaresAnswersInTheMacro) {
+    const testing::SourceProject project({{"tests/check.hpp", R"(#pragma once
+#define CASE_WITH_FIXTURE(name, fixture) void name##_run(fixture& f)
+#define CASE_WITH_TEXT_FLAGS(name, text, flags) \
+    struct text_fixture_##name \
+    { \
+        geo::document page; \
+        int flags_seen; \
+        text_fixture_##name() { int ignored; page.load(text, flags); } \
+    private: \
+        text_fixture_##name(const text_fixture_##name&); \
+    }; \
+    CASE_WITH_FIXTURE(name, text_fixture_##name)
+#define CASE_WITH_TEXT(name, text) CASE_WITH_TEXT_FLAGS(name, text, 0)
+)"},
+                                          {"tests/page_test.cpp", R"(#include "check.hpp"
+CASE_WITH_TEXT(page_reads, "<a/>") {
+    page.reset();
+    check(flags_seen == 0);
+    check(ignored == 0);
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"tests/page_test.cpp", "    pag|e.reset();", Rows{{"tests/check.hpp", 6, "page"}}},
+        {"tests/page_test.cpp", "check(flags_se|en", Rows{{"tests/check.hpp", 7, "flags_seen"}}},
+        {"tests/page_test.cpp", "check(ignor|ed", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
