@@ -1,5 +1,7 @@
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 
+#include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -39,16 +41,38 @@ std::int64_t definitionOpeningOffset(std::u16string_view units, std::int64_t lin
 
 bool definitionOpeningHasText(const FileCardModel& card) { return card.content() && card.content()->text; }
 
+// Cancels `gone` when either object is destroyed, for as long as it lives.
+class CardOrWindowGone {
+public:
+    CardOrWindowGone(QObject* card, QObject* window, const CancelToken& gone)
+        : card_(QObject::connect(card, &QObject::destroyed, [gone] { gone.cancel(); })),
+          window_(QObject::connect(window, &QObject::destroyed, [gone] { gone.cancel(); })) {}
+    CardOrWindowGone(const CardOrWindowGone&) = delete;
+    CardOrWindowGone& operator=(const CardOrWindowGone&) = delete;
+    ~CardOrWindowGone() {
+        QObject::disconnect(card_);
+        QObject::disconnect(window_);
+    }
+
+private:
+    QMetaObject::Connection card_;
+    QMetaObject::Connection window_;
+};
+
 // The window's workspace goes with the window, so it tells whether `cards`
 // is still there.
 QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, CardLookup* cards, QPointer<OpenCards> window,
                                          SymbolHit hit) {
+    if (!card || !window) co_return;
+    // The card or the window going ends the wait at once: a check still
+    // pending would otherwise outlive them on a clock that may not move again.
+    const CancelToken gone;
+    const CardOrWindowGone watch(card, window, gone);
     for (int wait = 0; wait <= kLoadWaits; ++wait) {
         if (!card || !window) co_return;
         if (definitionOpeningHasText(*card) || card->error()) break;
         if (wait == kLoadWaits) break;
-        const CancelToken never;
-        co_await cards->clock().sleep(std::chrono::milliseconds(kLoadWaitMs), never);
+        co_await cards->clock().sleep(std::chrono::milliseconds(kLoadWaitMs), gone);
     }
     if (card && definitionOpeningHasText(*card)) reveal(*card, hit);
 }

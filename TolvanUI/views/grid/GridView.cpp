@@ -53,7 +53,7 @@ GridView::GridView(Clock& clock, SystemActions& system, QWidget* parent)
     setFocusProxy(table_);
 }
 
-GridView::~GridView() = default;
+GridView::~GridView() { gone_.cancel(); }
 
 void GridView::setActions(Actions actions) { actions_ = std::move(actions); }
 
@@ -120,7 +120,7 @@ void GridView::placeNote() {
 
 QCoro::Task<> GridView::expireNote(std::uint64_t generation) {
     QPointer<GridView> self(this);
-    const bool slept = co_await clock_.sleep(kGridViewNoteTime);
+    const bool slept = co_await clock_.sleep(kGridViewNoteTime, gone_);
     if (!self || !slept || self->noteGeneration_ != generation) co_return;
     delete self->note_.data();
 }

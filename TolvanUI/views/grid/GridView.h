@@ -25,6 +25,7 @@
 #include "TolvanCore/browse/SortKey.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 
 namespace tolvan {
@@ -131,6 +132,9 @@ private:
     GridCoordinator* coordinator_ = nullptr;
     QPointer<QWidget> note_;
     std::uint64_t noteGeneration_ = 0;
+    // Cancelled when the grid goes, so a note's pending expiry ends with it
+    // instead of waiting on a clock that may never reach its deadline.
+    CancelToken gone_;
 };
 
 }  // namespace tolvan::ui
