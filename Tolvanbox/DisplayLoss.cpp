@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -97,8 +98,10 @@ DisplayLoss::DisplayLoss(Save save) {
 DisplayLoss::~DisplayLoss() {
     qInstallMessageHandler(previous_);
     // The save is not freed: a thread that heard a loss just now may still
-    // hold it. From here on, one finds none.
-    saveAll.store(nullptr);
+    // hold it. From here on, one finds none; it stays kept here for the
+    // rest of the process.
+    static auto* const retired = new std::vector<Save*>;
+    retired->push_back(saveAll.exchange(nullptr));
 }
 
 bool DisplayLoss::isConnectionLoss(QtMsgType type, const QString& message) {

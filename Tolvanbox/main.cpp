@@ -4,6 +4,10 @@
 #include <exception>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QObject>
 
 #include "TolvanDaemon/process/AllocatorLimits.h"
 #include "TolvanDaemon/process/FileSizeSignal.h"
@@ -20,6 +24,36 @@
 #include "Tolvanbox/SingleInstanceGuard.h"
 #include "Tolvanbox/SmokeData.h"
 #include "Tolvanbox/StopSignals.h"
+
+namespace {
+
+// Counts the events the application delivers, to tell when none are left.
+class DeliveredEvents : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent*) override {
+        ++count;
+        return false;
+    }
+};
+
+// Runs what the loop still holds (queued calls, resumes, deferred deletes)
+// and what those post in turn, until a pass delivers nothing.
+void finishLeftSteps() {
+    DeliveredEvents delivered;
+    QCoreApplication::instance()->installEventFilter(&delivered);
+    // Bounded, so that something that keeps posting cannot hold the end.
+    for (int pass = 0; pass < 1000; ++pass) {
+        const int before = delivered.count;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (delivered.count == before) break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&delivered);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Started again as the keeper of a shell run: nothing else of the program runs.
@@ -58,17 +92,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::unique_ptr<tolvan::ui::Prefs> prefs = tolvan::ui::Prefs::openUserStore();
-    tolvan::ui::DesktopShell shell(box.get(), *prefs);
-    if (guard)
-        QObject::connect(guard.get(), &tolvan::ui::SingleInstanceGuard::showRequested, &shell,
-                         &tolvan::ui::DesktopShell::showWindows);
-    // The display gone ends the process inside Qt: the open cards are saved first.
-    const tolvan::ui::DisplayLoss displayLoss([&shell](auto deadline) { return shell.saveAtDisplayLoss(deadline); });
-    tolvan::ui::StopSignals stopSignals;
-    QObject::connect(&stopSignals, &tolvan::ui::StopSignals::stopRequested, &shell,
-                     [&shell] { shell.quitOnStopSignal(); });
-    // Every window that was open when the program ended comes back on its project.
-    tolvan::ui::FirstPaintReport::watch(shell.restoreWindows());
-    shell.launchServer();
-    return QApplication::exec();
+    int status = 0;
+    {
+        tolvan::ui::DesktopShell shell(box.get(), *prefs);
+        if (guard)
+            QObject::connect(guard.get(), &tolvan::ui::SingleInstanceGuard::showRequested, &shell,
+                             &tolvan::ui::DesktopShell::showWindows);
+        // The display gone ends the process inside Qt: the open cards are saved first.
+        const tolvan::ui::DisplayLoss displayLoss(
+            [&shell](auto deadline) { return shell.saveAtDisplayLoss(deadline); });
+        tolvan::ui::StopSignals stopSignals;
+        QObject::connect(&stopSignals, &tolvan::ui::StopSignals::stopRequested, &shell,
+                         [&shell] { shell.quitOnStopSignal(); });
+        // Every window that was open when the program ended comes back on its project.
+        tolvan::ui::FirstPaintReport::watch(shell.restoreWindows());
+        shell.launchServer();
+        status = QApplication::exec();
+    }
+    // The windows' tasks were cancelled as they went, and a cancelled wait
+    // ends from the event loop: those last steps run now, while the box they
+    // may still answer to is there, instead of staying suspended for good.
+    finishLeftSteps();
+    return status;
 }

@@ -95,11 +95,13 @@ void SmokeWalk::start(Areas areas, WindowPanels& panels, const std::function<std
             smokeOverallTimeout(limit);
         }).detach();
     }
-    // The walk lives as long as the program, which it ends.
+    // The walk lives until it has ended the program; it goes with the
+    // program's last turns of the loop.
     auto* walk = new SmokeWalk(areas, panels, host(), standardFolder(folder));
     TaskHandle<>::start([walk](CancelToken) -> QCoro::Task<> {
         const bool passed = co_await walk->walk();
         walk->finish(passed);
+        walk->deleteLater();
     });
 }
 
