@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "tests/TolvanUI/support/ManualClock.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
 
 #if defined(TOLVAN_TEST_APP_WEB)
 #define TOLVAN_TEST_APP_GUI
@@ -26,13 +27,55 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#if defined(TOLVAN_TEST_APP_WEB) && defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <link.h>
+
+namespace {
+
+// The web engine's start makes a GL context, and Mesa's software driver
+// keeps a block of its one-time setup for good. The driver is unloaded as
+// the application closes its display, before the leak check, which then
+// names no library; kept loaded, the report names the driver and the
+// suppressions can.
+void keepGlDriversLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string_view::npos || name.find("libLLVM") != std::string_view::npos)
+                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
+
+// The web engine's Chromium frees some of its objects with a size other than
+// the one it allocated them with; this suite runs little but the engine.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 namespace {
 
 // What a test leaves queued (the last step of a task its model cancelled on
 // destruction, a deferred delete) runs before the test counts as done, so it
 // neither stays suspended past the test nor runs inside the next one.
+// A call the test left held back ends then too, and so does one its
+// caller's last steps make, so that no caller stays suspended for good.
 class DrainAfterEachTest : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo&) override { tolvan::ui::ManualClock::drain(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        tolvan::ui::ManualClock::drain();
+        for (int round = 0; round < 100 && tolvan::ui::testing::TestClientExecutor::endPendingCalls(); ++round)
+            tolvan::ui::ManualClock::drain();
+    }
 };
 
 }  // namespace
@@ -75,6 +118,9 @@ int main(int argc, char** argv) {
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, settings.path());
     TestApplication app(argc, argv);
+#if defined(TOLVAN_TEST_APP_WEB) && defined(__SANITIZE_ADDRESS__)
+    keepGlDriversLoaded();
+#endif
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
     return RUN_ALL_TESTS();

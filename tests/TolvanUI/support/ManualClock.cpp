@@ -40,9 +40,9 @@ QCoro::Task<bool> ManualClock::sleep(Duration d, CancelToken token) {
     } else {
         sleeps_.push_back({now_ + d, nextOrder_++, wake});
     }
-    // The clock outlives the sleeps of a test; a cancelled sleep leaves the list at once.
-    const CancelToken::Subscription subscription = token.onCancel([this, wake] {
-        forget(wake);
+    // A cancelled sleep leaves the list at once.
+    const CancelToken::Subscription subscription = token.onCancel([this, alive = std::weak_ptr(alive_), wake] {
+        if (alive.lock()) forget(wake);
         wake->fire(false);
     });
     co_return co_await *wake;

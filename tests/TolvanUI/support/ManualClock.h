@@ -50,6 +50,9 @@ private:
     WallTime wallStart_;
     std::uint64_t nextOrder_ = 0;
     std::vector<PendingSleep> sleeps_;
+    // Gone with the clock: a sleep cancelled after the clock went (a test's
+    // leftover calls end after its fixture) has no list to leave.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tolvan::ui

@@ -5,16 +5,53 @@
 
 namespace tolvan::ui::testing {
 
+namespace {
+
+// Cancelled at a test's end, then replaced; the calls waiting meanwhile
+// count themselves in.
+struct PendingCalls {
+    CancelToken end;
+    int waiting = 0;
+};
+
+PendingCalls& pendingCalls() {
+    static PendingCalls calls;
+    return calls;
+}
+
+// Counts a call as waiting while it lives.
+class Waiting {
+public:
+    Waiting() { ++pendingCalls().waiting; }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    ~Waiting() { --pendingCalls().waiting; }
+};
+
+}  // namespace
+
+bool TestClientExecutor::endPendingCalls() {
+    PendingCalls& calls = pendingCalls();
+    const bool any = calls.waiting > 0;
+    calls.end.cancel();
+    calls.end = CancelToken();
+    return any;
+}
+
 QCoro::Task<> TestClientExecutor::execute(std::function<void()> work) {
     work();
     const tolvan::testing::FakeScript::Gate gate = script_->takeGate();
+    const CancelToken end = pendingCalls().end;
     if (gate.deferred) {
+        const Waiting waiting;
         const auto wake = Wakeup<bool>::make();
         gate.deferred->onRelease([wake] { wake->fire(true); });
+        const CancelToken::Subscription ended = end.onCancel([wake] { wake->fire(false); });
         co_await *wake;
     }
     if (gate.latency > std::chrono::milliseconds::zero()) {
-        co_await clock_.sleep(gate.latency);
+        const Waiting waiting;
+        co_await clock_.sleep(gate.latency, end);
     } else if (!gate.deferred) {
         // An answer never arrives inside the call that asked for it.
         const auto wake = Wakeup<bool>::make();

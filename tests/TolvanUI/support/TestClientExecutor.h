@@ -37,6 +37,12 @@ public:
         return ClientCalls(std::move(areas), std::make_shared<TestClientExecutor>(fake, clock));
     }
 
+    // Ends every call still held back or waiting out its latency, as if the
+    // box answered it now: a test that never released one would otherwise
+    // leave its caller suspended for good. Each test's end calls it.
+    // Answers whether any call was still waiting.
+    static bool endPendingCalls();
+
 private:
     std::shared_ptr<tolvan::testing::FakeScript> script_;
     ManualClock& clock_;

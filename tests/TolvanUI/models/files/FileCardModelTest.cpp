@@ -14,7 +14,8 @@ TEST(FileCardModel, ANewCardIsCleanWarnsOfNothingAndKeepsNoDraft) {
     FileCard card;
     EXPECT_FALSE(card.model->isDirty());
     EXPECT_EQ(card.model->closeWarning(), std::nullopt);
-    const auto* file = card.model->body().as<CardBody::File>();
+    const CardBody body = card.model->body();
+    const auto* file = body.as<CardBody::File>();
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->root, "r");
     EXPECT_EQ(file->path, "src/app.ts");

@@ -1,5 +1,7 @@
 #include "TolvanUI/models/grid/PagedGrid.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -25,6 +27,11 @@ public:
     };
 
     explicit PagedGridTestModel(ManualClock& clock) : clock_(clock) {}
+    // A fetch the test left waiting is turned away, so its task ends.
+    ~PagedGridTestModel() override {
+        for (const Pending& left : std::exchange(pending, {}))
+            left.answer->fire(std::unexpected(APIError("cancelled", "The grid is gone.")));
+    }
 
     // `pages` pages of 500 rows; only the first is in memory.
     void showRows(std::int64_t pages) {

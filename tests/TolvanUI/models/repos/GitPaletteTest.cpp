@@ -75,13 +75,15 @@ TEST(GitPalette, EntriesFollowTheWritePermissionTheRepositoriesAndTheTypedText) 
     withCommit.push_back("g.shop.commit");
     Ids remote = all;
     std::erase(remote, "a.git.worktree.shop");
+    // Named, so the case's pointer into it lives as long as the table.
+    const std::string sixtyFive(65, 'a');
     const Case cases[] = {
         {"this computer", true, false, "", all},
         {"another box without Git writes", false, false, "", readOnly},
         {"another box with Git writes: no new worktree", false, true, "", remote},
         {"seven hex digits", true, false, "AbCdEf0", withCommit},
         {"six digits", true, false, "abcdef", all},
-        {"sixty-five digits", true, false, std::string(65, 'a').c_str(), all},
+        {"sixty-five digits", true, false, sixtyFive.c_str(), all},
         {"one letter not hex", true, false, "abcdefg", all},
     };
     for (const Case& c : cases) {

@@ -226,7 +226,8 @@ TEST_F(ShellCardModelTest, AnEditFromAnotherDeviceDuringARunIsTakenInWhenItEnds)
     EXPECT_TRUE(card->apply(remote));
     // The run goes on with its own command, and a save now keeps the edit.
     EXPECT_EQ(card->command(), "make test");
-    const auto* saved = card->body().as<CardBody::Shell>();
+    const CardBody body = card->body();
+    const auto* saved = body.as<CardBody::Shell>();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->command, "npm test");
     EXPECT_EQ(saved->root, "api");

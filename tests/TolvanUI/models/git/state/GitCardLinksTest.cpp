@@ -52,7 +52,9 @@ TEST(GitCardLinks, ACommitOpensWithTheRepositorysRefsFirstThenItsOwnLoad) {
     w.h.client->answerAlways("refs", std::vector<GitRef>{});
     auto first = w.git().links().openCommitCard("shop", "abc1234", std::nullopt);
     w.h.drain();
-    const auto* body = first->model().body().as<CardBody::Diff>();
+    // Kept: what body() answers is a copy, and a pointer into it would outlive it.
+    const CardBody firstBody = first->model().body();
+    const auto* body = firstBody.as<CardBody::Diff>();
     ASSERT_TRUE(body);
     EXPECT_EQ(body->from, "abc1234^");
     EXPECT_EQ(body->to, "abc1234");
@@ -106,7 +108,8 @@ TEST(GitCardLinks, LinksOpenNextToTheirCardWithAnOriginThatNamesWhatWasFollowed)
         EXPECT_EQ(opened->origin()->card, from->id());
         EXPECT_EQ(opened->origin()->label, c.label);
         EXPECT_EQ(*w.workspace().number(opened->id()), *w.workspace().number(from->id()) + 1);
-        if (const auto* log = opened->model().body().as<CardBody::Log>()) {
+        const CardBody openedBody = opened->model().body();
+        if (const auto* log = openedBody.as<CardBody::Log>()) {
             EXPECT_EQ(log->ref, c.logRef);
             EXPECT_EQ(log->path, std::nullopt);
         }
