@@ -93,6 +93,13 @@ public:
             const ScopedVariable paint("TOLVAN_REPORT_FIRST_PAINT", "1");
             const ScopedVariable factor("QT_SCALE_FACTOR",
                                         scale.empty() ? std::nullopt : std::optional<std::string>(scale));
+#if defined(__SANITIZE_ADDRESS__)
+            // Mesa's GL driver, which the web engine's start loads on an X
+            // display, keeps a block of its setup for good and is unloaded
+            // before the leak check, whose report then names no library to
+            // pass over. These windows draw without GL.
+            const ScopedVariable gl("QT_XCB_GL_INTEGRATION", "none");
+#endif
             program_.emplace(TOLVANBOX_PROGRAM, std::vector<std::string>{}, dir / "tolvanbox.log");
         }
         // Keys before the window's workspace is loaded may open a card the

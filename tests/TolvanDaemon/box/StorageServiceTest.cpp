@@ -235,6 +235,11 @@ TEST_F(StorageServiceTest, SetRulesGoesToTheFileService) {
 // Memory freed before the footprints (as an unloaded index's is) leaves this
 // process by the second one, even when it lies below blocks still in use.
 TEST_F(StorageServiceTest, FreedMemoryLeavesTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own allocator holds freed blocks back to catch their
+    // reuse; what is measured here is the C library's.
+    GTEST_SKIP() << "built with AddressSanitizer, whose allocator replaces the C library's";
+#endif
     constexpr std::size_t kBlocks = 96 * 1024;
     constexpr std::size_t kBlockBytes = 1024;
     std::vector<char*> blocks;

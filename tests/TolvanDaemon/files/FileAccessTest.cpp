@@ -735,6 +735,12 @@ TEST_F(FileServiceFiles, AMappingTellsCachedPagesAsTheKernelsCountDoes) {
 // thread with nothing else of the box running, so no descriptor comes free
 // meanwhile.
 TEST_F(FileServiceFiles, AWriteWhoseReadOfTheFileFailsIsThatFailureNeverAConflict) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized build's undefined-behaviour checker reads an object's
+    // vtable through a pipe of its own; with no descriptor left it calls
+    // every object it checks one of no type.
+    GTEST_SKIP() << "the sanitizers' checks need a free descriptor";
+#endif
     const std::string tag = etagOf(root / "a.txt");
     const WriteFileRequest request{.path = "a.txt", .text = "new", .ifMatch = tag, .create = false};
     std::string got;

@@ -88,6 +88,11 @@ std::optional<std::int64_t> keptInChild(const Work& work) {
 }
 
 TEST(AllocatorLimits, AWorkersFreedMemoryLeavesTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own allocator holds freed blocks back to catch their
+    // reuse; what is measured here is the C library's.
+    GTEST_SKIP() << "built with AddressSanitizer, whose allocator replaces the C library's";
+#endif
     // 16 MB each; a page or two of bookkeeping may stay.
     const Work works[] = {
         {"blocks of a file's text", 256 << 10, 64, true},
