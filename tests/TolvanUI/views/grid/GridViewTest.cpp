@@ -230,6 +230,18 @@ TEST(GridView, TheItemModelStaysConsistentThroughPagingAndEditing) {
 
 // Both shots show every row of the grid in order, with its number, id and
 // name as edited; the narrow one keeps the pinned id column in view.
+// A grid that goes while its note shows takes the note's expiry with it:
+// no sleep is left waiting on a clock that may never reach its end.
+TEST(GridView, AGridGoneWithItsNoteShowingLeavesNoWaitBehind) {
+    GridHarness grid(GridData({gridColumn("id", "int4")}, gridRows(3, 1), {}), false);
+    grid.view->showNote(QStringLiteral("The row is marked deleted."));
+    grid.view->showNote(QStringLiteral("Restore it to edit it."));
+    ASSERT_EQ(grid.clock.pendingSleeps(), 2u);
+    grid.view.reset();
+    ManualClock::drain();
+    EXPECT_EQ(grid.clock.pendingSleeps(), 0u);
+}
+
 TEST(GridView, Screenshots) {
     QueryResult::Column owner = gridColumn("owner_id", "int8");
     owner.references = QueryResult::ForeignKey{"public", "users", "id"};
