@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QObject>
 
 #include "TolvanDaemon/process/AllocatorLimits.h"
@@ -37,8 +36,9 @@ public:
     }
 };
 
-// Runs what the loop still holds (queued calls, resumes, deferred deletes)
-// and what those post in turn, until a pass delivers nothing.
+// Delivers what the loop still holds (queued calls, resumes, deferred
+// deletes) and what those post in turn, until a pass delivers nothing. No
+// timer fires and no input is read: nothing starts anew.
 void finishLeftSteps() {
     DeliveredEvents delivered;
     QCoreApplication::instance()->installEventFilter(&delivered);
@@ -47,7 +47,6 @@ void finishLeftSteps() {
         const int before = delivered.count;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (delivered.count == before) break;
     }
     QCoreApplication::instance()->removeEventFilter(&delivered);
@@ -108,10 +107,13 @@ int main(int argc, char** argv) {
         tolvan::ui::FirstPaintReport::watch(shell.restoreWindows());
         shell.launchServer();
         status = QApplication::exec();
+        // The windows closed at the quit go now, while the shell whose clock
+        // and calls they use is still there. Their tasks were cancelled as
+        // they went, and a cancelled wait ends from the event loop: those
+        // last steps run here too instead of staying suspended for good.
+        finishLeftSteps();
     }
-    // The windows' tasks were cancelled as they went, and a cancelled wait
-    // ends from the event loop: those last steps run now, while the box they
-    // may still answer to is there, instead of staying suspended for good.
+    // And so do the ones the shell's own end cancelled, while the box is there.
     finishLeftSteps();
     return status;
 }
