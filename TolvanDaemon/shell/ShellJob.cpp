@@ -440,6 +440,7 @@ void ShellJob::readLoop() {
                     const ssize_t n = ::read(stream->pipe.fd(), stream->read.get() + stream->held,
                                              std::min(kReadChunk, kReadBatch - stream->held));
                     if (n > 0) {
+                        if (stream->held == 0) stream->heldFrom = ++reads_;
                         stream->held += static_cast<std::size_t>(n);
                         taken += static_cast<std::size_t>(n);
                         continue;
@@ -598,6 +599,12 @@ void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
 
 void ShellJob::feedHeld(Stream& stream) {
     if (stream.held == 0) return;
+    // What the other pipe gave before these bytes goes first: a command that
+    // printed a line and then wrote to its error stream and ended would show
+    // the error first, its output being held while the error stream's end
+    // cut at once.
+    Stream& other = &stream == &out_ ? err_ : out_;
+    if (other.held > 0 && other.heldFrom < stream.heldFrom) feedHeld(other);
     std::string_view held(stream.read.get(), std::exchange(stream.held, 0));
     // Until the output first pushes a line out, every line of a read is
     // built and goes into it whole. A long read is fed an output's worth at

@@ -133,6 +133,9 @@ private:
         // The thread's own: what was read of the stream and not cut yet.
         std::unique_ptr<char[]> read;
         std::size_t held = 0;
+        // When the oldest byte held was read, counted over both streams: the
+        // two pipes are cut in the order they were read.
+        std::uint64_t heldFrom = 0;
     };
 
     // A line cut from a read: a view into the read, into the stream's
@@ -217,6 +220,7 @@ private:
     bool kept_ = false;                   // the child is a RunKeeper; set before the thread starts
     Stream out_;
     Stream err_;
+    std::uint64_t reads_ = 0;          // the thread's own: reads of either pipe so far
     bool expectsPid_ = false;          // the thread's own
     bool headClosed_ = false;          // the thread's own: the output's head took its last line
     Batch batch_;                      // the thread's own, kept for its storage

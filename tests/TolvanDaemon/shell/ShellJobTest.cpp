@@ -476,5 +476,16 @@ TEST(ShellJob, AJobThatGoesWhileRunningTakesItsGroupWithIt) {
     EXPECT_TRUE(ends(member));
 }
 
+TEST(ShellJob, AnErrorLineWrittenAfterAnOutputLineComesAfterItWhenTheErrorStreamEndsFirst) {
+    // The error stream closes at once while the output stays open: its end
+    // is cut as soon as it is read, and must not overtake the output line
+    // read in the same wake and still held.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const ShellRun run = finish(*started("echo hi; echo oops >&2; exec 2>&-; sleep 0.05"));
+        EXPECT_EQ(texts(run.output), (std::vector<std::string>{"out hi", "err oops"}));
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
