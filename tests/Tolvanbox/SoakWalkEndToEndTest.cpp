@@ -75,6 +75,7 @@
 #include "TolvanUI/views/deck/CellResizeHandle.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/design/ElidedText.h"
+#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/diff/DiffCardHeader.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"

@@ -7,6 +7,7 @@
 #include "TolvanSymbols/lang/go/GoNames.h"
 #include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
 
 namespace tolvan::TSExports {
 namespace {

@@ -15,6 +15,7 @@
 #include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/connections/ConnectionControls.h"

@@ -22,6 +22,7 @@
 #include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/CaretCard.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
 
 namespace tolvan::ui {
 namespace {

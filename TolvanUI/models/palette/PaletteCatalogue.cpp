@@ -6,6 +6,7 @@
 #include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/palette/FilePaletteItems.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"

@@ -1,5 +1,6 @@
 #include "TolvanUI/models/repos/WorktreeLookups.h"
 
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "TolvanCore/compose/ComposeStatus.h"
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/ProjectScope.h"

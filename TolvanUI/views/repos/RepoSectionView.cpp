@@ -12,6 +12,7 @@
 #include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/RepoBranch.h"
 #include "TolvanUI/views/git/StashActionsMenu.h"

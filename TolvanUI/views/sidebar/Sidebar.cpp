@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"

@@ -13,6 +13,7 @@
 
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/FolderAdds.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/workspace/CardClosing.h"
 #include "TolvanUI/models/scope/workspace/CardReopener.h"
 #include "TolvanUI/models/scope/workspace/DeckWorkspace.h"

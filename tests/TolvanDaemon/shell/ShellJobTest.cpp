@@ -190,7 +190,7 @@ TEST(ShellJob, LinesOfAFastReadShowWhileTheCommandIsQuietAfterIt) {
         const char* redirect;
         bool err;
     } cases[] = {{"standard output", "", false}, {"standard error", " >&2", true}};
-    TempDir dir;
+    tolvan::testing::TempDir dir;
     std::string text;
     for (int i = 0; i < 1500; ++i) text += std::string(75, 'q') + std::to_string(10000 + i) + "\n";
     writeFileAtomically(dir.path() / "lines", text);
