@@ -1157,22 +1157,33 @@ bool declaresClass(const SymbolWorld& world, const std::string& path, const std:
     });
 }
 
+// Whether `using` lines written directly in `scope` reach the code after
+// them: a file, a namespace's body or a block.
+bool holdsUsings(const SyntaxNode& scope) {
+    const std::string& type = scope.type();
+    return type == "translation_unit" || type == "declaration_list" || type == "compound_statement";
+}
+
+// Whether a using-declaration brings in a whole namespace (`using namespace
+// x;`) rather than one name (`using x::y;`).
+bool usesNamespace(const SyntaxNode& declaration) {
+    for (const SyntaxNode& t : declaration.children())
+        if (!t.isNamed() && t.type() == "namespace") return true;
+    return false;
+}
+
 // The namespaces `using namespace` directives bring into the code at `use`,
 // in the scopes around it and before it, nearest first; each as its
 // qualifier's segments.
 std::vector<std::vector<std::string>> usedNamespaces(const SyntaxNode& use, const std::vector<SyntaxNode>& ancestors) {
     std::vector<std::vector<std::string>> out;
     for (const SyntaxNode& scope : ancestors) {
-        const std::string& type = scope.type();
-        if (type != "translation_unit" && type != "declaration_list" && type != "compound_statement") continue;
+        if (!holdsUsings(scope)) continue;
         for (const SyntaxNode& c : scope.namedChildren()) {
             if (c.startByte() >= use.startByte()) break;
             if (c.type() != "using_declaration") continue;
-            bool ofNamespace = false;
-            for (const SyntaxNode& t : c.children())
-                if (!t.isNamed() && t.type() == "namespace") ofNamespace = true;
             const std::vector<SyntaxNode> named = c.namedChildren();
-            if (!ofNamespace || named.empty()) continue;
+            if (!usesNamespace(c) || named.empty()) continue;
             std::vector<std::string> segments;
             const std::string text = named.back().text();
             for (std::size_t start = 0; start <= text.size();) {
@@ -1192,17 +1203,13 @@ std::vector<std::vector<std::string>> usedNamespaces(const SyntaxNode& use, cons
 std::optional<std::int64_t> usingDeclarationOf(const SyntaxNode& use, const std::vector<SyntaxNode>& ancestors,
                                                const std::string& name) {
     for (const SyntaxNode& scope : ancestors) {
-        const std::string& type = scope.type();
-        if (type != "translation_unit" && type != "declaration_list" && type != "compound_statement") continue;
+        if (!holdsUsings(scope)) continue;
         std::optional<std::int64_t> line;
         for (const SyntaxNode& c : scope.namedChildren()) {
             if (c.startByte() >= use.startByte()) break;
             if (c.type() != "using_declaration") continue;
-            bool ofNamespace = false;
-            for (const SyntaxNode& t : c.children())
-                if (!t.isNamed() && t.type() == "namespace") ofNamespace = true;
             const std::vector<SyntaxNode> named = c.namedChildren();
-            if (ofNamespace || named.empty() || named.back().type() != "qualified_identifier") continue;
+            if (usesNamespace(c) || named.empty() || named.back().type() != "qualified_identifier") continue;
             if (lastName(named.back()) == name) line = c.line();
         }
         if (line) return line;
