@@ -9,7 +9,10 @@
 
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/ReadingFacts.h"
+#include "TolvanSymbols/index/SymbolFileScan.h"
+#include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -156,6 +159,27 @@ int runDefinitionBenches(int argc, char** argv, bool withAnswered) {
         std::snprintf(line, sizeof line, "p99 ms %.3f (worst language, 2000-file projects)", worst);
         return withGoals(line, {noGoal("worst_language_p99_ms", worst)});
     });
+}
+
+SymbolTable scanFolder(const std::filesystem::path& folder, const PackLanguages& languages,
+                       const std::vector<std::string>& skipped, std::vector<std::string>& paths) {
+    namespace fs = std::filesystem;
+    SymbolTable table;
+    const std::string rootReal = fs::canonical(folder).string();
+    table.root = rootReal;
+    auto scanner = languages.newScanner();
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_directory() && it->path().filename() == "node_modules") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file() || it->is_symlink()) continue;
+        const std::string relative = fs::relative(it->path(), folder).generic_string();
+        if (std::find(skipped.begin(), skipped.end(), relative) != skipped.end()) continue;
+        paths.push_back(relative);
+        if (auto file = scanSymbolFile(rootReal, relative, languages, *scanner)) table.update(relative, *file);
+    }
+    return table;
 }
 
 }  // namespace tolvan::bench

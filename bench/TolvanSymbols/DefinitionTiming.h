@@ -5,11 +5,17 @@
 // benches share this and keep only their own generators and output lines.
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+namespace tolvan {
+class PackLanguages;
+class SymbolTable;
+}  // namespace tolvan
 
 namespace tolvan::bench {
 
@@ -44,6 +50,12 @@ const std::map<std::string, DefinitionFigures>& definitionResults();
 
 // "<id>: median .. ms, p99 .. ms over .. go-to-definition calls[, .. answered] (2000 files)"
 void printDefinitionFigures(const std::string& id, const DefinitionFigures& figures, bool withAnswered);
+
+// Every file below `folder` scanned as the box would index it, never inside
+// node_modules nor the files named in `skipped`; `paths` gets the files'
+// paths in the walk's order, for the caller to give the table.
+SymbolTable scanFolder(const std::filesystem::path& folder, const PackLanguages& languages,
+                       const std::vector<std::string>& skipped, std::vector<std::string>& paths);
 
 // Runs the registered benches, prints a line per language and ends with the
 // worst 99th percentile.

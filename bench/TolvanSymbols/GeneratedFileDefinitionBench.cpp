@@ -50,9 +50,9 @@
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/SymbolDefinitions.h"
-#include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/packs/PackManifest.h"
+#include "bench/TolvanSymbols/DefinitionTiming.h"
 #include "bench/support/BenchSummary.h"
 
 namespace {
@@ -204,21 +204,7 @@ std::map<std::string, fs::path> generate(const fs::path& out) {
 // Every file of the root as the box would index it: never node_modules,
 // nor the kit's own note.
 SymbolTable indexRoot(const fs::path& folder, const PackLanguages& languages, std::vector<std::string>& paths) {
-    SymbolTable table;
-    const std::string rootReal = fs::canonical(folder).string();
-    table.root = rootReal;
-    auto scanner = languages.newScanner();
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        if (it->is_directory() && it->path().filename() == "node_modules") {
-            it.disable_recursion_pending();
-            continue;
-        }
-        if (!it->is_regular_file() || it->is_symlink()) continue;
-        const std::string relative = fs::relative(it->path(), folder).generic_string();
-        if (relative == "PINNED") continue;
-        paths.push_back(relative);
-        if (auto file = scanSymbolFile(rootReal, relative, languages, *scanner)) table.update(relative, *file);
-    }
+    SymbolTable table = bench::scanFolder(folder, languages, {"PINNED"}, paths);
     std::sort(paths.begin(), paths.end());
     table.setPaths(paths);
     return table;
