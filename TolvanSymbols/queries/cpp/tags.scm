@@ -12,6 +12,13 @@
 ;; around a field identifier it is always a method's.
 (pointer_declarator declarator: (function_declarator declarator: (field_identifier) @name)) @definition.method
 (reference_declarator (function_declarator declarator: (field_identifier) @name)) @definition.method
+;; A function or method defined out of its class that returns a pointer or a
+;; reference has its function declarator inside that declarator too. One
+;; wildcard stands for both, and so two patterns do the work of six: each
+;; pattern costs the query's compile some milliseconds.
+(function_definition declarator: (_ (function_declarator declarator: (identifier) @name))) @definition.function
+(function_definition
+  declarator: (_ (function_declarator declarator: (qualified_identifier name: (identifier) @name)))) @definition.method
 (field_declaration declarator: (field_identifier) @name) @definition.field
 ;; A field's name may stand inside its declarator: arrays (`a[3]`, `m[2][3]`),
 ;; pointers and references (`*p`, `**pp`, `&r`), arrays of pointers (`*v[4]`),

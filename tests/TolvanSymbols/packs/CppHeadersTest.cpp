@@ -270,9 +270,11 @@ TEST(CppHeaders, AFieldIsListedWhateverItsDeclaratorWrapsItsNameIn) {
                 }
 }
 
-// A method that returns a pointer or a reference is listed as one that
-// returns a value is, declared or defined in its class.
-TEST(CppHeaders, AMethodReturningAPointerOrAReferenceIsListed) {
+// A function or method that returns a pointer or a reference is listed as
+// one that returns a value is, declared or defined, in its class or out of
+// it (a method defined out of line, as `count` is, by its name alone); a
+// function only declared at file scope is not listed, whatever it returns.
+TEST(CppHeaders, AFunctionReturningAPointerOrAReferenceIsListed) {
     const testing::RegisteredGrammars grammars{"c", "cpp"};
     const char* text =
         "struct box {\n"
@@ -282,14 +284,28 @@ TEST(CppHeaders, AMethodReturningAPointerOrAReferenceIsListed) {
         "  int *begin() { return 0; }\n"
         "  Item &&take();\n"
         "  void (*cb)(int);\n"
-        "};\n";
+        "};\n"
+        "char *box::label() { return 0; }\n"
+        "Item &box::front() { return *first; }\n"
+        "int box::count() { return 0; }\n"
+        "static inline struct leaf *leaf_of(void *p) { return 0; }\n"
+        "const Item &item_of(int n) { return items[n]; }\n"
+        "Item &&moved_item() { return static_cast<Item &&>(spare); }\n"
+        "Item *found_item(int n);\n"
+        "const Item &kept_item(int n);\n";
     const struct {
         const char* name;
         SymbolKind kind;
-        std::int64_t line;
+        const char* container;
+        std::int64_t line;  // 0: not listed
     } cases[] = {
-        {"name", SymbolKind::Method, 2},  {"at", SymbolKind::Method, 3},   {"slot", SymbolKind::Method, 4},
-        {"begin", SymbolKind::Method, 5}, {"take", SymbolKind::Method, 6}, {"cb", SymbolKind::Property, 7},
+        {"name", SymbolKind::Method, "box", 2},           {"at", SymbolKind::Method, "box", 3},
+        {"slot", SymbolKind::Method, "box", 4},           {"begin", SymbolKind::Method, "box", 5},
+        {"take", SymbolKind::Method, "box", 6},           {"cb", SymbolKind::Property, "box", 7},
+        {"label", SymbolKind::Method, nullptr, 9},        {"front", SymbolKind::Method, nullptr, 10},
+        {"count", SymbolKind::Method, nullptr, 11},       {"leaf_of", SymbolKind::Function, nullptr, 12},
+        {"item_of", SymbolKind::Function, nullptr, 13},   {"moved_item", SymbolKind::Function, nullptr, 14},
+        {"found_item", SymbolKind::Function, nullptr, 0}, {"kept_item", SymbolKind::Function, nullptr, 0},
     };
     for (const bool withFacts : {true, false})
         for (const char* path : {"include/box.h", "src/box.hpp", "src/box.cpp"}) {
@@ -297,9 +313,14 @@ TEST(CppHeaders, AMethodReturningAPointerOrAReferenceIsListed) {
             for (const auto& c : cases) {
                 SCOPED_TRACE(std::string(path) + (withFacts ? " with facts: " : ": ") + c.name);
                 const std::vector<SourceSymbol> found = named(symbols, c.name);
+                if (c.line == 0) {
+                    EXPECT_TRUE(found.empty());
+                    continue;
+                }
                 ASSERT_EQ(found.size(), 1u);
                 EXPECT_EQ(found[0].kind, c.kind);
-                EXPECT_EQ(found[0].container, std::optional<std::string>("box"));
+                EXPECT_EQ(found[0].container,
+                          c.container ? std::optional<std::string>(c.container) : std::optional<std::string>());
                 EXPECT_EQ(found[0].line, c.line);
             }
         }
