@@ -839,6 +839,22 @@ std::optional<std::string> macroHead(const SyntaxNode& node) {
     return std::nullopt;
 }
 
+// Whether the name heads a function with no return type written at file or
+// namespace scope, as `TEST(parser, reads) { ... }` reads: only a macro's
+// use stands there so (a constructor defined in its class stands in the
+// class's body), and the name means the macro, not the function the parse
+// makes of its use.
+bool headsMacroUse(const SyntaxNode& name) {
+    const std::optional<SyntaxNode> declarator = name.parent();
+    if (!declarator || declarator->type() != "function_declarator" || name.fieldName() != "declarator") return false;
+    const std::optional<SyntaxNode> function = declarator->parent();
+    if (!function || function->type() != "function_definition" || declarator->fieldName() != "declarator" ||
+        function->child("type"))
+        return false;
+    const std::optional<SyntaxNode> scope = function->parent();
+    return scope && (scope->type() == "translation_unit" || scope->type() == "declaration_list");
+}
+
 bool moduleFits(const std::string& module, const std::string& wanted) {
     return wanted.empty() || module == wanted || module.ends_with("::" + wanted);
 }
@@ -1298,6 +1314,8 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
     }
     if (type == "identifier") {
         if (const auto declared = local(*node, name)) return place(file, declared->first.line(), name);
+        if (headsMacroUse(*node))
+            if (auto found = macroPlace(world, name, file)) return found;
         if (const auto owner = enclosingClass(*node))
             if (auto found = memberOf(world, owner->first, owner->second, name, 0)) return found;
         for (const auto& [fixture, ns] : macroBodyClasses(*node))

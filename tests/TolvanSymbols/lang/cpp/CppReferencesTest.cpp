@@ -535,6 +535,43 @@ CASE_WITH_TEXT(page_reads, "<a/>") {
     testing::expectSites(project, cases);
 }
 
+// A test macro's use written at file or namespace scope (`CASE(suite, name)
+// { ... }`, which the parse reads as a function named by the macro) answers
+// the macro, not another use of it read as a function; where no macro of
+// the name is defined it stays the function it reads as.
+TEST_F(CppReferencesTest, ATestMacrosUseAnswersTheMacro) {
+    const testing::SourceProject project({{"tests/check.hpp", R"(#pragma once
+#define CASE(suite, name) void suite##_##name##_run()
+)"},
+                                          {"tests/reader_test.cpp", R"(#include "check.hpp"
+namespace geo {
+CASE(reader, reads_nested) {
+    check(1);
+}
+}
+)"},
+                                          {"tests/writer_test.cpp", R"(#include "check.hpp"
+CASE(writer, writes) {
+    check(2);
+}
+namespace geo {
+CASE(writer, writes_nested) {
+    check(3);
+}
+QUICK_CASE(writer, writes_empty) {
+    check(4);
+}
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"tests/writer_test.cpp", "CA|SE(writer, writes)", Rows{{"tests/check.hpp", 2, "CASE"}}},
+        {"tests/writer_test.cpp", "CA|SE(writer, writes_nested)", Rows{{"tests/check.hpp", 2, "CASE"}}},
+        {"tests/reader_test.cpp", "CA|SE(reader", Rows{{"tests/check.hpp", 2, "CASE"}}},
+        {"tests/writer_test.cpp", "QUICK_CA|SE(", Rows{{"tests/writer_test.cpp", 9, "QUICK_CASE"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
