@@ -317,6 +317,15 @@ void itemsOf(const SyntaxNode& c, std::vector<Item>& out, const Conditions& when
 // The module of a namespace's include records (kept in its `supers`, which
 // no C++ lookup walks for a namespace).
 constexpr std::string_view kIncludeModule = "#include";
+// A file's includes, all of them in its order, under its file name: a header
+// that opens no namespace (`all.h` including the headers that do) is read
+// through on the way to the first opening.
+constexpr std::string_view kIncludesPrefix = "(includes) ";
+
+std::string_view fileNameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 // The path an include directive names, without its quotes or brackets.
 std::optional<std::string> includedPath(const SyntaxNode& include) {
@@ -330,6 +339,8 @@ std::optional<std::string> includedPath(const SyntaxNode& include) {
 class FactsCollector {
 public:
     FileFacts out;
+
+    const std::vector<std::string>& includes() const { return includes_; }
 
     void scope(const SyntaxNode& body, const std::string& ns, TypeFacts* space, int depth,
                const Conditions& outer = {}) {
@@ -1133,6 +1144,18 @@ std::optional<Resolution> namespacePlace(const SymbolWorld& world, const std::st
                 if (auto found = walk(path, next, depth + 1)) return found;
                 return place(path, opening->facts.line, name);
             }
+            // A header that opens no such namespace is read through: its
+            // own includes may.
+            const std::string key = std::string(kIncludesPrefix) + std::string(fileNameOf(included));
+            for (const DeclaredType& d : world.types(key)) {
+                if (d.facts.name != key || seen.contains(d.path) || !includeNames(file, included, d.path)) continue;
+                seen.insert(d.path);
+                std::vector<std::string> next;
+                for (const TypeRef& r : d.facts.supers)
+                    if (r.module == kIncludeModule) next.push_back(r.name);
+                if (auto found = walk(d.path, next, depth + 1)) return found;
+                break;
+            }
         }
         return std::nullopt;
     };
@@ -1261,9 +1284,15 @@ std::optional<Resolution> qualifiedPlace(const SymbolWorld& world, const std::ve
 }  // namespace
 
 FileFacts CppReferences::facts(const SyntaxTree& tree, std::string_view path) const {
-    (void)path;
     FactsCollector collector;
     collector.scope(tree.root(), "", nullptr, 0);
+    if (!collector.includes().empty()) {
+        TypeFacts included{.name = std::string(kIncludesPrefix) + std::string(fileNameOf(path)),
+                           .kind = SymbolKind::Type};
+        for (const std::string& header : collector.includes())
+            included.supers.push_back({.name = header, .module = std::string(kIncludeModule)});
+        collector.out.types.push_back(std::move(included));
+    }
     return std::move(collector.out);
 }
 

@@ -335,8 +335,10 @@ int made() { return geo::shape().width_; }
 }
 
 // A namespace answers the opening a build reads first: through the headers
-// the file includes, each header's own includes before its opening, and the
-// file's own opening only where no header it includes opens it.
+// the file includes, each header's own includes before its opening (read
+// through a header that opens none, as one that gathers the library's
+// headers), and the file's own opening only where no header it includes
+// opens it.
 TEST_F(CppReferencesTest, ANamespaceAnswersTheOpeningItsFileReadsFirst) {
     const testing::SourceProject project(
         {{"include/geo/base.hpp", "#pragma once\n#include <cstddef>\nnamespace geo {\nstruct unit {};\n}\n"},
@@ -356,12 +358,21 @@ TEST_F(CppReferencesTest, ANamespaceAnswersTheOpeningItsFileReadsFirst) {
           "struct pad {};\n}\n}\n"},
          {"include/geo/format.hpp",
           "#pragma once\n#include <geo/common.hpp>\nnamespace geo {\nnamespace detail {\nstruct width {};\n}\n}\n"},
-         {"src/format.cpp", "#include <geo/format.hpp>\nint pads() { geo::detail::pad p; return 0; }\n"}});
+         {"src/format.cpp", "#include <geo/format.hpp>\nint pads() { geo::detail::pad p; return 0; }\n"},
+         // A header of includes alone, the second of them under a condition.
+         {"include/geo/all.hpp",
+          "#pragma once\n#include \"zone.hpp\"\n#ifndef GEO_SLIM\n#include \"shape.hpp\"\n#endif\n"},
+         {"include/geo/solid.hpp", "#pragma once\n#ifndef GEO_SLIM\n#include \"shape.hpp\"\n#endif\n"},
+         {"src/all.cpp", "#include \"geo/all.hpp\"\nint zones() { geo::zone z; return 0; }\n"},
+         {"src/solid.cpp",
+          "#include <geo/solid.hpp>\n#include <geo/zone.hpp>\nint solids() { geo::shape s; return 0; }\n"}});
     const std::vector<SiteCase> cases = {
         {"src/use.cpp", "return ge|o::twice", Rows{{"include/geo/base.hpp", 3, "geo"}}},
         {"src/zone.cpp", "{ ge|o::zone z", Rows{{"include/geo/zone.hpp", 2, "geo"}}},
         {"src/lone.cpp", "return ge|o::thrice", Rows{{"src/lone.cpp", 1, "geo"}}},
         {"src/format.cpp", "geo::deta|il::pad", Rows{{"include/geo/detail/lock.hpp", 3, "detail"}}},
+        {"src/all.cpp", "{ ge|o::zone z", Rows{{"include/geo/zone.hpp", 2, "geo"}}},
+        {"src/solid.cpp", "{ ge|o::shape s", Rows{{"include/geo/base.hpp", 3, "geo"}}},
     };
     testing::expectSites(project, cases);
 }
