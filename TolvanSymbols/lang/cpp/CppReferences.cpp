@@ -714,9 +714,22 @@ std::optional<std::pair<SyntaxNode, SyntaxNode>> local(const SyntaxNode& use, co
         std::vector<std::pair<SyntaxNode, SyntaxNode>> seen;
         const std::string& type = a.type();
         if (type == "compound_statement") {
-            for (const SyntaxNode& c : a.namedChildren()) {
+            // A local declared in a preprocessor branch before the use
+            // (`#ifdef` one platform's declaration `#else` another's
+            // `#endif`) is seen in the branch and after it, the last
+            // branch's last.
+            std::vector<SyntaxNode> pending = a.namedChildren();
+            std::reverse(pending.begin(), pending.end());
+            for (std::size_t visited = 0; !pending.empty() && visited < 4096; ++visited) {
+                const SyntaxNode c = pending.back();
+                pending.pop_back();
                 if (!before(c, use)) break;
-                if (c.type() == "declaration") declarators(c, seen, true);
+                if (c.type() == "declaration") {
+                    declarators(c, seen, true);
+                } else if (c.type().starts_with("preproc_")) {
+                    const std::vector<SyntaxNode> inner = c.namedChildren();
+                    pending.insert(pending.end(), inner.rbegin(), inner.rend());
+                }
             }
         } else if (type == "for_statement") {
             if (const std::optional<SyntaxNode> init = a.child("initializer"); init && init->type() == "declaration")
@@ -741,7 +754,13 @@ std::optional<std::pair<SyntaxNode, SyntaxNode>> local(const SyntaxNode& use, co
         } else if (type == "function_definition") {
             SyntaxNode d = a;
             for (int depth = 0; depth < kMaxDepth; ++depth) {
-                const std::optional<SyntaxNode> next = d.child("declarator");
+                std::optional<SyntaxNode> next = d.child("declarator");
+                // A function returning a reference (`item& find(int key)`)
+                // has its function declarator as the reference's child.
+                if (!next && d.type() == "reference_declarator") {
+                    const std::vector<SyntaxNode> children = d.namedChildren();
+                    if (!children.empty()) next = children.back();
+                }
                 if (!next) break;
                 d = *next;
                 if (d.type() == "function_declarator") {

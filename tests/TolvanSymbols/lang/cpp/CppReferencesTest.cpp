@@ -583,6 +583,57 @@ QUICK_CASE(writer, writes_empty) {
     testing::expectSites(project, cases);
 }
 
+// A parameter answers in a function that returns a reference or a pointer,
+// in or out of its class, as in one that returns a value; a local declared
+// in a preprocessor branch answers in the branch and after it, the last
+// branch's where each declares it.
+TEST_F(CppReferencesTest, ParametersOfFunctionsReturningReferencesAndLocalsOfBranchesAnswer) {
+    const testing::SourceProject project({{"src/table.cpp", R"(namespace geo {
+struct row { int width; };
+row& widest(row& left, row& right) {
+    return left.width > right.width ? left : right;
+}
+const row* first_of(const row* rows, int count) {
+    return count > 0 ? rows : nullptr;
+}
+struct table {
+    row& at(int index) { return rows_[index]; }
+    row* rows_;
+};
+row& operator<<(row& out, int width) {
+    out.width = width;
+    return out;
+}
+int measure(int seed) {
+    int span = seed;
+#ifdef GEO_WIDE
+    long stamp = seed * 2;
+    span += 1;
+#else
+    int stamp = seed;
+    int inner = stamp;
+    span += inner;
+#endif
+    return span + stamp;
+}
+}
+)"},
+                                          {"src/main.cpp", "int main() { return 0; }\n"}});
+    const std::vector<SiteCase> cases = {
+        {"src/table.cpp", "return le|ft.width", Rows{{"src/table.cpp", 3, "left"}}},
+        {"src/table.cpp", "right.width ? left : rig|ht;", Rows{{"src/table.cpp", 3, "right"}}},
+        {"src/table.cpp", "count > 0 ? ro|ws :", Rows{{"src/table.cpp", 6, "rows"}}},
+        {"src/table.cpp", "return rows_[ind|ex]", Rows{{"src/table.cpp", 10, "index"}}},
+        {"src/table.cpp", "    ou|t.width = width", Rows{{"src/table.cpp", 13, "out"}}},
+        {"src/table.cpp", "out.width = wid|th;", Rows{{"src/table.cpp", 13, "width"}}},
+        {"src/table.cpp", "span += inn|er;", Rows{{"src/table.cpp", 24, "inner"}}},
+        {"src/table.cpp", "int inner = sta|mp;", Rows{{"src/table.cpp", 23, "stamp"}}},
+        {"src/table.cpp", "span + sta|mp;", Rows{{"src/table.cpp", 23, "stamp"}}},
+        {"src/table.cpp", "return sp|an +", Rows{{"src/table.cpp", 18, "span"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
