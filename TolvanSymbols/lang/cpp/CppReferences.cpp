@@ -869,6 +869,57 @@ std::optional<std::string> macroHead(const SyntaxNode& node) {
     return std::nullopt;
 }
 
+// The line of the template parameter named `name` of a template the code
+// stands in, a type's (`class T`, `typename T = int`) or a value's (`int N`),
+// the innermost template's first.
+std::optional<std::int64_t> templateParameter(const std::vector<SyntaxNode>& ancestors, const std::string& name) {
+    for (const SyntaxNode& a : ancestors) {
+        if (a.type() != "template_declaration") continue;
+        const std::optional<SyntaxNode> list = a.child("parameters");
+        if (!list) continue;
+        for (const SyntaxNode& p : list->namedChildren()) {
+            std::optional<SyntaxNode> n = p.child("name");
+            if (!n && (p.type() == "parameter_declaration" || p.type() == "optional_parameter_declaration"))
+                if (const std::optional<SyntaxNode> d = p.child("declarator")) n = declaredName(*d);
+            if (!n)
+                for (const SyntaxNode& c : p.namedChildren())
+                    if (c.type() == "type_identifier") n = c;
+            if (n && (n->type() == "type_identifier" || n->type() == "identifier") && n->text() == name)
+                return n->line();
+        }
+    }
+    return std::nullopt;
+}
+
+// The line of a class, enum or alias named `name` that a function's body
+// declares before the use, in a block around it.
+std::optional<std::int64_t> localType(const SyntaxNode& use, const std::vector<SyntaxNode>& ancestors,
+                                      const std::string& name) {
+    const auto named = [&name](const SyntaxNode& item) -> std::optional<std::int64_t> {
+        std::optional<SyntaxNode> spec = item;
+        if (item.type() == "declaration" || item.type() == "type_definition") spec = item.child("type");
+        if (spec && (kClassNodes.contains(spec->type()) || spec->type() == "enum_specifier") && spec->child("body"))
+            if (const std::optional<SyntaxNode> n = spec->child("name"); n && n->text() == name) return n->line();
+        if (item.type() == "alias_declaration")
+            if (const std::optional<SyntaxNode> n = item.child("name"); n && n->text() == name) return n->line();
+        if (item.type() == "type_definition")
+            for (const SyntaxNode& d : SyntaxWalk::fieldChildren(item, "declarator"))
+                if (const std::optional<SyntaxNode> n = declaredName(d); n && n->text() == name) return n->line();
+        return std::nullopt;
+    };
+    for (const SyntaxNode& a : ancestors) {
+        if (a.type() == "function_definition" || a.type() == "field_declaration_list") break;
+        if (a.type() != "compound_statement") continue;
+        std::optional<std::int64_t> last;
+        for (const SyntaxNode& c : a.namedChildren()) {
+            if (!before(c, use)) break;
+            if (const auto line = named(c)) last = line;
+        }
+        if (last) return last;
+    }
+    return std::nullopt;
+}
+
 // Whether the name heads a function with no return type written at file or
 // namespace scope, as `TEST(parser, reads) { ... }` reads: only a macro's
 // use stands there so (a constructor defined in its class stands in the
@@ -1357,6 +1408,10 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
     // index's to answer.
     if (type == "namespace_identifier") {
         const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*node);
+        // `T::value_type`: a qualifier that names a template's parameter, or
+        // a class or enum of the body (`mark::seen`).
+        if (const auto line = templateParameter(ancestors, name)) return place(file, *line, name);
+        if (const auto line = localType(*node, ancestors, name)) return place(file, *line, name);
         if (auto found = typePlace(world, name, namespaceAt(ancestors), file)) return found;
         return namespacePlace(world, name, tree, offset, file);
     }
@@ -1364,6 +1419,8 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         if (const auto declared = local(*node, name)) return place(file, declared->first.line(), name);
         if (headsMacroUse(*node))
             if (auto found = macroPlace(world, name, file)) return found;
+        // `N` of `template <int N>`, or `T(x)` converting to a type parameter.
+        if (const auto line = templateParameter(SyntaxWalk::ancestors(*node), name)) return place(file, *line, name);
         if (const auto owner = enclosingClass(*node))
             if (auto found = memberOf(world, owner->first, owner->second, name, 0)) return found;
         for (const auto& [fixture, ns] : macroBodyClasses(*node))
@@ -1418,19 +1475,8 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
                 }
             }
         }
-        // A template's own parameter.
-        for (const SyntaxNode& a : ancestors) {
-            if (a.type() != "template_declaration") continue;
-            const std::optional<SyntaxNode> list = a.child("parameters");
-            if (!list) continue;
-            for (const SyntaxNode& p : list->namedChildren()) {
-                std::optional<SyntaxNode> n = p.child("name");
-                if (!n)
-                    for (const SyntaxNode& c : p.namedChildren())
-                        if (c.type() == "type_identifier") n = c;
-                if (n && n->type() == "type_identifier" && n->text() == name) return place(file, n->line(), name);
-            }
-        }
+        if (const auto line = templateParameter(ancestors, name)) return place(file, *line, name);
+        if (const auto line = localType(*node, ancestors, name)) return place(file, *line, name);
         // A type the enclosing class declares (`using size_type = ...;` in
         // its body) before the namespace's of the same name.
         if (const auto owner = enclosingClass(*node)) {

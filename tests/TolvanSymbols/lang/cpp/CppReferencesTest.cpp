@@ -634,6 +634,54 @@ int measure(int seed) {
     testing::expectSites(project, cases);
 }
 
+// A template's parameter answers where its template declares it however the
+// code names it: as a type, as a qualifier (`Maker::template build<...>`,
+// `Cell::width_type`), as a conversion (`Shift(x)`) and as a value's (`N`),
+// with or without a default. A class, enum or alias a function's body
+// declares answers in the body after it, not before it nor in another body.
+TEST_F(CppReferencesTest, TemplateParametersAndLocalTypesAnswer) {
+    const testing::SourceProject project({{"include/geo/grid.hpp", R"(#pragma once
+namespace geo {
+template <class Cell, typename Maker = int, int N = 4>
+struct grid {
+    typename Cell::width_type widths[N];
+    Cell made() { return Maker::template build<Cell>(N); }
+    template <class Shift>
+    int shifted(Shift by) { return Shift(by) + N; }
+};
+int tally(int n) {
+    struct entry { int weight; };
+    enum class mark { none, seen };
+    using weight_t = int;
+    typedef long total_t;
+    entry first{n};
+    weight_t w = first.weight;
+    total_t sum = w;
+    return mark::seen == mark::none ? 0 : static_cast<int>(sum);
+}
+int other() {
+    entry e;
+    return 0;
+}
+}
+)"},
+                                          {"src/main.cpp", "#include \"geo/grid.hpp\"\nint main() { return 0; }\n"}});
+    const std::vector<SiteCase> cases = {
+        {"include/geo/grid.hpp", "typename Ce|ll::width_type", Rows{{"include/geo/grid.hpp", 3, "Cell"}}},
+        {"include/geo/grid.hpp", "return Mak|er::template", Rows{{"include/geo/grid.hpp", 3, "Maker"}}},
+        {"include/geo/grid.hpp", "widths[|N]", Rows{{"include/geo/grid.hpp", 3, "N"}}},
+        {"include/geo/grid.hpp", "build<Cell>(|N)", Rows{{"include/geo/grid.hpp", 3, "N"}}},
+        {"include/geo/grid.hpp", "return Shi|ft(by)", Rows{{"include/geo/grid.hpp", 7, "Shift"}}},
+        {"include/geo/grid.hpp", "int shifted(Shi|ft by)", Rows{{"include/geo/grid.hpp", 7, "Shift"}}},
+        {"include/geo/grid.hpp", "    ent|ry first{n}", Rows{{"include/geo/grid.hpp", 11, "entry"}}},
+        {"include/geo/grid.hpp", "    weig|ht_t w", Rows{{"include/geo/grid.hpp", 13, "weight_t"}}},
+        {"include/geo/grid.hpp", "    tot|al_t sum", Rows{{"include/geo/grid.hpp", 14, "total_t"}}},
+        {"include/geo/grid.hpp", "return ma|rk::seen", Rows{{"include/geo/grid.hpp", 12, "mark"}}},
+        {"include/geo/grid.hpp", "    ent|ry e;", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
