@@ -581,7 +581,8 @@ private:
                     {.name = owner, .module = module, .kind = SymbolKind::Method, .line = name->line()});
                 definitions = &out.types.back();
             }
-            definitions->members.push_back({lastName(*name), SymbolKind::Method, name->line(), false, {}});
+            definitions->members.push_back(
+                {lastName(*name), SymbolKind::Method, name->line(), false, typeRefOf(item.child("type"))});
             return;
         }
         // A namespace's function defined here is a Function, one only
@@ -961,7 +962,10 @@ std::optional<Resolution> memberOf(const SymbolWorld& world, const std::string& 
     if (depth > kMaxDepth || owner.empty()) return std::nullopt;
     for (const DeclaredType& d : classes(world, owner, wanted, true))
         for (const MemberFacts& m : d.facts.members)
-            if (m.name == name) return place(d.path, m.line, name);
+            if (m.name == name) {
+                if (type) *type = m.type;
+                return place(d.path, m.line, name);
+            }
     const std::vector<DeclaredType> bodies = classes(world, owner, wanted, false);
     for (const DeclaredType& d : bodies)
         for (const MemberFacts& m : d.facts.members)
@@ -1027,6 +1031,30 @@ std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& exp
         const auto owner = classOf(*argument, world, depth + 1);
         if (!owner) return std::nullopt;
         if (const auto held = memberType(world, owner->first, owner->second, field->text()))
+            return std::pair{*held, std::string()};
+    }
+    // A method's call is of the type the method returns: `holder::instance()`
+    // of a class's static, `made.next()` of an object's.
+    if (type == "call_expression") {
+        const std::optional<SyntaxNode> function = expression.child("function");
+        if (!function) return std::nullopt;
+        std::optional<std::pair<std::string, std::string>> owner;
+        std::string method;
+        if (function->type() == "field_expression") {
+            const std::optional<SyntaxNode> argument = function->child("argument");
+            const std::optional<SyntaxNode> field = function->child("field");
+            if (!argument || !field) return std::nullopt;
+            owner = classOf(*argument, world, depth + 1);
+            method = lastName(*field);
+        } else if (function->type() == "qualified_identifier") {
+            const std::vector<std::string> scope = scopeOf(*function);
+            if (scope.empty()) return std::nullopt;
+            const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(expression);
+            owner = std::pair{scope.back(), joined(namespaceAt(ancestors), scopePath(scope, scope.size() - 1))};
+            method = lastName(*function);
+        }
+        if (!owner || method.empty()) return std::nullopt;
+        if (const auto held = memberType(world, owner->first, owner->second, method))
             return std::pair{*held, std::string()};
     }
     return std::nullopt;

@@ -682,6 +682,64 @@ int other() {
     testing::expectSites(project, cases);
 }
 
+// A member of what a method's call returns answers its definition: a class's
+// static (`registry::instance()`, returning a reference) and an object's
+// method (`instance().next()`), each declared in the class and defined out
+// of line in a header of its own.
+TEST_F(CppReferencesTest, AMemberOfWhatACallReturnsAnswers) {
+    const testing::SourceProject project({{"include/geo/common.hpp", R"(#pragma once
+#ifdef GEO_COMPILED_LIB
+#define GEO_INLINE
+#else
+#define GEO_INLINE inline
+#endif
+)"},
+                                          {"include/geo/registry.hpp", R"(#pragma once
+#include "geo/common.hpp"
+namespace geo {
+namespace detail {
+class registry {
+public:
+    static registry &instance();
+    registry *next();
+    void flush_every(int seconds);
+};
+}
+}
+#ifndef GEO_COMPILED_LIB
+#include "registry-inl.hpp"
+#endif
+)"},
+                                          {"include/geo/registry-inl.hpp", R"(#pragma once
+#include "geo/registry.hpp"
+namespace geo {
+namespace detail {
+GEO_INLINE registry &registry::instance() { static registry r; return r; }
+GEO_INLINE void registry::flush_every(int seconds) {}
+GEO_INLINE registry *registry::next() { return this; }
+}
+}
+)"},
+                                          {"include/geo/geo-inl.hpp", R"(#pragma once
+#include "geo/registry.hpp"
+namespace geo {
+GEO_INLINE void flush_every(int s) { detail::registry::instance().flush_every(s); }
+GEO_INLINE void flush_twice(int s) { detail::registry &r = detail::registry::instance(); r.flush_every(s); }
+GEO_INLINE void flush_next(int s) { detail::registry::instance().next()->flush_every(s); }
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"include/geo/geo-inl.hpp", "instance().flush_ev|ery(s)",
+         Rows{{"include/geo/registry-inl.hpp", 6, "flush_every"}}},
+        {"include/geo/geo-inl.hpp", "r.flush_ev|ery(s)", Rows{{"include/geo/registry-inl.hpp", 6, "flush_every"}}},
+        {"include/geo/geo-inl.hpp", "registry::inst|ance();", Rows{{"include/geo/registry-inl.hpp", 5, "instance"}}},
+        {"include/geo/geo-inl.hpp", "next()->flush_ev|ery(s)",
+         Rows{{"include/geo/registry-inl.hpp", 6, "flush_every"}}},
+        {"include/geo/geo-inl.hpp", "instance().ne|xt()", Rows{{"include/geo/registry-inl.hpp", 7, "next"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
