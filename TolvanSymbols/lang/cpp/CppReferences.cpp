@@ -1035,9 +1035,30 @@ std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& exp
     }
     // A method's call is of the type the method returns: `holder::instance()`
     // of a class's static, `made.next()` of an object's.
+    // `new T(...)`, and a cast's (`static_cast<const T*>(p)`), are of the
+    // type they name.
+    if (type == "new_expression") {
+        const std::optional<SyntaxNode> made = expression.child("type");
+        if (const std::optional<std::string> name = made ? typeName(*made) : std::nullopt)
+            return std::pair{*name, nestedScope(world, expression, *name)};
+        return std::nullopt;
+    }
     if (type == "call_expression") {
         const std::optional<SyntaxNode> function = expression.child("function");
         if (!function) return std::nullopt;
+        if (function->type() == "template_function") {
+            static const std::set<std::string, std::less<>> kCasts = {"static_cast", "const_cast", "dynamic_cast",
+                                                                      "reinterpret_cast"};
+            const std::optional<SyntaxNode> cast = function->child("name");
+            const std::optional<SyntaxNode> arguments = function->child("arguments");
+            if (!cast || !kCasts.contains(cast->text()) || !arguments) return std::nullopt;
+            const std::vector<SyntaxNode> list = arguments->namedChildren();
+            if (list.empty()) return std::nullopt;
+            const std::optional<SyntaxNode> to = list.front().child("type");
+            if (const std::optional<std::string> name = to ? typeName(*to) : std::nullopt)
+                return std::pair{*name, nestedScope(world, expression, *name)};
+            return std::nullopt;
+        }
         std::optional<std::pair<std::string, std::string>> owner;
         std::string method;
         if (function->type() == "field_expression") {
@@ -1424,6 +1445,11 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
         std::optional<SyntaxNode> outer = *parent;
         while (outer->parent() && outer->parent()->type() == "qualified_identifier") outer = outer->parent();
         const std::vector<std::string> scope = scopeOf(*outer);
+        // `Traits::width` under a template's type parameter depends on what
+        // the template is given: the parameter is all the code says.
+        if (!scope.empty())
+            if (const auto line = templateParameter(SyntaxWalk::ancestors(*node), scope.front()))
+                return place(file, *line, scope.front());
         if (type == "type_identifier")
             if (auto found = typePlace(world, name, scopePath(scope, scope.size()), file)) return found;
         // `lib::widget(3)`: a class the scope declares, where a call names it.

@@ -740,6 +740,40 @@ GEO_INLINE void flush_next(int s) { detail::registry::instance().next()->flush_e
     testing::expectSites(project, cases);
 }
 
+// A member of a cast's result or of a new object answers in the class the
+// cast or the new names; a name under a template's type parameter answers
+// the parameter, as nothing else says what it is.
+TEST_F(CppReferencesTest, CastsNewObjectsAndNamesUnderATemplatesParameterAnswer) {
+    const testing::SourceProject project({{"include/geo/node.hpp", R"(#pragma once
+namespace geo {
+class node {
+public:
+    const node* first() const;
+    node* first() { return const_cast<node*>(static_cast<const node*>(this)->first()); }
+    int depth() const;
+};
+template <typename Traits>
+struct walker {
+    int limit() const { return Traits::max_depth + Traits::step(); }
+};
+inline int fresh_depth() { return (new node())->depth(); }
+}
+)"},
+                                          {"src/node.cpp", R"(#include "geo/node.hpp"
+namespace geo {
+const node* node::first() const { return this; }
+int node::depth() const { return 0; }
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"include/geo/node.hpp", "(this)->fir|st()", Rows{{"src/node.cpp", 3, "first"}}},
+        {"include/geo/node.hpp", "(new node())->dep|th()", Rows{{"src/node.cpp", 4, "depth"}}},
+        {"include/geo/node.hpp", "Traits::max_de|pth", Rows{{"include/geo/node.hpp", 9, "Traits"}}},
+        {"include/geo/node.hpp", "Traits::st|ep()", Rows{{"include/geo/node.hpp", 9, "Traits"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
