@@ -642,13 +642,16 @@ private:
                     const std::optional<SyntaxNode> n = declaredName(d);
                     if (!n) continue;
                     const bool method = isFunctionDeclarator(d);
+                    // A method's type is the one it returns, for a member of its call.
                     facts.members.push_back({lastName(*n), method ? SymbolKind::Method : SymbolKind::Property,
-                                             n->line(), false, method ? std::vector<TypeRef>{} : typeRefOf(fieldType)});
+                                             n->line(), false, typeRefOf(fieldType)});
                 }
             } else if (type == "function_definition" || type == "declaration") {
                 const std::optional<SyntaxNode> d = item.child("declarator");
                 const std::optional<SyntaxNode> n = d ? declaredName(*d) : std::nullopt;
-                if (n) facts.members.push_back({lastName(*n), SymbolKind::Method, n->line(), false, {}});
+                if (n)
+                    facts.members.push_back(
+                        {lastName(*n), SymbolKind::Method, n->line(), false, typeRefOf(item.child("type"))});
             } else if (kClassNodes.contains(type)) {
                 addClass(item, inner, std::nullopt, depth + 1);
             } else if (type == "enum_specifier") {
@@ -1057,6 +1060,17 @@ std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& exp
             const std::optional<SyntaxNode> to = list.front().child("type");
             if (const std::optional<std::string> name = to ? typeName(*to) : std::nullopt)
                 return std::pair{*name, nestedScope(world, expression, *name)};
+            return std::nullopt;
+        }
+        // `handle(doc).first()`: a temporary of the class the call names;
+        // `first().next()` in a method: the call of its class's method.
+        if (function->type() == "identifier") {
+            const std::string called = function->text();
+            if (!classes(world, called, "", false).empty())
+                return std::pair{called, nestedScope(world, expression, called)};
+            if (const auto in = enclosingClass(expression))
+                if (const auto held = memberType(world, in->first, in->second, called))
+                    return std::pair{*held, std::string()};
             return std::nullopt;
         }
         std::optional<std::pair<std::string, std::string>> owner;

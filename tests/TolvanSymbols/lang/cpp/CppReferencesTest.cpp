@@ -740,8 +740,10 @@ GEO_INLINE void flush_next(int s) { detail::registry::instance().next()->flush_e
     testing::expectSites(project, cases);
 }
 
-// A member of a cast's result or of a new object answers in the class the
-// cast or the new names; a name under a template's type parameter answers
+// A member of a cast's result, of a new object or of a temporary answers in
+// the class the cast, the new or the temporary names, and one of what a
+// method of the class the code stands in returns in that method's class; a
+// name under a template's type parameter answers
 // the parameter, as nothing else says what it is.
 TEST_F(CppReferencesTest, CastsNewObjectsAndNamesUnderATemplatesParameterAnswer) {
     const testing::SourceProject project({{"include/geo/node.hpp", R"(#pragma once
@@ -757,6 +759,14 @@ struct walker {
     int limit() const { return Traits::max_depth + Traits::step(); }
 };
 inline int fresh_depth() { return (new node())->depth(); }
+class cursor {
+public:
+    explicit cursor(node* at);
+    cursor next() const;
+    int depth() const;
+    int second_depth() const { return next().depth(); }
+};
+inline int cursor_depth(node* at) { return cursor(at).depth(); }
 }
 )"},
                                           {"src/node.cpp", R"(#include "geo/node.hpp"
@@ -770,6 +780,8 @@ int node::depth() const { return 0; }
         {"include/geo/node.hpp", "(new node())->dep|th()", Rows{{"src/node.cpp", 4, "depth"}}},
         {"include/geo/node.hpp", "Traits::max_de|pth", Rows{{"include/geo/node.hpp", 9, "Traits"}}},
         {"include/geo/node.hpp", "Traits::st|ep()", Rows{{"include/geo/node.hpp", 9, "Traits"}}},
+        {"include/geo/node.hpp", "next().dep|th()", Rows{{"include/geo/node.hpp", 18, "depth"}}},
+        {"include/geo/node.hpp", "cursor(at).dep|th()", Rows{{"include/geo/node.hpp", 18, "depth"}}},
     };
     testing::expectSites(project, cases);
 }
