@@ -17,6 +17,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CodeEditor.h"

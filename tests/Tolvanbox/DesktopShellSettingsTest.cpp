@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"

@@ -16,6 +16,7 @@
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/RenderSnippetRequest.h"
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/db/Snippet.h"

@@ -9,6 +9,7 @@
 #include "TolvanCore/files/StorageRules.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileIndexSymbolSource.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"

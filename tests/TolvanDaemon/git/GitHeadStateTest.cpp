@@ -13,6 +13,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"

@@ -12,6 +12,8 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/client/wire/DeviceWire.h"
+#include "TolvanCore/files/FileContent.h"
+#include "TolvanCore/workspace/Investigation.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

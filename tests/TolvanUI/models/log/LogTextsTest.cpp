@@ -5,6 +5,8 @@
 #include <QDateTime>
 
 #include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/GitCommitDetail.h"
+#include "TolvanCore/git/GitFileChange.h"
 
 namespace tolvan::ui::testing {
 namespace {

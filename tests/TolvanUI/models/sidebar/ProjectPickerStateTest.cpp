@@ -11,6 +11,7 @@
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestConnections.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WorkspaceAreas.h"

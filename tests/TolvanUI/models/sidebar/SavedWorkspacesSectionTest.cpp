@@ -7,6 +7,7 @@
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WorkspaceAreas.h"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "TolvanUI/views/changes/FileListView.h"
+#include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/diff/CommitBox.h"
 #include "TolvanUI/views/theme/Palette.h"

@@ -24,6 +24,7 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/query/ExplainViewRows.h"
+#include "TolvanUI/views/query/QueryResultArea.h"
 #include "tests/TolvanUI/views/query/QueryCardViewRig.h"
 
 namespace tolvan::ui {

@@ -12,6 +12,7 @@
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 #include "TolvanUI/views/readers/MarkdownCodeBlock.h"
 #include "TolvanUI/views/readers/MarkdownText.h"
+#include "TolvanUI/views/theme/Palette.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/views/theme/LookSwitch.h"
 

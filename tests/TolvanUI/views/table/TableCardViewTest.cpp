@@ -22,6 +22,7 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
