@@ -39,6 +39,17 @@ bool tsFocusRegexMayStart(char previous, std::string_view word) {
     return std::string_view("(,=:[!&|?{};+-*%<>~^").find(previous) != std::string_view::npos;
 }
 
+// Whether a type may end with the code byte `previous` (`word` when it is
+// a word's): a name, a type's closing bracket or a literal type, and not a
+// word a type follows (`keyof T`, `x is T`).
+bool tsFocusEndsReturnType(char previous, std::string_view word) {
+    if (tsFocusWordByte(previous))
+        return !kTSFocusObjectWords.contains(word) && word != "is" && word != "readonly" && word != "unique" &&
+               word != "infer" && word != "asserts";
+    return previous == '>' || previous == ']' || previous == ')' || previous == '}' || previous == '"' ||
+           previous == '\'' || previous == '`';
+}
+
 struct TSFocusRegion {
     std::size_t open = 0;   // the "{"
     std::size_t close = 0;  // its "}"
@@ -87,6 +98,14 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
     // Whether the ")" just passed closed a switch's head: the braces after it
     // hold case clauses, not a block, and are kept.
     bool afterSwitchHead = false;
+    // Inside a body, the depth of the bracket stack at which a ":" right
+    // after a ")" opened what may be a method's or function's return type
+    // (`run(): Promise<void> {`, `find(): Item[] {`); the "{" that follows
+    // a whole type there, at that depth, opens the body. A ";", "=" or ","
+    // at that depth, or a bracket closing below it, ends the type (a
+    // conditional's branch after a call reads so too, and ends the same way).
+    constexpr std::size_t kNoReturnType = static_cast<std::size_t>(-1);
+    std::size_t returnTypeDepth = kNoReturnType;
     const std::size_t n = text.size();
 
     // Skips the template literal whose "`" (or "}" ending a substitution)
@@ -276,7 +295,10 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                         (previous == ')' && !afterSwitchHead) || previous == '>' ||
                         (tsFocusWordByte(previous) && !kTSFocusObjectWords.contains(word) &&
                          !kTSFocusNamespaceWords.contains(wordBefore) && !kTSFocusNamespaceWords.contains(word));
-                else open.body = (previous == ')' && !afterSwitchHead) || arrow;
+                else
+                    open.body = (previous == ')' && !afterSwitchHead) || arrow ||
+                                (returnTypeDepth == stack.size() && tsFocusEndsReturnType(previous, word));
+                if (returnTypeDepth == stack.size() && (open.body || arrow)) returnTypeDepth = kNoReturnType;
             }
             open.switchHead = c == '(' && word == "switch";
             stack.push_back(open);
@@ -293,6 +315,12 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                 return std::nullopt;
             if (open.body) regions.push_back({open.at, i});
             closesSwitchHead = open.switchHead;
+            if (returnTypeDepth != kNoReturnType && stack.size() < returnTypeDepth) returnTypeDepth = kNoReturnType;
+        } else if (c == ':' && previous == ')' && !stack.empty()) {
+            returnTypeDepth = stack.size();
+        } else if ((c == ';' || c == '=' || c == ',') && returnTypeDepth == stack.size()) {
+            // "=>" is an arrow's, whose body the arrow itself marks.
+            if (!(c == '=' && i + 1 < n && text[i + 1] == '>')) returnTypeDepth = kNoReturnType;
         }
         afterSwitchHead = closesSwitchHead;
         previous = c;

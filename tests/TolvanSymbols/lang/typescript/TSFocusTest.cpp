@@ -484,6 +484,72 @@ TEST_F(TSFocusTest, KeepsTheCaseClausesOfASwitch) {
     }
 }
 
+// A method's body after its return type is left out like one after its
+// parameters, whatever the type's shape; braces after a call and a colon
+// that are no return type (a case's, a conditional's object) are no body,
+// and the answers are the whole file's.
+TEST_F(TSFocusTest, LeavesOutTheBodiesAfterReturnTypes) {
+    const struct {
+        const char* signature;
+        const char* type;
+    } shapes[] = {
+        {"count(): number {", "a name"},
+        {"async load(): Promise<void> {", "a generic"},
+        {"all(): Crate[] {", "an array"},
+        {"pair(): [Crate, number] {", "a tuple"},
+        {"shape(): { width: number } {", "a type literal"},
+        {"mode(): \"open\" | \"shut\" {", "a literal union"},
+        {"isCrate(x: unknown): x is Crate {", "a type guard"},
+        {"maker(): (n: number) => Crate {", "a function type"},
+        {"pick<K extends keyof Crate>(k: K): Crate[K] {", "an indexed access"},
+    };
+    std::string text =
+        "export class Crate {\n"
+        "  weight = 1;\n"
+        "}\n"
+        "export class Depot {\n"
+        "  stock: Crate[] = [];\n";
+    for (const auto& shape : shapes)
+        text += std::string("  ") + shape.signature + "\n    const kept = this.stock.length;\n" +
+                "    return kept as never;\n  }\n";
+    for (int i = 0; i < 300; ++i)
+        text += "  filler" + std::to_string(i) + "(): number { const z = this.stock.length; return z + 1; }\n";
+    text +=
+        "  route(lane: number): number {\n"
+        "    switch (lane) {\n"
+        "    case this.count(): {\n"
+        "      const inside = lane + 1;\n"
+        "      return inside;\n"
+        "    }\n"
+        "    }\n"
+        "    const box = lane > 1 ? this.count() : { width: lane, depth: lane };\n"
+        "    return box === this.count() ? this.weightOf(this.stock[0]) : lane;\n"
+        "  }\n"
+        "  weightOf(crate: Crate): number {\n"
+        "    return crate.weight;\n"
+        "  }\n"
+        "}\n";
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const testing::ScriptProject project("typescript", {{"src/depot.ts", text}});
+
+    // Asked in route(), every other method's body is left out.
+    const std::size_t inRoute = offsetIn(text, "return |inside;");
+    const auto focus = TSFocus::of(text, inRoute);
+    ASSERT_TRUE(focus);
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.type);
+        const std::size_t open = text.find(shape.signature) + std::string_view(shape.signature).size() - 1;
+        EXPECT_NE(std::find_if(focus->blanked.begin(), focus->blanked.end(),
+                               [&](const auto& r) { return r.first == open + 1; }),
+                  focus->blanked.end());
+    }
+    const char* const sites[] = {
+        "return |inside;",   "this.|weightOf(this.stock[0])", "crate.|weight",
+        "this.|count() : {", "this.stock[0]) : |lane",
+    };
+    expectFocusedAnswersAsWhole(project, "src/depot.ts", text, sites, 300);
+}
+
 TEST_F(TSFocusTest, TextsThatDoNotReadAsBalancedCodeAreParsedWhole) {
     const std::string text = focusSource();
     const std::size_t offset = offsetIn(text, "this.|size + a");
