@@ -22,6 +22,7 @@ constexpr auto kMemberFactsFields = [](auto& v, auto& field) {
     field("line", v.line);
     field("isStatic", v.isStatic);
     field("type", v.type);
+    field("isConst", v.isConst, kDefaulted);  // facts written before it was kept read as before
 };
 
 constexpr auto kTypeFactsFields = [](auto& v, auto& field) {

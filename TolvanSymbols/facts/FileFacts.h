@@ -39,6 +39,7 @@ struct MemberFacts {
     std::int64_t line = 0;
     bool isStatic = false;  // kept for the resolvers; the engine matches static and instance alike
     std::vector<TypeRef> type;
+    bool isConst = false;  // a method a const object can call, which its non-const overload stands beside
 
     bool operator==(const MemberFacts&) const = default;
 };

@@ -52,7 +52,8 @@ void writeMember(StringTableWriter& w, const MemberFacts& m) {
     w.text(m.name);
     w.text(std::string(symbolKindName(m.kind)));
     w.integer(m.line);
-    w.body.push_back(m.isStatic ? '\x01' : '\0');
+    // One byte of flags: static, then const.
+    w.body.push_back(static_cast<char>((m.isStatic ? 1 : 0) | (m.isConst ? 2 : 0)));
     writeTypeRefs(w, m.type);
 }
 
@@ -182,7 +183,8 @@ public:
     bool member(MemberFacts& out) {
         std::string_view isStatic;
         if (!text(out.name) || !kind(out.kind) || !integer(out.line) || !r_.raw(1, isStatic)) return false;
-        out.isStatic = isStatic[0] != '\0';
+        out.isStatic = (isStatic[0] & 1) != 0;
+        out.isConst = (isStatic[0] & 2) != 0;
         return typeRefs(out.type);
     }
     bool members(std::vector<MemberFacts>& out) {

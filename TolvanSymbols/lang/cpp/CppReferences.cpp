@@ -83,6 +83,28 @@ std::optional<SyntaxNode> declaredName(const SyntaxNode& declarator) {
     return std::nullopt;
 }
 
+// Whether a declarator declares a method a const object can call
+// (`int size() const`), through the pointers and references it returns.
+bool isConstMethod(const SyntaxNode& declarator) {
+    SyntaxNode at = declarator;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        if (at.type() == "function_declarator") {
+            for (const SyntaxNode& c : at.namedChildren())
+                if (c.type() == "type_qualifier" && c.text() == "const") return true;
+            return false;
+        }
+        if (kNameNodes.contains(at.type()) || at.type() == "init_declarator") return false;
+        std::optional<SyntaxNode> next = at.child("declarator");
+        if (!next) {
+            const std::vector<SyntaxNode> children = at.namedChildren();
+            if (children.empty()) return false;
+            next = children.back();
+        }
+        at = *next;
+    }
+    return false;
+}
+
 bool isFunctionDeclarator(const SyntaxNode& declarator) {
     SyntaxNode at = declarator;
     for (int depth = 0; depth < kMaxDepth; ++depth) {
@@ -581,8 +603,8 @@ private:
                     {.name = owner, .module = module, .kind = SymbolKind::Method, .line = name->line()});
                 definitions = &out.types.back();
             }
-            definitions->members.push_back(
-                {lastName(*name), SymbolKind::Method, name->line(), false, typeRefOf(item.child("type"))});
+            definitions->members.push_back({lastName(*name), SymbolKind::Method, name->line(), false,
+                                            typeRefOf(item.child("type")), isConstMethod(*declarator)});
             return;
         }
         // A namespace's function defined here is a Function, one only
@@ -644,14 +666,14 @@ private:
                     const bool method = isFunctionDeclarator(d);
                     // A method's type is the one it returns, for a member of its call.
                     facts.members.push_back({lastName(*n), method ? SymbolKind::Method : SymbolKind::Property,
-                                             n->line(), false, typeRefOf(fieldType)});
+                                             n->line(), false, typeRefOf(fieldType), method && isConstMethod(d)});
                 }
             } else if (type == "function_definition" || type == "declaration") {
                 const std::optional<SyntaxNode> d = item.child("declarator");
                 const std::optional<SyntaxNode> n = d ? declaredName(*d) : std::nullopt;
                 if (n)
-                    facts.members.push_back(
-                        {lastName(*n), SymbolKind::Method, n->line(), false, typeRefOf(item.child("type"))});
+                    facts.members.push_back({lastName(*n), SymbolKind::Method, n->line(), false,
+                                             typeRefOf(item.child("type")), isConstMethod(*d)});
             } else if (kClassNodes.contains(type)) {
                 addClass(item, inner, std::nullopt, depth + 1);
             } else if (type == "enum_specifier") {
@@ -961,8 +983,30 @@ std::vector<DeclaredType> classes(const SymbolWorld& world, const std::string& n
 }
 
 std::optional<Resolution> memberOf(const SymbolWorld& world, const std::string& owner, const std::string& wanted,
-                                   const std::string& name, int depth, std::vector<TypeRef>* type = nullptr) {
+                                   const std::string& name, int depth, std::vector<TypeRef>* type = nullptr,
+                                   std::optional<bool> constObject = std::nullopt) {
     if (depth > kMaxDepth || owner.empty()) return std::nullopt;
+    // Of a const and a non-const overload (`node* first()` beside `const
+    // node* first() const`) the class declares, the one the object's
+    // constness calls: its definition, else its declaration.
+    if (constObject) {
+        const auto declares = [&name](const DeclaredType& d, bool isConst) {
+            return std::any_of(d.facts.members.begin(), d.facts.members.end(),
+                               [&](const MemberFacts& m) { return m.name == name && m.isConst == isConst; });
+        };
+        const std::vector<DeclaredType> bodies = classes(world, owner, wanted, false);
+        const bool overloaded = std::any_of(bodies.begin(), bodies.end(), [&](const DeclaredType& d) {
+            return declares(d, true) && declares(d, false);
+        });
+        if (overloaded)
+            for (const bool definitions : {true, false})
+                for (const DeclaredType& d : definitions ? classes(world, owner, wanted, true) : bodies)
+                    for (const MemberFacts& m : d.facts.members)
+                        if (m.name == name && m.isConst == *constObject) {
+                            if (type) *type = m.type;
+                            return place(d.path, m.line, name);
+                        }
+    }
     for (const DeclaredType& d : classes(world, owner, wanted, true))
         for (const MemberFacts& m : d.facts.members)
             if (m.name == name) {
@@ -1004,6 +1048,33 @@ std::string nestedScope(const SymbolWorld& world, const SyntaxNode& node, const 
 }
 
 // The class an expression's value is of, where its declaration says.
+// Whether the object an expression names is const, where the code says:
+// `this` in a method, a local or a parameter by its declared type.
+std::optional<bool> constObject(const SyntaxNode& expression) {
+    const std::string& type = expression.type();
+    if (type == "parenthesized_expression" || type == "pointer_expression") {
+        const std::vector<SyntaxNode> children = expression.namedChildren();
+        if (children.empty()) return std::nullopt;
+        return constObject(children.back());
+    }
+    if (type == "this") {
+        for (const SyntaxNode& a : SyntaxWalk::ancestors(expression))
+            if (a.type() == "function_definition") {
+                const std::optional<SyntaxNode> d = a.child("declarator");
+                return d && isConstMethod(*d);
+            }
+        return std::nullopt;
+    }
+    if (type == "identifier") {
+        const auto declared = local(expression, expression.text());
+        if (!declared) return std::nullopt;
+        for (const SyntaxNode& c : declared->second.namedChildren())
+            if (c.type() == "type_qualifier" && c.text() == "const") return true;
+        return false;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::pair<std::string, std::string>> classOf(const SyntaxNode& expression, const SymbolWorld& world,
                                                            int depth) {
     if (depth > kMaxDepth) return std::nullopt;
@@ -1522,7 +1593,7 @@ std::optional<Resolution> CppReferences::resolve(const SyntaxTree& tree, std::si
             if (!argument) return std::nullopt;
             const auto owner = classOf(*argument, world, 0);
             if (!owner) return std::nullopt;
-            return memberOf(world, owner->first, owner->second, name, 0);
+            return memberOf(world, owner->first, owner->second, name, 0, nullptr, constObject(*argument));
         }
         // A constructor's initializer of a member, or a member named in its class.
         if (const auto owner = enclosingClass(*node)) return memberOf(world, owner->first, owner->second, name, 0);

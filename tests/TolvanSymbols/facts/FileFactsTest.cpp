@@ -29,7 +29,8 @@ TEST(FileFactsCoding, RoundTripsAWholeFile) {
                                     {TypeRef{.name = "Base", .module = "app/base"}},
                                     {TypeRef{.name = "Drawable"}},
                                     {MemberFacts{"draw", SymbolKind::Method, 5, false, {TypeRef{.name = "Canvas"}}},
-                                     MemberFacts{"count", SymbolKind::Property, 6, true, {}}}});
+                                     MemberFacts{"count", SymbolKind::Property, 6, true, {}},
+                                     MemberFacts{"size", SymbolKind::Method, 7, false, {}, true}}});
     facts.functions.push_back(MemberFacts{"helper", SymbolKind::Function, 20, false, {}});
     facts.registrations.push_back(Registration{RegistrationKind::Views, "admin_views", std::nullopt,
                                                TypeRef{.name = "", .module = "admin"}, "templates/admin", 30});
@@ -56,6 +57,9 @@ TEST(FileFactsCoding, RefusesUnknownKinds) {
     EXPECT_THROW(decodeJson<TypeFacts>(
                      R"({"name":"x","module":"","kind":"struct","line":1,"supers":[],"interfaces":[],"members":[]})"),
                  DecodeError);
+    // Facts written before a member kept whether it is const read as not const.
+    EXPECT_FALSE(
+        decodeJson<MemberFacts>(R"({"name":"x","kind":"method","line":1,"isStatic":false,"type":[]})").isConst);
     // A missing required key is refused too.
     EXPECT_THROW(decodeJson<MemberFacts>(R"({"name":"x","kind":"method","line":1,"type":[]})"), DecodeError);
 }

@@ -17,7 +17,9 @@ SymbolTable sampleTable() {
                                     3,
                                     {TypeRef{"Base", "app/base", true, true, "base.ts", true}},
                                     {TypeRef{.name = "Drawable"}},
-                                    {MemberFacts{"draw", SymbolKind::Method, 5, true, {TypeRef{.name = "Canvas"}}}}});
+                                    {MemberFacts{"draw", SymbolKind::Method, 5, true, {TypeRef{.name = "Canvas"}}},
+                                     MemberFacts{"size", SymbolKind::Method, 6, false, {}, true},
+                                     MemberFacts{"width", SymbolKind::Method, 7, true, {}, true}}});
     facts.functions.push_back(MemberFacts{"helper", SymbolKind::Function, -2, false, {}});
     facts.registrations.push_back(Registration{RegistrationKind::Views, "admin", std::nullopt,
                                                TypeRef{.name = "M", .module = "admin"}, "tpl/admin", 9});

@@ -786,6 +786,46 @@ int node::depth() const { return 0; }
     testing::expectSites(project, cases);
 }
 
+// Of a method's const and non-const overloads, a call answers the one the
+// object's constness calls: a const local's or a const method's `this` the
+// const one (defined out of line), a plain local's or a parameter's the
+// non-const one (defined in the class); a method with no such pair answers
+// its one definition whatever calls it.
+TEST_F(CppReferencesTest, ConstAndNonConstOverloadsAnswerByTheObject) {
+    const testing::SourceProject project({{"include/geo/tree.hpp", R"(#pragma once
+namespace geo {
+class tree {
+public:
+    const tree* root() const;
+    tree* root() { return this; }
+    int size() const;
+    int weight() const { return this->root()->size(); }
+    int grow() { return this->root()->size(); }
+};
+}
+)"},
+                                          {"src/tree.cpp", R"(#include "geo/tree.hpp"
+namespace geo {
+const tree* tree::root() const { return this; }
+int tree::size() const { return 0; }
+int count(tree& given) {
+    tree plain;
+    const tree* fixed = &plain;
+    return plain.root()->size() + fixed->root()->size() + given.root()->size() + plain.size();
+}
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/tree.cpp", "return plain.ro|ot()", Rows{{"include/geo/tree.hpp", 6, "root"}}},
+        {"src/tree.cpp", "fixed->ro|ot()", Rows{{"src/tree.cpp", 3, "root"}}},
+        {"src/tree.cpp", "given.ro|ot()", Rows{{"include/geo/tree.hpp", 6, "root"}}},
+        {"src/tree.cpp", "plain.si|ze()", Rows{{"src/tree.cpp", 4, "size"}}},
+        {"include/geo/tree.hpp", "weight() const { return this->ro|ot()", Rows{{"src/tree.cpp", 3, "root"}}},
+        {"include/geo/tree.hpp", "grow() { return this->ro|ot()", Rows{{"include/geo/tree.hpp", 6, "root"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
