@@ -210,10 +210,10 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
     // The box gets the canonical path, so the same folder reached through a
     // link or a trailing "/." is one member.
     if (asRepo) {
-        auto request1 = [repo = GitRepo{id, repoName, canonical, std::nullopt, std::nullopt}](TolvanGitClient& c) {
+        auto saveRepo = [repo = GitRepo{id, repoName, canonical, std::nullopt, std::nullopt}](TolvanGitClient& c) {
             return c.saveRepo(repo);
         };
-        auto stored = co_await calls_.run(std::move(request1));
+        auto stored = co_await calls_.run(std::move(saveRepo));
         if (!self) co_return std::nullopt;
         if (!stored) {
             reporter_.report(stored.error());
@@ -222,18 +222,18 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
         const AddedMember member{stored->id, name, true};
         if (add) co_await projects_.addToProject(stored->id, std::nullopt, std::nullopt, {}, project);
         if (!self) co_return member;
-        auto request2 = [](TolvanGitClient& c) { return c.repos(); };
-        auto repos = co_await calls_.run(std::move(request2));
+        auto listRepos = [](TolvanGitClient& c) { return c.repos(); };
+        auto repos = co_await calls_.run(std::move(listRepos));
         if (!self) co_return member;
         if (repos) projects_.setAllRepos(std::move(*repos));
         else reporter_.report(repos.error());
         co_await loadFileRoots();
         co_return member;
     }
-    auto request3 = [root = FileRoot{id, name, canonical, false}](TolvanFilesClient& c) {
+    auto saveRoot = [root = FileRoot{id, name, canonical, false}](TolvanFilesClient& c) {
         return c.saveFileRoot(root);
     };
-    auto stored = co_await calls_.run(std::move(request3));
+    auto stored = co_await calls_.run(std::move(saveRoot));
     if (!self) co_return std::nullopt;
     if (!stored) {
         reporter_.report(stored.error());
@@ -248,8 +248,8 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
 
 QCoro::Task<> FolderAdding::loadFileRoots() {
     QPointer<FolderAdding> self(this);
-    auto request4 = [](TolvanFilesClient& c) { return c.fileRoots(); };
-    auto roots = co_await calls_.run(std::move(request4));
+    auto listRoots = [](TolvanFilesClient& c) { return c.fileRoots(); };
+    auto roots = co_await calls_.run(std::move(listRoots));
     if (!self) co_return;
     if (roots) projects_.setAllRoots(std::move(*roots));
     else reporter_.report(roots.error());

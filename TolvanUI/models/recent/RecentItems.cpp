@@ -34,8 +34,8 @@ RecentItems::~RecentItems() { saving_.cancel(); }
 
 QCoro::Task<> RecentItems::load() {
     QPointer<RecentItems> self(this);
-    auto request6 = [p = scope_.projectId().value_or("")](TolvanWorkspaceClient& c) { return c.recent(p); };
-    auto answer = co_await calls_.run(std::move(request6));
+    auto listRecent = [p = scope_.projectId().value_or("")](TolvanWorkspaceClient& c) { return c.recent(p); };
+    auto answer = co_await calls_.run(std::move(listRecent));
     if (!self || !answer) co_return;
     setItems(std::move(*answer));
 }

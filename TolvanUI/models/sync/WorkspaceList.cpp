@@ -16,8 +16,8 @@ WorkspaceList::WorkspaceList(ClientCalls calls, const ProjectScope& scope, QObje
 QCoro::Task<> WorkspaceList::refresh() {
     QPointer<WorkspaceList> self(this);
     if (!scope_.projectId()) co_return;
-    auto request5 = [p = *scope_.projectId()](TolvanWorkspaceClient& c) { return c.investigations(p); };
-    auto listed = co_await calls_.run(std::move(request5));
+    auto listWorkspaces = [p = *scope_.projectId()](TolvanWorkspaceClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(listWorkspaces));
     if (!self || !listed) co_return;
     setIfChanged<SavedWorkspaces>(this, investigations_, std::move(*listed), &SavedWorkspaces::investigationsChanged);
 }

@@ -85,8 +85,8 @@ QCoro::Task<bool> WorkspaceSwitching::replaceOpenWorkspace(Uuid id, Leaving leav
         }
         if (sync_.isBlankWorkspace()) blank = std::pair(*sync_.target(), sync_.revision());
     }
-    auto request1 = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
-    auto read = co_await calls_.run(std::move(request1));
+    auto readChosen = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
+    auto read = co_await calls_.run(std::move(readChosen));
     if (!self) co_return false;
     if (!read) {
         reporter_.report(read.error());
@@ -119,14 +119,14 @@ QCoro::Task<> WorkspaceSwitching::dropBlankWorkspace(Uuid id, std::optional<std:
     // Another device may have put cards into it since this window looked:
     // only a workspace the box still holds blank, at the revision seen here,
     // is deleted.
-    auto request2 = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
-    auto fresh = co_await calls_.run(std::move(request2));
+    auto readBlankAgain = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
+    auto fresh = co_await calls_.run(std::move(readBlankAgain));
     if (!self || !fresh) co_return;
     const bool stillBlank = fresh->title == "Untitled" && fresh->cards.empty() &&
                             !WorkspaceRules::savedNote(fresh->note.value_or("")) && fresh->revision == revision;
     if (!stillBlank) co_return;
-    auto request3 = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
-    co_await calls_.run(std::move(request3));
+    auto deleteBlank = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
+    co_await calls_.run(std::move(deleteBlank));
     if (!self) co_return;
     recent_.forgetWorkspace(id);
     co_await list_.refresh();
@@ -147,10 +147,10 @@ QCoro::Task<> WorkspaceSwitching::newWorkspace() {
         co_return;
     }
     if (!projects_.projectId()) co_return;
-    auto request4 = [p = *projects_.projectId()](TolvanWorkspaceClient& c) {
+    auto createUntitled = [p = *projects_.projectId()](TolvanWorkspaceClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
     };
-    auto created = co_await calls_.run(std::move(request4));
+    auto created = co_await calls_.run(std::move(createUntitled));
     if (!self) co_return;
     if (!created) {
         reporter_.report(created.error());
@@ -164,8 +164,8 @@ QCoro::Task<> WorkspaceSwitching::newWorkspace() {
         list_.raiseReveal();
         list_.setNaming(id);
     } else {
-        auto request5 = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
-        co_await calls_.run(std::move(request5));
+        auto deleteUnopened = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
+        co_await calls_.run(std::move(deleteUnopened));
     }
 }
 
@@ -173,8 +173,8 @@ QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSwitching::replacementWorksp
     QPointer<WorkspaceSwitching> self(this);
     if (!projects_.projectId())
         co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
-    auto request6 = [p = *projects_.projectId()](TolvanWorkspaceClient& c) { return c.investigations(p); };
-    auto listed = co_await calls_.run(std::move(request6));
+    auto listWorkspaces = [p = *projects_.projectId()](TolvanWorkspaceClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(listWorkspaces));
     if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!listed) co_return std::unexpected(listed.error());
     std::erase_if(*listed, [&](const InvestigationSummary& s) { return s.id == leaving; });
@@ -188,10 +188,10 @@ QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSwitching::replacementWorksp
             if (s.id == *id) co_return *id;
     }
     if (!listed->empty()) co_return listed->front().id;
-    auto request7 = [p = *projects_.projectId()](TolvanWorkspaceClient& c) {
+    auto createUntitled = [p = *projects_.projectId()](TolvanWorkspaceClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
     };
-    auto created = co_await calls_.run(std::move(request7));
+    auto created = co_await calls_.run(std::move(createUntitled));
     if (!created) co_return std::unexpected(created.error());
     co_return created->id;
 }
@@ -226,16 +226,16 @@ QCoro::Task<> WorkspaceSwitching::renameWorkspace(Uuid id, QString newTitle) {
         co_await sync_.renameOpenWorkspace(trimmed);
         co_return;
     }
-    auto request8 = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
-    auto read = co_await calls_.run(std::move(request8));
+    auto readRenamed = [id](TolvanWorkspaceClient& c) { return c.investigation(id); };
+    auto read = co_await calls_.run(std::move(readRenamed));
     if (!self) co_return;
     if (!read) {
         reporter_.report(read.error());
         co_return;
     }
     read->title = trimmed;
-    auto request9 = [stored = *read](TolvanWorkspaceClient& c) { return c.saveInvestigation(stored); };
-    auto saved = co_await calls_.run(std::move(request9));
+    auto saveRenamed = [stored = *read](TolvanWorkspaceClient& c) { return c.saveInvestigation(stored); };
+    auto saved = co_await calls_.run(std::move(saveRenamed));
     if (!self) co_return;
     if (!saved) {
         reporter_.report(saved.error());
@@ -278,8 +278,8 @@ QCoro::Task<> WorkspaceSwitching::deleteWorkspace(Uuid id) {
         if (!co_await leaveForReplacement(id)) co_return;
         if (!self) co_return;
     }
-    auto request10 = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
-    auto deleted = co_await calls_.run(std::move(request10));
+    auto deleteChosen = [id](TolvanWorkspaceClient& c) { c.deleteInvestigation(id); };
+    auto deleted = co_await calls_.run(std::move(deleteChosen));
     if (!self) co_return;
     if (!deleted) {
         reporter_.report(deleted.error());
@@ -333,8 +333,8 @@ QCoro::Task<> WorkspaceSwitching::switchProject(std::string id) {
         hold.restartLoopOnExit();
         co_return;
     }
-    auto request3 = [w = *chosen](TolvanWorkspaceClient& c) { return c.investigation(w); };
-    auto read = co_await calls_.run(std::move(request3));
+    auto readChosen = [w = *chosen](TolvanWorkspaceClient& c) { return c.investigation(w); };
+    auto read = co_await calls_.run(std::move(readChosen));
     if (!self) co_return;
     if (!read) {
         reporter_.report(read.error());

@@ -158,8 +158,8 @@ QCoro::Task<WorkspaceSync::SaveOutcome> WorkspaceSync::performSave(bool force, b
     if (syncConflict_ || workspaceUnloaded_ || !target_) co_return SaveOutcome{};
 
     const std::uint64_t epoch = syncEpoch_;
-    auto request1 = [snapshot](TolvanWorkspaceClient& c) { return c.saveInvestigation(snapshot); };
-    auto answer = co_await calls_.run(std::move(request1));
+    auto saveSnapshot = [snapshot](TolvanWorkspaceClient& c) { return c.saveInvestigation(snapshot); };
+    auto answer = co_await calls_.run(std::move(saveSnapshot));
     if (!self) co_return SaveOutcome{answer.has_value(), {}};
     if (answer) {
         // A save the box took still answers true when another workspace was
@@ -221,8 +221,8 @@ QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSync::chooseWorkspace(std::o
     QPointer<WorkspaceSync> self(this);
     // A workspace always belongs to a project; without one nothing is made.
     if (!projectId) co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
-    auto request2 = [p = *projectId](TolvanWorkspaceClient& c) { return c.investigations(p); };
-    auto listed = co_await calls_.run(std::move(request2));
+    auto listWorkspaces = [p = *projectId](TolvanWorkspaceClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(listWorkspaces));
     if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!listed) co_return std::unexpected(listed.error());
     if (const auto remembered = prefs_.stringValue(openWorkspaceKey(projectId))) {
@@ -231,10 +231,10 @@ QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSync::chooseWorkspace(std::o
                 if (s.id == *id) co_return *id;
     }
     if (!listed->empty()) co_return listed->front().id;
-    auto request3 = [p = *projectId](TolvanWorkspaceClient& c) {
+    auto createUntitled = [p = *projectId](TolvanWorkspaceClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
     };
-    auto created = co_await calls_.run(std::move(request3));
+    auto created = co_await calls_.run(std::move(createUntitled));
     if (!created) co_return std::unexpected(created.error());
     co_return created->id;
 }
@@ -269,8 +269,8 @@ QCoro::Task<> WorkspaceSync::loadWorkspace(std::optional<Investigation> given) {
             banners_.report(chosen.error());
             enterUnloaded(std::nullopt, chosen.error());
         } else {
-            auto request4 = [id = *chosen](TolvanWorkspaceClient& c) { return c.investigation(id); };
-            auto read = co_await calls_.run(std::move(request4));
+            auto readChosen = [id = *chosen](TolvanWorkspaceClient& c) { return c.investigation(id); };
+            auto read = co_await calls_.run(std::move(readChosen));
             if (!self) co_return;
             if (read) {
                 apply_->applyInvestigation(*read, read->id, false);

@@ -52,10 +52,10 @@ QCoro::Task<> WorkspaceSyncLoop::checkRemoteWorkspace() {
     if (sync_.syncConflict_ || sync_.syncHold_ != 0 || !sync_.target_) co_return;
     const std::uint64_t epoch = sync_.syncEpoch_;
     const auto known = sync_.revision_;
-    auto request1 = [id = *sync_.target_, known](TolvanWorkspaceClient& c) {
+    auto askNewerRevision = [id = *sync_.target_, known](TolvanWorkspaceClient& c) {
         return c.investigationRevision(id, known);
     };
-    auto answer = co_await sync_.calls_.run(std::move(request1));
+    auto answer = co_await sync_.calls_.run(std::move(askNewerRevision));
     if (!self || sync_.syncEpoch_ != epoch) co_return;
     if (answer) {
         if (!*answer || sync_.syncHold_ != 0 || (*answer)->revision == sync_.revision_) co_return;
@@ -90,8 +90,8 @@ QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSyncLoop::readOpenW
         if (!chosen) co_return std::unexpected(chosen.error());
         id = *chosen;
     }
-    auto request2 = [id = *id](TolvanWorkspaceClient& c) { return c.investigation(id); };
-    co_return co_await sync_.calls_.run(std::move(request2));
+    auto readWorkspace = [id = *id](TolvanWorkspaceClient& c) { return c.investigation(id); };
+    co_return co_await sync_.calls_.run(std::move(readWorkspace));
 }
 
 QCoro::Task<> WorkspaceSyncLoop::readAgain() {
@@ -114,18 +114,18 @@ QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSyncLoop::keepCopy(
     QPointer<WorkspaceSync> self(&sync_);
     if (!sync_.projects_.projectId())
         co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
-    auto request3 = [title, p = *sync_.projects_.projectId()](TolvanWorkspaceClient& c) {
+    auto createCopy = [title, p = *sync_.projects_.projectId()](TolvanWorkspaceClient& c) {
         return c.createInvestigation(NewInvestigation{title, p});
     };
-    auto created = co_await sync_.calls_.run(std::move(request3));
+    auto created = co_await sync_.calls_.run(std::move(createCopy));
     if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!created) co_return std::unexpected(created.error());
     source.id = created->id;
     source.title = title;
     source.revision = created->revision;
     source.project = sync_.projects_.projectId();
-    auto request4 = [source](TolvanWorkspaceClient& c) { return c.saveInvestigation(source); };
-    co_return co_await sync_.calls_.run(std::move(request4));
+    auto saveCopy = [source](TolvanWorkspaceClient& c) { return c.saveInvestigation(source); };
+    co_return co_await sync_.calls_.run(std::move(saveCopy));
 }
 
 QCoro::Task<bool> WorkspaceSyncLoop::keepCardsInNewWorkspace(Investigation snapshot, std::uint64_t epoch) {
