@@ -127,6 +127,13 @@ std::optional<std::string> typeName(const SyntaxNode& type) {
     for (int depth = 0; depth < kMaxDepth; ++depth) {
         const std::string& kind = at.type();
         if (kind == "type_identifier") return at.text();
+        // `union holder { ... } value_;` or `struct entry e;`: the class it names.
+        if (kClassNodes.contains(kind) || kind == "enum_specifier") {
+            const std::optional<SyntaxNode> name = at.child("name");
+            if (!name) return std::nullopt;
+            at = *name;
+            continue;
+        }
         if (kind == "qualified_identifier") {
             const std::optional<SyntaxNode> name = at.child("name");
             if (!name) return std::nullopt;

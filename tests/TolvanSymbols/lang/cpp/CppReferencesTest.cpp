@@ -826,6 +826,39 @@ int count(tree& given) {
     testing::expectSites(project, cases);
 }
 
+// A member whose type is a class written in its own declaration (`union
+// holder { ... } value_;`), and a local of an elaborated type (`struct
+// entry e;`), reach that class's members.
+TEST_F(CppReferencesTest, AMemberOfAClassWrittenInItsDeclarationAnswers) {
+    const testing::SourceProject project({{"include/geo/cell.hpp", R"(#pragma once
+namespace geo {
+struct entry { int weight; };
+class cell {
+public:
+    int read() const;
+private:
+    union holder {
+        int whole;
+        char* text;
+    } value_;
+};
+}
+)"},
+                                          {"src/cell.cpp", R"(#include "geo/cell.hpp"
+namespace geo {
+int cell::read() const {
+    struct entry e;
+    return value_.whole + e.weight;
+}
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/cell.cpp", "value_.who|le", Rows{{"include/geo/cell.hpp", 9, "whole"}}},
+        {"src/cell.cpp", "e.weig|ht", Rows{{"include/geo/cell.hpp", 3, "weight"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // Files that nest deeply cost heap, never the stack, and answer.
 TEST_F(CppReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     std::string text = "struct node { node* next; };\nint f(node a) {\n  return a";
