@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "TolvanCore/files/FileExtensions.h"
 #include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanUI/models/cards/CardKinds.h"
 
@@ -39,8 +40,8 @@ QString CardSymbols::fileSymbolName(const QString& path) {
     if (name == QLatin1String("dockerfile") || name == QLatin1String("makefile")) return gear;
     if (!extension && name.startsWith(u'.')) return gear;
     if (!extension) return QStringLiteral("doc");
-    if (extensionIn(ext, {"png", "jpg", "jpeg", "gif", "webp", "svg", "ico", "heic", "bmp", "tiff"}))
-        return QStringLiteral("photo");
+    // An SVG is text, but it shows as the picture it draws.
+    if (FileExtensions::isPicture(ext.toStdString()) || ext == QLatin1String("svg")) return QStringLiteral("photo");
     if (extensionIn(ext, {"md", "markdown", "txt", "rst", "adoc"})) return QStringLiteral("doc.plaintext");
     if (extensionIn(ext, {"json", "yaml", "yml", "csv", "tsv", "xml", "sql", "neon"}))
         return QStringLiteral("tablecells");

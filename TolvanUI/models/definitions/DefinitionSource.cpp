@@ -1,23 +1,16 @@
 #include "TolvanUI/models/definitions/DefinitionSource.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 #include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanCore/client/TolvanSymbolsClient.h"
 #include "TolvanCore/files/FileEntry.h"
+#include "TolvanCore/files/FileExtensions.h"
 
 namespace tolvan::ui {
 
 namespace {
-
-constexpr std::array<std::string_view, 22> kDefinitionSourcePlain = {
-    "md",  "markdown", "mdx",  "txt", "text", "rst", "json", "jsonc", "yaml", "yml",     "toml",
-    "csv", "tsv",      "lock", "env", "ini",  "log", "svg",  "xml",   "dist", "example", "sample"};
-
-constexpr std::array<std::string_view, 12> kDefinitionSourceImages = {"png",  "jpg",  "jpeg", "gif", "webp", "heic",
-                                                                      "heif", "tiff", "tif",  "bmp", "ico",  "icns"};
 
 std::string definitionSourceParent(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -75,15 +68,9 @@ std::string DefinitionSource::extensionOf(std::string_view path) {
     return extension;
 }
 
-bool DefinitionSource::isPlainExtension(std::string_view extension) {
-    return std::find(kDefinitionSourcePlain.begin(), kDefinitionSourcePlain.end(), extension) !=
-           kDefinitionSourcePlain.end();
-}
+bool DefinitionSource::isPlainExtension(std::string_view extension) { return FileExtensions::isPlainText(extension); }
 
-bool DefinitionSource::isImageExtension(std::string_view extension) {
-    return std::find(kDefinitionSourceImages.begin(), kDefinitionSourceImages.end(), extension) !=
-           kDefinitionSourceImages.end();
-}
+bool DefinitionSource::isImageExtension(std::string_view extension) { return FileExtensions::isPicture(extension); }
 
 bool DefinitionSource::searchableFor(const std::optional<std::string>& path) {
     if (!path) return false;

@@ -1,14 +1,8 @@
 #include "TolvanUI/models/files/FileCardPicture.h"
 
-#include <array>
+#include "TolvanCore/files/FileExtensions.h"
 
 namespace tolvan::ui {
-namespace {
-
-constexpr std::array<const char*, 12> kFileCardPictureExtensions = {"png",  "jpg",  "jpeg", "gif", "webp", "heic",
-                                                                    "heif", "tiff", "tif",  "bmp", "ico",  "icns"};
-
-}  // namespace
 
 QString FileCardPicture::extensionOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -19,10 +13,7 @@ QString FileCardPicture::extensionOf(const std::string& path) {
 }
 
 bool FileCardPicture::isPicturePath(const std::string& path) {
-    const QString extension = extensionOf(path);
-    for (const char* known : kFileCardPictureExtensions)
-        if (extension == QLatin1String(known)) return true;
-    return false;
+    return FileExtensions::isPicture(extensionOf(path).toStdString());
 }
 
 FileCardPicture::FileCardPicture(const std::string& path) : svg_(extensionOf(path) == QLatin1String("svg")) {}

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "TolvanUI/models/readers/PictureFiles.h"
+#include "TolvanCore/files/FileExtensions.h"
 
 namespace tolvan::ui {
 namespace {
@@ -20,10 +20,9 @@ std::string languageRulesLower(std::string text) {
 // totals by extension.
 std::vector<std::pair<std::string, std::int64_t>> languageRulesTotals(const LanguageRules::Statuses& statuses) {
     std::map<std::string, std::int64_t> totals;
-    const auto& plain = LanguageRules::plainTextExtensions();
     for (const auto& [root, status] : statuses) {
         for (const auto& [ext, count] : status.missing) {
-            if (plain.contains(ext)) continue;
+            if (FileExtensions::isPlainText(ext)) continue;
             totals[ext] += count;
         }
     }
@@ -33,13 +32,6 @@ std::vector<std::pair<std::string, std::int64_t>> languageRulesTotals(const Lang
 }
 
 }  // namespace
-
-const std::set<std::string>& LanguageRules::plainTextExtensions() {
-    static const std::set<std::string> kinds = {"md",   "markdown", "mdx",  "txt",  "text",    "rst",   "json", "jsonc",
-                                                "yaml", "yml",      "toml", "csv",  "tsv",     "lock",  "env",  "ini",
-                                                "log",  "svg",      "xml",  "dist", "example", "sample"};
-    return kinds;
-}
 
 std::string LanguageRules::pathExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -103,8 +95,7 @@ std::vector<LanguagePackInfo> LanguageRules::suggestedPacks(const Packs& packs, 
 std::optional<std::string> LanguageRules::missingPackExtension(const Statuses& statuses, const std::string& rootId,
                                                                const std::string& path) {
     const std::string ext = pathExtension(path);
-    if (ext.empty() || plainTextExtensions().contains(ext)) return std::nullopt;
-    if (PictureFiles::extensions().contains(QString::fromStdString(ext))) return std::nullopt;
+    if (ext.empty() || FileExtensions::isPlainText(ext) || FileExtensions::isPicture(ext)) return std::nullopt;
     const auto status = statuses.find(rootId);
     if (status == statuses.end() || !status->second.missing.contains(ext)) return std::nullopt;
     return ext;

@@ -27,9 +27,6 @@ public:
     static constexpr int kSuggestedPacks = 3;
     static constexpr int kNamedExtensions = 3;
 
-    // Plain text and data files: never lacking a pack, never suggested.
-    static const std::set<std::string>& plainTextExtensions();
-
     // The text after the last dot of the path's last component, lower-cased;
     // empty without one (also for a name that only starts with a dot).
     static std::string pathExtension(const std::string& path);

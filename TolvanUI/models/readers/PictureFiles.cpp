@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TolvanCore/files/FileExtensions.h"
+
 namespace tolvan::ui {
 
 const std::set<QString>& PictureFiles::extensions() {
-    static const std::set<QString> kinds = {"png",  "jpg",  "jpeg", "gif", "webp", "heic",
-                                            "heif", "tiff", "tif",  "bmp", "ico",  "icns"};
+    static const std::set<QString> kinds = [] {
+        std::set<QString> out;
+        for (const std::string_view extension : FileExtensions::kPictures)
+            out.insert(QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size())));
+        return out;
+    }();
     return kinds;
 }
 
@@ -15,7 +21,7 @@ bool PictureFiles::isPicture(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot <= slash + 1) return false;  // none, or a name that only starts with a dot
-    return extensions().contains(path.mid(dot + 1).toLower());
+    return FileExtensions::isPicture(path.mid(dot + 1).toLower().toStdString());
 }
 
 QRectF PictureFiles::frame(const QSizeF& size, const QSizeF& area) {

@@ -22,6 +22,9 @@ TEST(CardSymbols, FilesAreJudgedByTheirLowerCasedNameAndExtension) {
         {"web/index.HTML", "curlybraces"},
         {"db/schema.sql", "tablecells"},
         {"logo.svg", "photo"},
+        {"shot.HEIF", "photo"},  // every picture the file card shows, as it shows heic and tiff
+        {"scan.tif", "photo"},
+        {"app/Icon.icns", "photo"},
         {"LICENSE", "doc"},
         {"notes.", "doc"},  // an empty extension is in no list
         {"src/app/", "doc"},
