@@ -53,7 +53,19 @@ bool tsFocusEndsReturnType(char previous, std::string_view word) {
 struct TSFocusRegion {
     std::size_t open = 0;   // the "{"
     std::size_t close = 0;  // its "}"
+    bool element = false;   // an object literal, not a body
 };
+
+// Whether the "(" at `i`, after a name, is a call standing as a statement
+// of its own at the start of its line: a dotted name there and nothing else.
+bool tsFocusCallStatement(std::string_view text, std::size_t i) {
+    const std::size_t lineStart = text.rfind('\n', i == 0 ? 0 : i - 1);
+    const std::size_t from = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+    if (from >= i || !tsFocusWordByte(text[from]) || (text[from] >= '0' && text[from] <= '9')) return false;
+    for (std::size_t k = from; k < i; ++k)
+        if (!tsFocusWordByte(text[k]) && text[k] != '.') return false;
+    return true;
+}
 
 bool tsFocusJsxNameByte(char c) { return tsFocusWordByte(c) || c == '.' || c == '-' || c == ':'; }
 
@@ -90,6 +102,11 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
         std::size_t at = 0;
         bool body = false;
         bool switchHead = false;  // a "(" right after "switch"
+        // A "(" of a call that is a module-level statement of its own
+        // (`tester.run(...)` at a line's start), whose arguments declare
+        // no name anything else reads.
+        bool callStatement = false;
+        bool element = false;  // an object that is an element of an array
     };
     std::vector<Open> stack;
     char previous = 0;  // the last byte of code, blanks and comments skipped
@@ -299,8 +316,16 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                     open.body = (previous == ')' && !afterSwitchHead) || arrow ||
                                 (returnTypeDepth == stack.size() && tsFocusEndsReturnType(previous, word));
                 if (returnTypeDepth == stack.size() && (open.body || arrow)) returnTypeDepth = kNoReturnType;
+                // The cases of a module-level call's table (`run(name, rule,
+                // { valid: [{...}, {...}] })`) are objects no other code
+                // reads: the ones away from the offset are left out too.
+                open.element = !open.body && stack.size() == 3 && stack[0].callStatement && stack[1].bracket == '{' &&
+                               !stack[1].body && stack[2].bracket == '[' && (previous == '[' || previous == ',');
+                open.body = open.body || open.element;
             }
             open.switchHead = c == '(' && word == "switch";
+            open.callStatement = c == '(' && stack.empty() && tsFocusWordByte(previous) &&
+                                 !kTSFocusObjectWords.contains(word) && tsFocusCallStatement(text, i);
             stack.push_back(open);
         } else if (c == ')' || c == ']' || c == '}') {
             if (stack.empty()) return std::nullopt;
@@ -313,7 +338,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
                 (c == '}' && open.bracket != '{'))
                 return std::nullopt;
-            if (open.body) regions.push_back({open.at, i});
+            if (open.body) regions.push_back({open.at, i, open.element});
             closesSwitchHead = open.switchHead;
             if (returnTypeDepth != kNoReturnType && stack.size() < returnTypeDepth) returnTypeDepth = kNoReturnType;
         } else if (c == ':' && previous == ')' && !stack.empty()) {
@@ -350,6 +375,7 @@ std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset, bo
         if (offset > r.open && offset < r.close) continue;
         if (r.close - r.open < kMinBodyBytes) continue;
         focus.blanked.emplace_back(r.open + 1, r.close);
+        if (r.element) focus.elements.emplace_back(r.open + 1, r.close);
         outUntil = r.close;
     }
     // Generated code is mostly its doc comments; the kept ones' insides go
@@ -364,7 +390,13 @@ bool TSFocus::holds(const SyntaxTree& tree) const {
     // The grammar does not read every file without an error, so errors
     // elsewhere are the file's own; each body left out must stand, braces
     // and all, as a body node that no error holds.
-    return blankedStandAsBodies(tree, blanked, [](std::string_view type) { return kTSFocusBodyNodes.contains(type); });
+    // The objects of a table stand as objects, every other range as a body.
+    std::vector<std::pair<std::size_t, std::size_t>> bodies;
+    bodies.reserve(blanked.size());
+    for (const auto& range : blanked)
+        if (!std::binary_search(elements.begin(), elements.end(), range)) bodies.push_back(range);
+    return blankedStandAsBodies(tree, bodies, [](std::string_view type) { return kTSFocusBodyNodes.contains(type); }) &&
+           blankedStandAsBodies(tree, elements, [](std::string_view type) { return type == "object"; });
 }
 
 std::shared_ptr<SyntaxTree> TSFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,

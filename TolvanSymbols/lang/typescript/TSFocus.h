@@ -7,10 +7,12 @@
 // the question is in. So are the insides of the block comments that start a
 // line, but for their "/*" and "*/": each still stands in the tree as the
 // comment it is, and its text, read from the whole text, keeps the doc tags
-// the resolver reads. What the
-// resolver reads at a question (the file's names, the scopes around the
-// offset, the module-level declarations) is all there; the members of other
-// bodies come from the index's facts, not from this tree.
+// the resolver reads. So are the case objects of a module-level call's
+// tables (a test runner's lists of cases), but for the one holding the
+// question: no name is declared in them. What the resolver reads at a
+// question (the file's names, the scopes around the offset, the module-level
+// declarations) is all there; the members of other bodies come from the
+// index's facts, not from this tree.
 
 #include <cstddef>
 #include <memory>
@@ -34,6 +36,9 @@ struct TSFocus {
     // The insides left out, [begin, end) byte ranges, in order: between a
     // body's braces or a comment's "/*" and "*/".
     std::vector<std::pair<std::size_t, std::size_t>> blanked;
+    // Those of `blanked` that are the insides of objects in a module-level
+    // call's array of cases rather than of bodies, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> elements;
 
     // None when the file is small, no body is worth blanking, or the text
     // does not read as balanced code (an unclosed string or bracket). With

@@ -550,6 +550,63 @@ TEST_F(TSFocusTest, LeavesOutTheBodiesAfterReturnTypes) {
     expectFocusedAnswersAsWhole(project, "src/depot.ts", text, sites, 300);
 }
 
+// A module-level call's table of cases (a rule tester's valid and invalid
+// lists) is left out but for the case holding the question; a table that a
+// declaration holds is kept, as its elements' members may be asked for.
+TEST_F(TSFocusTest, LeavesOutTheCasesOfATableAwayFromTheQuestion) {
+    std::string text =
+        "import { check, Sample } from './check';\n"
+        "export const sample: Sample = { name: 'kept', size: 2 };\n"
+        "export const listed = [{ name: 'first-listed-entry', size: 1 }, { name: 'second-listed', size: 2 }];\n"
+        "check.all('widths', sample, {\n"
+        "  good: [\n"
+        "    `const a = 1;`,\n";
+    for (int i = 0; i < 300; ++i)
+        text += "    { code: `const w" + std::to_string(i) + " = " + std::to_string(i) +
+                ";`, options: [{ strict: true }], size: " + std::to_string(i) + " },\n";
+    text +=
+        "    { code: `const last = 0;`, options: [{ strict: false }], size: sample.size },\n"
+        "  ],\n"
+        "  bad: [{ code: `let b = 2;`, errors: [{ id: 'wide', line: 1 }], size: sample.size + 1 }],\n"
+        "});\n"
+        "export const total = listed[0].size + sample.size;\n";
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const testing::ScriptProject project(
+        "typescript", {{"src/widths.test.ts", text},
+                       {"src/check.ts",
+                        "export interface Sample {\n  name: string;\n  size: number;\n}\n"
+                        "export const check = { all(name: string, s: Sample, table: object) {} };\n"}});
+
+    const std::size_t firstCase = text.find("{ code: `const w0") + 1;
+    const std::size_t lastCase = text.find("{ code: `const last") + 1;
+    const std::size_t listedEntry = text.find("{ name: 'first-listed-entry'") + 1;
+    const struct {
+        const char* site;
+        bool firstCaseOut;
+        bool lastCaseOut;
+    } cases[] = {
+        {"size: |sample.size }", true, false},
+        {"size: sample.size + |1", true, true},
+        {"check.|all('widths'", true, true},
+        {"listed[0].size + |sample", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto focus = TSFocus::of(text, offsetIn(text, c.site));
+        ASSERT_TRUE(focus);
+        const auto leftOut = [&](std::size_t inside) {
+            return std::find_if(focus->blanked.begin(), focus->blanked.end(),
+                                [&](const auto& r) { return r.first == inside; }) != focus->blanked.end();
+        };
+        EXPECT_EQ(leftOut(firstCase), c.firstCaseOut);
+        EXPECT_EQ(leftOut(lastCase), c.lastCaseOut);
+        EXPECT_FALSE(leftOut(listedEntry));
+    }
+    const char* const sites[] = {"size: |sample.size }", "size: |sample.size + 1", "check.|all('widths'",
+                                 "listed[0].|size + sample", "listed[0].size + |sample"};
+    expectFocusedAnswersAsWhole(project, "src/widths.test.ts", text, sites, 200);
+}
+
 TEST_F(TSFocusTest, TextsThatDoNotReadAsBalancedCodeAreParsedWhole) {
     const std::string text = focusSource();
     const std::size_t offset = offsetIn(text, "this.|size + a");
