@@ -38,14 +38,6 @@ constexpr FileViewRow kFileViewRows[] = {
 
 }  // namespace
 
-FileViewSwitches FileViewSwitches::read(const Prefs& prefs) {
-    FileViewSwitches s;
-    s.wraps = prefs.boolValue(QString::fromLatin1(kWrapsKey), true);
-    s.reader = prefs.boolValue(QString::fromLatin1(kReaderKey), true);
-    s.htmlPreview = prefs.boolValue(QString::fromLatin1(kHtmlPreviewKey), false);
-    return s;
-}
-
 const KeyChord& FileHeaderPlan::saveKey() {
     static const KeyChord key("s", {KeyModifier::Command});
     return key;
@@ -109,13 +101,13 @@ namespace FileHeaderActions {
 
 void flipView(Prefs& prefs, const FileHeaderPlan& plan) {
     if (!plan.viewSwitch.shown || !plan.viewSwitch.enabled) return;
-    const char* key =
-        plan.view == FileHeaderPlan::View::Preview ? FileViewSwitches::kHtmlPreviewKey : FileViewSwitches::kReaderKey;
-    prefs.setBool(QString::fromLatin1(key), !plan.rendered);
+    const BoolSetting& setting = plan.view == FileHeaderPlan::View::Preview ? settingOf(&FileViewSwitches::htmlPreview)
+                                                                            : settingOf(&FileViewSwitches::reader);
+    prefs.setBool(QString::fromLatin1(setting.key), !plan.rendered);
 }
 
 void flipWraps(Prefs& prefs) {
-    prefs.setBool(QString::fromLatin1(FileViewSwitches::kWrapsKey), !FileViewSwitches::read(prefs).wraps);
+    prefs.setBool(QString::fromLatin1(settingOf(&FileViewSwitches::wraps).key), !FileViewSwitches::read(prefs).wraps);
 }
 
 void discard(CardModel& model, const FileHeaderPlan& plan) {

@@ -13,6 +13,7 @@
 
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/cards/FileCardFacts.h"
+#include "TolvanUI/models/runtime/BoolSetting.h"
 #include "TolvanUI/models/runtime/PaletteRole.h"
 
 namespace tolvan::ui {
@@ -20,19 +21,23 @@ namespace tolvan::ui {
 class CardModel;
 class Prefs;
 
-// The shared file-card switches.
+// The shared file-card switches. Each is a row of kSettings, which the
+// Editor pane shows in the order given; their keys start with "file.",
+// which the file cards follow.
 struct FileViewSwitches {
-    static constexpr const char* kWrapsKey = "file.wraps";
-    static constexpr const char* kReaderKey = "file.markdownReader";
-    static constexpr const char* kHtmlPreviewKey = "file.htmlPreview";
-
-    bool wraps = true;
-    bool reader = true;
-    bool htmlPreview = false;
+    bool wraps = settingFallback(&FileViewSwitches::wraps);
+    bool reader = settingFallback(&FileViewSwitches::reader);
+    bool htmlPreview = settingFallback(&FileViewSwitches::htmlPreview);
     bool operator==(const FileViewSwitches&) const = default;
 
+    static constexpr BoolSettingField<FileViewSwitches> kSettings[] = {
+        {{"file.wraps", "Wrap Long Lines", true}, &FileViewSwitches::wraps},
+        {{"file.markdownReader", "Markdown and SVG as a Preview", true}, &FileViewSwitches::reader},
+        {{"file.htmlPreview", "HTML as a Page", false}, &FileViewSwitches::htmlPreview},
+    };
+
     // A stored value of another type reads as the default.
-    static FileViewSwitches read(const Prefs& prefs);
+    static FileViewSwitches read(const Prefs& prefs) { return readSettings<FileViewSwitches>(prefs); }
 };
 
 struct FileActionButton {

@@ -4,13 +4,14 @@
 
 #include "TolvanUI/models/cards/CopyPathStyle.h"
 #include "TolvanUI/models/cards/FileHeaderActions.h"
+#include "TolvanUI/models/runtime/BoolSetting.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartPicker.h"
-#include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/settings/FontSample.h"
+#include "TolvanUI/views/settings/SettingRows.h"
 
 namespace tolvan::ui {
 namespace {
@@ -32,24 +33,26 @@ QString editorPaneSizeLabel(const QVariant& value) {
 
 }  // namespace
 
-EditorSettingsPane::EditorSettingsPane(Prefs& prefs, QWidget* parent) : SettingsForm(parent), prefs_(prefs) {
+EditorSettingsPane::EditorSettingsPane(Prefs& prefs, QWidget* parent)
+    : SettingsForm(parent), prefs_(prefs), rows_(new SettingRows(prefs, this, [this] { refresh(); })) {
     Section* font = addSection(QStringLiteral("Font"));
     font_ = new PartPicker(QStringLiteral("Font"), std::nullopt, editorPaneFamilyGroups(),
                            [](const QVariant& v) { return EditorFontChoices::displayName(v.toString()); });
     font_->setObjectName(QStringLiteral("font"));
+    rows_->follow(EditorFontChoices::kFamilyKey);
     font->addWide(font_);
     std::vector<QVariant> sizes;
     for (double size : EditorFontChoices::sizes()) sizes.emplace_back(size);
     size_ = new PartPicker(QStringLiteral("Size"), std::nullopt, {sizes}, editorPaneSizeLabel);
     size_->setObjectName(QStringLiteral("size"));
+    rows_->follow(EditorFontChoices::kSizeKey);
     font->addWide(size_);
     sample_ = new FontSample(EditorFontChoices::current(prefs_));
     font->addWide(sample_);
 
     Section* cards = addSection(QStringLiteral("New File Cards"));
-    wraps_ = addSwitch(cards, QStringLiteral("Wrap Long Lines"), FileViewSwitches::kWrapsKey, true);
-    reader_ = addSwitch(cards, QStringLiteral("Markdown and SVG as a Preview"), FileViewSwitches::kReaderKey, true);
-    html_ = addSwitch(cards, QStringLiteral("HTML as a Page"), FileViewSwitches::kHtmlPreviewKey, false);
+    for (const BoolSettingField<FileViewSwitches>& row : FileViewSwitches::kSettings)
+        rows_->addSwitch(cards, row.setting);
 
     Section* paths = addSection(QStringLiteral("File and Diff Cards"));
     const QString copyKey = KeyText::command("card.copyPath");
@@ -58,6 +61,7 @@ EditorSettingsPane::EditorSettingsPane(Prefs& prefs, QWidget* parent) : Settings
         {{CopyPathStyles::rawValue(CopyPathStyle::Relative), CopyPathStyles::rawValue(CopyPathStyle::Full)}},
         [](const QVariant& v) { return CopyPathStyles::label(CopyPathStyles::fromRaw(v.toString())); });
     copyPath_->setObjectName(QStringLiteral("copyPath"));
+    rows_->follow(CopyPathStyles::kKey);
     paths->addWide(copyPath_);
     finish();
 
@@ -70,27 +74,15 @@ EditorSettingsPane::EditorSettingsPane(Prefs& prefs, QWidget* parent) : Settings
     connect(copyPath_, &PartPicker::selectionChanged, this, [this](const QVariant& value) {
         CopyPathStyles::store(prefs_, CopyPathStyles::fromRaw(value.toString()));
     });
-    connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
-        static const QStringList keys = {
-            QString::fromLatin1(EditorFontChoices::kFamilyKey),     QString::fromLatin1(EditorFontChoices::kSizeKey),
-            QString::fromLatin1(FileViewSwitches::kWrapsKey),       QString::fromLatin1(FileViewSwitches::kReaderKey),
-            QString::fromLatin1(FileViewSwitches::kHtmlPreviewKey), QString::fromLatin1(CopyPathStyles::kKey)};
-        if (keys.contains(key)) refresh();
-    });
-    refresh();
+    rows_->show();
 }
 
-PartSwitch* EditorSettingsPane::addSwitch(Section* section, const QString& title, const char* key, bool fallback) {
-    auto* toggle = new PartSwitch;
-    toggle->setObjectName(QString::fromLatin1(key));
-    toggle->setAccessibleName(title);
-    toggle->setProperty("fallback", fallback);
-    section->addRow(title, toggle);
-    connect(toggle, &QAbstractButton::toggled, this, [this, key, fallback](bool on) {
-        const QString name = QString::fromLatin1(key);
-        if (on != prefs_.boolValue(name, fallback)) prefs_.setBool(name, on);
-    });
-    return toggle;
+PartSwitch* EditorSettingsPane::wrapsSwitch() const { return rows_->switchOf(settingOf(&FileViewSwitches::wraps)); }
+
+PartSwitch* EditorSettingsPane::readerSwitch() const { return rows_->switchOf(settingOf(&FileViewSwitches::reader)); }
+
+PartSwitch* EditorSettingsPane::htmlSwitch() const {
+    return rows_->switchOf(settingOf(&FileViewSwitches::htmlPreview));
 }
 
 void EditorSettingsPane::refresh() {
@@ -100,10 +92,6 @@ void EditorSettingsPane::refresh() {
     size_->setSelection(
         prefs_.doubleValue(QString::fromLatin1(EditorFontChoices::kSizeKey)).value_or(EditorFontChoices::kDefaultSize));
     sample_->setSpec(EditorFontChoices::current(prefs_));
-    for (PartSwitch* toggle : {wraps_, reader_, html_}) {
-        const QSignalBlocker quiet(toggle);
-        toggle->setChecked(prefs_.boolValue(toggle->objectName(), toggle->property("fallback").toBool()));
-    }
     copyPath_->setSelection(CopyPathStyles::rawValue(CopyPathStyles::current(prefs_)));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The Editor pane: the editor font and size with a sample, how new file
-// cards show long lines, Markdown, SVG and HTML, and what Copy Path copies.
-// Each control writes its key at once and follows the key when another
-// writer changes it. GUI thread only.
+// cards show long lines, Markdown, SVG and HTML (a switch for each of the
+// file switches' rows), and what Copy Path copies. Each control writes its
+// key at once and follows the key when another writer changes it. GUI
+// thread only.
 
 #include "TolvanUI/views/settings/SettingsForm.h"
 
@@ -12,6 +13,7 @@ class FontSample;
 class PartPicker;
 class PartSwitch;
 class Prefs;
+class SettingRows;
 
 class EditorSettingsPane : public SettingsForm {
     Q_OBJECT
@@ -21,22 +23,19 @@ public:
     PartPicker* fontPicker() const { return font_; }
     PartPicker* sizePicker() const { return size_; }
     FontSample* sample() const { return sample_; }
-    PartSwitch* wrapsSwitch() const { return wraps_; }
-    PartSwitch* readerSwitch() const { return reader_; }
-    PartSwitch* htmlSwitch() const { return html_; }
+    PartSwitch* wrapsSwitch() const;
+    PartSwitch* readerSwitch() const;
+    PartSwitch* htmlSwitch() const;
     PartPicker* copyPathPicker() const { return copyPath_; }
 
 private:
-    PartSwitch* addSwitch(Section* section, const QString& title, const char* key, bool fallback);
     void refresh();
 
     Prefs& prefs_;
+    SettingRows* rows_;
     PartPicker* font_ = nullptr;
     PartPicker* size_ = nullptr;
     FontSample* sample_ = nullptr;
-    PartSwitch* wraps_ = nullptr;
-    PartSwitch* reader_ = nullptr;
-    PartSwitch* html_ = nullptr;
     PartPicker* copyPath_ = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include "TolvanUI/models/cards/FileHeaderActions.h"
+#include "TolvanUI/models/runtime/BoolSetting.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPicker.h"
@@ -142,7 +144,8 @@ TEST(PreferencePanes, ControlsWriteTheirKeysAndFollowOtherWriters) {
 }
 
 // The texts a person reads on a pane, line by line (by their middles) and
-// left to right: its visible labels and the pickers' buttons.
+// left to right: its visible labels, the pickers' buttons and the switches'
+// states.
 std::vector<std::string> paneTexts(QWidget& pane) {
     std::vector<std::pair<QPoint, std::string>> found;
     for (QWidget* widget : pane.findChildren<QWidget*>()) {
@@ -150,6 +153,7 @@ std::vector<std::string> paneTexts(QWidget& pane) {
         QString text;
         if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
         else if (auto* picker = qobject_cast<PartPicker*>(widget)) text = picker->button()->text();
+        else if (auto* toggle = qobject_cast<PartSwitch*>(widget)) text = toggle->stateText();
         if (!text.isEmpty()) found.push_back({widget->mapTo(&pane, widget->rect().center()), text.toStdString()});
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -194,7 +198,7 @@ TEST(PreferencePanes, ChoosingAThemeWhileTheLookIsFixedStoresItAndSaysWhy) {
         EXPECT_EQ(prefs->stringValue(QStringLiteral("appearance.theme")), QStringLiteral("dark"));
         EXPECT_EQ(theme.appearance(), c.after);
 
-        std::vector<std::string> texts{"Look", "Theme", "Rounded Cards", "New Workspaces Start As", "Stack"};
+        std::vector<std::string> texts{"Look", "Theme", "Rounded Cards", "On", "New Workspaces Start As", "Stack"};
         if (c.note) texts.push_back(*c.note);
         for (const char* text : {"Cards", "Opening a Card That Is Open", "Shows the Open One",
                                  "A log, commit or diff with the same repo, refs, path and search. A file always "
@@ -216,6 +220,63 @@ TEST(PreferencePanes, ChoosingAThemeWhileTheLookIsFixedStoresItAndSaysWhy) {
     }
     if (wasSet) qputenv("TOLVAN_APPEARANCE", before);
     else qunsetenv("TOLVAN_APPEARANCE");
+}
+
+// What a person reads on the Editor pane of a fresh store: every section,
+// row title and the value each row shows.
+TEST(PreferencePanes, TheEditorPaneShowsItsRowsAndTheirValues) {
+    auto prefs = Prefs::inMemory();
+    EditorSettingsPane editor(*prefs);
+    editor.resize(600, 900);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const std::vector<std::string> texts = paneTexts(editor);
+    const std::vector<std::string> rows{"New File Cards",
+                                        "Wrap Long Lines",
+                                        "On",
+                                        "Markdown and SVG as a Preview",
+                                        "On",
+                                        "HTML as a Page",
+                                        "Off",
+                                        "File and Diff Cards",
+                                        "Copy Path",
+                                        "Relative to the Root"};
+    // Between them only the font sample's two texts: its line numbers and its code.
+    const std::size_t sample = 2;
+    const std::vector<std::string> font{"Font", "Font", "JetBrains Mono", "Size", "13 pt"};
+    ASSERT_EQ(texts.size(), font.size() + sample + rows.size());
+    EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<std::ptrdiff_t>(rows.size()), texts.end()), rows);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(font.size())), font);
+}
+
+// The value a pane shows on the line of the row titled `title`: the text
+// right after the title, as a person reads the row.
+std::string rowValue(QWidget& pane, const char* title) {
+    const std::vector<std::string> texts = paneTexts(pane);
+    const auto at = std::find(texts.begin(), texts.end(), std::string(title));
+    return at == texts.end() || at + 1 == texts.end() ? std::string("(no row)") : *(at + 1);
+}
+
+// Every file switch the record reads has its row in the Editor pane, and a
+// change made elsewhere (a card's own switch) to any of them shows there
+// at once, and back again; the record reads what the pane shows.
+TEST(PreferencePanes, TheEditorPaneFollowsEveryFileSwitchWrittenElsewhere) {
+    for (const BoolSettingField<FileViewSwitches>& row : FileViewSwitches::kSettings) {
+        SCOPED_TRACE(row.setting.key);
+        auto prefs = Prefs::inMemory();
+        EditorSettingsPane editor(*prefs);
+        editor.resize(600, 900);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        const auto shown = [](bool on) { return std::string(on ? "On" : "Off"); };
+        EXPECT_EQ(rowValue(editor, row.setting.title), shown(row.setting.fallback));
+        EXPECT_EQ(FileViewSwitches{}.*row.field, row.setting.fallback);
+        for (const bool value : {!row.setting.fallback, row.setting.fallback}) {
+            prefs->setBool(QString::fromLatin1(row.setting.key), value);
+            EXPECT_EQ(rowValue(editor, row.setting.title), shown(value));
+            EXPECT_EQ(FileViewSwitches::read(*prefs).*row.field, value);
+        }
+    }
 }
 
 TEST(PreferencePanes, WindowBoundTabsWithoutAWindowSayWhy) {
