@@ -1,17 +1,11 @@
 #include "TolvanUI/models/cards/CardPreferences.h"
 
-#include "TolvanUI/models/runtime/Prefs.h"
-
 namespace tolvan::ui {
 
-bool CardPreferences::rounded(const Prefs& prefs) { return prefs.boolValue(QString::fromLatin1(kRoundedKey), true); }
+bool CardPreferences::rounded(const Prefs& prefs) { return kRounded.read(prefs); }
 
-bool CardPreferences::startsInFocus(const Prefs& prefs) {
-    return prefs.boolValue(QString::fromLatin1(kStartsInFocusKey), false);
-}
+bool CardPreferences::startsInFocus(const Prefs& prefs) { return kStartsInFocus.read(prefs); }
 
-bool CardPreferences::reuseOpen(const Prefs& prefs) {
-    return prefs.boolValue(QString::fromLatin1(kReuseOpenKey), true);
-}
+bool CardPreferences::reuseOpen(const Prefs& prefs) { return kReuseOpen.read(prefs); }
 
 }  // namespace tolvan::ui

@@ -4,7 +4,10 @@
 // open card again instead of opening a new one. Each read goes to Prefs at
 // the moment it is needed. A stored value of another type reads as the
 // default; INI files hold Booleans as "true"/"false", which read as Booleans.
-// GUI thread only.
+// Each is one row: its key, the title of its row in the Appearance pane
+// and its default. GUI thread only.
+
+#include "TolvanUI/models/runtime/BoolSetting.h"
 
 namespace tolvan::ui {
 
@@ -12,15 +15,16 @@ class Prefs;
 
 class CardPreferences {
 public:
-    static constexpr const char* kRoundedKey = "cards.rounded";
-    static constexpr const char* kStartsInFocusKey = "workspace.startsInFocus";
-    static constexpr const char* kReuseOpenKey = "cards.reuseOpen";
+    static constexpr BoolSetting kRounded{"cards.rounded", "Rounded Cards", true};
+    static constexpr BoolSetting kStartsInFocus{"workspace.startsInFocus", "New Workspaces Start As", false};
+    static constexpr BoolSetting kReuseOpen{"cards.reuseOpen", "Opening a Card That Is Open", true};
+    static constexpr const char* kRoundedKey = kRounded.key;
+    static constexpr const char* kStartsInFocusKey = kStartsInFocus.key;
+    static constexpr const char* kReuseOpenKey = kReuseOpen.key;
 
-    // True when nothing is stored.
+    // Each reads its row: the row's default unless a Boolean is stored.
     static bool rounded(const Prefs& prefs);
-    // False when nothing is stored.
     static bool startsInFocus(const Prefs& prefs);
-    // True unless a Boolean false is stored.
     static bool reuseOpen(const Prefs& prefs);
 };
 

@@ -5,10 +5,10 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
@@ -78,8 +78,8 @@ void WorkspaceApply::applyInvestigation(const Investigation& stored, const Uuid&
 
     sync_.workspace_.setSplitId(std::nullopt);
     sync_.workspace_.setCards(built);
-    sync_.workspace_.setFocusMode(WorkspaceRules::focusModeFor(
-        stored.layout, sync_.prefs_.boolValue(QStringLiteral("workspace.startsInFocus"), false)));
+    sync_.workspace_.setFocusMode(
+        WorkspaceRules::focusModeFor(stored.layout, CardPreferences::startsInFocus(sync_.prefs_)));
     sync_.workspace_.setNote(QString::fromStdString(stored.note.value_or("")));
     if (stored.worktrees && *stored.worktrees != sync_.git_.activeWorktree())
         sync_.git_.applySavedWorktrees(*stored.worktrees);
@@ -157,8 +157,8 @@ void WorkspaceApply::applyRemoteInvestigation(const Investigation& stored) {
 
     sync_.workspace_.setCards(cards);
     sync_.workspace_.setNote(QString::fromStdString(stored.note.value_or("")));
-    sync_.workspace_.setFocusMode(WorkspaceRules::focusModeFor(
-        stored.layout, sync_.prefs_.boolValue(QStringLiteral("workspace.startsInFocus"), false)));
+    sync_.workspace_.setFocusMode(
+        WorkspaceRules::focusModeFor(stored.layout, CardPreferences::startsInFocus(sync_.prefs_)));
     const std::vector<Uuid> ids = applyCardIds(cards);
     const auto split = WorkspaceRules::splitFor(stored.layout, ids);
     sync_.workspace_.setSplitId(split);

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
 namespace tolvan::ui {
@@ -24,9 +24,7 @@ void Workspace::useSettings(const Clock* clock, const Prefs* prefs) {
     setFocusMode(startsInFocus());
 }
 
-bool Workspace::startsInFocus() const {
-    return prefs_ && prefs_->boolValue(QStringLiteral("workspace.startsInFocus"), false);
-}
+bool Workspace::startsInFocus() const { return prefs_ && CardPreferences::startsInFocus(*prefs_); }
 
 Clock::Instant Workspace::now() const {
     if (clock_) return clock_->now();

@@ -15,6 +15,7 @@ class PartPicker;
 class PartSwitch;
 class PartSwitcher;
 class Prefs;
+class SettingRows;
 class ThemeController;
 
 class AppearanceSettingsPane : public SettingsForm {
@@ -36,6 +37,7 @@ private:
 
     Prefs& prefs_;
     ThemeController* controller_;
+    SettingRows* rows_;
     PartSwitcher* theme_ = nullptr;
     PartSwitch* rounded_ = nullptr;
     PartPicker* starts_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/runtime/BoolSetting.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -275,6 +276,36 @@ TEST(PreferencePanes, TheEditorPaneFollowsEveryFileSwitchWrittenElsewhere) {
             prefs->setBool(QString::fromLatin1(row.setting.key), value);
             EXPECT_EQ(rowValue(editor, row.setting.title), shown(value));
             EXPECT_EQ(FileViewSwitches::read(*prefs).*row.field, value);
+        }
+    }
+}
+
+// The Appearance pane's rows follow their keys written elsewhere (another
+// window's pane, a test's store) as the record reads them.
+TEST(PreferencePanes, TheAppearancePaneFollowsEveryCardPreferenceWrittenElsewhere) {
+    struct Case {
+        const BoolSetting& setting;
+        bool (*read)(const Prefs&);
+        const char* shownOn;
+        const char* shownOff;
+    };
+    const Case cases[] = {
+        {CardPreferences::kRounded, CardPreferences::rounded, "On", "Off"},
+        {CardPreferences::kStartsInFocus, CardPreferences::startsInFocus, "One Card in Focus", "Stack"},
+        {CardPreferences::kReuseOpen, CardPreferences::reuseOpen, "Shows the Open One", "Opens Another"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting.key);
+        auto prefs = Prefs::inMemory();
+        AppearanceSettingsPane look(*prefs, nullptr);
+        look.resize(600, 500);
+        look.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&look));
+        EXPECT_EQ(rowValue(look, c.setting.title), c.setting.fallback ? c.shownOn : c.shownOff);
+        for (const bool value : {!c.setting.fallback, c.setting.fallback}) {
+            prefs->setBool(QString::fromLatin1(c.setting.key), value);
+            EXPECT_EQ(rowValue(look, c.setting.title), value ? c.shownOn : c.shownOff);
+            EXPECT_EQ(c.read(*prefs), value);
         }
     }
 }
