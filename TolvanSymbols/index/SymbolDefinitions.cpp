@@ -231,7 +231,7 @@ void overloadTheCallTakes(const SymbolTable& table, std::string_view root, std::
     if (!isCalledAt(text, name, context)) return;
     const std::optional<std::size_t> at = byteOffset(text, *context.line, *context.column);
     if (!at) return;
-    const auto arguments = CallOverloads::argumentsAt(text, *at + name.size());
+    const auto arguments = CallOverloads::argumentsAt(text, *at + name.size(), CallOverloads::Dialect::Cpp);
     if (!arguments) return;
     const SymbolHit first = exact.front();
     if (first.kind != SymbolKind::Method && first.kind != SymbolKind::Function) return;
@@ -249,7 +249,7 @@ void overloadTheCallTakes(const SymbolTable& table, std::string_view root, std::
             overloads.push_back(std::move(hit));
         }
     if (found.empty()) return;
-    CallOverloads::orderByArguments(overloads, *arguments);
+    CallOverloads::orderByArguments(overloads, *arguments, CallOverloads::Dialect::Cpp);
     const std::int64_t best = overloads.front().line;
     if (best == first.line) return;
     for (const SymbolHit& hit : found)
@@ -349,10 +349,11 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     // call's arguments choose among those of the first answer's type, and a
     // test's method of the same name is no answer for code outside the tests.
     if (family == LanguageFamily::Jvm || family == LanguageFamily::C || family == LanguageFamily::Csharp) {
+        const auto dialect = family == LanguageFamily::C ? CallOverloads::Dialect::Cpp : CallOverloads::Dialect::Plain;
         if (called)
             if (const std::optional<std::size_t> at = byteOffset(*text, *context.line, *context.column))
-                if (const auto arguments = CallOverloads::argumentsAt(*text, *at + name.size()))
-                    CallOverloads::orderByArguments(ranked, *arguments);
+                if (const auto arguments = CallOverloads::argumentsAt(*text, *at + name.size(), dialect))
+                    CallOverloads::orderByArguments(ranked, *arguments, dialect);
         if (!ranked.empty() && !SymbolRanker::isTestPath(*context.path) &&
             !SymbolRanker::isTestPath(ranked.front().path))
             std::erase_if(ranked, [](const SymbolHit& hit) { return SymbolRanker::isTestPath(hit.path); });

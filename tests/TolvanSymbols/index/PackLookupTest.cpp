@@ -485,17 +485,23 @@ TEST_F(PackLookupTest, AMethodAHeaderDeclaresAnswersItsDefinitionInASourceFile) 
 }
 
 // Among a C++ method's overloads the resolver reaches through the receiver's
-// class, the one the call's arguments take answers first.
+// class, the one the call's arguments take answers first: by their count,
+// and by their types where a parameter the definition shows may have a
+// default its declaration gives.
 TEST_F(PackLookupTest, AResolvedCppMethodIsTheOverloadTheArgumentsTake) {
     const testing::RegisteredGrammars more{"c", "cpp"};
     const PackRoot root({
         {"include/geo/shape.hpp",
-         "namespace geo {\nclass shape {\npublic:\n    int scale(int by);\n    int scale(int by, int unit);\n};\n}\n"},
+         "namespace geo {\nclass shape {\npublic:\n    int scale(int by);\n    int scale(int by, int unit);\n"
+         "    int scale(const char* name, int unit = 1);\n    int scale(double by);\n};\n}\n"},
         {"src/shape.cpp",
          "#include \"geo/shape.hpp\"\nnamespace geo {\nint shape::scale(int by) { return by; }\n"
-         "int shape::scale(int by, int unit) { return by * unit; }\n}\n"},
+         "int shape::scale(int by, int unit) { return by * unit; }\n"
+         "int shape::scale(const char* name, int unit) { return unit; }\n"
+         "int shape::scale(double by) { return 2; }\n}\n"},
         {"src/use.cpp",
-         "#include \"geo/shape.hpp\"\nint typed(geo::shape& t) {\n    return t.scale(2, 3) + t.scale(1);\n}\n"},
+         "#include \"geo/shape.hpp\"\nint typed(geo::shape& t) {\n"
+         "    return t.scale(2, 3) + t.scale(1) + t.scale(\"half\") + t.scale(0.5);\n}\n"},
     });
     const struct {
         const char* site;
@@ -503,6 +509,8 @@ TEST_F(PackLookupTest, AResolvedCppMethodIsTheOverloadTheArgumentsTake) {
     } cases[] = {
         {"t.sca|le(2, 3)", "src/shape.cpp:4"},
         {"t.sca|le(1)", "src/shape.cpp:3"},
+        {"t.sca|le(\"half\")", "src/shape.cpp:5"},
+        {"t.sca|le(0.5)", "src/shape.cpp:6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
