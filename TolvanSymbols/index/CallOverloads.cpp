@@ -347,7 +347,26 @@ std::optional<CppType> returnType(std::string_view text, std::size_t before, std
     return std::nullopt;
 }
 
-std::optional<CppType> cppArgumentType(std::string_view text, std::size_t callAt, std::string_view argument) {
+// The type of the nearest declaration of variable `name` before `before`,
+// as C++ writes it: `const char* name`, `unsigned int name`, `char name[8]`.
+std::optional<CppType> declaredCppType(std::string_view text, std::size_t before, std::string_view name) {
+    std::size_t at = 0;
+    if (!declaredType(text, before, name, &at)) return std::nullopt;
+    // The declaration's whole type: back from the name to the start of its statement.
+    std::size_t start = at;
+    while (start > 0 && text[start - 1] != ';' && text[start - 1] != '{' && text[start - 1] != '}' &&
+           text[start - 1] != '(' && text[start - 1] != ',' && text[start - 1] != '\n' && at - start < 200)
+        --start;
+    CppType type = cppType(text.substr(start, at - start));
+    if (type.base.empty()) return std::nullopt;
+    std::size_t after = at + name.size();
+    while (after < text.size() && text[after] == ' ') ++after;
+    if (after < text.size() && text[after] == '[') type.pointer = true;
+    return type;
+}
+
+std::optional<CppType> cppArgumentType(std::string_view text, std::size_t callAt, std::string_view argument,
+                                       Argument& out) {
     if (argument.empty()) return std::nullopt;
     if (const auto character = literalCharacter(argument, '"')) return CppType{*character, true};
     if (const auto character = literalCharacter(argument, '\'')) return CppType{*character};
@@ -372,33 +391,55 @@ std::optional<CppType> cppArgumentType(std::string_view text, std::size_t callAt
             return cppType(argument.substr(cast.size(), close - cast.size()));
         }
     if (argument.starts_with("sizeof")) return CppType{"size_t"};
-    if (const auto called = calledName(argument)) return returnType(text, callAt, *called);
+    if (const auto called = calledName(argument)) {
+        if (auto type = returnType(text, callAt, *called)) return type;
+        out.declaredBy = std::string(*called);
+        out.declaredByCall = true;
+        return std::nullopt;
+    }
     bool address = false;
     if (argument.starts_with('&')) {
         address = true;
         argument = trimmed(argument.substr(1));
     }
+    // A member of an object, `cell.width`, `node->next`: its class declares it.
+    const std::size_t dot = argument.rfind('.');
+    const std::size_t arrow = argument.rfind("->");
+    const std::size_t member = dot == std::string_view::npos     ? arrow
+                               : arrow == std::string_view::npos ? dot
+                                                                 : std::max(dot, arrow);
+    if (member != std::string_view::npos) {
+        const std::string_view object = argument.substr(0, member);
+        const std::string_view field = argument.substr(member + (member == arrow ? 2 : 1));
+        const auto objectByte = [](char c) { return isWordByte(c) || c == '.' || c == '-' || c == '>'; };
+        if (field.empty() || object.empty() || !std::all_of(field.begin(), field.end(), isWordByte) ||
+            !std::all_of(object.begin(), object.end(), objectByte) ||
+            std::isdigit(static_cast<unsigned char>(field.front())) != 0)
+            return std::nullopt;
+        out.declaredBy = std::string(field);
+        out.address = address;
+        return std::nullopt;
+    }
     if (argument.empty() || !std::all_of(argument.begin(), argument.end(), isWordByte) ||
         std::isdigit(static_cast<unsigned char>(argument.front())) != 0 || argument == "nullptr" ||
         argument == "NULL" || argument == "this")
         return std::nullopt;
-    std::size_t at = 0;
-    if (!declaredType(text, callAt, argument, &at)) return std::nullopt;
-    // The declaration's whole type: back from the name to the start of its statement.
-    std::size_t start = at;
-    while (start > 0 && text[start - 1] != ';' && text[start - 1] != '{' && text[start - 1] != '}' &&
-           text[start - 1] != '(' && text[start - 1] != ',' && text[start - 1] != '\n' && at - start < 200)
-        --start;
-    CppType type = cppType(text.substr(start, at - start));
-    if (type.base.empty()) return std::nullopt;
-    std::size_t after = at + argument.size();
-    while (after < text.size() && text[after] == ' ') ++after;
-    if (after < text.size() && text[after] == '[') type.pointer = true;
+    std::optional<CppType> type = declaredCppType(text, callAt, argument);
+    if (!type) {
+        // A member the class declares in another file.
+        out.declaredBy = std::string(argument);
+        out.address = address;
+        return std::nullopt;
+    }
     if (address) {
-        if (type.pointer) return std::nullopt;  // a pointer to a pointer: nothing here reads those
-        type.pointer = true;
+        if (type->pointer) return std::nullopt;  // a pointer to a pointer: nothing here reads those
+        type->pointer = true;
     }
     return type;
+}
+
+std::optional<std::string> writtenType(const CppType& type) {
+    return type.arguments.empty() ? type.base : type.base + "<" + type.arguments + ">";
 }
 
 struct CppParameter {
@@ -498,10 +539,12 @@ std::optional<std::vector<Argument>> argumentsAt(std::string_view text, std::siz
             arguments.push_back({std::string(piece), argumentType(text, nameEnd, piece)});
             continue;
         }
-        const std::optional<CppType> type = cppArgumentType(text, nameEnd, piece);
-        std::optional<std::string> written;
-        if (type) written = type->arguments.empty() ? type->base : type->base + "<" + type->arguments + ">";
-        arguments.push_back({std::string(piece), written, type && type->pointer});
+        Argument argument{std::string(piece), std::nullopt};
+        if (const std::optional<CppType> type = cppArgumentType(text, nameEnd, piece, argument)) {
+            argument.type = writtenType(*type);
+            argument.pointer = type->pointer;
+        }
+        arguments.push_back(std::move(argument));
     }
     return arguments;
 }
@@ -554,6 +597,24 @@ int fit(const std::vector<Argument>& arguments, const std::optional<std::vector<
         score += takes(parameter, *arguments[i].type) ? 10 : -10;
     }
     return score;
+}
+
+void typeFromDeclarations(Argument& argument, const std::vector<std::string_view>& lines) {
+    if (argument.type || argument.declaredBy.empty()) return;
+    std::optional<CppType> agreed;
+    for (std::string_view line : lines) {
+        const std::optional<CppType> type = argument.declaredByCall
+                                                ? returnType(line, line.size(), argument.declaredBy)
+                                                : declaredCppType(line, line.size(), argument.declaredBy);
+        if (!type) continue;
+        if (agreed &&
+            (agreed->base != type->base || agreed->pointer != type->pointer || agreed->arguments != type->arguments))
+            return;
+        agreed = type;
+    }
+    if (!agreed || (argument.address && agreed->pointer)) return;
+    argument.type = writtenType(*agreed);
+    argument.pointer = agreed->pointer || argument.address;
 }
 
 int cppFit(const std::vector<Argument>& arguments, std::string_view signature, std::string_view name) {

@@ -19,6 +19,11 @@ struct Argument {
     std::string text;
     std::optional<std::string> type;  // a simple type name, when the text shows one
     bool pointer = false;             // C++: the type is a pointer to `type` (a string literal is one to char)
+    // C++, where the text shows no type: the function the argument calls, or
+    // the member or variable it names, whose declaration elsewhere would.
+    std::string declaredBy;
+    bool declaredByCall = false;
+    bool address = false;  // `&name`: a pointer to what the declaration gives
 };
 
 // C++ tells overloads apart by more than a count: a parameter with a
@@ -31,6 +36,9 @@ enum class Dialect { Plain, Cpp };
 // argument list follows the name, or it does not end.
 std::optional<std::vector<Argument>> argumentsAt(std::string_view text, std::size_t nameEnd,
                                                  Dialect dialect = Dialect::Plain);
+// Types a C++ argument from the declaration lines of the name it stands by
+// (`Argument::declaredBy`), where every line that shows a type shows the same.
+void typeFromDeclarations(Argument& argument, const std::vector<std::string_view>& lines);
 // The parameter types a signature line declares after `name`, each a simple
 // type name ("" where none can be read); none when the line holds no whole
 // parameter list. A trailing "..." marks varargs.

@@ -223,6 +223,32 @@ std::string ownerOf(const SymbolHit& hit, std::string_view name) {
     return hit.signature.substr(from, at - from);
 }
 
+// Types the C++ arguments the call's own file cannot, from the declarations
+// the table holds of what they call or name: a method declared in a header,
+// a member of a class.
+void typeArgumentsFromTable(const SymbolTable& table, std::string_view root,
+                            std::vector<CallOverloads::Argument>& arguments) {
+    constexpr std::size_t kMaxDeclarations = 16;
+    for (CallOverloads::Argument& argument : arguments) {
+        if (argument.type || argument.declaredBy.empty()) continue;
+        const NamedRefs refs = table.named(lowercased(argument.declaredBy));
+        if (!refs) continue;
+        std::vector<SymbolHit> hits;
+        for (const SymbolRef& ref : *refs) {
+            if (ref.name() != argument.declaredBy) continue;
+            const SymbolKind kind = ref.kind();
+            const bool fits = argument.declaredByCall ? kind == SymbolKind::Method || kind == SymbolKind::Function
+                                                      : kind == SymbolKind::Property || kind == SymbolKind::Constant;
+            if (!fits) continue;
+            if (hits.size() == kMaxDeclarations) return;
+            hits.push_back(ref.hit(std::string(root)));
+        }
+        std::vector<std::string_view> lines;
+        for (const SymbolHit& hit : hits) lines.push_back(hit.signature);
+        CallOverloads::typeFromDeclarations(argument, lines);
+    }
+}
+
 // A C or C++ resolver places a method by its class, not by the call's
 // arguments: among the overloads of the same class in the answer's file,
 // the one the arguments take comes first.
@@ -231,7 +257,7 @@ void overloadTheCallTakes(const SymbolTable& table, std::string_view root, std::
     if (!isCalledAt(text, name, context)) return;
     const std::optional<std::size_t> at = byteOffset(text, *context.line, *context.column);
     if (!at) return;
-    const auto arguments = CallOverloads::argumentsAt(text, *at + name.size(), CallOverloads::Dialect::Cpp);
+    auto arguments = CallOverloads::argumentsAt(text, *at + name.size(), CallOverloads::Dialect::Cpp);
     if (!arguments) return;
     const SymbolHit first = exact.front();
     if (first.kind != SymbolKind::Method && first.kind != SymbolKind::Function) return;
@@ -249,6 +275,7 @@ void overloadTheCallTakes(const SymbolTable& table, std::string_view root, std::
             overloads.push_back(std::move(hit));
         }
     if (found.empty()) return;
+    typeArgumentsFromTable(table, root, *arguments);
     CallOverloads::orderByArguments(overloads, *arguments, CallOverloads::Dialect::Cpp);
     const std::int64_t best = overloads.front().line;
     if (best == first.line) return;
@@ -352,8 +379,10 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
         const auto dialect = family == LanguageFamily::C ? CallOverloads::Dialect::Cpp : CallOverloads::Dialect::Plain;
         if (called)
             if (const std::optional<std::size_t> at = byteOffset(*text, *context.line, *context.column))
-                if (const auto arguments = CallOverloads::argumentsAt(*text, *at + name.size(), dialect))
+                if (auto arguments = CallOverloads::argumentsAt(*text, *at + name.size(), dialect)) {
+                    if (dialect == CallOverloads::Dialect::Cpp) typeArgumentsFromTable(table, root, *arguments);
                     CallOverloads::orderByArguments(ranked, *arguments, dialect);
+                }
         if (!ranked.empty() && !SymbolRanker::isTestPath(*context.path) &&
             !SymbolRanker::isTestPath(ranked.front().path))
             std::erase_if(ranked, [](const SymbolHit& hit) { return SymbolRanker::isTestPath(hit.path); });

@@ -115,6 +115,34 @@ TEST(CallOverloads, TheOverloadThatTakesTheArgumentsComesFirst) {
     EXPECT_EQ(order, (std::vector<std::string>{"Owner.java:4", "Visit.java:9", "Owner.java:3", "Owner.java:5"}));
 }
 
+// An argument whose type its own file does not show takes the type the
+// declarations of what it calls or names agree on; lines that disagree, or
+// show none, leave it untyped.
+TEST(CallOverloads, CppArgumentsTakeTheTypeTheirDeclarationsAgreeOn) {
+    const struct {
+        const char* call;
+        std::vector<std::string_view> lines;
+        const char* type;
+    } cases[] = {
+        {"put(cell.label())", {"    const char* label() const;", "const char* sheet::label() const {"}, "char*"},
+        {"put(cell->width)", {"    unsigned long width;"}, "unsigned long"},
+        {"put(&cell.width)", {"    int width = 0;"}, "int*"},
+        {"put(width_)", {"    std::basic_string<wchar_t> width_;"}, "basic_string<wchar_t>"},
+        {"put(cell.label())", {"    const char* label() const;", "    int label(int at) const;"}, "?"},
+        {"put(cell.label())", {"    auto label() const;"}, "?"},
+        {"put(cell.width)", {}, "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string_view text = c.call;
+        auto arguments = CallOverloads::argumentsAt(text, 3, CallOverloads::Dialect::Cpp);
+        ASSERT_TRUE(arguments && arguments->size() == 1);
+        CallOverloads::Argument& argument = arguments->front();
+        CallOverloads::typeFromDeclarations(argument, c.lines);
+        EXPECT_EQ(argument.type.value_or("?") + (argument.pointer ? "*" : ""), c.type);
+    }
+}
+
 // Of a C++ class's overloads that counts alone do not tell apart, the one
 // whose parameter types the arguments fit comes first: an exact type over
 // one the argument converts to, a string literal to a pointer to

@@ -487,13 +487,14 @@ TEST_F(PackLookupTest, AMethodAHeaderDeclaresAnswersItsDefinitionInASourceFile) 
 // Among a C++ method's overloads the resolver reaches through the receiver's
 // class, the one the call's arguments take answers first: by their count,
 // and by their types where a parameter the definition shows may have a
-// default its declaration gives.
+// default its declaration gives, also types only another file declares.
 TEST_F(PackLookupTest, AResolvedCppMethodIsTheOverloadTheArgumentsTake) {
     const testing::RegisteredGrammars more{"c", "cpp"};
     const PackRoot root({
         {"include/geo/shape.hpp",
          "namespace geo {\nclass shape {\npublic:\n    int scale(int by);\n    int scale(int by, int unit);\n"
-         "    int scale(const char* name, int unit = 1);\n    int scale(double by);\n};\n}\n"},
+         "    int scale(const char* name, int unit = 1);\n    int scale(double by);\n"
+         "    const char* label() const;\n    double ratio;\n};\n}\n"},
         {"src/shape.cpp",
          "#include \"geo/shape.hpp\"\nnamespace geo {\nint shape::scale(int by) { return by; }\n"
          "int shape::scale(int by, int unit) { return by * unit; }\n"
@@ -501,7 +502,8 @@ TEST_F(PackLookupTest, AResolvedCppMethodIsTheOverloadTheArgumentsTake) {
          "int shape::scale(double by) { return 2; }\n}\n"},
         {"src/use.cpp",
          "#include \"geo/shape.hpp\"\nint typed(geo::shape& t) {\n"
-         "    return t.scale(2, 3) + t.scale(1) + t.scale(\"half\") + t.scale(0.5);\n}\n"},
+         "    return t.scale(2, 3) + t.scale(1) + t.scale(\"half\") + t.scale(0.5);\n}\n"
+         "int named(geo::shape& t) { return t.scale(t.label()) + t.scale(t.ratio); }\n"},
     });
     const struct {
         const char* site;
@@ -511,6 +513,9 @@ TEST_F(PackLookupTest, AResolvedCppMethodIsTheOverloadTheArgumentsTake) {
         {"t.sca|le(1)", "src/shape.cpp:3"},
         {"t.sca|le(\"half\")", "src/shape.cpp:5"},
         {"t.sca|le(0.5)", "src/shape.cpp:6"},
+        // what the header declares of a method the argument calls, or of a member it names
+        {"t.sca|le(t.label())", "src/shape.cpp:5"},
+        {"t.sca|le(t.ratio)", "src/shape.cpp:6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
