@@ -6,9 +6,9 @@ const std::vector<KeyCommand>& KeyCommands::all() {
     static const std::vector<KeyCommand> commands = [] {
         constexpr KeyScope app = KeyScope::App, editor = KeyScope::Editor, card = KeyScope::Card;
         return std::vector<KeyCommand>{
-// The commands that add a kind's card, from the kinds' rows.
+// The commands that add a kind's card, from their rows.
 #define TOLVAN_CARD_COMMAND(id, title, key) {id, title, "Cards", app},
-#include "TolvanCore/workspace/CardKindRows.inc"
+#include "TolvanCore/workspace/CardCommandRows.inc"
 #undef TOLVAN_CARD_COMMAND
             {"card.reopen", "Reopen the Last Closed Card", "Cards", app},
             {"card.flag", "Flag the Card", "Cards", app},

@@ -19,12 +19,12 @@ using PresetLabelTable = std::vector<std::pair<std::string_view, std::vector<std
 // The desktop owns Super+Tab, Super+` and Ctrl+Alt+Left/Right here, so "Back",
 // "Forward", "New Shell Command" and the recent-card keys use chords that reach
 // the program: Ctrl+Alt+- and Ctrl+Shift+- (as VS Code on Linux), Ctrl+`, Ctrl+Tab.
-// The keys of the commands that add a card stand in the kinds' rows.
+// The keys of the commands that add a card stand in their rows.
 PresetLabelTable baseDefaults() {
     return {
-// The commands that add a kind's card, from the kinds' rows.
+// The commands that add a kind's card, from their rows.
 #define TOLVAN_CARD_COMMAND(id, title, key) {id, {key}},
-#include "TolvanCore/workspace/CardKindRows.inc"
+#include "TolvanCore/workspace/CardCommandRows.inc"
 #undef TOLVAN_CARD_COMMAND
         {"card.reopen", {"Ctrl+Shift+T"}},
         {"card.flag", {"Ctrl+D"}},
