@@ -19,56 +19,12 @@ using PresetLabelTable = std::vector<std::pair<std::string_view, std::vector<std
 // The desktop owns Super+Tab, Super+` and Ctrl+Alt+Left/Right here, so "Back",
 // "Forward", "New Shell Command" and the recent-card keys use chords that reach
 // the program: Ctrl+Alt+- and Ctrl+Shift+- (as VS Code on Linux), Ctrl+`, Ctrl+Tab.
-// The keys of the commands that add a card stand in their rows.
+// Each stands in its command's row.
 PresetLabelTable baseDefaults() {
     return {
-// The commands that add a kind's card, from their rows.
-#define TOLVAN_CARD_COMMAND(id, title, key) {id, {key}},
-#include "TolvanCore/workspace/CardCommandRows.inc"
-#undef TOLVAN_CARD_COMMAND
-        {"card.reopen", {"Ctrl+Shift+T"}},
-        {"card.flag", {"Ctrl+D"}},
-        {"card.copyPath", {"Ctrl+Shift+C"}},
-        {"card.focusStack", {"Ctrl+Shift+Enter"}},
-        {"card.split", {"Ctrl+Alt+Enter"}},
-        {"view.rail", {"Ctrl+Alt+0"}},
-        {"card.next", {"Ctrl+Shift+]"}},
-        {"card.previous", {"Ctrl+Shift+["}},
-        {"workspace.new", {"Ctrl+Alt+N"}},
-        {"go.search", {"Ctrl+K"}},
-        {"go.actions", {}},
-        {"go.file", {"Ctrl+Shift+O"}},
-        {"go.symbol", {}},
-        {"go.table", {}},
-        {"go.branch", {}},
-        {"go.findInFiles", {"Ctrl+Shift+F"}},
-        {"go.recent", {"Ctrl+E"}},
-        {"go.recentBack", {"Ctrl+Shift+E"}},
-        {"go.back", {"Ctrl+Alt+-"}},
-        {"go.forward", {"Ctrl+Shift+-"}},
-        {"go.definition", {"Ctrl+B"}},
-        {"sidebar.repos", {"Super+Ctrl+1"}},
-        {"sidebar.files", {"Super+Ctrl+2"}},
-        {"sidebar.connections", {"Super+Ctrl+3"}},
-        {"sidebar.stack", {"Super+Ctrl+4"}},
-        {"git.changes", {"Ctrl+0"}},
-        {"git.pull", {}},
-        {"git.push", {}},
-        {"git.fetch", {}},
-        {"editor.find", {"Ctrl+F"}},
-        {"editor.replace", {"Ctrl+Alt+F"}},
-        {"editor.findNext", {"Ctrl+G"}},
-        {"editor.findPrevious", {"Ctrl+Shift+G"}},
-        {"editor.goToLine", {"Ctrl+L"}},
-        {"editor.comment", {"Ctrl+/"}},
-        {"sql.run", {"Ctrl+Enter"}},
-        {"sql.cancel", {"Ctrl+."}},
-        {"sql.history", {"Ctrl+Y"}},
-        {"changes.commit", {"Ctrl+Enter"}},
-        {"changes.rollback", {"Ctrl+Alt+Z"}},
-        {"shell.run", {"Ctrl+R"}},
-        {"shell.cancel", {"Ctrl+."}},
-        {"app.shortcuts", {"Ctrl+Shift+/"}},
+#define TOLVAN_KEY_COMMAND(id, title, group, scope, key) {id, {key}},
+#include "TolvanCore/workspace/KeyCommandRows.inc"
+#undef TOLVAN_KEY_COMMAND
     };
 }
 
