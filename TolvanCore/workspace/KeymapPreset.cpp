@@ -23,8 +23,10 @@ using PresetLabelTable = std::vector<std::pair<std::string_view, std::vector<std
 PresetLabelTable baseDefaults() {
     return {
 #define TOLVAN_KEY_COMMAND(id, title, group, scope, key) {id, {key}},
+#define TOLVAN_WINDOW_COMMAND(id, title, group, key, menu, section, look, run) {id, {key}},
 #include "TolvanCore/workspace/KeyCommandRows.inc"
 #undef TOLVAN_KEY_COMMAND
+#undef TOLVAN_WINDOW_COMMAND
     };
 }
 

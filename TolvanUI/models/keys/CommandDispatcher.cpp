@@ -13,32 +13,79 @@ namespace {
 using Origin = CommandDispatcher::Origin;
 using CommandDispatcherAction = std::function<bool(CommandWindow&, Origin)>;
 
-bool commandDispatcherDone(const std::function<void(CommandWindow&)>& step, CommandWindow& window) {
-    step(window);
-    return true;
-}
+// What a window command's row runs (its last column): each makes the
+// action the dispatcher runs for the command.
+struct CommandDispatcherRuns {
+    // A step of the window; one that answers tells whether it found
+    // something to act on.
+    static CommandDispatcherAction step(void (CommandWindow::*member)()) {
+        return [member](CommandWindow& w, Origin) {
+            (w.*member)();
+            return true;
+        };
+    }
+    static CommandDispatcherAction step(bool (CommandWindow::*member)()) {
+        return [member](CommandWindow& w, Origin) { return (w.*member)(); };
+    }
 
-// The palette with a seed: an open palette stays open and takes it.
-CommandDispatcherAction commandDispatcherSeed(const char* seed) {
-    return [seed](CommandWindow& w, Origin) {
-        w.openPalette(QString::fromLatin1(seed));
-        return true;
-    };
-}
+    static CommandDispatcherAction cardStep(int by) {
+        return [by](CommandWindow& w, Origin) {
+            w.stepCard(by);
+            return true;
+        };
+    }
 
-CommandDispatcherAction commandDispatcherTab(SidebarTab tab) {
-    return [tab](CommandWindow& w, Origin) {
-        const auto offered = w.offeredTabs();
-        if (std::find(offered.begin(), offered.end(), tab) == offered.end()) {
-            // The other tabs are always there; this one comes and goes with
-            // the project's compose files, so its key says why it did nothing.
-            if (tab == SidebarTab::Stack) w.tell(QString::fromUtf8(CommandDispatcher::kNoStackTab));
-            return false;
-        }
-        w.setSidebarTab(tab);
-        return true;
-    };
-}
+    static CommandDispatcherAction switcher(int by) {
+        return [by](CommandWindow& w, Origin) {
+            w.openCardSwitcher(by);
+            return true;
+        };
+    }
+
+    // A key toggles the palette; a menu item always opens it.
+    static CommandDispatcherAction palette() {
+        return [](CommandWindow& w, Origin origin) {
+            if (origin == Origin::Key && w.paletteOpen()) w.closePalette();
+            else w.openPalette(QString());
+            return true;
+        };
+    }
+
+    // The palette with a seed: an open palette stays open and takes it.
+    static CommandDispatcherAction seed(const char* seed) {
+        return [seed](CommandWindow& w, Origin) {
+            w.openPalette(QString::fromLatin1(seed));
+            return true;
+        };
+    }
+
+    // A key toggles find in files; a menu item always opens it.
+    static CommandDispatcherAction find() {
+        return [](CommandWindow& w, Origin origin) {
+            if (origin == Origin::Key && w.findOpen()) w.closeFind();
+            else w.openFind();
+            return true;
+        };
+    }
+
+    static CommandDispatcherAction tab(SidebarTab tab) {
+        return [tab](CommandWindow& w, Origin) {
+            const auto offered = w.offeredTabs();
+            if (std::find(offered.begin(), offered.end(), tab) == offered.end()) {
+                // The other tabs are always there; this one comes and goes with
+                // the project's compose files, so its key says why it did nothing.
+                if (tab == SidebarTab::Stack) w.tell(QString::fromUtf8(CommandDispatcher::kNoStackTab));
+                return false;
+            }
+            w.setSidebarTab(tab);
+            return true;
+        };
+    }
+
+    // The kind's registration adds the card (CardKindModel::add); its row
+    // runs nothing of its own.
+    static CommandDispatcherAction registered() { return {}; }
+};
 
 // Another device's box runs Git writes only where the project allows them.
 CommandDispatcherAction commandDispatcherGit(const GitActionRow& row) {
@@ -51,67 +98,29 @@ CommandDispatcherAction commandDispatcherGit(const GitActionRow& row) {
     };
 }
 
-CommandDispatcherAction commandDispatcherStep(void (CommandWindow::*step)()) {
-    return [step](CommandWindow& w, Origin) {
-        return commandDispatcherDone([step](CommandWindow& x) { (x.*step)(); }, w);
-    };
-}
-
 using CommandDispatcherRows = std::vector<std::pair<const char*, CommandDispatcherAction>>;
 
-CommandDispatcherRows commandDispatcherAppRows() {
-    using W = CommandWindow;
-    return {
-        {"card.newSQL", commandDispatcherStep(&W::newSQLCard)},
-        {"card.newShell", commandDispatcherStep(&W::newShellCard)},
-        {"card.reopen", commandDispatcherStep(&W::reopenClosedCard)},
-        {"card.flag", commandDispatcherStep(&W::toggleFlag)},
-        {"card.copyPath", [](W& w, Origin) { return w.copyActiveCardPath(); }},
-        {"card.focusStack", commandDispatcherStep(&W::toggleFocusMode)},
-        {"card.split", commandDispatcherStep(&W::toggleSplit)},
-        {"view.rail", commandDispatcherStep(&W::toggleRail)},
-        {"card.next", [](W& w, Origin) { return commandDispatcherDone([](W& x) { x.stepCard(1); }, w); }},
-        {"card.previous", [](W& w, Origin) { return commandDispatcherDone([](W& x) { x.stepCard(-1); }, w); }},
-        {"workspace.new", commandDispatcherStep(&W::newWorkspace)},
-        {"go.search",
-         [](W& w, Origin origin) {
-             if (origin == Origin::Key && w.paletteOpen()) w.closePalette();
-             else w.openPalette(QString());
-             return true;
-         }},
-        {"go.actions", commandDispatcherSeed(">")},
-        {"go.file", commandDispatcherSeed("/")},
-        {"go.symbol", commandDispatcherSeed("*")},
-        {"go.table", commandDispatcherSeed("@")},
-        {"go.branch", commandDispatcherSeed(":")},
-        {"go.findInFiles",
-         [](W& w, Origin origin) {
-             if (origin == Origin::Key && w.findOpen()) w.closeFind();
-             else w.openFind();
-             return true;
-         }},
-        {"go.recent", [](W& w, Origin) { return commandDispatcherDone([](W& x) { x.openCardSwitcher(1); }, w); }},
-        {"go.recentBack", [](W& w, Origin) { return commandDispatcherDone([](W& x) { x.openCardSwitcher(-1); }, w); }},
-        {"go.back", commandDispatcherStep(&W::goBack)},
-        {"go.forward", commandDispatcherStep(&W::goForward)},
-        {"go.definition", commandDispatcherStep(&W::goToDefinition)},
-        {"sidebar.repos", commandDispatcherTab(SidebarTab::Git)},
-        {"sidebar.files", commandDispatcherTab(SidebarTab::Files)},
-        {"sidebar.connections", commandDispatcherTab(SidebarTab::Db)},
-        {"sidebar.stack", commandDispatcherTab(SidebarTab::Stack)},
-        {"app.shortcuts", commandDispatcherStep(&W::openShortcuts)},
+// The window commands, from their rows.
+CommandDispatcherRows commandDispatcherWindowRows() {
+    CommandDispatcherRows rows{
+#define TOLVAN_WINDOW_COMMAND(id, title, group, key, menu, section, look, run) {id, CommandDispatcherRuns::run},
+#include "TolvanCore/workspace/KeyCommandRows.inc"
+#undef TOLVAN_WINDOW_COMMAND
     };
+    std::erase_if(rows, [](const auto& row) { return !row.second; });
+    return rows;
 }
 
 const CommandDispatcherRows& commandDispatcherTable() {
     static const CommandDispatcherRows table = [] {
-        CommandDispatcherRows rows = commandDispatcherAppRows();
+        CommandDispatcherRows rows = commandDispatcherWindowRows();
         // The commands of the add-card entries that the kinds' registrations
         // carry out (New Note).
         for (const CardKindModel* kind : cardKindModels())
             if (kind->add && kind->row.add)
                 rows.emplace_back(kind->row.add->command, [card = kind->row.kind](CommandWindow& w, Origin) {
-                    return commandDispatcherDone([card](CommandWindow& x) { x.addCard(card); }, w);
+                    w.addCard(card);
+                    return true;
                 });
         // The Git actions the keymap binds, as their catalogue rows name them.
         for (const GitActionRow& row : gitActionRows())
