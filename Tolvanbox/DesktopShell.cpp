@@ -53,7 +53,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/about/AboutWindow.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
-#include "TolvanUI/views/design/PlainMessageText.h"
+#include "TolvanUI/views/design/text/PlainMessageText.h"
 #include "TolvanUI/views/desktop/DesktopSystemActions.h"
 #include "TolvanUI/views/devices/DevicesWindow.h"
 #include "TolvanUI/views/devices/PairingWindow.h"

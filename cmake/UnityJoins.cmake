@@ -64,7 +64,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUI
     "shell+window+banners+shellcard+settings/*+server+tool+runtime"
     "workspace+deck+editor"
     "sidebar+git+repos+log"
-    "design+theme+readers+definitions+devices+about+smoke"
+    "design/*+theme+readers+definitions+devices+about+smoke"
     "connections+languages+find+palette+files+keys+desktop")
 set(TOLVAN_UNITY_JOIN_TolvanUIModels
     "app+sync+projects+banners+preferences+recent+scope+about+cards+smoke+workspace"
@@ -89,4 +89,4 @@ set(TOLVAN_UNITY_JOIN_TolvanUIViewsTests
     "log+git+repos"
     "grid+query+table+connections"
     "workspace+deck+editor+files"
-    "sidebar+readers+devices+design+definitions+palette+find+keys+desktop")
+    "sidebar+readers+devices+design/*+definitions+palette+find+keys+desktop")

@@ -20,7 +20,7 @@
 #include <QString>
 #include <QSvgGenerator>
 
-#include "TolvanUI/views/design/BrandMark.h"
+#include "TolvanUI/views/design/marks/BrandMark.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"

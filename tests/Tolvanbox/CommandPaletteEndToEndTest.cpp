@@ -21,7 +21,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
-#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/design/sheets/PartPromptSheet.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"

@@ -30,7 +30,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
-#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/design/sheets/PartPromptSheet.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"

@@ -19,7 +19,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/languages/LanguageSupportRow.h"
 #include "TolvanUI/views/languages/LanguageSupportSheet.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"

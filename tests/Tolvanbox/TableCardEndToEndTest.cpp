@@ -36,7 +36,7 @@
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridEditBar.h"

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/runtime/SystemActions.h"
-#include "TolvanUI/views/design/BrandMark.h"
-#include "TolvanUI/views/design/EscapeCloses.h"
+#include "TolvanUI/views/design/marks/BrandMark.h"
+#include "TolvanUI/views/design/sheets/EscapeCloses.h"
 
 namespace tolvan::ui {
 namespace {

@@ -10,7 +10,7 @@
 #include "TolvanUI/views/changes/FileListRowModel.h"
 #include "TolvanUI/views/changes/FileRowDelegate.h"
 #include "TolvanUI/views/changes/FileRowPainter.h"
-#include "TolvanUI/views/design/MenuBarBuilder.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
 
 namespace tolvan::ui {
 

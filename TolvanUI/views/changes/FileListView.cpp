@@ -9,8 +9,8 @@
 
 #include "TolvanUI/models/changes/FileList.h"
 #include "TolvanUI/views/changes/FileListRows.h"
-#include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/marks/KeyCap.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 

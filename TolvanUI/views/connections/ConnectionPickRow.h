@@ -3,7 +3,7 @@
 // label (environment dot and name) and its id at the right edge; a click
 // anywhere on the row toggles it. GUI thread only.
 
-#include "TolvanUI/views/design/PickRow.h"
+#include "TolvanUI/views/design/buttons/PickRow.h"
 
 namespace tolvan {
 struct DBConnection;

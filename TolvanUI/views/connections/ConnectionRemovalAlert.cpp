@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "TolvanUI/views/design/PlainMessageText.h"
+#include "TolvanUI/views/design/text/PlainMessageText.h"
 
 namespace tolvan::ui {
 

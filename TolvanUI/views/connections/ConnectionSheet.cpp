@@ -14,10 +14,10 @@
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/connections/SheetHeight.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
 
 namespace tolvan::ui {
 namespace {

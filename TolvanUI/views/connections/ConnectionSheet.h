@@ -13,7 +13,7 @@
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/scope/ConnectionAreas.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLabel;
 class QMessageBox;

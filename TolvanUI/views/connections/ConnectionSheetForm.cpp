@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartPaint.h"
-#include "TolvanUI/views/design/PartPicker.h"
-#include "TolvanUI/views/design/PartSwitch.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartPicker.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
+#include "TolvanUI/views/design/fields/PartField.h"
 
 namespace tolvan::ui {
 namespace {

@@ -5,7 +5,7 @@
 // and fold, shows its values with refresh(), and turns every input into one
 // call on the state. GUI thread only.
 
-#include "TolvanUI/views/design/PartForm.h"
+#include "TolvanUI/views/design/fields/PartForm.h"
 
 class QLabel;
 class QPlainTextEdit;

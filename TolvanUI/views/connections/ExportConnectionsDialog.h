@@ -10,7 +10,7 @@
 #include <string>
 
 #include "TolvanUI/models/scope/ConnectionAreas.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLabel;
 

@@ -11,12 +11,12 @@
 #include "TolvanUI/views/connections/ConnectionLabel.h"
 #include "TolvanUI/views/connections/SheetHeight.h"
 #include "TolvanUI/views/connections/SheetStatus.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartField.h"
-#include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartPaint.h"
-#include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
+#include "TolvanUI/views/design/fields/PartField.h"
+#include "TolvanUI/views/design/fields/PartForm.h"
 
 namespace tolvan::ui {
 namespace {

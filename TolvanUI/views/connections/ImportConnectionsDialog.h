@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TolvanUI/models/scope/ConnectionAreas.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLabel;
 

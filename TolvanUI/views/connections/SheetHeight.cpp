@@ -5,8 +5,8 @@
 #include <QLayout>
 #include <QWidget>
 
-#include "TolvanUI/views/design/PartForm.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/fields/PartForm.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 namespace tolvan::ui {
 

@@ -5,8 +5,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 
-#include "TolvanUI/views/design/PartSheet.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 namespace tolvan::ui {
 

@@ -16,9 +16,9 @@
 #include "TolvanUI/models/scope/FramePanels.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/SwitcherRows.h"
-#include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/marks/KeyCap.h"
 #include "TolvanUI/views/window/FloatingPanelLayer.h"
 
 namespace tolvan::ui {

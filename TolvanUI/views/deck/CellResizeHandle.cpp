@@ -13,8 +13,8 @@
 #include <QTabBar>
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/views/design/ButtonGroup.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/ButtonGroup.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
 
 namespace tolvan::ui {
 namespace {

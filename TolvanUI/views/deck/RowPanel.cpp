@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/cards/GridCellText.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 
 #include "TolvanUI/models/definitions/DefinitionChoice.h"
-#include "TolvanUI/views/design/PopupBackdrop.h"
+#include "TolvanUI/views/design/popups/PopupBackdrop.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -14,8 +14,8 @@
 #include <QToolButton>
 
 #include "TolvanUI/models/devices/DevicesModel.h"
-#include "TolvanUI/views/design/EscapeCloses.h"
-#include "TolvanUI/views/design/PlainMessageText.h"
+#include "TolvanUI/views/design/sheets/EscapeCloses.h"
+#include "TolvanUI/views/design/text/PlainMessageText.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/theme/SymbolPainter.h"
 

@@ -21,9 +21,9 @@
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/views/design/CommandKeys.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/commands/CommandKeys.h"
 #include "TolvanUI/views/diff/DiffCardViewSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/diff/CommitRows.h"
 #include "TolvanUI/views/diff/CommitSearchField.h"
 #include "TolvanUI/views/theme/IconSet.h"

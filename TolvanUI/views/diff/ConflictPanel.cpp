@@ -12,8 +12,8 @@
 #include "TolvanUI/models/diff/ConflictPanelText.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/diff/DiffPartActions.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 

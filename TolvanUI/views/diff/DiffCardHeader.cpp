@@ -16,10 +16,10 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/RefText.h"
 #include "TolvanUI/models/scope/GitLink.h"
-#include "TolvanUI/views/design/CommandKeys.h"
-#include "TolvanUI/views/design/FieldText.h"
 #include "TolvanUI/views/design/PartPaint.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
+#include "TolvanUI/views/design/commands/CommandKeys.h"
+#include "TolvanUI/views/design/fields/FieldText.h"
 #include "TolvanUI/views/diff/DiffCardHeaderTexts.h"
 #include "TolvanUI/views/diff/DiffCardViewSymbols.h"
 

@@ -7,8 +7,8 @@
 #include <QToolButton>
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/diff/DiffCardViewSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -10,9 +10,9 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/diff/RefMenuItems.h"
-#include "TolvanUI/views/design/FieldText.h"
-#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
+#include "TolvanUI/views/design/fields/FieldText.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 

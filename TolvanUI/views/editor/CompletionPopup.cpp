@@ -17,8 +17,8 @@
 
 #include "TolvanUI/models/editor/CompletionRecent.h"
 #include "TolvanUI/models/editor/CompletionRules.h"
-#include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/marks/KeyCap.h"
 #include "TolvanUI/views/editor/DocumentText.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/theme/Palette.h"

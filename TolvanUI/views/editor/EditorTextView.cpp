@@ -20,7 +20,7 @@
 #include "TolvanUI/models/editor/RevealSelection.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/views/design/EditorFont.h"
-#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/design/sheets/PartPromptSheet.h"
 #include "TolvanUI/views/editor/DocumentText.h"
 #include "TolvanUI/views/editor/EditorFindBar.h"
 #include "TolvanUI/views/editor/LineNumberRuler.h"

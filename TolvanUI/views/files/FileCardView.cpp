@@ -35,7 +35,7 @@
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/definitions/EditorDefinitionHost.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 #include "TolvanUI/views/merge/FileMergeView.h"
 #include "TolvanUI/views/readers/FileImage.h"

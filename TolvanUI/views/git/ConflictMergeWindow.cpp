@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/merge/FileMergeView.h"
 #include "TolvanUI/views/theme/IconSet.h"

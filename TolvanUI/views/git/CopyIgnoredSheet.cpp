@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/git/questions/GitSheetTexts.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
-#include "TolvanUI/views/design/PickRow.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PickRow.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TolvanUI/models/scope/questions/CopyIgnoredDraft.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLabel;
 class QScrollArea;

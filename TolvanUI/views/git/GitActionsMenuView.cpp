@@ -9,7 +9,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"
-#include "TolvanUI/views/design/MenuBarBuilder.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/StashActionsMenu.h"
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "TolvanUI/models/git/questions/GitAlert.h"
-#include "TolvanUI/views/design/PlainMessageText.h"
+#include "TolvanUI/views/design/text/PlainMessageText.h"
 
 namespace tolvan::ui {
 namespace {

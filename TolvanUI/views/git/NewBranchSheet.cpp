@@ -8,10 +8,10 @@
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartField.h"
-#include "TolvanUI/views/design/PartForm.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
+#include "TolvanUI/views/design/fields/PartField.h"
+#include "TolvanUI/views/design/fields/PartForm.h"
 
 namespace tolvan::ui {
 

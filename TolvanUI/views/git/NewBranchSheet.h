@@ -12,7 +12,7 @@
 #include "TolvanUI/models/git/questions/GitSheetTexts.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/questions/NewBranchDraft.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLabel;
 class QLineEdit;

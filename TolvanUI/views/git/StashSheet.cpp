@@ -5,9 +5,9 @@
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/git/questions/GitSheetTexts.h"
 #include "TolvanUI/models/scope/GitAreas.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartField.h"
-#include "TolvanUI/views/design/PartForm.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/fields/PartField.h"
+#include "TolvanUI/views/design/fields/PartForm.h"
 
 namespace tolvan::ui {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TolvanUI/models/scope/questions/StashDraft.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLineEdit;
 

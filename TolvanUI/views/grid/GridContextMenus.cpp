@@ -7,7 +7,7 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 // GridCoordinator.h returns its cell editor through a QPointer, which needs the full type.
-#include "TolvanUI/views/design/MenuBarBuilder.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridEditing.h"

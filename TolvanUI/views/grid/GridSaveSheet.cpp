@@ -14,8 +14,8 @@
 
 #include "TolvanUI/models/grid/GridEditTexts.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -9,7 +9,7 @@
 
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanUI/models/grid/GridWriter.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLabel;
 class QPlainTextEdit;

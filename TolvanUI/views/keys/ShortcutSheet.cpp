@@ -1,7 +1,7 @@
 #include "TolvanUI/views/keys/ShortcutSheet.h"
 
 #include "TolvanUI/models/keys/ShortcutSheetModel.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/keys/ShortcutsPanel.h"
 
 namespace tolvan::ui {

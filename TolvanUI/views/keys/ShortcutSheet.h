@@ -4,7 +4,7 @@
 // first, and closes the sheet when nothing is being recorded.
 // GUI thread only.
 
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLineEdit;
 

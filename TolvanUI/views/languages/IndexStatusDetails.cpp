@@ -9,8 +9,8 @@
 #include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/models/scope/languages/LanguageState.h"
 #include "TolvanUI/views/design/PartPaint.h"
-#include "TolvanUI/views/design/StatusPopoverText.h"
-#include "TolvanUI/views/design/ThinProgress.h"
+#include "TolvanUI/views/design/popups/StatusPopoverText.h"
+#include "TolvanUI/views/design/progress/ThinProgress.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/theme/Palette.h"
 

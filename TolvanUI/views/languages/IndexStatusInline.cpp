@@ -8,8 +8,8 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/languages/LanguageControls.h"
 #include "TolvanUI/models/scope/languages/LanguageState.h"
-#include "TolvanUI/views/design/StatusPopover.h"
-#include "TolvanUI/views/design/ThinProgress.h"
+#include "TolvanUI/views/design/popups/StatusPopover.h"
+#include "TolvanUI/views/design/progress/ThinProgress.h"
 #include "TolvanUI/views/languages/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/Palette.h"
 

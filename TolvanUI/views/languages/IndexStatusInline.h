@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/scope/ShellAreas.h"
-#include "TolvanUI/views/design/StatusPopover.h"
+#include "TolvanUI/views/design/popups/StatusPopover.h"
 
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;

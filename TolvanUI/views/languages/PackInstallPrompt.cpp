@@ -7,8 +7,8 @@
 
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "TolvanUI/models/scope/languages/LanguageControls.h"
-#include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/progress/MiniSpinner.h"
 #include "TolvanUI/views/languages/LanguageLabel.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/IconSet.h"

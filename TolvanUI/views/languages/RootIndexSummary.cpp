@@ -8,8 +8,8 @@
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/languages/LanguageControls.h"
-#include "TolvanUI/views/design/MiniSpinner.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/progress/MiniSpinner.h"
 #include "TolvanUI/views/languages/LanguageLabel.h"
 
 namespace tolvan::ui {

@@ -15,7 +15,7 @@
 #include "TolvanUI/models/merge/FileMergeLayout.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/design/EditorFont.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/merge/FileMergeCell.h"
 #include "TolvanUI/views/merge/FileMergeRow.h"
 #include "TolvanUI/views/theme/BarButton.h"

@@ -16,8 +16,8 @@
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/EditorFont.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/EnvironmentDot.h"
 #include "TolvanUI/views/theme/Palette.h"
 

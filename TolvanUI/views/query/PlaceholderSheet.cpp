@@ -7,10 +7,10 @@
 #include <QTimer>
 
 #include "TolvanUI/views/design/EditorFont.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartField.h"
-#include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/fields/PartField.h"
+#include "TolvanUI/views/design/fields/PartForm.h"
 
 namespace tolvan::ui {
 namespace {

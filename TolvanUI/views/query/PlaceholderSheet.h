@@ -14,7 +14,7 @@
 
 #include "TolvanUI/models/query/PlaceholderSheetState.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLabel;
 class QLineEdit;

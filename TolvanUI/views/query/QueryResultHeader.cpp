@@ -15,10 +15,10 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/WeakAreas.h"
-#include "TolvanUI/views/design/ButtonGroup.h"
-#include "TolvanUI/views/design/ElidedText.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/ButtonGroup.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
+#include "TolvanUI/views/design/text/ElidedText.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -15,9 +15,9 @@
 #include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartForm.h"
-#include "TolvanUI/views/design/PartPicker.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartPicker.h"
+#include "TolvanUI/views/design/fields/PartForm.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 
 namespace tolvan::ui {

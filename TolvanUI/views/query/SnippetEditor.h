@@ -5,7 +5,7 @@
 // name saves. GUI thread only.
 
 #include "TolvanUI/models/query/SnippetEditorState.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 
 class QLabel;
 class QLineEdit;

@@ -12,8 +12,8 @@
 #include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PlainToolTip.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/text/PlainToolTip.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -5,8 +5,8 @@
 #include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/theme/AppTheme.h"
-#include "TolvanUI/views/design/PartPicker.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartPicker.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
 #include "TolvanUI/views/settings/SettingRows.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 

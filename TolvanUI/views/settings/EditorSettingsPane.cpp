@@ -9,7 +9,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/design/EditorFont.h"
-#include "TolvanUI/views/design/PartPicker.h"
+#include "TolvanUI/views/design/buttons/PartPicker.h"
 #include "TolvanUI/views/settings/FontSample.h"
 #include "TolvanUI/views/settings/SettingRows.h"
 

@@ -11,7 +11,7 @@
 #include "TolvanUI/models/scope/ServerControls.h"
 #include "TolvanUI/models/settings/ServerPane.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
-#include "TolvanUI/views/design/PartSwitch.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
 #include "TolvanUI/views/server/HostPalette.h"
 
 namespace tolvan::ui {

@@ -4,7 +4,7 @@
 
 #include "TolvanUI/models/runtime/BoolSetting.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/views/design/PartSwitch.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
 
 namespace tolvan::ui {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/views/design/EscapeCloses.h"
+#include "TolvanUI/views/design/sheets/EscapeCloses.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/settings/SettingsForm.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"

@@ -9,7 +9,7 @@
 
 #include "TolvanCore/files/IndexUsage.h"
 #include "TolvanUI/models/settings/StorageTexts.h"
-#include "TolvanUI/views/design/Pill.h"
+#include "TolvanUI/views/design/marks/Pill.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"

@@ -14,7 +14,7 @@
 #include <QMainWindow>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/views/design/MenuBarBuilder.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
 
 class QHBoxLayout;
 class QVBoxLayout;

@@ -7,7 +7,7 @@
 
 #include "TolvanUI/models/scope/ComposeServices.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -11,7 +11,7 @@
 #include <QToolTip>
 
 #include "TolvanUI/models/scope/projects/ProjectControls.h"
-#include "TolvanUI/views/design/MenuBarBuilder.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/ComposeDot.h"
 #include "TolvanUI/views/sidebar/FoldChevron.h"
 #include "TolvanUI/views/theme/Palette.h"

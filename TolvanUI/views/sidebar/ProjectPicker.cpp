@@ -11,9 +11,9 @@
 #include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/scope/projects/ProjectControls.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
-#include "TolvanUI/views/design/MenuBarBuilder.h"
-#include "TolvanUI/views/design/PartPromptSheet.h"
-#include "TolvanUI/views/design/PlainMessageText.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
+#include "TolvanUI/views/design/sheets/PartPromptSheet.h"
+#include "TolvanUI/views/design/text/PlainMessageText.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 

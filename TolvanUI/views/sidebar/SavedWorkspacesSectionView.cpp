@@ -13,8 +13,8 @@
 #include <QToolTip>
 
 #include "TolvanUI/models/scope/OpenCards.h"
-#include "TolvanUI/views/design/MenuBarBuilder.h"
-#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
+#include "TolvanUI/views/design/sheets/PartPromptSheet.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -7,7 +7,7 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/WindowChoices.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include "TolvanUI/views/design/MenuBarBuilder.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/TreeRowDelegate.h"
 

@@ -6,8 +6,8 @@
 
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/db/DDL.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -5,10 +5,10 @@
 #include <QLabel>
 
 #include "TolvanUI/models/table/TableCardActions.h"
-#include "TolvanUI/views/design/ButtonGroup.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/buttons/ButtonGroup.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 
 namespace tolvan::ui {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "TolvanUI/models/runtime/Wakeup.h"
-#include "TolvanUI/views/design/PlainMessageText.h"
+#include "TolvanUI/views/design/text/PlainMessageText.h"
 
 namespace tolvan::ui {
 

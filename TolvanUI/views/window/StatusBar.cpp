@@ -16,7 +16,7 @@
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/views/design/StatusPopover.h"
+#include "TolvanUI/views/design/popups/StatusPopover.h"
 #include "TolvanUI/views/languages/IndexStatusInline.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"

@@ -4,7 +4,7 @@
 
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/views/design/StatusPopover.h"
+#include "TolvanUI/views/design/popups/StatusPopover.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/window/StatusDatabaseDetails.h"
 

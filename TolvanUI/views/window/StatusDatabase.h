@@ -14,7 +14,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/scope/ShellAreas.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
-#include "TolvanUI/views/design/StatusPopover.h"
+#include "TolvanUI/views/design/popups/StatusPopover.h"
 
 namespace tolvan::ui {
 

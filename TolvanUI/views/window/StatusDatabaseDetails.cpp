@@ -8,8 +8,8 @@
 #include "TolvanUI/models/scope/GitRepoAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/StatusPopoverText.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/popups/StatusPopoverText.h"
 
 namespace tolvan::ui {
 namespace {

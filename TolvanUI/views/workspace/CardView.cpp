@@ -24,7 +24,7 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
-#include "TolvanUI/views/design/HeaderRule.h"
+#include "TolvanUI/views/design/progress/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
 #include "TolvanUI/views/theme/ConnectionChip.h"
 #include "TolvanUI/views/theme/IconButton.h"

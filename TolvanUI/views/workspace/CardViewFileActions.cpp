@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/views/design/CommandKeys.h"
-#include "TolvanUI/views/design/MiniSpinner.h"
+#include "TolvanUI/views/design/commands/CommandKeys.h"
+#include "TolvanUI/views/design/progress/MiniSpinner.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/CardViewSymbols.h"
 

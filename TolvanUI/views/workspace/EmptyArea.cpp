@@ -18,7 +18,7 @@
 #include "TolvanUI/models/scope/workspace/CardReopener.h"
 #include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 #include "TolvanUI/models/scope/workspace/OpenWorkspaceState.h"
-#include "TolvanUI/views/design/BrandMark.h"
+#include "TolvanUI/views/design/marks/BrandMark.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"

@@ -13,9 +13,9 @@
 #include "TolvanUI/models/scope/files/SearchScopeControls.h"
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
 #include "TolvanUI/views/design/LayoutClear.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartSwitch.h"
-#include "TolvanUI/views/design/Pill.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
+#include "TolvanUI/views/design/marks/Pill.h"
 #include "TolvanUI/views/server/HostPalette.h"
 
 namespace tolvan::ui {

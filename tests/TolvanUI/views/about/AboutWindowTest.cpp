@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "TolvanUI/models/shell/AppMenus.h"
-#include "TolvanUI/views/design/BrandMark.h"
+#include "TolvanUI/views/design/marks/BrandMark.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"

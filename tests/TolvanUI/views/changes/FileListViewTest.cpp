@@ -14,7 +14,7 @@
 #include "TolvanUI/views/changes/FileListRowModel.h"
 #include "TolvanUI/views/changes/FileListRows.h"
 #include "TolvanUI/views/changes/FileRowPainter.h"
-#include "TolvanUI/views/design/KeyCap.h"
+#include "TolvanUI/views/design/marks/KeyCap.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"

@@ -8,7 +8,7 @@
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/views/connections/ExportConnectionsDialog.h"
 #include "TolvanUI/views/connections/ImportConnectionsDialog.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "tests/TolvanUI/views/connections/ConnectionViewsHarness.h"
 #include "tests/support/TempDir.h"
 

@@ -12,9 +12,9 @@
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionLabel.h"
 #include "TolvanUI/views/connections/ConnectionPickRow.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartField.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
+#include "TolvanUI/views/design/fields/PartField.h"
 #include "tests/TolvanUI/views/connections/ConnectionViewsHarness.h"
 #include "tests/support/TempDir.h"
 

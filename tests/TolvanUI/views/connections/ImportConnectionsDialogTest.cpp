@@ -10,9 +10,9 @@
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartField.h"
-#include "TolvanUI/views/design/PartSwitch.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
+#include "TolvanUI/views/design/fields/PartField.h"
 #include "tests/TolvanUI/views/connections/ConnectionViewsHarness.h"
 
 namespace tolvan::ui::testing {

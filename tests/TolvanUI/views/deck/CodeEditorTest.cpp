@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/workspace/EditorCaret.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/sheets/PartPromptSheet.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {

@@ -6,14 +6,14 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "TolvanUI/views/design/ButtonGroup.h"
-#include "TolvanUI/views/design/HeaderRule.h"
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartForm.h"
-#include "TolvanUI/views/design/PartPicker.h"
-#include "TolvanUI/views/design/PartSwitch.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/buttons/ButtonGroup.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartPicker.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
+#include "TolvanUI/views/design/fields/PartForm.h"
+#include "TolvanUI/views/design/progress/HeaderRule.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {

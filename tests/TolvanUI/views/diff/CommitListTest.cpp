@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "TolvanUI/models/scope/GitLink.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/diff/CommitRows.h"
 #include "TolvanUI/views/diff/CommitRowsModel.h"
 #include "TolvanUI/views/diff/CommitSearchField.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
 

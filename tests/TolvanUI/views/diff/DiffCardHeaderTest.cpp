@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
 #include "TolvanUI/views/diff/DiffCardHeaderTexts.h"
 #include "TolvanUI/views/diff/DiffCardViewParts.h"
 #include "TolvanUI/views/diff/RefField.h"

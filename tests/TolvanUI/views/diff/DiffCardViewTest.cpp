@@ -12,7 +12,7 @@
 #include "TolvanUI/views/changes/FileListRows.h"
 #include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
-#include "TolvanUI/views/design/HeaderRule.h"
+#include "TolvanUI/views/design/progress/HeaderRule.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"

@@ -7,8 +7,8 @@
 #include <QToolButton>
 
 #include "TolvanUI/views/changes/FileListView.h"
-#include "TolvanUI/views/design/HeaderRule.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/progress/HeaderRule.h"
 #include "TolvanUI/views/diff/CommitBox.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/workspace/EditorCaret.h"
-#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/design/sheets/PartPromptSheet.h"
 #include "TolvanUI/views/editor/EditorFindBar.h"
 
 namespace tolvan::ui {

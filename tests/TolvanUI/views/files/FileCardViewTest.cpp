@@ -28,7 +28,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 #include "TolvanUI/views/merge/FileMergeRow.h"
 #include "TolvanUI/views/merge/FileMergeTakeButton.h"

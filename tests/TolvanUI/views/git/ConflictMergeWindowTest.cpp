@@ -9,7 +9,7 @@
 #include "TolvanCore/text/TextMerge.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/merge/FileMergeView.h"
 #include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"
 

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PickRow.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PickRow.h"
 #include "TolvanUI/views/git/CopyIgnoredSheet.h"
 #include "TolvanUI/views/git/StashSheet.h"
 #include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"

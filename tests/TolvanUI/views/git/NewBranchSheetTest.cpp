@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
 #include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"
 
 namespace tolvan::ui::testing {

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"
 
 namespace tolvan::ui::testing {

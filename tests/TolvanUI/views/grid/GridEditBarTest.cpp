@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QTest>
 
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/TolvanUI/support/GridBarFixture.h"
 

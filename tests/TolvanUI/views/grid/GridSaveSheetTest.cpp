@@ -10,7 +10,7 @@
 
 #include "TolvanCore/write/WriteResult.h"
 #include "TolvanCore/write/WriteStatement.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
 #include "tests/TolvanUI/support/GridBarFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartSheet.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/sheets/PartSheet.h"
 #include "TolvanUI/views/languages/IndexStatusDetails.h"
 #include "TolvanUI/views/languages/LanguageSupportRow.h"
 #include "TolvanUI/views/languages/PackInstallPrompt.h"

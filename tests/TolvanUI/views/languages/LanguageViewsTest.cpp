@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
-#include "TolvanUI/views/design/MiniSpinner.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
+#include "TolvanUI/views/design/progress/MiniSpinner.h"
 #include "TolvanUI/views/languages/IndexStatusDetails.h"
 #include "TolvanUI/views/languages/LanguageSupportRow.h"
 #include "TolvanUI/views/languages/PackInstallLink.h"

@@ -9,7 +9,7 @@
 
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/merge/FileMergeCell.h"
 #include "TolvanUI/views/merge/FileMergeEditor.h"
 #include "TolvanUI/views/merge/FileMergeRow.h"

@@ -37,7 +37,7 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/design/KeyCap.h"
+#include "TolvanUI/views/design/marks/KeyCap.h"
 #include "TolvanUI/views/languages/PackInstallLink.h"
 #include "TolvanUI/views/palette/PaletteRowList.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"

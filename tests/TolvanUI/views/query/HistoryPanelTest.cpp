@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/views/query/QueryCardViewRig.h"
 

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
 

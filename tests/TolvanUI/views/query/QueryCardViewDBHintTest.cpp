@@ -12,7 +12,7 @@
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/query/QueryResultArea.h"

@@ -20,7 +20,7 @@
 #include "TolvanUI/models/query/QueryConnection.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/query/QueryCardView.h"

@@ -14,7 +14,7 @@
 
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardContext.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
 #include "tests/TolvanUI/views/query/QueryCardViewRig.h"
 

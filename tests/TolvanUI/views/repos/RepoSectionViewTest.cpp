@@ -15,7 +15,7 @@
 #include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/repos/RepoRowView.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/RepoTestAreas.h"

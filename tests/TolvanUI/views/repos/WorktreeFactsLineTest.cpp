@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QTest>
 
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/repos/AgentQueueFixture.h"
 #include "tests/TolvanUI/support/RepoTestAreas.h"

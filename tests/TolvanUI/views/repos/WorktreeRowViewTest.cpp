@@ -12,7 +12,7 @@
 #include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/repos/RepoSection.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/repos/AgentsGroupView.h"
 #include "TolvanUI/views/repos/ProductionChip.h"
 #include "TolvanUI/views/repos/RepoSectionView.h"

@@ -10,7 +10,7 @@
 #include "TolvanUI/models/server/ActivityMenu.h"
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/shell/AppMenus.h"
-#include "TolvanUI/views/design/MenuBarBuilder.h"
+#include "TolvanUI/views/design/commands/MenuBarBuilder.h"
 #include "TolvanUI/views/server/ServerStatusButton.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
 #include "tests/TolvanUI/support/ManualClock.h"

@@ -19,7 +19,7 @@
 #include "TolvanUI/models/settings/Updater.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
-#include "TolvanUI/views/design/PartSwitch.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
 #include "TolvanUI/views/devices/DevicesWindow.h"
 #include "TolvanUI/views/settings/SettingsPanes.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"

@@ -31,7 +31,7 @@
 #include "TolvanUI/views/banners/BannerButton.h"
 #include "TolvanUI/views/banners/BannerColumn.h"
 #include "TolvanUI/views/banners/ErrorBannerView.h"
-#include "TolvanUI/views/design/BrandMark.h"
+#include "TolvanUI/views/design/marks/BrandMark.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/SidebarSplit.h"
 #include "TolvanUI/views/sidebar/ProjectPicker.h"

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "tests/TolvanUI/models/compose/ComposeTestAreas.h"
 
 namespace tolvan::ui::testing {

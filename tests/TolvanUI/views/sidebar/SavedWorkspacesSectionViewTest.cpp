@@ -15,7 +15,7 @@
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/design/sheets/PartPromptSheet.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"
 #include "tests/TolvanUI/support/SidebarParts.h"
 

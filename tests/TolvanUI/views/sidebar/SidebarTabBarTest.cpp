@@ -16,7 +16,7 @@
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/buttons/PartSwitcher.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"

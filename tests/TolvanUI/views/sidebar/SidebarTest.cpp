@@ -29,7 +29,7 @@
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"

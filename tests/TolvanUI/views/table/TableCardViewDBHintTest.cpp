@@ -14,7 +14,7 @@
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "tests/TolvanUI/models/compose/ComposeCardContext.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"

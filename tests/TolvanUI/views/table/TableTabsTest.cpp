@@ -11,7 +11,7 @@
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/views/deck/RowPanel.h"
-#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/table/DDLView.h"
 #include "TolvanUI/views/table/ReferencedBySection.h"
 #include "TolvanUI/views/table/StructureView.h"

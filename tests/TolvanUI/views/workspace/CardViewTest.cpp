@@ -16,7 +16,7 @@
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/views/design/HeaderRule.h"
+#include "TolvanUI/views/design/progress/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
 #include "TolvanUI/views/theme/ConnectionChip.h"
 #include "TolvanUI/views/theme/EnvironmentDot.h"

@@ -16,7 +16,7 @@
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
-#include "TolvanUI/views/design/PartSwitch.h"
+#include "TolvanUI/views/design/buttons/PartSwitch.h"
 #include "TolvanUI/views/settings/project/ProjectPaneView.h"
 #include "TolvanUI/views/settings/project/SearchScopeSectionView.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
