@@ -60,6 +60,12 @@ InvestigationSummary InvestigationSummary::of(const Investigation& investigation
     };
 }
 
+bool InvestigationSummary::listedBefore(const InvestigationSummary& a, const InvestigationSummary& b) {
+    if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
+    if (a.title != b.title) return a.title < b.title;
+    return a.id < b.id;
+}
+
 void to_json(nlohmann::json& j, const Investigation& v) {
     encodeRecordKeeping(j, v, kInvestigationFields, v.unknownMembers);
 }

@@ -50,6 +50,10 @@ struct InvestigationSummary {
     std::optional<std::string> note;
 
     static InvestigationSummary of(const Investigation& investigation);
+    // The order a project's list of them comes in: the newest save first,
+    // then by title (bytes of UTF-8: code-point order), then by id. The box
+    // sorts by it, and a window that places one saved row itself as well.
+    static bool listedBefore(const InvestigationSummary& a, const InvestigationSummary& b);
 
     bool operator==(const InvestigationSummary&) const = default;
 };

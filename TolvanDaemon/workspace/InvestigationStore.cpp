@@ -83,11 +83,7 @@ std::vector<InvestigationSummary> InvestigationStore::summaries(const std::optio
         if (project && summary->project != project) continue;
         out.push_back(std::move(*summary));
     }
-    std::sort(out.begin(), out.end(), [](const InvestigationSummary& a, const InvestigationSummary& b) {
-        if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
-        if (a.title != b.title) return a.title < b.title;  // bytes of UTF-8: code-point order
-        return a.id < b.id;
-    });
+    std::sort(out.begin(), out.end(), &InvestigationSummary::listedBefore);
     return out;
 }
 

@@ -171,7 +171,9 @@ QCoro::Task<WorkspaceSync::SaveOutcome> WorkspaceSync::performSave(bool force, b
         // cards were last saved stays what it was.
         if (!alwaysSend) setSavedAt(wallNow());
         noteSaveSucceeded();
-        co_await list_.refresh();
+        // The answer is the workspace as the box now lists it: a save costs
+        // one call, and the sync loop lists the rest again once it is idle.
+        list_.showSaved(*answer);
         co_return SaveOutcome{true, {}};
     }
     const APIError& error = answer.error();

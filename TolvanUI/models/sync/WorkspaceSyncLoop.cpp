@@ -38,7 +38,13 @@ QCoro::Task<> WorkspaceSyncLoop::run(QPointer<WorkspaceSync> sync, CancelToken t
         if (sync->syncHold_ == 0) {
             if (sync->workspaceUnloaded_) co_await sync->loop().readAgain();
             else if (sync->hasUnsavedChanges(sync->currentInvestigation())) co_await sync->saveWorkspace(false);
-            else co_await sync->loop().checkRemoteWorkspace();
+            else {
+                co_await sync->loop().checkRemoteWorkspace();
+                // A save shows only its own row: on the first tick the cards
+                // rest, the list is read once for what other windows saved.
+                if (sync && !token.isCancelled() && sync->syncHold_ == 0 && sync->list_.behind())
+                    co_await sync->list_.refresh();
+            }
         }
         // The step in flight has finished; a cancelled loop ends only now.
         if (!sync || token.isCancelled()) co_return;

@@ -110,7 +110,8 @@ TEST(WorkspaceSwitchingProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder
     model->workspace().setNote("last words in shop");
     h.client->clearCalls();
     h.run(model->switching().switchProject("blog"));
-    const std::vector<std::string> expected = {"saveInvestigation", "investigations", "investigations", "investigation",
+    // The save shows its own row; the list is read when the new project's is chosen and after the apply.
+    const std::vector<std::string> expected = {"saveInvestigation", "investigations", "investigation",
                                                "investigations"};
     EXPECT_EQ(projectOps(h), expected);
     EXPECT_EQ(h.box->at(h.work).note, "last words in shop");

@@ -5,6 +5,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WorkspaceAreas.h"
@@ -196,6 +197,89 @@ TEST(WorkspaceSync, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
     EXPECT_EQ(model->banners().banner(),
               QStringLiteral("Work was deleted on another device. The cards here are kept in a new one by that name."));
     EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
+}
+
+// The window opens "Other", listed second after "Work"; the sync loop runs
+// and nothing else is on its way.
+Uuid openTheOlderOfTwo(BoxHarness& h, WorkspaceAreas& model) {
+    Investigation other = Investigation::make(Uuid::random(), "Other", {});
+    other.project = "shop";
+    other.cards = {noteCard(7, "seven")};
+    const Uuid otherId = h.box->put(other).id;
+    h.seedShop();
+    model.open();
+    EXPECT_TRUE(h.run(model.switching().openWorkspace(otherId, false)));
+    EXPECT_EQ(model.sync().target(), otherId);
+    h.tick(2);  // the switch's recent list is stored after a pause
+    return otherId;
+}
+
+std::vector<std::string> callOps(const BoxHarness& h) {
+    std::vector<std::string> ops;
+    for (const auto& call : h.client->calls()) ops.push_back(call.op);
+    return ops;
+}
+
+TEST(WorkspaceSync, AKeystrokesSaveIsOneCallAndTheListShowsTheSavedRowAsTheBoxListsIt) {
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    const Uuid otherId = openTheOlderOfTwo(h, *model);
+    ASSERT_EQ(model->workspaceList().investigations().size(), 2u);
+    ASSERT_EQ(model->workspaceList().investigations().back().id, otherId);
+    model->workspace().setNote("t");
+    model->workspace().cards().front()->setFlagged(true);
+    h.client->clearCalls();
+    h.tick();
+    EXPECT_EQ(callOps(h), std::vector<std::string>{"saveInvestigation"});
+    const std::vector<InvestigationSummary> shown = model->workspaceList().investigations();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.front().id, otherId);  // the newest save now leads
+    EXPECT_EQ(shown.front().title, "Other");
+    EXPECT_EQ(shown.front().note, "t");
+    EXPECT_EQ(shown.front().flaggedCount, 1);
+    EXPECT_EQ(shown.front().updatedAt, h.box->at(otherId).updatedAt);
+    // Exactly what reading the whole list would show.
+    h.run(model->workspaceList().refresh());
+    EXPECT_EQ(model->workspaceList().investigations(), shown);
+}
+
+TEST(WorkspaceSync, AFailedSaveLeavesTheListAsItWas) {
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    openTheOlderOfTwo(h, *model);
+    const std::vector<InvestigationSummary> before = model->workspaceList().investigations();
+    for (const FakeFailure failure : {FakeFailure::Busy, FakeFailure::Conflict}) {
+        h.client->fail("saveInvestigation", failure);
+        model->workspace().setNote(failure == FakeFailure::Busy ? "a" : "ab");
+        h.client->clearCalls();
+        h.tick();
+        EXPECT_EQ(callOps(h), std::vector<std::string>{"saveInvestigation"});
+        EXPECT_EQ(model->workspaceList().investigations(), before);
+        EXPECT_FALSE(model->workspaceList().behind());
+    }
+}
+
+TEST(WorkspaceSync, OtherWindowsSavesReachTheListOnceTheCardsRestAfterASave) {
+    BoxHarness h;
+    auto model = std::make_unique<WorkspaceAreas>(h);
+    openTheOlderOfTwo(h, *model);
+    for (const char* typed : {"t", "ty", "typ"}) {
+        model->workspace().setNote(typed);
+        h.tick();
+    }
+    // Another window made a workspace while this one was typing.
+    Investigation elsewhere = Investigation::make(Uuid::random(), "Elsewhere", {});
+    elsewhere.project = "shop";
+    const Uuid elsewhereId = h.box->put(elsewhere).id;
+    h.client->clearCalls();
+    h.tick();  // the cards rest: the revision check, then the list once
+    EXPECT_EQ(callOps(h), (std::vector<std::string>{"investigationRevision", "investigations"}));
+    ASSERT_EQ(model->workspaceList().investigations().size(), 3u);
+    EXPECT_EQ(model->workspaceList().investigations().front().id, elsewhereId);
+    EXPECT_FALSE(model->workspaceList().behind());
+    h.client->clearCalls();
+    h.tick();
+    EXPECT_EQ(callOps(h), std::vector<std::string>{"investigationRevision"});
 }
 
 TEST(WorkspaceSync, ThreeFailedSavesInARowShowOneBannerAndASuccessClearsIt) {
