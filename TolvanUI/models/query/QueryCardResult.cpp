@@ -1,5 +1,8 @@
 #include "TolvanUI/models/query/QueryCardResult.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
 namespace tolvan::ui {
@@ -45,5 +48,28 @@ void QueryCardResult::setRan(std::optional<QueryRan> ran) {
 }
 
 void QueryCardResult::setRanAs(RanAs ranAs) { setIfChanged(this, ranAs_, ranAs, &QueryCardResult::changed); }
+
+void QueryCardResult::startRun(QueryRan ran, RanAs ranAs) {
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    // Views read the whole result on each announcement: one after all of it
+    // is set never shows the new run's status beside the old run's rows.
+    const bool wasRunning = isRunning();
+    const bool changing = state_ || bufferedRows_ != 0 || !starting_ || error_ || resultID_ || released_ || tail_ ||
+                          ran_ != ran || ranAs_ != ranAs;
+    const bool tailWasLoading = loadingTail_;
+    state_.reset();
+    bufferedRows_ = 0;
+    starting_ = true;
+    error_.reset();
+    resultID_.reset();
+    released_ = false;
+    tail_.reset();
+    loadingTail_ = false;
+    ran_ = std::move(ran);
+    ranAs_ = ranAs;
+    if (changing) Q_EMIT changed();
+    if (tailWasLoading) Q_EMIT loadingTailChanged();
+    if (wasRunning != isRunning()) Q_EMIT runningChanged();
+}
 
 }  // namespace tolvan::ui

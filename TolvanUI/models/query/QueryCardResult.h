@@ -64,6 +64,9 @@ public:
     void setLoadingTail(bool on);
     void setRan(std::optional<QueryRan> ran);
     void setRanAs(RanAs ranAs);
+    // A new run's blank result, set in one go and announced once: starting,
+    // no state, rows, error, buffer or tail, not released, what runs and how.
+    void startRun(QueryRan ran, RanAs ranAs);
 
 Q_SIGNALS:
     // state, bufferedRows, starting, error, resultID, released, ran, ranAs, tail

@@ -138,28 +138,24 @@ QCoro::Task<> QueryRun::run(std::string sql, Params params, std::optional<std::i
     std::optional<WriteRun> sent;
     if (!asRead && access != DBAccess::ReadOnly) sent = std::move(write);
 
-    releaseResult();
+    // The old result's buffer goes back and its watcher stops; the result
+    // itself is replaced at once below.
+    if (result_.resultID()) releaseQueryResult(calls_, *result_.resultID());
+    paging_.stopWatching();
     setPending(std::nullopt);
     // A plan never outlives the result it was made beside.
     explain_.forget();
     const std::optional<QString> source = card_.statement();
     runSource_ = source ? std::optional(source->toStdString()) : std::nullopt;
-    if (!sent) result_.setRanAs(RanAs::Read);
-    else if (access == DBAccess::Preview) result_.setRanAs(sent->apply ? RanAs::Write : RanAs::Preview);
-    else result_.setRanAs(RanAs::Write);
+    RanAs ranAs = RanAs::Write;
+    if (!sent) ranAs = RanAs::Read;
+    else if (access == DBAccess::Preview && !sent->apply) ranAs = RanAs::Preview;
 
     editor_.reset(std::nullopt, DBAccess::ReadOnly);
-    result_.setTail(std::nullopt);
-    result_.setLoadingTail(false);
     paging_.dropTailReads();
-    result_.setStarting(true);
     paging_.startTiming();
-    result_.setError(std::nullopt);
-    result_.setReleased(false);
-    result_.setState(std::nullopt);
+    result_.startRun(QueryRan{sql, params, maxRows, SQLReadOnly::reads(sql, card_.dialect())}, ranAs);
     paging_.newGrid(GridData());
-    result_.setBufferedRows(0);
-    result_.setRan(QueryRan{sql, params, maxRows, SQLReadOnly::reads(sql, card_.dialect())});
     const QString remembered = card_.sql();
     const std::uint64_t generation = result_.newGeneration();
 

@@ -278,6 +278,54 @@ TEST(QueryCardRun, OnlyTheNewestRunTakesItsAnswerAndOlderFirstPagesAreReleased) 
     }
 }
 
+TEST(QueryCardRun, ARunSendsOneRequestAndAnnouncesItsFreshResultOnceAndWhole) {
+    QueryCard card;
+    const Uuid older = Uuid::random();
+    card.client->answer("query", queryPage(older, 0, 5, 5, queryComplete(5)));
+    card.runStatement();
+    ASSERT_EQ(card.model->result().resultID(), older);
+    ASSERT_EQ(card.model->statusLine(), QStringLiteral("5 rows · 7 ms · SELECT"));
+
+    // What a view reads of the result each time it is told it changed.
+    struct Seen {
+        bool starting = false;
+        bool hasState = false;
+        bool hasID = false;
+        std::int64_t buffered = 0;
+        std::optional<std::string> ran;
+        QString status;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto look = [&] {
+        const QueryCardResult& r = card.model->result();
+        return Seen{r.starting(),
+                    r.state().has_value(),
+                    r.resultID().has_value(),
+                    r.bufferedRows(),
+                    r.ran() ? std::optional(r.ran()->sql) : std::nullopt,
+                    card.model->statusLine()};
+    };
+    std::vector<Seen> seen;
+    QObject::connect(card.model.get(), &QueryCardModel::resultChanged, card.model.get(),
+                     [&] { seen.push_back(look()); });
+
+    card.client->answer("query", queryPage(Uuid::random(), 0, 2, 2, queryComplete(2)));
+    card.client->deferNext("query");
+    auto second = card.model->runs().run("select id from orders", std::nullopt, std::nullopt, WriteRun{}, false);
+    card.drain();
+    ASSERT_EQ(card.queries().size(), 2u);
+    EXPECT_EQ(card.queries().back().sql, "select id from orders");
+    EXPECT_EQ(card.releases(), std::vector<Uuid>{older});
+    // One announcement, of the new run as it waits: nothing of the old one.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], look());
+    EXPECT_EQ(seen[0], (Seen{true, false, false, 0, "select id from orders", seen[0].status}));
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 0);
+    card.client->release("query");
+    card.drain();
+    EXPECT_EQ(card.model->statusLine(), QStringLiteral("2 rows · 7 ms · SELECT"));
+}
+
 TEST(QueryCardRun, AFailedRequestSetsTheErrorAndACancelledOneSaysNothing) {
     QueryCard card;
     card.client->fail("query", APIError("unreachable", "Cannot reach the box."));
