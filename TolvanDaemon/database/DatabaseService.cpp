@@ -216,10 +216,9 @@ DatabaseService::WriteCheck DatabaseService::checkWrite(const std::string& id, c
     return {QueryMode::autocommit(), false};
 }
 
-void DatabaseService::serverRightsGuard(const std::string& id, const std::string& sql) {
+void DatabaseService::serverRightsGuard(const std::string& id, const DBConnection& connection, const std::string& sql) {
     const std::vector<std::string> rights = serverAccess(id);
     if (rights.empty()) return;
-    const DBConnection connection = store_->connection(id);
     std::shared_ptr<const DBDriver> driver = drivers_->driver(connection.kind);
     if (auto refusal = driver->schema().refusal(sql, rights)) throw DaemonError::forbidden(*refusal);
 }

@@ -160,8 +160,9 @@ public:
     };
     // How a run may write under the connection's access, or its refusal.
     WriteCheck checkWrite(const std::string& id, const DBConnection& connection, const QueryRequest& request);
-    // Refuses a statement that could use the login's server rights.
-    void serverRightsGuard(const std::string& connection, const std::string& sql);
+    // Refuses a statement that could use the login's server rights;
+    // `connection` is the saved one of `id`, as the caller read it.
+    void serverRightsGuard(const std::string& id, const DBConnection& connection, const std::string& sql);
 
     // ---- schema and server rights -------------------------------------------
 

@@ -19,7 +19,7 @@ constexpr std::chrono::milliseconds kLeastExportLimit{600'000};
 ExportBytes DatabaseExport::exportResult(const std::string& id, const ExportRequest& request,
                                          std::shared_ptr<ExportCounter> counter) {
     const DBConnection saved = service_.connection(id);
-    service_.serverRightsGuard(id, request.sql);
+    service_.serverRightsGuard(id, saved, request.sql);
     auto lease = std::make_shared<DatabaseService::LeasedSession>(service_.session(id));
     const std::shared_ptr<RunTally> tally = service_.startTally();
     if (!counter) counter = std::make_shared<ExportCounter>();

@@ -24,7 +24,7 @@ WriteResult DatabaseGridSave::write(const std::string& id, const WriteRequest& r
         const std::string word = DatabaseService::firstWord(statement.sql);
         if (word != "insert" && word != "update" && word != "delete")
             throw DaemonError::invalid("a grid save takes INSERT, UPDATE and DELETE only");
-        service_.serverRightsGuard(id, statement.sql);
+        service_.serverRightsGuard(id, saved, statement.sql);
     }
 
     const bool previewRun = saved.access == DBAccess::Preview && !request.apply;

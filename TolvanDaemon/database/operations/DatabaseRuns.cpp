@@ -52,14 +52,14 @@ std::optional<DBSchema> referencesSchema(DatabaseService& service, const std::st
 }  // namespace
 
 ResultPage DatabaseRuns::query(const std::string& connection, const QueryRequest& request) {
-    return runIntoBuffer(connection, request, false);
+    return runIntoBuffer(connection, service_.store().connection(connection), request, false);
 }
 
-ResultPage DatabaseRuns::runIntoBuffer(const std::string& id, const QueryRequest& request, bool agent) {
-    const DBConnection connection = service_.store().connection(id);
+ResultPage DatabaseRuns::runIntoBuffer(const std::string& id, const DBConnection& connection,
+                                       const QueryRequest& request, bool agent) {
     const std::optional<DBSchema> schema = referencesSchema(service_, id);
     const DatabaseService::WriteCheck check = service_.checkWrite(id, connection, request);
-    service_.serverRightsGuard(id, request.sql);
+    service_.serverRightsGuard(id, connection, request.sql);
 
     std::int64_t rowLimit = request.maxRows.value_or(connection.maxRows);
     std::string statement = request.sql;
@@ -123,7 +123,7 @@ ResultPage DatabaseRuns::agentQuery(const std::string& id, const QueryRequest& r
     }
     std::chrono::milliseconds limit = DatabaseService::timeLimit(connection);
     limit = std::min<std::chrono::milliseconds>(limit, kAgentTimeLimit);
-    const Uuid result = runIntoBuffer(id, bounded, true).resultID;
+    const Uuid result = runIntoBuffer(id, connection, bounded, true).resultID;
     return service_.results().finalPage(result, answered, limit + kAgentGrace);
 }
 
@@ -131,7 +131,7 @@ TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) 
     const DBConnection connection = service_.store().connection(id);
     const std::int64_t keep =
         request.limit ? std::clamp<std::int64_t>(*request.limit, 1, DatabaseService::kMaxPageRows) : kTailRows;
-    service_.serverRightsGuard(id, request.sql);
+    service_.serverRightsGuard(id, connection, request.sql);
     // The last rows carry the same foreign keys as the first rows of a run.
     const std::optional<DBSchema> schema = referencesSchema(service_, id);
     std::shared_ptr<RunTally> tally = service_.startTally();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/query/TailPage.h"
@@ -33,7 +34,9 @@ public:
     TailPage tail(const std::string& connection, const QueryRequest& request);
 
 private:
-    ResultPage runIntoBuffer(const std::string& id, const QueryRequest& request, bool agent);
+    // `connection` is the saved one of `id`, as the caller read it.
+    ResultPage runIntoBuffer(const std::string& id, const DBConnection& connection, const QueryRequest& request,
+                             bool agent);
 
     DatabaseService& service_;
 };

@@ -554,15 +554,16 @@ TEST(DatabaseService, TheGuardAsksTheServerOnlyEveryThirtySeconds) {
     Box box;
     box.scripted("pg");
     box.script->rights = {"superuser"};
-    EXPECT_EQ(errorOf([&] { box.service->serverRightsGuard("pg", "select lo_export(1, '/tmp/x')"); }).code(),
+    const DBConnection pg = box.service->connection("pg");
+    EXPECT_EQ(errorOf([&] { box.service->serverRightsGuard("pg", pg, "select lo_export(1, '/tmp/x')"); }).code(),
               ErrorCode::Forbidden);
-    EXPECT_NO_THROW(box.service->serverRightsGuard("pg", "select 1"));
+    EXPECT_NO_THROW(box.service->serverRightsGuard("pg", pg, "select 1"));
     EXPECT_EQ(box.script->rightsAsked, 1);
     box.monotonicSeconds += 29;
-    box.service->serverRightsGuard("pg", "select 1");
+    box.service->serverRightsGuard("pg", pg, "select 1");
     EXPECT_EQ(box.script->rightsAsked, 1);
     box.monotonicSeconds += 1;
-    box.service->serverRightsGuard("pg", "select 1");
+    box.service->serverRightsGuard("pg", pg, "select 1");
     EXPECT_EQ(box.script->rightsAsked, 2);
     // Refused tails leave no history entry.
     EXPECT_EQ(errorOf([&] { box.services->runs().tail("pg", sql("select lo_export(1, '/x')")); }).code(),
