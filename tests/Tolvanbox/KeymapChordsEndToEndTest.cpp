@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/KeyCommands.h"
 #include "TolvanUI/models/app/AppModel.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/query/QueryRequest.h"
@@ -27,7 +27,7 @@ inline SaveConnection sqliteConnection(const std::string& id, const std::filesys
 }
 
 // Reads outside any card, releasing the box's result at once.
-inline std::optional<std::string> firstCell(TolvanClient& client, const std::string& connectionId,
+inline std::optional<std::string> firstCell(TolvanDatabaseClient& client, const std::string& connectionId,
                                             const std::string& sql) {
     QueryRequest request;
     request.sql = sql;

@@ -3,7 +3,9 @@
 // "saveInvestigation", ...); see FakeScript.h for the script and its log.
 // Built from the fake of each area, which all share one script, so a test
 // scripts and reads every area's calls on this one object; a test of one
-// area may take that area's fake (FakeGitClient, ...) alone.
+// area may take that area's fake (FakeGitClient, ...) alone, and a test that
+// only scripts the whole client holds it through FakeClientPtr.h, which does
+// not include every area's interface and wire table as this header does.
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "tests/support/client/FakeComposeClient.h"

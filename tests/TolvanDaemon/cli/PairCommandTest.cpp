@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteDeviceClient.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
@@ -89,8 +89,9 @@ TEST(PairCommand, TheAnswerAtTheTerminalDecides) {
                     const auto setup = BoxSetup::parsing(out.substr(from, out.find('\n', from) - from));
                     ASSERT_TRUE(setup);
                     const PairRedeem redeem{.code = setup->code, .name = "Phone", .kind = DeviceKind::Iphone};
-                    device = std::async(std::launch::async,
-                                        [redeem, url = setup->url] { return RemoteClient::pair(redeem, url, {}); });
+                    device = std::async(std::launch::async, [redeem, url = setup->url] {
+                        return RemoteDeviceClient::pair(redeem, url, {});
+                    });
                 },
             .readLine =
                 [&] {

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/RemoteConnection.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/base/RemoteWriteLog.h"
-#include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/client/local/LocalComposeClient.h"
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "tests/TolvanDaemon/compose/FakeDocker.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
@@ -75,7 +75,7 @@ struct ComposeRoutesBox {
     FakeDocker docker;
     DockerVariable variable;
     RunningBox box;
-    LocalClient local;
+    LocalComposeClient local;
 };
 
 std::string actionBody(const std::string& root, const std::string& verb) {
@@ -159,7 +159,7 @@ TEST(ComposeRoutes, TheInProcessClientAnswersAsTheAdminSocket) {
             ADD_FAILURE() << "no error";
         } catch (const APIError& e) {
             // What a RemoteClient makes of the socket's answer.
-            const APIError remote = RemoteClient::apiError(answer.body, answer.status);
+            const APIError remote = RemoteConnection::apiError(answer.body, answer.status);
             EXPECT_EQ(e.code, remote.code);
             EXPECT_EQ(e.message, remote.message);
         }
@@ -172,8 +172,8 @@ TEST(ComposeRoutes, TheInProcessClientAnswersAsTheAdminSocket) {
         ADD_FAILURE() << "no error";
     } catch (const APIError& e) {
         EXPECT_EQ(e.message, "stop web: no such service: web");
-        EXPECT_EQ(e.code, RemoteClient::apiError(failed.body, failed.status).code);
-        EXPECT_EQ(e.message, RemoteClient::apiError(failed.body, failed.status).message);
+        EXPECT_EQ(e.code, RemoteConnection::apiError(failed.body, failed.status).code);
+        EXPECT_EQ(e.message, RemoteConnection::apiError(failed.body, failed.status).message);
     }
 }
 

@@ -20,7 +20,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/client/local/LocalDatabaseClient.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/support/SQLiteFile.h"
 
@@ -119,7 +119,7 @@ protected:
     }
 
     RunningBox box;
-    LocalClient local{*box.services};
+    LocalDatabaseClient local{*box.services};
     fs::path file;
 };
 

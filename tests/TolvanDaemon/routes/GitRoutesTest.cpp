@@ -14,7 +14,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/base/RemoteWriteLog.h"
-#include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/client/local/LocalGitClient.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/git/actions/GitServices.h"
@@ -225,7 +225,7 @@ TEST(GitRoutes, RemovingARepoOrAFolderDropsItsIndexesAtOnce) {
              EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/repos/" + id).status, 204);
          }},
         {"repo in process", "falcon",
-         [](RunningBox& box, const std::string& id) { LocalClient{*box.services}.deleteRepo(id); }},
+         [](RunningBox& box, const std::string& id) { LocalGitClient{*box.services}.deleteRepo(id); }},
         {"folder over the admin socket", "notes",
          [](RunningBox& box, const std::string& id) {
              EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/files/roots/" + id).status, 204);

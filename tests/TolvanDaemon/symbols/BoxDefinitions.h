@@ -15,7 +15,8 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/SymbolContext.h"
 #include "TolvanCore/symbols/SymbolHit.h"
-#include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/client/local/LocalFilesClient.h"
+#include "TolvanDaemon/client/local/LocalSymbolsClient.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
@@ -30,22 +31,24 @@ protected:
     void addRoot(const std::vector<std::pair<std::string, std::string>>& files) {
         const std::filesystem::path root = box.dir / "code";
         for (const auto& [path, text] : files) writeTreeFile(root / path, text);
-        local.saveFileRoot({.id = "code", .name = "Code", .path = root.string()});
-        local.symbols("code", "warm", 1);  // waits for the first build
+        localFiles.saveFileRoot({.id = "code", .name = "Code", .path = root.string()});
+        localSymbols.symbols("code", "warm", 1);  // waits for the first build
     }
 
     // "path:line" of each answer.
     std::string definitions(const std::string& name, const std::string& path, std::int64_t line, std::int64_t column) {
         std::string out;
         for (const SymbolHit& hit :
-             local.definitions("code", name, SymbolContext{.path = path, .line = line, .column = column}))
+             localSymbols.definitions("code", name, SymbolContext{.path = path, .line = line, .column = column}))
             out += (out.empty() ? "" : " ") + hit.path + ":" + std::to_string(hit.line);
         return out;
     }
 
     RegisteredGrammars grammars;
     RunningBox box;
-    LocalClient local{*box.services};
+    // The two areas these tests call, in process as LocalClient answers them.
+    LocalFilesClient localFiles{*box.services};
+    LocalSymbolsClient localSymbols{*box.services};
 };
 
 }  // namespace tolvan::testing

@@ -16,7 +16,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/StoredBox.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -50,7 +50,7 @@ public:
     // Moves the clock by one sync tick and lets what woke finish.
     void tick(int count = 1);
 
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     std::shared_ptr<StoredBox> box = std::make_shared<StoredBox>();
     ManualClock clock;
     std::unique_ptr<Prefs> prefs = Prefs::inMemory();

@@ -15,7 +15,7 @@
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -61,7 +61,7 @@ struct GridBarFixture {
     }
 
     ManualClock clock;
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ClientCalls calls = TestClientExecutor::calls(client, clock);
     GridData data;
     GridEditor editor;

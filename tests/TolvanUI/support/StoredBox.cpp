@@ -11,7 +11,7 @@ Investigation& StoredBox::put(Investigation workspace) {
     return workspaces[workspace.id] = std::move(workspace);
 }
 
-void StoredBox::install(const std::shared_ptr<StoredBox>& box, tolvan::testing::FakeClient& client) {
+void StoredBox::install(const std::shared_ptr<StoredBox>& box, tolvan::testing::FakeScript& client) {
     using tolvan::testing::FakeCall;
     const auto find = [box](const nlohmann::json& id) -> Investigation& {
         const auto it = box->workspaces.find(id.get<Uuid>());

@@ -1,7 +1,6 @@
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 
 #include "TolvanUI/models/runtime/Wakeup.h"
-#include "tests/support/FakeClient.h"
 
 namespace tolvan::ui::testing {
 
@@ -60,8 +59,8 @@ QCoro::Task<> TestClientExecutor::execute(std::function<void()> work) {
     }
 }
 
-ClientCalls TestClientExecutor::calls(const std::shared_ptr<tolvan::testing::FakeClient>& client, ManualClock& clock) {
-    return ClientCalls(client, std::make_shared<TestClientExecutor>(client, clock));
+ClientCalls TestClientExecutor::calls(const tolvan::testing::FakeClientPtr& client, ManualClock& clock) {
+    return ClientCalls(client.asClient(), std::make_shared<TestClientExecutor>(client.script(), clock));
 }
 
 }  // namespace tolvan::ui::testing

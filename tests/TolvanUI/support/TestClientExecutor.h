@@ -9,11 +9,8 @@
 
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "tests/TolvanUI/support/ManualClock.h"
+#include "tests/support/client/FakeClientPtr.h"
 #include "tests/support/client/FakeScript.h"
-
-namespace tolvan::testing {
-class FakeClient;
-}
 
 namespace tolvan::ui::testing {
 
@@ -27,7 +24,7 @@ public:
     QCoro::Task<> execute(std::function<void()> work) override;
 
     // A ClientCalls over every area of a fake client and this executor.
-    static ClientCalls calls(const std::shared_ptr<tolvan::testing::FakeClient>& client, ManualClock& clock);
+    static ClientCalls calls(const tolvan::testing::FakeClientPtr& client, ManualClock& clock);
     // A ClientCalls that reaches the fake of one area alone, for a model
     // that calls only that area: calls<TolvanShellClient>(shell, clock).
     template <class Area, class Fake>

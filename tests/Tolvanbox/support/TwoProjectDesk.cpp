@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"

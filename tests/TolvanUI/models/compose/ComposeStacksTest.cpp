@@ -12,7 +12,7 @@ namespace {
 
 using tolvan::testing::FakeFailure;
 
-std::vector<std::string> composeStacksAsked(const tolvan::testing::FakeClient& client) {
+std::vector<std::string> composeStacksAsked(const tolvan::testing::FakeScript& client) {
     std::vector<std::string> roots;
     for (const auto& call : client.calls("composeStacks")) roots.push_back(call.args[0].get<std::string>());
     return roots;

@@ -10,7 +10,7 @@
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
@@ -24,7 +24,7 @@ struct DevicesModelTest : ::testing::Test {
     FakeDeviceHost box;
     std::unique_ptr<Prefs> prefs = Prefs::inMemory();
     ManualClock clock;
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     LocalServer server{host, box, *prefs, clock};
     DevicesModel model{server, TestClientExecutor::calls(client, clock), clock};
 

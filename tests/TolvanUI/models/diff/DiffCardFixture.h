@@ -17,7 +17,7 @@
 #include "TolvanUI/models/runtime/Wakeup.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -107,7 +107,7 @@ struct HeldWork {
 };
 
 struct DiffCard {
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ManualClock clock;
     std::shared_ptr<HeldWork> work = std::make_shared<HeldWork>();
     std::unique_ptr<DiffCardModel> model;

@@ -13,7 +13,7 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -30,7 +30,7 @@ inline FileContent fileCardVersion(const std::string& text, const std::string& e
 }
 
 struct FileCard {
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ManualClock clock;
     std::unique_ptr<FileCardModel> model;
 

@@ -14,7 +14,7 @@
 #include "TolvanUI/models/grid/GridWriter.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -34,7 +34,7 @@ inline GridData gridEditorTestGrid() {
 // An editor over a small grid, with its owner's save hooks and a fake box.
 struct GridEditorHarness {
     ManualClock clock;
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ClientCalls calls = TestClientExecutor::calls(client, clock);
     GridData grid = gridEditorTestGrid();
     GridEditor editor;

@@ -11,7 +11,7 @@
 #include "tests/TolvanUI/models/grid/GridEditorFixture.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
@@ -20,7 +20,6 @@ using Row = GridData::Row;
 using testing::GridEditorHarness;
 using testing::gridEditorTestGrid;
 using testing::gridEditorTestTarget;
-using tolvan::testing::FakeClient;
 
 TEST(GridEditor, StagingKeepsOnlyRealChangesAndCountsRows) {
     using Step = std::function<void(GridEditor&)>;

@@ -11,7 +11,7 @@
 #include "tests/TolvanUI/models/grid/GridEditorFixture.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
@@ -20,7 +20,7 @@ using Row = GridData::Row;
 using testing::GridEditorHarness;
 using testing::gridEditorTestGrid;
 using testing::gridEditorTestTarget;
-using tolvan::testing::FakeClient;
+using tolvan::testing::FakeScript;
 
 TEST(GridWriter, DirectWriteCommitsAtOncePutsRowsInAndRunsTheWaitingAction) {
     GridEditorHarness h;
@@ -142,20 +142,20 @@ TEST(GridWriter, AFailedOrRefusedWriteKeepsTheEditsAndDropsTheWaitingAction) {
         const char* name;
         DBAccess access;
         bool noKey;  // the target has no key, so no statements can be built
-        std::function<void(FakeClient&)> failure;
+        std::function<void(FakeScript&)> failure;
         std::size_t writes;
         std::optional<QString> error;
     } cases[] = {
         {"statements refused: nothing sent", DBAccess::Direct, true, nullptr, 0,
          QString("There is no key, so rows cannot be told apart.")},
         {"direct write refused by the box", DBAccess::Direct, false,
-         [](FakeClient& c) { c.fail("writeRows", APIError("read_only", "The connection is read-only.")); }, 1,
+         [](FakeScript& c) { c.fail("writeRows", APIError("read_only", "The connection is read-only.")); }, 1,
          QString("The connection is read-only.")},
         {"preview refused by the box", DBAccess::Preview, false,
-         [](FakeClient& c) { c.fail("writeRows", APIError("not_one_row", "The UPDATE touched 2 rows.")); }, 1,
+         [](FakeScript& c) { c.fail("writeRows", APIError("not_one_row", "The UPDATE touched 2 rows.")); }, 1,
          QString("The UPDATE touched 2 rows.")},
         {"a cancelled write says nothing", DBAccess::Direct, false,
-         [](FakeClient& c) { c.fail("writeRows", tolvan::testing::FakeFailure::Cancelled); }, 1, std::nullopt},
+         [](FakeScript& c) { c.fail("writeRows", tolvan::testing::FakeFailure::Cancelled); }, 1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

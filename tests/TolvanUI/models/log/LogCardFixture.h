@@ -15,7 +15,7 @@
 #include "TolvanUI/models/runtime/ClientExecutor.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -56,7 +56,7 @@ inline GitLogResponse logPage(std::vector<GitCommit> commits, std::optional<std:
 // answers the commits it asks for, by place or after a commit, with the total.
 // The reads wait on the test's clock in turn for each of `latencies`, over and
 // over, so reads in flight together end in another order than they began.
-inline void answerFromHistory(tolvan::testing::FakeClient& client, int total, std::vector<int> latencies) {
+inline void answerFromHistory(tolvan::testing::FakeScript& client, int total, std::vector<int> latencies) {
     auto next = std::make_shared<std::size_t>(0);
     auto pause = [&client, latencies, next] {
         client.setLatency("log", std::chrono::milliseconds(latencies[(*next)++ % latencies.size()]));
@@ -79,7 +79,7 @@ inline GitCommitDetail logDetail(const GitCommit& commit) {
 }
 
 struct LogCard {
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ManualClock clock;
     std::unique_ptr<LogCardModel> model;
 

@@ -14,7 +14,7 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -55,7 +55,7 @@ inline ResultPage queryPage(const Uuid& id, std::int64_t offset, std::int64_t co
 }
 
 struct QueryCard {
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ManualClock clock;
     std::unique_ptr<QueryCardModel> model;
     std::vector<std::pair<std::string, std::string>> ran;  // what onRan was told

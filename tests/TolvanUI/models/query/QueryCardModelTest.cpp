@@ -249,7 +249,7 @@ TEST(QueryCardModel, AGridSaveShowsItsNoteForFiveSecondsUnlessANewerOneReplacedI
 }
 
 TEST(QueryCardModel, ACardWhoseCallbacksWereNeverSetRunsReadOnlyUnderPostgres) {
-    auto client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ManualClock clock;
     QueryCardModel model(TestClientExecutor::calls(client, clock), clock, "pg", QStringLiteral("update t set a = 1"));
     EXPECT_EQ(model.connection().access(), DBAccess::ReadOnly);

@@ -12,20 +12,21 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 #include "tests/support/client/FakeWorkspaceClient.h"
 
 namespace tolvan::ui {
 namespace {
 
 using namespace std::chrono_literals;
-using tolvan::testing::FakeClient;
+using tolvan::testing::FakeClientPtr;
 using tolvan::testing::FakeFailure;
+using tolvan::testing::FakeScript;
 
 // Scripts one outcome of "projects" on the fake.
 struct ClientCallsCase {
     const char* name;
-    std::function<void(FakeClient&)> script;
+    std::function<void(FakeScript&)> script;
     std::optional<std::string> projectId;  // an answer
     std::string code;                      // else the error's code
     std::string message;                   // and its text, when fixed
@@ -35,23 +36,23 @@ std::vector<ClientCallsCase> clientCallsCases() {
     Project project;
     project.id = "p1";
     return {
-        {"answer", [project](FakeClient& f) { f.answer("projects", std::vector<Project>{project}); }, "p1", "", ""},
-        {"not found", [](FakeClient& f) { f.fail("projects", FakeFailure::NotFound); }, {}, "not_found", ""},
-        {"conflict", [](FakeClient& f) { f.fail("projects", FakeFailure::Conflict); }, {}, "conflict", ""},
-        {"busy", [](FakeClient& f) { f.fail("projects", FakeFailure::Busy); }, {}, "busy", ""},
-        {"cancelled", [](FakeClient& f) { f.fail("projects", FakeFailure::Cancelled); }, {}, "cancelled", ""},
+        {"answer", [project](FakeScript& f) { f.answer("projects", std::vector<Project>{project}); }, "p1", "", ""},
+        {"not found", [](FakeScript& f) { f.fail("projects", FakeFailure::NotFound); }, {}, "not_found", ""},
+        {"conflict", [](FakeScript& f) { f.fail("projects", FakeFailure::Conflict); }, {}, "conflict", ""},
+        {"busy", [](FakeScript& f) { f.fail("projects", FakeFailure::Busy); }, {}, "busy", ""},
+        {"cancelled", [](FakeScript& f) { f.fail("projects", FakeFailure::Cancelled); }, {}, "cancelled", ""},
         {"transport",
-         [](FakeClient& f) { f.fail("projects", FakeFailure::Transport); },
+         [](FakeScript& f) { f.fail("projects", FakeFailure::Transport); },
          {},
          "unreachable",
          "Cannot reach the box."},
         {"box error",
-         [](FakeClient& f) { f.fail("projects", APIError("invalid", "Name is empty.")); },
+         [](FakeScript& f) { f.fail("projects", APIError("invalid", "Name is empty.")); },
          {},
          "invalid",
          "Name is empty."},
         {"other exception",
-         [](FakeClient& f) {
+         [](FakeScript& f) {
              f.respondAlways("projects",
                              [](const auto&) -> std::vector<Project> { throw std::runtime_error("disk full"); });
          },
@@ -80,7 +81,7 @@ TEST(ClientCalls, TestExecutorMapsEveryOutcomeAndAnswersOnALaterTurn) {
     for (const ClientCallsCase& c : clientCallsCases()) {
         SCOPED_TRACE(c.name);
         ManualClock clock;
-        auto fake = std::make_shared<FakeClient>();
+        FakeClientPtr fake;
         c.script(*fake);
         const ClientCalls calls = testing::TestClientExecutor::calls(fake, clock);
         std::optional<ClientCalls::Answer<std::vector<Project>>> answer;
@@ -99,9 +100,9 @@ TEST(ClientCalls, TestExecutorMapsEveryOutcomeAndAnswersOnALaterTurn) {
 TEST(ClientCalls, ThreadPoolExecutorMapsEveryOutcome) {
     for (const ClientCallsCase& c : clientCallsCases()) {
         SCOPED_TRACE(c.name);
-        auto fake = std::make_shared<FakeClient>();
+        FakeClientPtr fake;
         c.script(*fake);
-        const ClientCalls calls(fake, std::make_shared<ThreadPoolExecutor>(2));
+        const ClientCalls calls(fake.asClient(), std::make_shared<ThreadPoolExecutor>(2));
         std::optional<ClientCalls::Answer<std::vector<Project>>> answer;
         QEventLoop loop;
         const auto flow2 = [&]() -> QCoro::Task<> {
@@ -117,7 +118,7 @@ TEST(ClientCalls, ThreadPoolExecutorMapsEveryOutcome) {
 
 TEST(ClientCalls, LatencyAndDeferredAnswersWaitForTheTest) {
     ManualClock clock;
-    auto fake = std::make_shared<FakeClient>();
+    FakeClientPtr fake;
     fake->setLatency("deleteProject", 200ms);
     fake->deferNext("saveProject");
     Project saved;
@@ -171,7 +172,7 @@ TEST(ClientCalls, ACallReachesTheAreasItNamesOfTheAreasItWasGiven) {
     project.id = "p1";
     std::vector<std::string> answers;
 
-    auto whole = std::make_shared<FakeClient>();
+    FakeClientPtr whole;
     whole->answer("projects", std::vector<Project>{project});
     const ClientCalls all = testing::TestClientExecutor::calls(whole, clock);
     const auto both = [&]() -> QCoro::Task<> {

@@ -9,7 +9,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "tests/TolvanUI/support/BoxHarness.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -47,7 +47,7 @@ inline void seedSidebarConnections(BoxHarness& h, const std::vector<DBConnection
 }
 
 // Each schema load as "<id> forced" or "<id> unforced".
-inline std::vector<std::string> sidebarSchemaLoads(const tolvan::testing::FakeClient& client) {
+inline std::vector<std::string> sidebarSchemaLoads(const tolvan::testing::FakeScript& client) {
     std::vector<std::string> loads;
     for (const auto& call : client.calls("schema"))
         loads.push_back(call.args[0].get<std::string>() + (call.args[1].get<bool>() ? " forced" : " unforced"));

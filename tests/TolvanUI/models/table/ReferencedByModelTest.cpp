@@ -6,13 +6,13 @@
 
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
 
 using testing::TestClientExecutor;
-using tolvan::testing::FakeClient;
+using tolvan::testing::FakeClientPtr;
 using tolvan::testing::FakeFailure;
 
 DBTable referencedTable(std::string schema, std::string name, std::vector<DBForeignKey> keys = {}) {
@@ -75,7 +75,7 @@ TEST(ReferencedByModel, FindsEveryKeyThisRowFillsLabelledAndOrdered) {
 
 struct ReferencedByRig {
     ManualClock clock;
-    std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
+    FakeClientPtr client;
     ReferencedByModel model{TestClientExecutor::calls(client, clock)};
 
     // n references, each from its own table, to customers(id).

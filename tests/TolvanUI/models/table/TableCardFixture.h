@@ -15,7 +15,7 @@
 #include "TolvanUI/models/table/TableLoads.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui::testing {
 
@@ -41,7 +41,7 @@ inline BrowsePage ordersPage(std::int64_t first, std::int64_t count, std::option
 }
 
 struct TableCard {
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ManualClock clock;
     std::unique_ptr<TableCardModel> model;
 

@@ -288,7 +288,7 @@ TEST(TableCardModel, TheFooterSaysWhatIsLoadedAndCounted) {
         const char* name;
         std::int64_t rows;
         bool more;
-        std::function<void(tolvan::testing::FakeClient&)> count;  // none: the count stays unanswered
+        std::function<void(tolvan::testing::FakeScript&)> count;  // none: the count stays unanswered
         const char* footer;
     } cases[] = {
         {"the whole table in one page", 120, false, {}, "120 rows · 7 ms · end"},
@@ -296,16 +296,16 @@ TEST(TableCardModel, TheFooterSaysWhatIsLoadedAndCounted) {
         {"an empty table", 0, false, {}, "0 rows · 7 ms"},
         {"still counting", 500, true, nullptr, "500 rows loaded · counting… · 7 ms"},
         {"an estimate", 500, true,
-         [](tolvan::testing::FakeClient& c) {
+         [](tolvan::testing::FakeScript& c) {
              c.answer("count", RowCount{1204331, false, 0});
          },
          "500 of ~1,204,331 rows · 7 ms"},
         {"an exact count", 500, true,
-         [](tolvan::testing::FakeClient& c) {
+         [](tolvan::testing::FakeScript& c) {
              c.answer("count", RowCount{1204, true, 2});
          },
          "500 of 1,204 rows · 7 ms"},
-        {"a failed count", 500, true, [](tolvan::testing::FakeClient& c) { c.fail("count", FakeFailure::Busy); },
+        {"a failed count", 500, true, [](tolvan::testing::FakeScript& c) { c.fail("count", FakeFailure::Busy); },
          "500 rows loaded · 7 ms"},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,7 @@ CardBody restoreBody(std::string connection, std::optional<SortKey> sort = std::
 // A window's card lookup and schema reads, as fakes, whose connection "pg"
 // is known; the card's pages come from a scripted box.
 struct RestoreWindow {
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ManualClock clock;
     std::unique_ptr<FakeCardLookup> cards =
         std::make_unique<FakeCardLookup>(TestClientExecutor::calls(client, clock), clock);

@@ -30,7 +30,7 @@ QString built(const DBTable& table, SQLDialect dialect) {
 }
 
 struct DDLFixture {
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     ManualClock clock;
     TableDDLText ddl{TestClientExecutor::calls(client, clock)};
 };
@@ -89,7 +89,7 @@ TEST(TableDDLText, AFailedReadSaysWhyAboveTheBuiltText) {
     const DBTable table = ddlTable("orders");
     const struct {
         const char* name;
-        std::function<void(tolvan::testing::FakeClient&)> script;
+        std::function<void(tolvan::testing::FakeScript&)> script;
         QString why;
     } cases[] = {
         {"refused", [](auto& c) { c.fail("tableDDL", APIError("database", "SHOW command denied to user 'r'")); },

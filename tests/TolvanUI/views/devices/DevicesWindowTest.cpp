@@ -23,7 +23,7 @@
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/views/server/HostScreenshot.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
@@ -54,7 +54,7 @@ struct DevicesWindowTest : ::testing::Test {
     FakeDeviceHost box;
     std::unique_ptr<Prefs> prefs = Prefs::inMemory();
     ManualClock clock;
-    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    tolvan::testing::FakeClientPtr client;
     std::unique_ptr<LocalServer> server;
     std::unique_ptr<DevicesModel> model;
     std::unique_ptr<DevicesWindow> window;

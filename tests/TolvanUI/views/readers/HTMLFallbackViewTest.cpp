@@ -16,18 +16,18 @@
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
 
-using tolvan::testing::FakeClient;
+using tolvan::testing::FakeClientPtr;
 
 // docs/a.html of the root "site"; the fake serves a style sheet and a
 // picture by path and logs every read.
 struct FallbackRig {
     ManualClock clock;
-    std::shared_ptr<FakeClient> fake = std::make_shared<FakeClient>();
+    FakeClientPtr fake;
     testing::RecordingSystemActions system;
     std::vector<QUrl> openedFiles;
 

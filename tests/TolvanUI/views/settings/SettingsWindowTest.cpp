@@ -28,8 +28,8 @@
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
-#include "tests/support/FakeClient.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
@@ -62,8 +62,7 @@ struct SettingsWindowTest : ::testing::Test {
     Updater updater{&feed, *prefs, clock, QStringLiteral("1.3.0"), QStringLiteral("12")};
     int pairings = 0;
     int devicesOpened = 0;
-    DevicesModel devices{
-        server, testing::TestClientExecutor::calls(std::make_shared<tolvan::testing::FakeClient>(), clock), clock};
+    DevicesModel devices{server, testing::TestClientExecutor::calls(tolvan::testing::FakeClientPtr(), clock), clock};
 
     std::unique_ptr<SettingsWindow> window(bool withServer = true) {
         SettingsPanes panes;

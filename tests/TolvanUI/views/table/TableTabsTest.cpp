@@ -18,14 +18,14 @@
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
 
 using testing::Shot;
 
-using tolvan::testing::FakeClient;
+using tolvan::testing::FakeClientPtr;
 
 DBTable tabsCustomers() {
     DBTable t;
@@ -96,7 +96,7 @@ TEST(DDLView, ShowsTheCreateTextAndCopiesExactlyIt) {
 
 struct SectionRig {
     ManualClock clock;
-    std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
+    FakeClientPtr client;
     std::vector<std::pair<QString, QString>> opened;  // label, origin
     ReferencedBySection section{
         testing::TestClientExecutor::calls(client, clock),

@@ -91,7 +91,7 @@ struct StatusFixture {
     std::unique_ptr<StatusBar> status;
 
     // `script` answers the box's calls before the bar first asks.
-    explicit StatusFixture(bool ownBox = true, std::function<void(tolvan::testing::FakeClient&)> script = {}) {
+    explicit StatusFixture(bool ownBox = true, std::function<void(tolvan::testing::FakeScript&)> script = {}) {
         if (script) script(*h.client);
         // The project the window's first loads find on the box.
         h.box->projects = {Project::make("shop", "Shop", {"web"}, {"api"}, {"dev", "live"})};
@@ -193,7 +193,7 @@ TEST(StatusDatabasePiece, ShowsTheEnvDatabaseRedOnlyForASavedProductionConnectio
 }
 
 TEST(StatusDatabasePiece, APieceWaitsForItsWorktreeToLoad) {
-    StatusFixture f(true, [](tolvan::testing::FakeClient& box) {
+    StatusFixture f(true, [](tolvan::testing::FakeScript& box) {
         box.answerAlways("worktrees", std::vector<GitWorktree>{mainCheckout("dev")});
     });
     f.status->show();
@@ -353,7 +353,7 @@ TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
     status.upstream = "origin/main";
     status.behind = 2;
     status.ahead = 1;
-    StatusFixture f(true, [&status](tolvan::testing::FakeClient& box) {
+    StatusFixture f(true, [&status](tolvan::testing::FakeScript& box) {
         box.answerAlways("status", status);
         box.answerAlways("remotes", GitRemoteInfo{{"origin"}, std::nullopt});
     });
@@ -381,7 +381,7 @@ TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
 }
 
 TEST(StatusBranchMenu, ACheckoutWithoutRemotesOffersNothingToSync) {
-    StatusFixture f(true, [](tolvan::testing::FakeClient& box) {
+    StatusFixture f(true, [](tolvan::testing::FakeScript& box) {
         box.answerAlways("remotes", GitRemoteInfo{{}, std::nullopt});
     });
     f.status->show();

@@ -10,19 +10,19 @@
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/client/FakeClientPtr.h"
 
 namespace tolvan::ui {
 namespace {
 
-using tolvan::testing::FakeClient;
+using tolvan::testing::FakeClientPtr;
 
 // A preview of docs/a.html in the root "site", whose files the fake serves
 // by path; every read is logged by the fake.
 struct PreviewRig {
     ManualClock clock;
-    std::shared_ptr<FakeClient> fake = std::make_shared<FakeClient>();
+    FakeClientPtr fake;
     testing::RecordingSystemActions system;
     std::vector<QUrl> openedFiles;
     std::unique_ptr<HTMLPreview> preview;
