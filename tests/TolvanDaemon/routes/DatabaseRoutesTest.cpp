@@ -24,7 +24,8 @@
 #include "TolvanDaemon/base/AgentQueryLog.h"
 #include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/client/local/LocalDatabaseClient.h"
+#include "TolvanDaemon/client/local/LocalWorkspaceClient.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/util/JSONListFile.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
@@ -38,6 +39,12 @@ using testing::errorMessage;
 using testing::HttpAnswer;
 using testing::RunningBox;
 using Door = RunningBox::Door;
+
+// The two areas these tests call in process, as LocalClient answers them.
+struct LocalDatabaseAreas : LocalDatabaseClient, LocalWorkspaceClient {
+    explicit LocalDatabaseAreas(const DaemonServices& services)
+        : LocalDatabaseClient(services), LocalWorkspaceClient(services) {}
+};
 
 constexpr const char* kSocketWrite =
     "the unix socket is the agents' door (tolvand mcp): it never writes to a database, whatever the connection "
@@ -101,7 +108,7 @@ protected:
     }
 
     RunningBox box{{}, writeProjects};
-    LocalClient local{*box.services};
+    LocalDatabaseAreas local{*box.services};
     std::filesystem::path file;
 };
 
