@@ -69,6 +69,12 @@ public:
     }
 
     std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const override {
+        // The whole parse a tree of part of the text asks for waits until
+        // this question is answered, so that it does not slow it.
+        const struct StartQueued {
+            ParsedTrees& trees;
+            ~StartQueued() { trees.parseQueued(); }
+        } startQueued{trees_};
         const std::shared_ptr<ParsedTrees::Entry> entry =
             trees_.tree(pack_, scanKey_, path_, text_, projectRoot_, offset);
         const std::shared_ptr<SyntaxTree> tree = entry->tree;  // set once when the entry is made

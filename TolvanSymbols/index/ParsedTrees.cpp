@@ -42,7 +42,13 @@ std::shared_ptr<ParsedTrees::Entry> wholeEntry(const LanguagePack& pack, std::st
 
 }  // namespace
 
-ParsedTrees::~ParsedTrees() { settle(); }
+ParsedTrees::~ParsedTrees() {
+    {
+        const std::lock_guard lock(mutex_);
+        wholeQueued_.clear();
+    }
+    settle();
+}
 
 std::size_t ParsedTrees::cost(std::string_view text, const SyntaxTree* tree) {
     // Against the heap a file's tree and memo took after 40 questions in
@@ -72,6 +78,8 @@ void ParsedTrees::settle() {
     std::list<std::future<void>> running;
     {
         const std::lock_guard lock(mutex_);
+        for (Queued& queued : wholeQueued_) startLocked(std::move(queued));
+        wholeQueued_.clear();
         running.swap(wholeParses_);
     }
     for (std::future<void>& f : running) f.wait();
@@ -115,7 +123,7 @@ std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, 
             entry->tree = std::move(part);
             if (!entry->tree->projectRoot && !projectRoot.empty()) entry->tree->projectRoot = std::string(projectRoot);
             keep(key, text, entry, std::move(blanked));
-            parseWholeLater(pack, key, path, text, projectRoot);
+            queueWhole(pack, key, path, text, projectRoot);
             return entry;
         }
     std::shared_ptr<Entry> entry = wholeEntry(pack, text, projectRoot);
@@ -150,34 +158,45 @@ void ParsedTrees::keepLocked(std::string key, std::string_view text, std::shared
     }
 }
 
-void ParsedTrees::parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view path,
-                                  std::string_view text, std::string_view projectRoot) {
+void ParsedTrees::queueWhole(const LanguagePack& pack, const std::string& key, std::string_view path,
+                             std::string_view text, std::string_view projectRoot) {
     std::string pending = key;
     pending.push_back('\0');
     pending.append(text);
     const std::lock_guard lock(mutex_);
-    wholeParses_.remove_if(
-        [](const std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     if (std::find(wholePending_.begin(), wholePending_.end(), pending) != wholePending_.end()) return;
     wholePending_.push_back(pending);
-    wholeParses_.push_back(std::async(std::launch::async, [this, &pack, key, pending, path = std::string(path),
-                                                           text = std::string(text), root = std::string(projectRoot)] {
-        std::shared_ptr<Entry> entry = wholeEntry(pack, text, root);
+    wholeQueued_.push_back(
+        {&pack, key, std::move(pending), std::string(path), std::string(text), std::string(projectRoot)});
+}
+
+void ParsedTrees::parseQueued() {
+    const std::lock_guard lock(mutex_);
+    for (Queued& queued : wholeQueued_) startLocked(std::move(queued));
+    wholeQueued_.clear();
+}
+
+void ParsedTrees::startLocked(Queued queued) {
+    wholeParses_.remove_if(
+        [](const std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    wholeParses_.push_back(std::async(std::launch::async, [this, queued = std::move(queued)] {
+        const LanguagePack& pack = *queued.pack;
+        std::shared_ptr<Entry> entry = wholeEntry(pack, queued.text, queued.projectRoot);
         // The question after this one should find the tree ready to use;
         // what cannot be readied here is left to that question, which then
         // meets the same error as it would have.
         const ReferenceResolver* resolver = entry->tree ? entry->tree->pack().references.get() : nullptr;
         try {
-            if (resolver) resolver->prepare(*entry->tree, path);
+            if (resolver) resolver->prepare(*entry->tree, queued.path);
         } catch (...) {
             entry->tree->clearMemo();
         }
         const std::lock_guard lock(mutex_);
-        wholePending_.remove(pending);
+        wholePending_.remove(queued.pending);
         // Only while the file still has this text: a newer one keeps its place.
-        const bool current =
-            std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.text == text; });
-        if (current && entry->tree) keepLocked(key, text, std::move(entry), {});
+        const bool current = std::any_of(kept_.begin(), kept_.end(),
+                                         [&](const Kept& k) { return k.key == queued.key && k.text == queued.text; });
+        if (current && entry->tree) keepLocked(queued.key, queued.text, std::move(entry), {});
     }));
 }
 

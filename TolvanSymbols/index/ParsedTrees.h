@@ -12,7 +12,8 @@
 // part of the text (the bodies away from the offset left out), kept for the
 // questions outside what it left out (a question in another part reuses
 // what that tree parsed); the whole text is then parsed on a thread of its
-// own, and its tree serves the file's later questions.
+// own, once the question is answered, and its tree serves the file's later
+// questions.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +44,15 @@ public:
     explicit ParsedTrees(std::size_t budgetBytes = kBudgetBytes) : budget_(budgetBytes) {}
     ParsedTrees(const ParsedTrees&) = delete;
     ParsedTrees& operator=(const ParsedTrees&) = delete;
-    // Waits for the whole parses still running.
+    // Waits for the whole parses still running; those not started are dropped.
     ~ParsedTrees();
+    // Starts the whole parses not started yet and waits for them all.
     void settle();
+    // Starts the whole parses that questions on trees of part of a text
+    // queued. The asker calls it once its question is answered: a parse
+    // running beside the question would take a processor it may need (on
+    // two, a question shared one with it for a scheduler's tick now and then).
+    void parseQueued();
 
     struct Entry {
         std::mutex mutex;
@@ -90,15 +97,26 @@ private:
               std::vector<std::pair<std::size_t, std::size_t>> blanked);
     void keepLocked(std::string key, std::string_view text, std::shared_ptr<Entry> entry,
                     std::vector<std::pair<std::size_t, std::size_t>> blanked);
-    void parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view path, std::string_view text,
-                         std::string_view projectRoot);
+    // A whole parse queued, not started yet.
+    struct Queued {
+        const LanguagePack* pack = nullptr;
+        std::string key;
+        std::string pending;  // key and text, as in wholePending_
+        std::string path;
+        std::string text;
+        std::string projectRoot;
+    };
+    void queueWhole(const LanguagePack& pack, const std::string& key, std::string_view path, std::string_view text,
+                    std::string_view projectRoot);
+    void startLocked(Queued queued);
 
     const std::size_t budget_;
     mutable std::mutex mutex_;
     // guarded by mutex_
     std::list<Kept> kept_;  // most recently asked first
     std::size_t keptBytes_ = 0;
-    std::list<std::string> wholePending_;  // key and text of the whole parses running
+    std::list<std::string> wholePending_;  // key and text of the whole parses queued or running
+    std::vector<Queued> wholeQueued_;
     std::list<std::future<void>> wholeParses_;
 };
 
