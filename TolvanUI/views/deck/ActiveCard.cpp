@@ -146,6 +146,11 @@ void ActiveCard::resignFocus(QWidget* window, const std::optional<Uuid>& keeping
     if (card && card != keeping) focus->clearFocus();  // a view outside the cards keeps it
 }
 
+void ActiveCard::releaseKeys(QWidget* leaving) {
+    QWidget* focus = QApplication::focusWidget();
+    if (leaving && focus && (focus == leaving || leaving->isAncestorOf(focus))) focus->clearFocus();
+}
+
 bool ActiveCard::escape(QWidget* window) {
     ActiveCardHost* host = hostFor(window);
     if (!host || hasVisibleChildWindow(window)) return false;

@@ -3,7 +3,8 @@
 // a card activates it, a click on the workspace outside every card clears
 // it (the menu bar is no part of the workspace), moving the key focus into
 // a card activates it, Escape clears it, and when the active card changes a
-// view in another card loses the key focus.
+// view in another card loses the key focus. A card's view that the deck
+// takes down gives the keys to nobody rather than to a neighbour's part.
 // Card frames carry the dynamic property "cardId", overlay panels "noCard";
 // the innermost marker under a point wins and an overlay hides every card
 // beneath it. One application event filter serves every window. GUI thread
@@ -68,6 +69,11 @@ public:
     void cardKeyComing(QWidget* window, const QKeyEvent& key);
     // Takes the key focus from a view in a card other than `keeping`.
     static void resignFocus(QWidget* window, const std::optional<Uuid>& keeping);
+    // Takes the key focus from a view inside `leaving`, which is about to be
+    // hidden or deleted: hiding it would hand the keys to the next widget in
+    // the focus chain, often a part of another card, and the keys moving
+    // there would make that card the active one.
+    static void releaseKeys(QWidget* leaving);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

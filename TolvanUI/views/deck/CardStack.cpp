@@ -13,6 +13,7 @@
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/StackLayout.h"
+#include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/StackToolTips.h"
 #include "TolvanUI/views/deck/WheelRouter.h"
@@ -113,6 +114,9 @@ void CardStack::configure() {
             continue;
         }
         if (it->second) {
+            // The card may live on elsewhere (the split column): its keys stay
+            // out of the other cards meanwhile.
+            ActiveCard::releaseKeys(it->second.data());
             it->second->hide();
             it->second->setParent(nullptr);
             delete it->second.data();

@@ -193,6 +193,7 @@ CardView* WorkspaceView::viewFor(QPointer<CardView>& kept, const std::optional<U
     // Another card gets a fresh view, and so does a card the sync built
     // anew under the same id.
     if (kept && (!id || kept->cardId() != *id || kept->card() != workspace_.card(*id))) {
+        ActiveCard::releaseKeys(kept);
         kept->hide();
         kept->deleteLater();
         kept = nullptr;

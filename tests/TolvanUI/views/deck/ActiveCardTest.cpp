@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -163,6 +164,24 @@ TEST(ActiveCard, AWatchedWorkspaceMovesTheActiveCardAndTheFocus) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return workspace.activeId() == deck.id(0); }));
     workspace.setActiveId(deck.id(1));
     EXPECT_FALSE(deck.inner(0)->hasFocus());
+}
+
+// A card that leaves the stack for the split column has its place there
+// taken down while its view has the keys: the keys go into no other card,
+// so the window keeps the card active rather than the one below it.
+TEST(ActiveCard, ACardTakenOutOfTheStackLeavesTheKeysToNoOtherCard) {
+    DeckWindow deck(3);
+    QTest::mouseClick(deck.inner(1)->viewport(), Qt::LeftButton, {}, {10, 10});
+    ASSERT_EQ(deck.host.active, deck.id(1));
+    ASSERT_TRUE(deck.inner(1)->hasFocus());
+    StackInput rest = deck.input;
+    rest.cards.erase(rest.cards.begin() + 1);
+    rest.heights.erase(rest.heights.begin() + 1);
+    deck.stack->setInput(rest);
+    EXPECT_EQ(ActiveCard::cardOf(QApplication::focusWidget()), std::nullopt);
+    // The window's turn after the focus moved, when it follows the keys.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deck.host.active, deck.id(1));
 }
 
 }  // namespace
