@@ -319,7 +319,11 @@ struct SoakWalk {
         std::vector<std::string> why;
         const auto& active = workspace().activeId();
         if (!over.view) why.push_back("the card's view went");
-        else if (!active || *active != over.card) why.push_back("another card is active");
+        else if (!active) why.push_back("no card is active");
+        else if (*active != over.card) {
+            const auto card = workspace().card(*active);
+            why.push_back("another card is active (\"" + (card ? card->model().title().toStdString() : "") + "\")");
+        }
         if (over.view && over.view->editor()->popup()->isOpen()) why.push_back("the completion list is open");
         if (const auto* panels = desk.window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (panels->paletteOpen()) why.push_back("the palette is open");
