@@ -12,8 +12,13 @@
 // a build's own scan (tags and facts), the last three on the build's number
 // of workers too, alternate round by round in one loop, each round starting
 // at the next of them, so a change in the machine's load falls on all; each
-// figure is a ratio of the medians. The build's processor time is split into
-// shares from the same rounds: the parse, the second readings of texts an
+// figure is a ratio of the medians. The build and its floor, whose ratios
+// are the goals, run in three rounds, and in up to TOLVAN_BENCH_ROUNDS while
+// the run is young and their spread wide or their round short; the passes
+// the shares and ctags come from, steadier since each is timed within one
+// pass, run in the first two, so the real tree's run fits a report's time on
+// two processors. The build's processor time is split into shares from the
+// same rounds: the parse, the second readings of texts an
 // error broke (the trees a build makes over a parse alone) and the tags
 // query over the trees, both timed step by step on each worker's own clock
 // in one pass, the facts, and the rest (the table, its threads and its cache
@@ -31,9 +36,9 @@
 // search over 100,000 symbols, go to definition in a 1,000-line file,
 // loading the root's cache file as the box loads it (mapped) and the memory
 // the loaded index holds. TOLVAN_SYMBOL_BENCH_FILES lowers the generated
-// tree's size for a quick run; TOLVAN_BENCH_ROUNDS sets the rounds (5 by
-// default, at least 3); TOLVAN_SYMBOL_BENCH_REAL names another folder as the
-// real tree.
+// tree's size for a quick run; TOLVAN_BENCH_ROUNDS sets the most rounds of
+// a build and its floor (5 by default, at least 3); TOLVAN_SYMBOL_BENCH_REAL
+// names another folder as the real tree.
 
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
@@ -290,10 +295,31 @@ std::unique_ptr<SymbolIndex> makeIndex(const std::optional<std::filesystem::path
     return makeIndex(tree().paths, cacheDir);
 }
 
+// The most rounds of a build and its floor.
 std::int64_t roundCount() {
     const char* env = std::getenv("TOLVAN_BENCH_ROUNDS");
     const long long value = env ? std::atoll(env) : 0;
     return value >= 3 ? value : 5;
+}
+
+// Every tree's build and floor run this many rounds at least; the passes
+// the shares and ctags come from run this many.
+constexpr std::int64_t kLeastRounds = 3;
+constexpr std::int64_t kSideRounds = 2;
+// A round past the least is run only while the build's or the floor's
+// readings spread over more than this part of their median, and only before
+// the run is this old: the report gives a program 30 minutes.
+constexpr double kWideSpread = 0.05;
+constexpr std::chrono::minutes kLateForMoreRounds{15};
+constexpr std::chrono::seconds kCheapRound{10};
+const Clock::time_point kRunStart = Clock::now();
+
+// How far a figure's readings spread: their range over their median.
+double spreadOf(const std::vector<double>& values) {
+    if (values.empty()) return 0;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const double middle = median(values);
+    return middle > 0 ? (*high - *low) / middle : 0;
 }
 
 double cpuMillisOf(const struct rusage& usage) {
@@ -435,6 +461,7 @@ struct TreeFigures {
     double scanCpuMs = -1;  // read, parsed, tags and facts, as a build's workers scan
     double ctagsMs = -1;
     double ctagsCpuMs = -1;
+    std::int64_t rounds = 0;  // of the build and its floor
 
     double ratio(double a, double b) const { return measured && a >= 0 && b > 0 ? a / b : -1.0; }
     double share(double part) const { return ratio(std::max(0.0, part), buildCpuMs); }
@@ -627,7 +654,12 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
         });
         benchmark::DoNotOptimize(symbols.load());
     };
-    floorPass();  // loads what a first parse of each grammar loads, and warms the page cache
+    // The build's own scan once first: its scanners' first files cost them
+    // more than later ones, and the scan runs in two rounds only. The check
+    // after it reads every file through every grammar, so the rounds find
+    // the page cache warm and every grammar loaded; it reads each tree once,
+    // and window by window only where that reading was made again past an
+    // error, since elsewhere a reading in windows is that same one reading.
     scanPass();
     {
         std::vector<std::unique_ptr<SymbolScanner>> asWritten;
@@ -661,13 +693,14 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
                 std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
                 return out;
             };
-            const std::vector<Key> windowed = keys(tagsScanners[worker]->symbols(bytes, pack));
             const std::vector<Key> written = AnnotationMacros::appliesTo(pack.id) && definitions
                                                  ? keys(asWritten[worker]->symbols(bytes, pack))
                                                  : std::vector<Key>{};
-            const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::move(bytes), pack);
+            const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(bytes), pack);
             const std::vector<Key> whole =
                 keys(tree ? tagsScanners[worker]->symbols(*tree) : std::vector<SourceSymbol>{});
+            const std::vector<Key> windowed =
+                tree && tree->firstReading() == nullptr ? whole : keys(tagsScanners[worker]->symbols(bytes, pack));
             lost += static_cast<std::int64_t>(difference(whole, windowed).size());
             gained += static_cast<std::int64_t>(difference(windowed, whole).size());
             if (!AnnotationMacros::appliesTo(pack.id) || !definitions) return;
@@ -706,6 +739,8 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
 
     std::vector<double> builds, buildsCpu, floors, readingsCpu, queryCpu, tagsCpu, scansCpu, ctags, ctagsCpu;
     bool ctagsRan = true;
+    // The build and its floor, whose ratios are the goals, then the passes
+    // the shares and ctags come from.
     const std::vector<std::function<void()>> passes = {
         [&] {
             auto index = makeIndex(source.paths, std::nullopt);
@@ -746,11 +781,29 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
             scansCpu.push_back(cpuMillis() - cpu);
         },
     };
-    const std::int64_t rounds = roundCount();
+    constexpr std::size_t kGoalPasses = 2;
+    const std::int64_t most = std::max(roundCount(), kLeastRounds);
+    // A tree whose build and floor take seconds gets every round: its
+    // figures are the ones a burst of other work moves most.
+    Clock::duration goalRoundTime{};
+    const auto moreRounds = [&](std::int64_t done) {
+        if (done < kLeastRounds) return true;
+        if (done >= most || Clock::now() - kRunStart >= kLateForMoreRounds) return false;
+        return goalRoundTime < kCheapRound || spreadOf(builds) > kWideSpread || spreadOf(buildsCpu) > kWideSpread ||
+               spreadOf(floors) > kWideSpread;
+    };
     for (auto _ : state) {
-        for (std::int64_t round = 0; round < rounds; ++round)
-            for (std::size_t k = 0; k < passes.size(); ++k)
-                passes[(static_cast<std::size_t>(round) + k) % passes.size()]();
+        std::int64_t round = 0;
+        for (; moreRounds(round); ++round) {
+            const std::size_t count = round < kSideRounds ? passes.size() : kGoalPasses;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t which = (static_cast<std::size_t>(round) + k) % count;
+                const auto start = Clock::now();
+                passes[which]();
+                if (which < kGoalPasses && round == kSideRounds) goalRoundTime += Clock::now() - start;
+            }
+        }
+        figures.rounds = round;
         state.SetIterationTime(median(builds) / 1000.0);
     }
     for (auto& lent : parsers)
@@ -998,16 +1051,18 @@ int main(int argc, char** argv) {
         describe("generated", g);
         if (r.measured) describe("real", r);
         else line += "real tree: none (not measured: no linux-source-6.1 and glibc-source, or left out by a filter); ";
-        char rest[500];
+        char rest[640];
         std::snprintf(
             rest, sizeof rest,
-            "medians of %lld alternating rounds; after both roots were indexed (%.0f MB) and removed, "
+            "medians of alternating rounds (the build and its floor: %lld on the generated tree, %lld on the "
+            "real; the other passes: %lld); after both roots were indexed (%.0f MB) and removed, "
             "%.1f MB stay resident by the next sweep (goal at most 30); search median %.2f ms (100k "
             "symbols); definition median %.2f ms (1000-line file); cache load %.1f ms (mapped); the loaded index "
             "holds %.1f MB: %.1f MB of heap and %.1f MB of its file's pages read in place (%.1f MB "
             "estimated)",
-            static_cast<long long>(roundCount()), removedRootsGrewMB, removedRootsKeptMB, searchMedian,
-            definitionMedian, loadMillis, indexMB, loadedHeapMB, loadedMappedMB, estimatedMB);
+            static_cast<long long>(g.rounds), static_cast<long long>(r.rounds), static_cast<long long>(kSideRounds),
+            removedRootsGrewMB, removedRootsKeptMB, searchMedian, definitionMedian, loadMillis, indexMB, loadedHeapMB,
+            loadedMappedMB, estimatedMB);
         line += rest;
         return withGoals(
             // The generated tree's floor moves by half between runs of one
