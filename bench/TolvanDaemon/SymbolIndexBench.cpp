@@ -104,10 +104,13 @@ double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Of an even count, the mean of the middle two: the passes that run in two
+// rounds would else take the slower reading always.
 double median(std::vector<double> values) {
     if (values.empty()) return -1;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 std::size_t fileCount() {
@@ -312,6 +315,9 @@ constexpr std::int64_t kSideRounds = 2;
 constexpr double kWideSpread = 0.05;
 constexpr std::chrono::minutes kLateForMoreRounds{15};
 constexpr std::chrono::seconds kCheapRound{10};
+// A tree whose first round of every pass takes less than this runs every
+// pass in every round, as its figures move most with a burst of other work.
+constexpr std::chrono::seconds kCheapTree{30};
 const Clock::time_point kRunStart = Clock::now();
 
 // How far a figure's readings spread: their range over their median.
@@ -461,7 +467,8 @@ struct TreeFigures {
     double scanCpuMs = -1;  // read, parsed, tags and facts, as a build's workers scan
     double ctagsMs = -1;
     double ctagsCpuMs = -1;
-    std::int64_t rounds = 0;  // of the build and its floor
+    std::int64_t rounds = 0;      // of the build and its floor
+    std::int64_t sideRounds = 0;  // of the other passes
 
     double ratio(double a, double b) const { return measured && a >= 0 && b > 0 ? a / b : -1.0; }
     double share(double part) const { return ratio(std::max(0.0, part), buildCpuMs); }
@@ -792,10 +799,13 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
         return goalRoundTime < kCheapRound || spreadOf(builds) > kWideSpread || spreadOf(buildsCpu) > kWideSpread ||
                spreadOf(floors) > kWideSpread;
     };
+    bool cheapTree = false;
+    const Clock::time_point roundsStart = Clock::now();
     for (auto _ : state) {
         std::int64_t round = 0;
         for (; moreRounds(round); ++round) {
-            const std::size_t count = round < kSideRounds ? passes.size() : kGoalPasses;
+            if (round == 1) cheapTree = Clock::now() - roundsStart < kCheapTree;
+            const std::size_t count = round < kSideRounds || cheapTree ? passes.size() : kGoalPasses;
             for (std::size_t k = 0; k < count; ++k) {
                 const std::size_t which = (static_cast<std::size_t>(round) + k) % count;
                 const auto start = Clock::now();
@@ -804,6 +814,7 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
             }
         }
         figures.rounds = round;
+        figures.sideRounds = cheapTree ? round : std::min(round, kSideRounds);
         state.SetIterationTime(median(builds) / 1000.0);
     }
     for (auto& lent : parsers)
@@ -1054,15 +1065,15 @@ int main(int argc, char** argv) {
         char rest[640];
         std::snprintf(
             rest, sizeof rest,
-            "medians of alternating rounds (the build and its floor: %lld on the generated tree, %lld on the "
-            "real; the other passes: %lld); after both roots were indexed (%.0f MB) and removed, "
+            "medians of alternating rounds (the build and its floor, the other passes: %lld, %lld on the "
+            "generated tree, %lld, %lld on the real); after both roots were indexed (%.0f MB) and removed, "
             "%.1f MB stay resident by the next sweep (goal at most 30); search median %.2f ms (100k "
             "symbols); definition median %.2f ms (1000-line file); cache load %.1f ms (mapped); the loaded index "
             "holds %.1f MB: %.1f MB of heap and %.1f MB of its file's pages read in place (%.1f MB "
             "estimated)",
-            static_cast<long long>(g.rounds), static_cast<long long>(r.rounds), static_cast<long long>(kSideRounds),
-            removedRootsGrewMB, removedRootsKeptMB, searchMedian, definitionMedian, loadMillis, indexMB, loadedHeapMB,
-            loadedMappedMB, estimatedMB);
+            static_cast<long long>(g.rounds), static_cast<long long>(g.sideRounds), static_cast<long long>(r.rounds),
+            static_cast<long long>(r.sideRounds), removedRootsGrewMB, removedRootsKeptMB, searchMedian,
+            definitionMedian, loadMillis, indexMB, loadedHeapMB, loadedMappedMB, estimatedMB);
         line += rest;
         return withGoals(
             // The generated tree's floor moves by half between runs of one
