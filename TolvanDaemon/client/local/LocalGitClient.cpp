@@ -10,8 +10,8 @@
 #include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitInstall.h"
-#include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/git/actions/GitServices.h"
+#include "TolvanDaemon/git/insight/WorktreeInsight.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "TolvanDaemon/git/WorktreeInsight.h"
+#include "TolvanDaemon/git/insight/WorktreeInsight.h"
 
 namespace tolvan {
 

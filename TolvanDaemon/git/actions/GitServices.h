@@ -11,7 +11,6 @@
 
 #include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
-#include "TolvanDaemon/git/GitService.h"
 #include "TolvanDaemon/git/actions/GitBranchActions.h"
 #include "TolvanDaemon/git/actions/GitCommitActions.h"
 #include "TolvanDaemon/git/actions/GitIgnoredActions.h"
@@ -19,6 +18,7 @@
 #include "TolvanDaemon/git/actions/GitRemoteActions.h"
 #include "TolvanDaemon/git/actions/GitStageActions.h"
 #include "TolvanDaemon/git/actions/GitStashActions.h"
+#include "TolvanDaemon/git/reads/GitService.h"
 
 namespace tolvan {
 

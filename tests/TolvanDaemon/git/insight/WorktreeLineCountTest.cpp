@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/WorktreeLineCount.h"
+#include "TolvanDaemon/git/insight/WorktreeLineCount.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/reads/GitService.h"
 
 #include <cstdlib>
 #include <filesystem>

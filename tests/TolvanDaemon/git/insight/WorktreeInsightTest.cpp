@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/WorktreeInsight.h"
+#include "TolvanDaemon/git/insight/WorktreeInsight.h"
 
 #include <climits>
 #include <cstdlib>

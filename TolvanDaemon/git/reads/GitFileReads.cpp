@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitFileReads.h"
+#include "TolvanDaemon/git/reads/GitFileReads.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@
 #include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
-#include "TolvanDaemon/git/GitDiffs.h"
+#include "TolvanDaemon/git/reads/GitDiffs.h"
 
 namespace tolvan {
 namespace {

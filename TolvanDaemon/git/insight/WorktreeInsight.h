@@ -31,7 +31,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/git/GitRunner.h"
-#include "TolvanDaemon/git/WorktreeEnv.h"
+#include "TolvanDaemon/git/insight/WorktreeEnv.h"
 
 namespace tolvan {
 

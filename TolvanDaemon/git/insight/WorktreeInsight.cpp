@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/WorktreeInsight.h"
+#include "TolvanDaemon/git/insight/WorktreeInsight.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@
 #include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/base/DetachedThread.h"
-#include "TolvanDaemon/git/WorktreeLineCount.h"
+#include "TolvanDaemon/git/insight/WorktreeLineCount.h"
 
 namespace tolvan {
 namespace {

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitRefList.h"
+#include "TolvanDaemon/git/reads/GitRefList.h"
 
 namespace tolvan {
 namespace {

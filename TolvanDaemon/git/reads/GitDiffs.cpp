@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitDiffs.h"
+#include "TolvanDaemon/git/reads/GitDiffs.h"
 
 #include <algorithm>
 #include <future>

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitLogStream.h"
+#include "TolvanDaemon/git/reads/GitLogStream.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitHistory.h"
+#include "TolvanDaemon/git/reads/GitHistory.h"
 
 #include <algorithm>
 #include <future>
@@ -11,8 +11,8 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/base/EchoedText.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
-#include "TolvanDaemon/git/GitDiffs.h"
-#include "TolvanDaemon/git/GitRefList.h"
+#include "TolvanDaemon/git/reads/GitDiffs.h"
+#include "TolvanDaemon/git/reads/GitRefList.h"
 
 namespace tolvan {
 namespace {

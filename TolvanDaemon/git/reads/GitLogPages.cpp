@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitLogPages.h"
+#include "TolvanDaemon/git/reads/GitLogPages.h"
 
 #include <algorithm>
 #include <charconv>

@@ -15,7 +15,7 @@
 #include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanCore/git/GitRef.h"
-#include "TolvanDaemon/git/GitLogPages.h"
+#include "TolvanDaemon/git/reads/GitLogPages.h"
 
 namespace tolvan {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanDaemon/git/GitDiffs.h"
-#include "TolvanDaemon/git/GitDriverTrust.h"
-#include "TolvanDaemon/git/GitFileReads.h"
-#include "TolvanDaemon/git/GitHistory.h"
+#include "TolvanDaemon/git/reads/GitDiffs.h"
+#include "TolvanDaemon/git/reads/GitDriverTrust.h"
+#include "TolvanDaemon/git/reads/GitFileReads.h"
+#include "TolvanDaemon/git/reads/GitHistory.h"
 
 namespace tolvan {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "TolvanCore/git/GitCommit.h"
-#include "TolvanDaemon/git/GitLogStream.h"
+#include "TolvanDaemon/git/reads/GitLogStream.h"
 
 namespace tolvan {
 

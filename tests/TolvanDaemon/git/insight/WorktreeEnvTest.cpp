@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/WorktreeEnv.h"
+#include "TolvanDaemon/git/insight/WorktreeEnv.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitDriverTrust.h"
+#include "TolvanDaemon/git/reads/GitDriverTrust.h"
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
