@@ -23,7 +23,7 @@ set(TOLVAN_UNITY_SPLIT_TolvanboxTests ".:2")
 set(TOLVAN_UNITY_JOIN_TolvanCore
     "text+highlight+workspace"
     "sql+symbols+tasks+git+gitactions+gitdiff"
-    "compose+db+browse+export+query+shell+write"
+    "compose+db+db/schema+db/bundles+db/library+browse+export+query+shell+write"
     "client/*+base+gitparsers+io+json"
     "devices+files")
 set(TOLVAN_UNITY_JOIN_TolvanCoreTests
@@ -31,7 +31,8 @@ set(TOLVAN_UNITY_JOIN_TolvanCoreTests
     "highlight+base"
     "workspace+client/*+files"
     "gitparsers+git+gitactions+gitdiff+io"
-    "compose+shell+json+browse+export+query+write")
+    "compose+shell+json+browse+export+query+write"
+    "db+db/schema+db/bundles+db/library")
 set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "git/*"
     "drivers+symbols"

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBSchema.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/text/Redaction.h"

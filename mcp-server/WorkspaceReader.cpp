@@ -4,7 +4,7 @@
 #include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/gitdiff/GitDiffPart.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/query/QueryRequest.h"

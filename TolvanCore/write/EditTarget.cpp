@@ -4,8 +4,8 @@
 #include <cctype>
 #include <set>
 
-#include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBSchema.h"
+#include "TolvanCore/db/schema/DBTable.h"
 
 namespace tolvan {
 namespace {

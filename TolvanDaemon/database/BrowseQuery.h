@@ -15,7 +15,7 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowsePosition.h"
 #include "TolvanCore/browse/BrowseRequest.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/sql/SQLDialect.h"
 

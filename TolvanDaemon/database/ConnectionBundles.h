@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanCore/db/bundles/ConnectionBundle.h"
 #include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {

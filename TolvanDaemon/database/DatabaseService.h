@@ -28,11 +28,11 @@
 
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTarget.h"
-#include "TolvanCore/db/HistoryEntry.h"
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/QueryMode.h"

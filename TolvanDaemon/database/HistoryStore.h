@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanDaemon/base/LogSink.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 
 namespace tolvan {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/db/RenderedSQL.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanDaemon/base/LogSink.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanDaemon/database/DBDriver.h"
 

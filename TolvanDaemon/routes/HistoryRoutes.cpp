@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "TolvanCore/client/wire/HistoryWire.h"
-#include "TolvanCore/db/HistoryEntry.h"
-#include "TolvanCore/db/RenderSnippetRequest.h"
-#include "TolvanCore/db/RenderedSQL.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
+#include "TolvanCore/db/library/RenderSnippetRequest.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "TolvanDaemon/database/SnippetStore.h"

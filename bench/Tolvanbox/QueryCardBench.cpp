@@ -38,8 +38,8 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"

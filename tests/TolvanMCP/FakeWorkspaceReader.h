@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"

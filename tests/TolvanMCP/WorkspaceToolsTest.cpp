@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "mcp-server/MCPLimits.h"
 #include "tests/TolvanMCP/FakeWorkspaceReader.h"
 

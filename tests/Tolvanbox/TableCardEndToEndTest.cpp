@@ -21,8 +21,8 @@
 #include <QTest>
 
 #include "TolvanCore/client/TolvanClient.h"
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/app/AppModel.h"

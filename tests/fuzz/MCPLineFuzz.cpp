@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/QueryRequest.h"

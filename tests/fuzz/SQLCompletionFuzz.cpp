@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/db/DBColumn.h"
-#include "TolvanCore/db/DBForeignKey.h"
 #include "TolvanCore/db/DBKind.h"
-#include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/db/completion/SQLContext.h"
+#include "TolvanCore/db/schema/DBColumn.h"
+#include "TolvanCore/db/schema/DBForeignKey.h"
+#include "TolvanCore/db/schema/DBSchema.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "TolvanCore/client/RemoteClientExchange.h"
-#include "TolvanCore/db/HistoryEntry.h"
-#include "TolvanCore/db/RenderSnippetRequest.h"
-#include "TolvanCore/db/RenderedSQL.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
+#include "TolvanCore/db/library/RenderSnippetRequest.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanCore/json/Uuid.h"
 
 namespace tolvan {

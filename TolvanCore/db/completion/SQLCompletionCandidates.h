@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/completion/SQLCompletion.h"
 #include "TolvanCore/db/completion/SQLContext.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 
 namespace tolvan::completion {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBSchema.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanCore/sql/SQLRange.h"
 

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/completion/SQLContext.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/sql/SQLToken.h"
 
 namespace tolvan {

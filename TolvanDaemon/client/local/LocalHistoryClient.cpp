@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/db/HistoryEntry.h"
-#include "TolvanCore/db/RenderSnippetRequest.h"
-#include "TolvanCore/db/RenderedSQL.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
+#include "TolvanCore/db/library/RenderSnippetRequest.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/local/InProcessCall.h"

@@ -9,7 +9,7 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/browse/RowCount.h"
-#include "TolvanCore/db/TableDDL.h"
+#include "TolvanCore/db/schema/TableDDL.h"
 
 namespace tolvan {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/db/ConnectionBundle.h"
-#include "TolvanCore/db/ImportConnectionsRequest.h"
-#include "TolvanCore/db/ImportConnectionsResult.h"
-#include "TolvanCore/db/PasswordExport.h"
+#include "TolvanCore/db/bundles/ConnectionBundle.h"
+#include "TolvanCore/db/bundles/ImportConnectionsRequest.h"
+#include "TolvanCore/db/bundles/ImportConnectionsResult.h"
+#include "TolvanCore/db/bundles/PasswordExport.h"
 
 namespace tolvan {
 

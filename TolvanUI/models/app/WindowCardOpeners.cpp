@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBSchema.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"

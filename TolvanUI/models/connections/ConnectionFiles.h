@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanCore/db/bundles/ConnectionBundle.h"
 #include "TolvanCore/json/Uuid.h"
 
 namespace tolvan::ui {

@@ -23,7 +23,7 @@
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/sql/SchemaFailures.h"
 #include "TolvanCore/text/SyntaxToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"

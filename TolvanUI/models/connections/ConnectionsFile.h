@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanCore/db/bundles/ConnectionBundle.h"
 
 namespace tolvan::ui {
 

@@ -6,8 +6,8 @@
 #include <QTextBoundaryFinder>
 
 #include "TolvanCore/client/TolvanDatabaseClient.h"
-#include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/bundles/ConnectionBundle.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 

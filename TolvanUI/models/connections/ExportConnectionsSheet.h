@@ -16,7 +16,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/db/PasswordExport.h"
+#include "TolvanCore/db/bundles/PasswordExport.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 

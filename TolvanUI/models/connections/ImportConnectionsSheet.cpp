@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "TolvanCore/client/TolvanDatabaseClient.h"
-#include "TolvanCore/db/ImportConnectionsRequest.h"
-#include "TolvanCore/db/ImportConnectionsResult.h"
+#include "TolvanCore/db/bundles/ImportConnectionsRequest.h"
+#include "TolvanCore/db/bundles/ImportConnectionsResult.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/connections/ConnectionControls.h"

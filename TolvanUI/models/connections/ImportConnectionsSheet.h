@@ -17,8 +17,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/bundles/ConnectionBundle.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {

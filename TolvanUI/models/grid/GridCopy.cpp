@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QPointer>
 
-#include "TolvanCore/db/DDL.h"
+#include "TolvanCore/db/schema/DDL.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 

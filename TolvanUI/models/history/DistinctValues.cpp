@@ -1,8 +1,8 @@
 #include "TolvanUI/models/history/DistinctValues.h"
 
 #include "TolvanCore/browse/WhereSyntax.h"
-#include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/db/DDL.h"
+#include "TolvanCore/db/schema/DBTable.h"
+#include "TolvanCore/db/schema/DDL.h"
 
 namespace tolvan::ui {
 

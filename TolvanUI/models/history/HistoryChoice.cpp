@@ -1,6 +1,6 @@
 #include "TolvanUI/models/history/HistoryChoice.h"
 
-#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
 
 namespace tolvan::ui {
 

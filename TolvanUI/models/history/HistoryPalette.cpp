@@ -3,7 +3,7 @@
 #include <QLocale>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
 #include "TolvanUI/models/runtime/RelativeTime.h"
 
 namespace tolvan::ui {

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "TolvanCore/client/TolvanHistoryClient.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"

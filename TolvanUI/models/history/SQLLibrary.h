@@ -20,8 +20,8 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include "TolvanCore/db/HistoryEntry.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/scope/CardLookup.h"

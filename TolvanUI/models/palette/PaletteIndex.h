@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanUI/models/palette/PaletteBranchEntries.h"
 #include "TolvanUI/models/runtime/PaletteItem.h"
 

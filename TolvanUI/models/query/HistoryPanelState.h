@@ -17,7 +17,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "TolvanCore/db/RenderSnippetRequest.h"
+#include "TolvanCore/db/library/RenderSnippetRequest.h"
 
 namespace tolvan::ui {
 

@@ -6,7 +6,7 @@
 
 #include <QUuid>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/grid/GridEditor.h"

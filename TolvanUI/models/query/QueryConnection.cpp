@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 
 namespace tolvan::ui {
 

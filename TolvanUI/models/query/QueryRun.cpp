@@ -7,8 +7,8 @@
 
 #include "TolvanCore/client/TolvanDatabaseClient.h"
 #include "TolvanCore/client/TolvanHistoryClient.h"
-#include "TolvanCore/db/RenderSnippetRequest.h"
-#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/db/library/RenderSnippetRequest.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/sql/CommandTag.h"

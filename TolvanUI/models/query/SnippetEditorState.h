@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/Snippet.h"
 
 namespace tolvan {
 struct DBConnection;

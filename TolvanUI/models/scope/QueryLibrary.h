@@ -15,8 +15,8 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include "TolvanCore/db/HistoryEntry.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/scope/TableCardFacts.h"
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 
 namespace tolvan::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TolvanCore/browse/Filter.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 
 namespace tolvan::ui {
 

@@ -15,7 +15,7 @@
 #include <QString>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/sql/SchemaFailures.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
 #include "TolvanUI/models/scope/sidebar/SidebarFolds.h"

@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/query/ResultState.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"

@@ -21,8 +21,8 @@
 
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/browse/RowCount.h"
-#include "TolvanCore/db/DBForeignKey.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBForeignKey.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/KeyedTask.h"

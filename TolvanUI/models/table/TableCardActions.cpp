@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "TolvanCore/browse/WhereSyntax.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 
 namespace tolvan::ui {
 

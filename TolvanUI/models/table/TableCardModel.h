@@ -21,7 +21,7 @@
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/browse/SortKey.h"
 #include "TolvanCore/db/DBAccess.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"

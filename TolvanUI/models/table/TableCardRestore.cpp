@@ -2,7 +2,7 @@
 // window's schema reads are still there.
 #include "TolvanUI/models/table/TableCardRestore.h"
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/SchemaReads.h"

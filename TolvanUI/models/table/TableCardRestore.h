@@ -10,7 +10,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 
 namespace tolvan {
 struct CardBody;

@@ -4,8 +4,8 @@
 
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/client/TolvanDatabaseClient.h"
-#include "TolvanCore/db/DDL.h"
-#include "TolvanCore/db/TableDDL.h"
+#include "TolvanCore/db/schema/DDL.h"
+#include "TolvanCore/db/schema/TableDDL.h"
 
 namespace tolvan::ui {
 

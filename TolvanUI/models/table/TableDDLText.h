@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 

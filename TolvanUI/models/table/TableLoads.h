@@ -31,7 +31,7 @@
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/browse/SortKey.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/query/GridRows.h"
 #include "TolvanUI/models/grid/GridPage.h"
 

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 
 namespace tolvan::ui {
 namespace {

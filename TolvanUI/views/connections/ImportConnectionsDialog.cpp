@@ -6,7 +6,7 @@
 #include <QLayout>
 #include <QResizeEvent>
 
-#include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanCore/db/bundles/ConnectionBundle.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionLabel.h"
 #include "TolvanUI/views/connections/SheetHeight.h"

@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/completion/SQLCompletion.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"
 #include "TolvanUI/models/runtime/KeyText.h"

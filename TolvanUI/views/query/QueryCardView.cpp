@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"

@@ -8,7 +8,7 @@
 
 #include <QMenu>
 
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/Snippet.h"
 
 namespace tolvan::ui {
 

@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/db/DDL.h"
+#include "TolvanCore/db/schema/DBTable.h"
+#include "TolvanCore/db/schema/DDL.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/theme/Palette.h"

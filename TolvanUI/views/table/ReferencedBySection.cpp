@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/completion/SQLCompletion.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"

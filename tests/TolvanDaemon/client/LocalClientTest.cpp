@@ -13,7 +13,7 @@
 #include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/ImportedConnection.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/MemoryFreed.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTarget.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/DBDrivers.h"

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TolvanCore/db/HistoryEntry.h"
-#include "TolvanCore/db/RenderedSQL.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/database/HistoryStore.h"

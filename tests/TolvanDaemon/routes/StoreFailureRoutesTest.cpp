@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 
 namespace tolvan::ui::testing {

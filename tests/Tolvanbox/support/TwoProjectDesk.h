@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/GitSandbox.h"
 

@@ -1,9 +1,9 @@
 #include "tests/support/client/FakeHistoryClient.h"
 
-#include "TolvanCore/db/HistoryEntry.h"
-#include "TolvanCore/db/RenderSnippetRequest.h"
-#include "TolvanCore/db/RenderedSQL.h"
-#include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
+#include "TolvanCore/db/library/RenderSnippetRequest.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
+#include "TolvanCore/db/library/Snippet.h"
 #include "TolvanCore/json/Uuid.h"
 
 namespace tolvan::testing {

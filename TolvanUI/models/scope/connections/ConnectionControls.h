@@ -18,7 +18,7 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/ConnectionTest.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/sql/SchemaFailures.h"
 #include "TolvanUI/models/scope/SchemaReads.h"
 

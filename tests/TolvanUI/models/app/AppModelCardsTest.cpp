@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"

@@ -6,8 +6,8 @@
 
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBSchema.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/query/ResultPage.h"

@@ -4,8 +4,8 @@
 
 #include <QSignalSpy>
 
-#include "TolvanCore/db/ImportConnectionsRequest.h"
-#include "TolvanCore/db/ImportConnectionsResult.h"
+#include "TolvanCore/db/bundles/ImportConnectionsRequest.h"
+#include "TolvanCore/db/bundles/ImportConnectionsResult.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "tests/TolvanUI/support/ProjectAreas.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/library/HistoryEntry.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/RunsStatement.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/RenderSnippetRequest.h"
+#include "TolvanCore/db/library/RenderSnippetRequest.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
 #include "TolvanCore/query/CellValue.h"
 #include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanUI/models/query/QueryCardModel.h"

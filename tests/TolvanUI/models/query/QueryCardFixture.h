@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/query/QueryCardModel.h"

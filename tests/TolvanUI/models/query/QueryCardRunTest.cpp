@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/RenderSnippetRequest.h"
-#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/db/library/RenderSnippetRequest.h"
+#include "TolvanCore/db/library/RenderedSQL.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"

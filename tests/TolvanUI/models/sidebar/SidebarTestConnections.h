@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "tests/TolvanUI/support/BoxHarness.h"
 #include "tests/support/client/FakeClientPtr.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanUI/models/table/TableCardTab.h"
 
 namespace tolvan::ui {

@@ -9,7 +9,7 @@
 
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"

@@ -4,7 +4,7 @@
 
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/table/TableCardModel.h"

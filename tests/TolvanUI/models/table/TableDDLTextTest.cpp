@@ -4,8 +4,8 @@
 
 #include <QSignalSpy>
 
-#include "TolvanCore/db/DDL.h"
-#include "TolvanCore/db/TableDDL.h"
+#include "TolvanCore/db/schema/DDL.h"
+#include "TolvanCore/db/schema/TableDDL.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 
 namespace tolvan::ui::testing {

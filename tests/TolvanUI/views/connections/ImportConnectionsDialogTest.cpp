@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "TolvanCore/db/ImportConnectionsRequest.h"
-#include "TolvanCore/db/ImportConnectionsResult.h"
+#include "TolvanCore/db/bundles/ImportConnectionsRequest.h"
+#include "TolvanCore/db/bundles/ImportConnectionsResult.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "TolvanUI/views/design/buttons/PartButton.h"

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"

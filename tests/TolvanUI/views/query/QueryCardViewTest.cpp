@@ -23,7 +23,7 @@
 #include <QTimer>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/query/CellValue.h"
 #include "TolvanCore/query/ExplainPlan.h"

@@ -7,7 +7,7 @@
 
 #include "TolvanCore/browse/BrowsePosition.h"
 #include "TolvanCore/browse/Filter.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"

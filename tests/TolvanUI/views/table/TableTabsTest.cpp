@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/db/schema/DBSchema.h"
+#include "TolvanCore/db/schema/DBTable.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/views/deck/RowPanel.h"
 #include "TolvanUI/views/design/buttons/PartButton.h"
