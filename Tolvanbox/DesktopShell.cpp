@@ -8,7 +8,7 @@
 #include <QMessageBox>
 
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/ModelCommandWindow.h"

@@ -22,7 +22,7 @@ set(TOLVAN_UNITY_ALONE
 set(TOLVAN_UNITY_SPLIT_TolvanboxTests ".:2")
 set(TOLVAN_UNITY_JOIN_TolvanCore
     "text+highlight+workspace"
-    "sql+symbols+tasks+git+gitactions+gitdiff"
+    "sql+symbols+tasks+git/*+gitactions+gitdiff"
     "compose+db+db/schema+db/bundles+db/library+browse+export+query+shell+write"
     "client/*+base+gitparsers+io+json"
     "devices+files")
@@ -30,7 +30,7 @@ set(TOLVAN_UNITY_JOIN_TolvanCoreTests
     "text+sql+symbols+tasks"
     "highlight+base"
     "workspace+client/*+files"
-    "gitparsers+git+gitactions+gitdiff+io"
+    "gitparsers+git/*+gitactions+gitdiff+io"
     "compose+shell+json+browse+export+query+write"
     "db+db/schema+db/bundles+db/library")
 set(TOLVAN_UNITY_JOIN_TolvanDaemon

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitFileChange.h"
+#include "TolvanCore/git/worktrees/CommitHash.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "mcp-server/CardTexts.h"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/git/GitConflictSide.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
 
 namespace tolvan {
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/git/GitFileChange.h"
+#include "TolvanCore/git/log/GitCommit.h"
 
 namespace tolvan {
 

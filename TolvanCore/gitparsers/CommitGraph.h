@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 
 namespace tolvan {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 
 namespace tolvan {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "TolvanCore/git/GitCommitDetail.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
 
 namespace tolvan {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan {
 

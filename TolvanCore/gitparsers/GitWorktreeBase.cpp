@@ -1,6 +1,6 @@
 #include "TolvanCore/gitparsers/GitWorktreeBase.h"
 
-#include "TolvanCore/git/CommitHash.h"
+#include "TolvanCore/git/worktrees/CommitHash.h"
 #include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/git/AgentSignal.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
 
 namespace tolvan {
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "TolvanCore/git/AgentSignal.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
 #include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/actions/GitServices.h"
 

@@ -6,7 +6,7 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/remote/RemoteDeviceLink.h"
-#include "TolvanCore/git/AgentSignal.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
 #include "TolvanDaemon/cli/ServeCommand.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/LocalVolume.h"
 

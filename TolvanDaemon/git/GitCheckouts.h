@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "TolvanCore/git/GitChanges.h"
-#include "TolvanCore/git/GitOperation.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/status/GitOperation.h"
+#include "TolvanCore/git/status/GitStatus.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/git/GitChangeWatch.h"
 #include "TolvanDaemon/git/GitRunner.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitparsers/DetachedHead.h"
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/text/UnicodeText.h"

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <string>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan {
 

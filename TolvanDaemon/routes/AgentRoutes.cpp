@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/client/wire/DeviceWire.h"
-#include "TolvanCore/git/AgentSignal.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"

@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "TolvanCore/client/wire/GitActionWire.h"
-#include "TolvanCore/git/GitConflict.h"
-#include "TolvanCore/git/GitIgnoredFiles.h"
-#include "TolvanCore/git/GitLastMessage.h"
-#include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
+#include "TolvanCore/git/log/GitLastMessage.h"
+#include "TolvanCore/git/status/GitConflict.h"
+#include "TolvanCore/git/status/GitPick.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFiles.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitCommitRequest.h"
 #include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"

@@ -24,8 +24,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "TolvanCore/git/GitCommitDetail.h"
-#include "TolvanCore/git/GitLogResponse.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
+#include "TolvanCore/git/log/GitLogResponse.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogCardWindow.h"

@@ -44,7 +44,7 @@
 #include <QElapsedTimer>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"

@@ -13,7 +13,7 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/cli/NotifyCommand.h"
 #include "TolvanUI/models/app/AppModel.h"

@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "TolvanCore/git/GitConflictSide.h"
 #include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/app/AppModel.h"

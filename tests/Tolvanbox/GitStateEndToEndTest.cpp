@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/projects/FolderAdding.h"

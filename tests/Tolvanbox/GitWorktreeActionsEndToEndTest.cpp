@@ -2,7 +2,7 @@
 // from a real window over the program's in-process box on real
 // repositories: what git holds afterwards is read with git itself.
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include "TolvanCore/client/TolvanClient.h"
-#include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/git/log/GitLogResponse.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"

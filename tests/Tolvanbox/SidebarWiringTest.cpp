@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"

@@ -44,8 +44,8 @@
 #include <QTimer>
 
 #include "TolvanCore/client/TolvanClient.h"
-#include "TolvanCore/git/GitConflictSide.h"
 #include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanUI/models/app/AppModel.h"

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitCommitDetail.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/gitparsers/GitShowFormat.h"
 #include "tests/fuzz/FuzzInput.h"

@@ -1,6 +1,6 @@
 // git status --porcelain=v2 -z output, as the status poll reads it.
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // git worktree list --porcelain output, and the agent-path test on its paths.
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,9 +11,9 @@
 #include <ctime>
 #include <set>
 
-#include "TolvanCore/git/GitConflict.h"
-#include "TolvanCore/git/GitConflictSide.h"
 #include "TolvanCore/git/GitRemoteInfo.h"
+#include "TolvanCore/git/status/GitConflict.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitCommitRequest.h"
 #include "TolvanCore/gitactions/GitResolveRequest.h"

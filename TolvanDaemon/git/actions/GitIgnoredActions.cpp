@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "TolvanCore/git/GitIgnoredFile.h"
-#include "TolvanCore/git/GitIgnoredFiles.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFile.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFiles.h"
 #include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"

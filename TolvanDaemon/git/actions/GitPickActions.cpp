@@ -7,8 +7,8 @@
 
 #include <cctype>
 
-#include "TolvanCore/git/CommitHash.h"
-#include "TolvanCore/git/GitPick.h"
+#include "TolvanCore/git/status/GitPick.h"
+#include "TolvanCore/git/worktrees/CommitHash.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/gitparsers/GitActionText.h"

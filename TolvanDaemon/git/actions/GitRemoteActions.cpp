@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"

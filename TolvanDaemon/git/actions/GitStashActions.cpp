@@ -7,7 +7,7 @@
 #include "TolvanDaemon/git/actions/GitStashActions.h"
 
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitNewStashRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"

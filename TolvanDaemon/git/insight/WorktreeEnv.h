@@ -24,7 +24,7 @@
 
 #include "TolvanCore/compose/ComposeProject.h"
 #include "TolvanCore/db/ImportedConnection.h"
-#include "TolvanCore/git/WorktreeDB.h"
+#include "TolvanCore/git/worktrees/WorktreeDB.h"
 
 namespace tolvan {
 

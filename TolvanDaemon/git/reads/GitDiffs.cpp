@@ -4,8 +4,8 @@
 #include <future>
 #include <set>
 
-#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitPseudoRef.h"
+#include "TolvanCore/git/worktrees/CommitHash.h"
 #include "TolvanCore/gitparsers/GitDiffParser.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/text/UnicodeText.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 #include "TolvanCore/gitdiff/GitDiffPart.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanDaemon/git/GitRunner.h"

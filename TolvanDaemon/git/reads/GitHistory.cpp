@@ -4,8 +4,8 @@
 #include <future>
 #include <string_view>
 
-#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitPseudoRef.h"
+#include "TolvanCore/git/worktrees/CommitHash.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/gitparsers/GitShowFormat.h"
 #include "TolvanDaemon/base/DaemonError.h"

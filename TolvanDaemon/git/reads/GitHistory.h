@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/git/GitCommitDetail.h"
-#include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanCore/git/GitRef.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
+#include "TolvanCore/git/log/GitLogResponse.h"
 #include "TolvanDaemon/git/reads/GitLogPages.h"
 
 namespace tolvan {

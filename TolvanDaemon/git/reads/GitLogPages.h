@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 #include "TolvanDaemon/git/reads/GitLogStream.h"
 
 namespace tolvan {

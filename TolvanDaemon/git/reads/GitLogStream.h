@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 
 namespace tolvan {

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/scope/BannerAction.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/scope/banners/BannerControls.h"

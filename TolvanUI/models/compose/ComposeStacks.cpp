@@ -3,7 +3,7 @@
 #include "TolvanCore/client/TolvanComposeClient.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/compose/ComposeShellCards.h"

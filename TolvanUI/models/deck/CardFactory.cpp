@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RefreshesFromDisk.h"

@@ -1,7 +1,7 @@
 #include "TolvanUI/models/diff/CommitBoxState.h"
 
 #include "TolvanCore/client/TolvanGitActionClient.h"
-#include "TolvanCore/git/GitLastMessage.h"
+#include "TolvanCore/git/log/GitLastMessage.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
 

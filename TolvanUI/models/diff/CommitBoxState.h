@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 

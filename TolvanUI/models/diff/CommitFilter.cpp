@@ -1,7 +1,7 @@
 #include "TolvanUI/models/diff/CommitFilter.h"
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 #include "TolvanUI/models/log/LogTexts.h"
 

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/diff/ConflictPanelText.h"
 
-#include "TolvanCore/git/GitConflict.h"
+#include "TolvanCore/git/status/GitConflict.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 
 namespace tolvan::ui {

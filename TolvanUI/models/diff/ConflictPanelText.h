@@ -10,8 +10,8 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitConflictKind.h"
-#include "TolvanCore/git/GitConflictSide.h"
+#include "TolvanCore/git/status/GitConflictKind.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
 
 namespace tolvan {
 struct GitConflict;

@@ -30,9 +30,9 @@
 #include <QString>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/git/GitConflict.h"
-#include "TolvanCore/git/GitConflictSide.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitConflict.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/cards/CardModel.h"

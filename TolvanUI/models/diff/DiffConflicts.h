@@ -11,7 +11,7 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include "TolvanCore/git/GitConflict.h"
+#include "TolvanCore/git/status/GitConflict.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {

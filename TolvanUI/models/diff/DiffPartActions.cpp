@@ -1,6 +1,6 @@
 #include "TolvanUI/models/diff/DiffPartActions.h"
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/runtime/RefText.h"
 #include "TolvanUI/models/scope/GitLink.h"

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitConflictSide.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
 
 namespace tolvan {
 struct GitCommit;

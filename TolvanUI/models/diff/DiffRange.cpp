@@ -1,6 +1,6 @@
 #include "TolvanUI/models/diff/DiffRange.h"
 
-#include "TolvanCore/git/CommitHash.h"
+#include "TolvanCore/git/worktrees/CommitHash.h"
 #include "TolvanUI/models/runtime/RefText.h"
 
 namespace tolvan::ui {

@@ -13,8 +13,8 @@
 
 #include <QObject>
 
-#include "TolvanCore/git/GitConflictSide.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanUI/models/changes/StageState.h"
 #include "TolvanUI/models/diff/DiffChangeList.h"

@@ -14,8 +14,8 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitOperation.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitOperation.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan::ui {
 

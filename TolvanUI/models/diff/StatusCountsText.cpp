@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan::ui {
 namespace {

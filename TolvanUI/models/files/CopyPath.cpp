@@ -2,7 +2,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/CopyPathStyle.h"

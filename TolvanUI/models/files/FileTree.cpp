@@ -9,7 +9,7 @@
 #include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/SearchScope.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"

@@ -6,7 +6,7 @@
 #include "TolvanCore/client/TolvanFilesClient.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/SearchScope.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/scope/Reporter.h"

@@ -4,7 +4,7 @@
 #include <QThreadPool>
 
 #include "TolvanCore/client/TolvanGitClient.h"
-#include "TolvanCore/git/GitLogResponse.h"
+#include "TolvanCore/git/log/GitLogResponse.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"

@@ -31,7 +31,7 @@
 #include <QString>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 #include "TolvanCore/gitparsers/CommitGraph.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"

@@ -13,9 +13,9 @@
 
 #include <QCoroTask>
 
-#include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/git/GitRef.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitPick.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan {
 struct GitCommit;

@@ -1,7 +1,7 @@
 #include "TolvanUI/models/log/LogPicks.h"
 
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan::ui {
 

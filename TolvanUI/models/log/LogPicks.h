@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitPick.h"
+#include "TolvanCore/git/status/GitPick.h"
 
 namespace tolvan {
 struct GitCommit;

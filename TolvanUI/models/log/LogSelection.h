@@ -13,7 +13,7 @@
 #include <QObject>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/git/GitCommitDetail.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {

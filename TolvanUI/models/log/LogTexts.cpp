@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include "TolvanCore/git/GitCommitDetail.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
 #include "TolvanUI/models/runtime/RelativeTime.h"
 
 namespace tolvan::ui {

@@ -6,7 +6,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"

@@ -15,7 +15,7 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/runtime/PaletteItem.h"
 
 namespace tolvan::ui {

@@ -9,7 +9,7 @@
 #include "TolvanCore/client/TolvanWorkspaceClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/recent/RecentEntries.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanUI/models/repos/AgentSignalCalls.h"
 

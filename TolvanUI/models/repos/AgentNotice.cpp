@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 
-#include "TolvanCore/git/AgentSignal.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan::ui {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TolvanCore/git/AgentSignal.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/repos/AgentNotice.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
 
 class QObject;

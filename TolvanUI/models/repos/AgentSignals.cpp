@@ -6,8 +6,8 @@
 
 #include <QCollator>
 
-#include "TolvanCore/git/AgentSignal.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/CardPreferences.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"

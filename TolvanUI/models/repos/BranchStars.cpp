@@ -9,7 +9,7 @@
 #include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanUI/models/git/state/GitState.h"

@@ -6,11 +6,11 @@
 #include <QPointer>
 
 #include "TolvanCore/client/TolvanGitClient.h"
-#include "TolvanCore/git/CommitHash.h"
-#include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
+#include "TolvanCore/git/status/GitStatus.h"
+#include "TolvanCore/git/worktrees/CommitHash.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"

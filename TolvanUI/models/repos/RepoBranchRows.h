@@ -17,7 +17,7 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/repos/RepoRow.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 

@@ -14,7 +14,7 @@
 #include <QString>
 
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/theme/PaletteColors.h"
 
 namespace tolvan::ui {

@@ -16,7 +16,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {

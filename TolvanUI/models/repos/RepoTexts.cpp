@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "TolvanCore/git/GitRef.h"
-#include "TolvanCore/git/GitStatus.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/status/GitStatus.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan::ui {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "TolvanCore/client/TolvanGitClient.h"
 #include "TolvanCore/db/ImportedConnection.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/MemberIds.h"
 #include "TolvanUI/models/projects/ProjectList.h"

@@ -14,7 +14,7 @@
 #include <QObject>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/git/WorktreeDB.h"
+#include "TolvanCore/git/worktrees/WorktreeDB.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "TolvanCore/git/GitStatus.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/status/GitStatus.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanUI/models/repos/WorktreeLookups.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/repos/AgentSignalCalls.h"
 
 namespace tolvan::ui {

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/repos/AgentDetail.h"
 
 namespace tolvan::ui {

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitOperation.h"
+#include "TolvanCore/git/status/GitOperation.h"
 
 namespace tolvan::ui {
 

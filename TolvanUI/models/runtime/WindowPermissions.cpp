@@ -1,6 +1,6 @@
 #include "TolvanUI/models/runtime/WindowPermissions.h"
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 
 namespace tolvan::ui::WindowPermissions {

@@ -4,7 +4,7 @@
 // until then. Plain value.
 
 #include "TolvanCore/db/ImportedConnection.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan::ui {
 

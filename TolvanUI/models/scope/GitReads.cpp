@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "TolvanCore/git/GitRef.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan::ui {
 

@@ -17,7 +17,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan::ui {

@@ -18,11 +18,11 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitConflictSide.h"
-#include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
+#include "TolvanCore/git/status/GitPick.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitDirtySwitch.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"

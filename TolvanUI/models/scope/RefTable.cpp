@@ -1,6 +1,6 @@
 #include "TolvanUI/models/scope/RefTable.h"
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan::ui {
 

@@ -1,7 +1,7 @@
 #include "TolvanUI/models/shell/CommandTargets.h"
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"

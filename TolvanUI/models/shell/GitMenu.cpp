@@ -4,7 +4,7 @@
 
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"

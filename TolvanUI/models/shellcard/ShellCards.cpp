@@ -12,7 +12,7 @@
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/tasks/ShellEcosystems.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"

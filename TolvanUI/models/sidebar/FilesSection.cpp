@@ -4,7 +4,7 @@
 
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 
 namespace tolvan::ui {

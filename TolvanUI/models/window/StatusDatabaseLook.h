@@ -11,8 +11,8 @@
 #include <QStringList>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/git/GitWorktree.h"
-#include "TolvanCore/git/WorktreeDB.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
+#include "TolvanCore/git/worktrees/WorktreeDB.h"
 
 namespace tolvan::ui {
 

@@ -13,8 +13,8 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitStatus.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/status/GitStatus.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/CardModel.h"
 
 namespace tolvan::ui {

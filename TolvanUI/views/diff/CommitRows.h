@@ -9,7 +9,7 @@
 
 #include <QListView>
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 #include "TolvanUI/models/runtime/Clock.h"
 
 class QMenu;

@@ -8,7 +8,7 @@
 
 #include <QAbstractListModel>
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 
 namespace tolvan::ui {
 

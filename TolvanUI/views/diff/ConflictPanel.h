@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanCore/git/GitConflictSide.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
 
 class QGridLayout;
 class QLabel;

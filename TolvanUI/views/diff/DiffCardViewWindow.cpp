@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"

@@ -17,8 +17,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/git/GitConflictSide.h"
 #include "TolvanCore/git/GitRef.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/ProjectScope.h"

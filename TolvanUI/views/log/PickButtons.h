@@ -5,7 +5,7 @@
 // Choosing one calls the window's pick hook, which asks to confirm. Nothing
 // is added while the window has no hook. GUI thread only.
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 
 class QMenu;
 

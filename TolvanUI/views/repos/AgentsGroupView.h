@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/views/repos/WorktreeRowsContext.h"
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan::ui {
 

@@ -11,7 +11,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/scope/ShellAreas.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/views/design/popups/StatusPopover.h"

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/scope/ShellAreas.h"
 
 class QLabel;

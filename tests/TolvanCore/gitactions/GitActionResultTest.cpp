@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/git/GitConflict.h"
-#include "TolvanCore/git/GitLastMessage.h"
-#include "TolvanCore/git/GitOperation.h"
+#include "TolvanCore/git/log/GitLastMessage.h"
+#include "TolvanCore/git/status/GitConflict.h"
+#include "TolvanCore/git/status/GitOperation.h"
 #include "tests/support/RecordChecks.h"
 
 namespace tolvan {

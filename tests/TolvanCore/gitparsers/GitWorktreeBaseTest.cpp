@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/CommitHash.h"
+#include "TolvanCore/git/worktrees/CommitHash.h"
 
 namespace tolvan {
 namespace {

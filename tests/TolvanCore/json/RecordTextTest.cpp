@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitLogResponse.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/log/GitLogResponse.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan {
 namespace {

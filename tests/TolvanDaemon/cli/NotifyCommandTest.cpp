@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/AgentSignal.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitPick.h"
+#include "TolvanCore/git/status/GitPick.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitCommitRequest.h"
 #include "TolvanCore/gitactions/GitDeleteBranchRequest.h"

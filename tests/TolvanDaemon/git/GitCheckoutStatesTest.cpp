@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitFileChange.h"
-#include "TolvanCore/git/GitLogResponse.h"
-#include "TolvanCore/git/GitOperation.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/log/GitLogResponse.h"
+#include "TolvanCore/git/status/GitOperation.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanDaemon/base/DaemonError.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanDaemon/base/DaemonError.h"

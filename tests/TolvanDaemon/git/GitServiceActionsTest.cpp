@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitIgnoredFile.h"
-#include "TolvanCore/git/GitIgnoredFiles.h"
-#include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/git/status/GitPick.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFile.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFiles.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"

@@ -12,7 +12,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitNewStashRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"

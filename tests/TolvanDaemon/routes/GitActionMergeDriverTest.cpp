@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"

@@ -4,7 +4,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/questions/ConflictPick.h"
 #include "TolvanUI/models/scope/questions/PendingDiscard.h"

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "TolvanCore/git/GitIgnoredFiles.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFiles.h"
 
 namespace tolvan::ui {
 

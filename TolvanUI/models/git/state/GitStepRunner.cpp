@@ -9,7 +9,7 @@
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"

@@ -5,7 +5,7 @@
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/TolvanGitActionClient.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitNewBranchRequest.h"
 #include "TolvanCore/gitparsers/GitActionText.h"

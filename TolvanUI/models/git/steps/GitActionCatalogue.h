@@ -18,7 +18,7 @@
 #include <QStringView>
 
 #include "TolvanCore/git/GitRemoteInfo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan::ui {
 

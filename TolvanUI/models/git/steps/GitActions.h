@@ -17,9 +17,9 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/git/GitConflictSide.h"
-#include "TolvanCore/git/GitOperation.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitConflictSide.h"
+#include "TolvanCore/git/status/GitOperation.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"

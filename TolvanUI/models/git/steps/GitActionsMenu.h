@@ -14,7 +14,7 @@
 
 #include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {

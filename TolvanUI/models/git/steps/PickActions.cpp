@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "TolvanCore/client/TolvanGitActionClient.h"
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"

@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/git/GitPick.h"
+#include "TolvanCore/git/status/GitPick.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/log/LogCardWindow.h"
 

@@ -17,7 +17,7 @@
 
 #include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/PaletteRole.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 
 namespace tolvan::ui {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TolvanCore/git/GitConflict.h"
+#include "TolvanCore/git/status/GitConflict.h"
 
 namespace tolvan::ui {
 

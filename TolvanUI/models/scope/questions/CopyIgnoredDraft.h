@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "TolvanCore/git/GitIgnoredFiles.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFiles.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan::ui {
 

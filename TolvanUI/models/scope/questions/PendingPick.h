@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitPick.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/status/GitPick.h"
 
 namespace tolvan::ui {
 

@@ -14,7 +14,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan {
 struct Project;

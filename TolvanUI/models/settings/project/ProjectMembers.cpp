@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 #include "TolvanUI/models/scope/RefTable.h"

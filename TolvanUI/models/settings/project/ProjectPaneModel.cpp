@@ -4,7 +4,7 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/base/ErrorWording.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/workspace/AgentWorktreeGlobs.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"

@@ -8,9 +8,9 @@
 
 #include <QSignalSpy>
 
-#include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/files/FileCardModel.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitLastMessage.h"
+#include "TolvanCore/git/log/GitLastMessage.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 #include "tests/TolvanUI/support/BoxHarness.h"

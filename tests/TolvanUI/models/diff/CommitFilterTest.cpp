@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/log/GitCommit.h"
 
 namespace tolvan::ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitConflict.h"
+#include "TolvanCore/git/status/GitConflict.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 
 namespace tolvan::ui {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"

@@ -4,7 +4,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/CopyPathStyle.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitCommitDetail.h"
-#include "TolvanCore/git/GitLogResponse.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
+#include "TolvanCore/git/log/GitLogResponse.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/runtime/ClientExecutor.h"
 #include "tests/TolvanUI/support/ManualClock.h"

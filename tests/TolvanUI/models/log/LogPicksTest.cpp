@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "tests/TolvanUI/models/log/LogCardFixture.h"
 
 namespace tolvan::ui::testing {

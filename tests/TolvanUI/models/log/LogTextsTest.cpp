@@ -4,9 +4,9 @@
 
 #include <QDateTime>
 
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/git/GitFileChange.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
 
 namespace tolvan::ui::testing {
 namespace {

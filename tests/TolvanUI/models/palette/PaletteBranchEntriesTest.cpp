@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"

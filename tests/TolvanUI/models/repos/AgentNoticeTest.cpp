@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/AgentSignal.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/AgentSignal.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 
 namespace tolvan::ui {
 namespace {

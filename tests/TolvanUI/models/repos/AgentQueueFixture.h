@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan::ui::testing {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"
 #include "TolvanUI/models/repos/GitRepos.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/git/GitRemoteInfo.h"
+#include "TolvanCore/git/log/GitCommitDetail.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitQuestions.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"

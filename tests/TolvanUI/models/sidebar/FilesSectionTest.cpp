@@ -5,7 +5,7 @@
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanCore/files/SearchSkip.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/sidebar/SidebarCount.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 

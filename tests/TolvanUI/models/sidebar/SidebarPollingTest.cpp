@@ -6,7 +6,7 @@
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"

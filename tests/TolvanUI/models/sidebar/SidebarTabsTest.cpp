@@ -4,7 +4,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "tests/TolvanUI/support/FakeGitReads.h"
 #include "tests/TolvanUI/support/FakeProjectScope.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"

@@ -17,7 +17,7 @@
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/WorkspaceCard.h"

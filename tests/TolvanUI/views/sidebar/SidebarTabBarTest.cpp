@@ -9,7 +9,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/projects/ProjectList.h"

@@ -10,7 +10,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitIgnoredFiles.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFiles.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/cards/GitFedCard.h"

@@ -5,7 +5,7 @@
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
-#include "TolvanCore/git/GitConflict.h"
+#include "TolvanCore/git/status/GitConflict.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"

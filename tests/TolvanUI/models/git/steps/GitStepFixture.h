@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/status/GitStatus.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/GitFedCard.h"

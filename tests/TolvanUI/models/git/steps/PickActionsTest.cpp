@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/log/GitCommit.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitQuestions.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"

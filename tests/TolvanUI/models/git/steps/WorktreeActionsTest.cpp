@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitIgnoredFiles.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/git/worktrees/GitIgnoredFiles.h"
+#include "TolvanCore/git/worktrees/GitWorktree.h"
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
