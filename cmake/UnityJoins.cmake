@@ -62,7 +62,7 @@ set(TOLVAN_UNITY_CHUNKS_TolvanSymbolsTests "lang:3")
 set(TOLVAN_UNITY_JOIN_TolvanUI
     "grid+query+table"
     "diff+patch+merge+changes"
-    "shell+window+banners+shellcard+settings/*+server+tool+runtime"
+    "shell+window+banners+shellcard+settings/*+server+tool+runtime/*"
     "workspace+deck+editor"
     "sidebar+git+repos+log"
     "design/*+theme+readers+definitions+devices+about+smoke"
@@ -73,7 +73,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModels
     "query+table+grid"
     "diff+patch+changes+log+merge+history+keys"
     "sidebar+files+find+definitions+palette"
-    "connections+window+runtime+settings/*"
+    "connections+window+runtime/*+settings/*"
     "shell+shellcard+compose+languages+editor+readers+devices+server+deck+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
     "app+projects+recent+scope+cards"
@@ -82,7 +82,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
     "git/*+repos"
     "diff+changes+patch+merge+log+history+keys"
     "sidebar+files+find+definitions+palette"
-    "connections+window+runtime+settings/*"
+    "connections+window+runtime/*+settings/*"
     "shell+shellcard+compose+languages+editor+readers+devices+server+deck+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIViewsTests
     "shell+window+shellcard+settings/*+server+tool+languages+theme+about"

@@ -3,7 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include "TolvanCore/text/ExceptionMessage.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

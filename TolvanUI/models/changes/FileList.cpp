@@ -5,8 +5,8 @@
 #include <QPointer>
 
 #include "TolvanUI/models/changes/ChangedFileTree.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

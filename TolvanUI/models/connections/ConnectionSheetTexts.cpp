@@ -8,7 +8,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanUI/models/projects/MemberIds.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

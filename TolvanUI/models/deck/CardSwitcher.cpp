@@ -6,8 +6,8 @@
 #include <QThread>
 
 #include "TolvanUI/models/cards/CardText.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/workspace/KeymapPreset.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {

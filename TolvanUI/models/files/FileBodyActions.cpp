@@ -4,8 +4,8 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/files/CopyPath.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 
 namespace tolvan::ui::FileBodyActions {

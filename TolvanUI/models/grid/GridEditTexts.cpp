@@ -5,7 +5,7 @@
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanCore/write/WriteResult.h"
 #include "TolvanCore/write/WriteStatement.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

@@ -5,8 +5,8 @@
 #include "TolvanCore/workspace/KeyCommands.h"
 #include "TolvanCore/workspace/KeyReserved.h"
 #include "TolvanCore/workspace/Keymap.h"
-#include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {

@@ -8,7 +8,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/languages/LanguageControls.h"
 
 namespace tolvan::ui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

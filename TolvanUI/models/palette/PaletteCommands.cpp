@@ -1,7 +1,7 @@
 #include "TolvanUI/models/palette/PaletteCommands.h"
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {

@@ -15,8 +15,8 @@
 #include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/query/QueryResultRelease.h"
 #include "TolvanUI/models/query/QueryStatusLine.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 
 namespace tolvan::ui {

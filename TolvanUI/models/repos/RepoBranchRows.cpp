@@ -8,7 +8,7 @@
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoTexts.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/GitStepAreas.h"

@@ -14,9 +14,9 @@
 #include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoTexts.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/WindowPermissions.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/sidebar/SidebarControls.h"
 

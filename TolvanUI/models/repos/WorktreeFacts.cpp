@@ -6,8 +6,8 @@
 
 #include "TolvanCore/db/ConnectionMatch.h"
 #include "TolvanUI/models/repos/AgentDetail.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/RelativeTime.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 
 namespace tolvan::ui {

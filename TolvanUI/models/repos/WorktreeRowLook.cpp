@@ -1,6 +1,6 @@
 #include "TolvanUI/models/repos/WorktreeRowLook.h"
 
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 

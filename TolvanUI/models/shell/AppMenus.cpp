@@ -4,7 +4,7 @@
 
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
 #include "TolvanUI/models/shell/GitMenu.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"

@@ -10,7 +10,7 @@
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 

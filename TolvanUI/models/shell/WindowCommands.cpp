@@ -1,7 +1,7 @@
 #include "TolvanUI/models/shell/WindowCommands.h"
 
-#include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {

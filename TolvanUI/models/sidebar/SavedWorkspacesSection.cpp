@@ -2,9 +2,9 @@
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/RelativeTime.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/models/scope/workspace/OpenWorkspaceState.h"
 #include "TolvanUI/models/scope/workspace/SavedWorkspaces.h"

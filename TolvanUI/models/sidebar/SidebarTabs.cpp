@@ -5,7 +5,7 @@
 #include "TolvanCore/compose/ComposeState.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/status/GitStatus.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/SidebarCompose.h"

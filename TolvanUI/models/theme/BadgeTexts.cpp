@@ -5,7 +5,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/cards/CardKinds.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

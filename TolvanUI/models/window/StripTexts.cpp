@@ -1,7 +1,7 @@
 #include "TolvanUI/models/window/StripTexts.h"
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 

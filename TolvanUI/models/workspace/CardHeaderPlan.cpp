@@ -1,7 +1,7 @@
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 
 #include "TolvanUI/models/cards/WorkspaceCard.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/workspace/CardClosing.h"
 #include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 

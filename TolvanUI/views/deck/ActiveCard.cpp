@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
-#include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 #include "TolvanUI/models/scope/ActiveCardHost.h"
 #include "TolvanUI/models/scope/OpenCards.h"
 #include "TolvanUI/views/deck/WheelRouter.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "TolvanCore/workspace/KeymapPreset.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 #include "TolvanUI/views/definitions/DefinitionPicker.h"
 #include "TolvanUI/views/definitions/DefinitionTextHost.h"
 #include "TolvanUI/views/keys/KeyPress.h"

@@ -19,8 +19,8 @@
 
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/design/commands/CommandKeys.h"

@@ -13,8 +13,8 @@
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/diff/DiffRange.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/RefText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/buttons/PartSwitcher.h"

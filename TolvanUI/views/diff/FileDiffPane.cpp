@@ -11,7 +11,7 @@
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 #include "TolvanUI/models/files/CopyPath.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/GitLink.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/PartPaint.h"

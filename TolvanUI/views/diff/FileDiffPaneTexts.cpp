@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "TolvanCore/gitdiff/GitFileDiff.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/RefText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

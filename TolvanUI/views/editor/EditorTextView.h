@@ -20,7 +20,7 @@
 #include "TolvanCore/sql/SQLStatements.h"
 #include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanUI/models/cards/ScrollMemory.h"
-#include "TolvanUI/models/runtime/EditorCommands.h"
+#include "TolvanUI/models/runtime/keys/EditorCommands.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/models/workspace/CaretLink.h"
 

@@ -9,7 +9,7 @@
 #include "TolvanCore/db/schema/DBSchema.h"
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/theme/EditorFontChoices.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"

@@ -4,7 +4,7 @@
 
 #include <QKeyEvent>
 
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 

@@ -10,7 +10,7 @@
 #include <QObject>
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/runtime/DoubleShift.h"
+#include "TolvanUI/models/runtime/keys/DoubleShift.h"
 
 namespace tolvan::ui {
 

@@ -14,7 +14,7 @@
 #include <QTextLayout>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
-#include "TolvanUI/models/runtime/EditorCommands.h"
+#include "TolvanUI/models/runtime/keys/EditorCommands.h"
 #include "TolvanUI/models/theme/PaletteColors.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/keys/KeyPress.h"

@@ -10,8 +10,8 @@
 
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/views/design/buttons/PartButton.h"
 #include "TolvanUI/views/design/text/ElidedText.h"
 #include "TolvanUI/views/theme/BarButton.h"

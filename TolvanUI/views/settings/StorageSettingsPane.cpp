@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/settings/StorageSettings.h"
 #include "TolvanUI/models/settings/StorageTexts.h"

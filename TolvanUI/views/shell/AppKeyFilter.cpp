@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/keys/KeyPress.h"

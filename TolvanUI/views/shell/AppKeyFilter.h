@@ -11,7 +11,7 @@
 
 #include <QObject>
 
-#include "TolvanUI/models/runtime/DoubleShift.h"
+#include "TolvanUI/models/runtime/keys/DoubleShift.h"
 
 namespace tolvan::ui {
 

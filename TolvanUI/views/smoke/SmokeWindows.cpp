@@ -8,7 +8,7 @@
 #include <QMenuBar>
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 

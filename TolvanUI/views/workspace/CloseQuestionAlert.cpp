@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/workspace/CardClosing.h"
 #include "TolvanUI/models/scope/workspace/DeckWorkspace.h"
 

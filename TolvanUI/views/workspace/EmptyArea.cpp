@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/FolderAdds.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/scope/workspace/CardClosing.h"

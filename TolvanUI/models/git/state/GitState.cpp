@@ -13,9 +13,9 @@
 #include "TolvanUI/models/git/state/GitChangeFeed.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {

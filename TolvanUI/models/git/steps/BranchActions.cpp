@@ -13,8 +13,8 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitQuestions.h"
-#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {

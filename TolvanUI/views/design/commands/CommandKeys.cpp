@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Keymap.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "tests/TolvanUI/support/LanguageFixture.h"
 
 namespace tolvan::ui::testing {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 namespace tolvan::ui {
 namespace {

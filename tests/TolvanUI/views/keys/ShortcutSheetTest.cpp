@@ -12,8 +12,8 @@
 
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/keys/ShortcutSheetModel.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/views/design/commands/MenuBarBuilder.h"

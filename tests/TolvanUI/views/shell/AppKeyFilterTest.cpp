@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "TolvanCore/workspace/Keymap.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 
 namespace tolvan::ui {

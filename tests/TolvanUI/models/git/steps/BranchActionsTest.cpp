@@ -9,7 +9,7 @@
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitQuestions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 #include "tests/TolvanUI/support/GitParts.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/keys/KeyText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/runtime/DoubleShift.h"
+#include "TolvanUI/models/runtime/keys/DoubleShift.h"
 
 namespace tolvan::ui {
 

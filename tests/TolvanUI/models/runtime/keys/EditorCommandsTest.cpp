@@ -1,4 +1,4 @@
-#include "TolvanUI/models/runtime/EditorCommands.h"
+#include "TolvanUI/models/runtime/keys/EditorCommands.h"
 
 #include <gtest/gtest.h>
 

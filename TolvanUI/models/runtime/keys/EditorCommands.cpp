@@ -1,11 +1,11 @@
-#include "TolvanUI/models/runtime/EditorCommands.h"
+#include "TolvanUI/models/runtime/keys/EditorCommands.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "TolvanCore/workspace/Keymap.h"
-#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 
