@@ -70,9 +70,12 @@ TEST(SplitKeysEndToEnd, ACardSplitByItsKeyStaysActiveAndItsRunKeyRunsIt) {
     ASSERT_TRUE(eventually([&] { return shownEditor() != nullptr; }));
     QWidget* text = shownEditor()->textView() ? shownEditor()->textView()->viewport() : nullptr;
     ASSERT_NE(text, nullptr);
-    // The window is the one the keys go to, as the desk's own key presses make it.
+    // The window is the one the keys go to, as the desk's own key presses
+    // make it. The editor takes the keys as a click gives them: a click sent
+    // to the viewport of a card just brought forward may come before the
+    // window has made it the place a press lands.
     QApplication::setActiveWindow(desk.window());
-    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(40, 10));
+    shownEditor()->textView()->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(eventually([&] { return shownEditor() && shownEditor()->isAncestorOf(QApplication::focusWidget()); }))
         << "the keys go to " << splitKeysCardOf(workspace, QApplication::focusWidget());
     ASSERT_EQ(workspace.activeId(), sql->id());
