@@ -14,7 +14,7 @@
 // at the next of them, so a change in the machine's load falls on all; each
 // figure is a ratio of the medians. The build and its floor, whose ratios
 // are the goals, run in three rounds, and in up to TOLVAN_BENCH_ROUNDS while
-// the run is young and their spread wide or their round short; the passes
+// the run is young and their spread wide, or the tree small; the passes
 // the shares and ctags come from, steadier since each is timed within one
 // pass, run in the first two, so the real tree's run fits a report's time on
 // two processors. The build's processor time is split into shares from the
@@ -314,9 +314,9 @@ constexpr std::int64_t kSideRounds = 2;
 // the run is this old: the report gives a program 30 minutes.
 constexpr double kWideSpread = 0.05;
 constexpr std::chrono::minutes kLateForMoreRounds{15};
-constexpr std::chrono::seconds kCheapRound{10};
 // A tree whose first round of every pass takes less than this runs every
-// pass in every round, as its figures move most with a burst of other work.
+// pass in every round, and every round, as its figures move most with a
+// burst of other work.
 constexpr std::chrono::seconds kCheapTree{30};
 const Clock::time_point kRunStart = Clock::now();
 
@@ -790,28 +790,22 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
     };
     constexpr std::size_t kGoalPasses = 2;
     const std::int64_t most = std::max(roundCount(), kLeastRounds);
-    // A tree whose build and floor take seconds gets every round: its
-    // figures are the ones a burst of other work moves most.
-    Clock::duration goalRoundTime{};
+    // A cheap tree gets every round too: its figures are the ones a burst
+    // of other work moves most.
+    bool cheapTree = false;
+    const Clock::time_point roundsStart = Clock::now();
     const auto moreRounds = [&](std::int64_t done) {
         if (done < kLeastRounds) return true;
         if (done >= most || Clock::now() - kRunStart >= kLateForMoreRounds) return false;
-        return goalRoundTime < kCheapRound || spreadOf(builds) > kWideSpread || spreadOf(buildsCpu) > kWideSpread ||
+        return cheapTree || spreadOf(builds) > kWideSpread || spreadOf(buildsCpu) > kWideSpread ||
                spreadOf(floors) > kWideSpread;
     };
-    bool cheapTree = false;
-    const Clock::time_point roundsStart = Clock::now();
     for (auto _ : state) {
         std::int64_t round = 0;
         for (; moreRounds(round); ++round) {
             if (round == 1) cheapTree = Clock::now() - roundsStart < kCheapTree;
             const std::size_t count = round < kSideRounds || cheapTree ? passes.size() : kGoalPasses;
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::size_t which = (static_cast<std::size_t>(round) + k) % count;
-                const auto start = Clock::now();
-                passes[which]();
-                if (which < kGoalPasses && round == kSideRounds) goalRoundTime += Clock::now() - start;
-            }
+            for (std::size_t k = 0; k < count; ++k) passes[(static_cast<std::size_t>(round) + k) % count]();
         }
         figures.rounds = round;
         figures.sideRounds = cheapTree ? round : std::min(round, kSideRounds);
