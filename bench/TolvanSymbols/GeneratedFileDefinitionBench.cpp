@@ -25,9 +25,14 @@
 // skipped with the reason, and its goals read "none"; the generated files
 // are measured all the same. The real files' goals are those of the
 // generated ones.
+// Each first question is then asked again of the whole tree, untimed: a
+// first answer whose place differs from the whole tree's is counted (per
+// file, and in the last line), since a tree of part of the text must answer
+// as the whole one does.
 // TOLVAN_PROTO_INCLUDE names the folder holding google/protobuf/*.proto
 // (/usr/include by default); TOLVAN_GENERATED_SLOW=<ms> lists every question
-// that took at least that long.
+// that took at least that long, and TOLVAN_GENERATED_UNLIKE=1 every first
+// answer unlike the whole tree's.
 
 #include <unistd.h>
 
@@ -41,11 +46,13 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
+#include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/index/PackLanguages.h"
@@ -91,6 +98,10 @@ struct Tally {
     std::size_t files = 0;
     std::size_t lines = 0;
     std::size_t answered = 0;
+    // First questions whose first answer (its place, or no answer) is not
+    // the one the whole tree gives at the same offset: what a tree of part
+    // of the text got wrong.
+    std::size_t unlikeWhole = 0;
 };
 
 std::map<std::string, Tally> gByLanguage;
@@ -238,36 +249,56 @@ void askInFile(const fs::path& folder, const std::string& root, const std::strin
     const char* slow = std::getenv("TOLVAN_GENERATED_SLOW");
     std::uniform_int_distribution<std::size_t> pick(0, starts.size() - 1);
     // The editor holds the text as UTF-16 already.
-    const auto ask = [&](const PackLanguages& asking, std::vector<double>& into, bool first) {
-        const std::int64_t offset = starts[pick(random)];
+    // `comparing`: asked again only to compare, neither timed nor counted.
+    const auto ask = [&](const PackLanguages& asking, std::vector<double>& into, bool first, std::int64_t offset,
+                         bool comparing = false) {
         const auto started = std::chrono::steady_clock::now();
         const auto query = DefinitionResolver::query(units, offset, path, true);
-        std::size_t hits = 0;
-        if (query) hits = SymbolDefinitions::lookup(table, root, query->name, query->context, text, asking).size();
+        std::vector<SymbolHit> hits;
+        if (query) hits = SymbolDefinitions::lookup(table, root, query->name, query->context, text, asking);
         const double millis =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (comparing) return hits;
         into.push_back(millis);
-        tally.answered += hits > 0 ? 1 : 0;
+        tally.answered += hits.empty() ? 0 : 1;
         if (slow && millis >= std::atof(slow)) {
             const auto at = DefinitionResolver::lineAndColumn(offset, units);
             std::fprintf(stderr, "slow %s %s:%lld:%lld %s: %.2f ms%s\n", root.c_str(), path.c_str(),
                          static_cast<long long>(at.line), static_cast<long long>(at.column),
                          query ? query->name.c_str() : "-", millis, first ? " (first question)" : "");
         }
+        return hits;
+    };
+    const auto firstPlace = [](const std::vector<SymbolHit>& hits) {
+        return hits.empty() ? std::string("none") : hits.front().path + ":" + std::to_string(hits.front().line);
     };
     // Each first question is asked of a box that has not read the
     // file yet, as after a restart: languages of their own, with no
     // tree kept. Those after it find the tree the first one left.
+    std::vector<std::pair<std::int64_t, std::string>> firstAnswers;
     for (int i = 0; i < firstQuestions; ++i) {
         const PackLanguages fresh;
-        ask(fresh, tally.first, true);
+        const std::int64_t offset = starts[pick(random)];
+        firstAnswers.emplace_back(offset, firstPlace(ask(fresh, tally.first, true, offset)));
     }
     std::vector<double> unused;
-    ask(languages, unused, false);  // the first in this box
+    ask(languages, unused, false, starts[pick(random)]);  // the first in this box
     // What the first question left to parse on its own thread is
     // done a moment later, before a person asks again.
     languages.settle();
-    for (int i = 0; i < laterQuestions; ++i) ask(languages, tally.later, false);
+    for (int i = 0; i < laterQuestions; ++i) ask(languages, tally.later, false, starts[pick(random)]);
+    // The same first questions of the whole tree, untimed.
+    for (const auto& [offset, place] : firstAnswers) {
+        const std::string whole = firstPlace(ask(languages, unused, false, offset, true));
+        if (whole == place) continue;
+        ++tally.unlikeWhole;
+        if (std::getenv("TOLVAN_GENERATED_UNLIKE")) {
+            const auto at = DefinitionResolver::lineAndColumn(offset, units);
+            std::fprintf(stderr, "unlike %s %s:%lld:%lld: first %s, whole %s\n", root.c_str(), path.c_str(),
+                         static_cast<long long>(at.line), static_cast<long long>(at.column), place.c_str(),
+                         whole.c_str());
+        }
+    }
 }
 
 void measureLanguage(benchmark::State& state, const std::string& language, const fs::path& folder) {
@@ -323,10 +354,10 @@ fs::path kitFolder() {
 void printTally(const std::string& name, const Tally& t) {
     std::printf(
         "%s: %zu files of %zu lines; first question in a file p99 %.2f ms, max %.2f ms (%zu); later questions "
-        "p99 %.2f ms, max %.2f ms (%zu); %zu answered\n",
+        "p99 %.2f ms, max %.2f ms (%zu); %zu answered; %zu first answers unlike the whole tree's\n",
         name.c_str(), t.files, t.lines, tolvan::bench::percentile(t.first, 0.99),
         *std::max_element(t.first.begin(), t.first.end()), t.first.size(), tolvan::bench::percentile(t.later, 0.99),
-        *std::max_element(t.later.begin(), t.later.end()), t.later.size(), t.answered);
+        *std::max_element(t.later.begin(), t.later.end()), t.later.size(), t.answered, t.unlikeWhole);
 }
 
 }  // namespace
@@ -381,6 +412,11 @@ int main(int argc, char** argv) {
     const double realFirstP99 = worstOf(gByRealFile, p99OfFirst);
     const double realFirstMax = worstOf(gByRealFile, maxOfFirst);
     const double realLaterP99 = worstOf(gByRealFile, p99OfLater);
+    const auto unlike = [](const std::map<std::string, Tally>& tallies) {
+        double sum = 0;
+        for (const auto& [name, tally] : tallies) sum += static_cast<double>(tally.unlikeWhole);
+        return sum;
+    };
     std::printf("generated files: worst first question p99 %.2f ms, max %.2f ms; worst later question p99 %.2f ms\n",
                 firstP99, firstMax, laterP99);
     std::printf("real files: worst first question p99 %.2f ms, max %.2f ms; worst later question p99 %.2f ms\n",
@@ -390,7 +426,9 @@ int main(int argc, char** argv) {
         goalLine({atMost("first_question_p99_ms", firstP99, 20), atMost("first_question_max_ms", firstMax, 20),
                   atMost("later_question_p99_ms", laterP99, 2), atMost("real_first_question_p99_ms", realFirstP99, 20),
                   atMost("real_first_question_max_ms", realFirstMax, 20),
-                  atMost("real_later_question_p99_ms", realLaterP99, 2)})
+                  atMost("real_later_question_p99_ms", realLaterP99, 2),
+                  noGoal("first_unlike_whole", unlike(gByLanguage)),
+                  noGoal("real_first_unlike_whole", unlike(gByRealFile))})
             .c_str());
     return 0;
 }
