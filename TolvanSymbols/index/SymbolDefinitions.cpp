@@ -42,21 +42,45 @@ std::optional<std::string> readSmallFile(const std::string& path) {
     return bytes;
 }
 
+// Where the 1-based line starts in the text; none past its last line feed.
+// A large file's question asks for a line thousands down: whole blocks
+// are counted at once (a loop without an early way out, which the compiler
+// widens), and only the block holding the line is walked byte by byte.
+std::optional<std::size_t> lineStart(std::string_view text, std::int64_t line) {
+    constexpr std::size_t kBlock = 256;
+    std::size_t at = 0;
+    std::int64_t left = line - 1;
+    while (left > 0 && text.size() - at >= kBlock) {
+        std::int64_t feeds = 0;
+        for (std::size_t i = at; i < at + kBlock; ++i) feeds += text[i] == '\n' ? 1 : 0;
+        if (feeds >= left) break;
+        left -= feeds;
+        at += kBlock;
+    }
+    for (; left > 0; --left) {
+        const std::size_t feed = text.find('\n', at);
+        if (feed == std::string_view::npos) return std::nullopt;
+        at = feed + 1;
+    }
+    return at;
+}
+
 // The 1-based line of a text as its lines split at line feeds give it (a
 // CR before the LF dropped); none past the last.
 std::optional<std::string_view> lineOf(std::string_view text, std::int64_t line) {
     if (line < 1) return std::nullopt;
-    std::size_t from = 0;
-    for (std::int64_t skip = 1; skip < line; ++skip) {
-        const std::size_t feed = text.find('\n', from);
-        if (feed == std::string_view::npos) return std::nullopt;
-        from = feed + 1;
-    }
+    const std::optional<std::size_t> start = lineStart(text, line);
+    if (!start) return std::nullopt;
+    const std::size_t from = *start;
     const std::size_t feed = text.find('\n', from);
     std::string_view piece = text.substr(from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     return piece;
 }
+
+// The column of the row's name in its line of the file's bytes, and the
+// line as a signature.
+std::optional<std::pair<std::int64_t, std::string>> summaryOfLine(std::string_view bytes, const Definition& row);
 
 // Unicode blanks (space separators and the tab) at both ends.
 std::string_view trimLine(std::string_view line) { return trimBlanks(line); }
@@ -64,12 +88,9 @@ std::string_view trimLine(std::string_view line) { return trimBlanks(line); }
 }  // namespace
 
 std::optional<std::size_t> byteOffset(std::string_view text, std::int64_t line, std::int64_t column) {
-    std::size_t at = 0;
-    for (std::int64_t skip = 1; skip < line; ++skip) {
-        const std::size_t feed = text.find('\n', at);
-        if (feed == std::string_view::npos) return std::nullopt;
-        at = feed + 1;
-    }
+    const std::optional<std::size_t> start = lineStart(text, line);
+    if (!start) return std::nullopt;
+    std::size_t at = *start;
     for (std::int64_t units = 0; units < column;) {
         if (at >= text.size() || text[at] == '\n') return std::nullopt;
         const auto lead = static_cast<unsigned char>(text[at]);
@@ -435,7 +456,10 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
         if (found) {
             addOnce(exact, found->hit(std::string(root)));
         } else if (table.files.contains(row.path) && row.line >= 1) {
-            const auto summary = lineSummary(table, row);
+            // A row in the asked file is on a line of the text asked in,
+            // which the question holds already (a large file is not read again).
+            const bool asked = row.path == *context.path && table.root && text.size() <= kMaxSummaryFileBytes;
+            const auto summary = asked ? summaryOfLine(text, row) : lineSummary(table, row);
             addOnce(guessed,
                     SymbolHit{std::string(root), row.path, row.name, SymbolKind::Constant, row.line,
                               summary ? summary->first : 0, std::nullopt, summary ? summary->second : row.name});
@@ -450,10 +474,16 @@ std::optional<std::pair<std::int64_t, std::string>> SymbolDefinitions::lineSumma
     if (!table.root) return std::nullopt;
     const std::optional<std::string> bytes = readSmallFile(*table.root + "/" + row.path);
     if (!bytes) return std::nullopt;
+    return summaryOfLine(*bytes, row);
+}
+
+namespace {
+
+std::optional<std::pair<std::int64_t, std::string>> summaryOfLine(std::string_view bytes, const Definition& row) {
     // Only the row's line is read, as the file's lines give it: a large
     // file's question costs no copy of its every line. Invalid sequences
     // never hold a line feed, so the line's own repair is the whole text's.
-    const std::optional<std::string_view> raw = lineOf(*bytes, row.line);
+    const std::optional<std::string_view> raw = lineOf(bytes, row.line);
     if (!raw) return std::nullopt;
     const std::string line = withValidUtf8(*raw);  // invalid sequences become U+FFFD
     const std::string_view trimmed = trimLine(line);
@@ -462,5 +492,7 @@ std::optional<std::pair<std::int64_t, std::string>> SymbolDefinitions::lineSumma
     return std::pair{static_cast<std::int64_t>(utf16Offset(line, at)),
                      std::string(firstGraphemes(trimmed, kSignatureCharacters))};
 }
+
+}  // namespace
 
 }  // namespace tolvan

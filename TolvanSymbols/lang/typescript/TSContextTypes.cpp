@@ -18,6 +18,7 @@
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSReferences.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
+#include "TolvanSymbols/lang/typescript/TSWorldMemo.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
@@ -131,10 +132,12 @@ public:
         it->second.used = ++reads;
         // Resolvers keep what they learned of a world in a tree's memo.
         KeptFile& held = it->second;
-        if (held.world != &world_ || !world_.stamp() || held.stamp != world_.stamp()) {
+        // A memo of the asking tree stands for the world it asks.
+        const SymbolWorld& world = TSWorldMemo::underlying(world_);
+        if (held.world != &world || !world.stamp() || held.stamp != world.stamp()) {
             held.tree->clearMemo();
-            held.world = &world_;
-            held.stamp = world_.stamp();
+            held.world = &world;
+            held.stamp = world.stamp();
         }
         return std::make_pair(held.tree.get(), &TSReferences::names(*held.tree, path));
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
+#include "TolvanSymbols/lang/typescript/TSWorldMemo.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 
@@ -37,7 +38,7 @@ struct TSExportEntries {
     std::vector<TypeRef> whole;
 };
 
-TSExportEntries tsExportEntries(const TypeRef& ref, const SymbolWorld& world) {
+TSExportEntries readExportEntries(const TypeRef& ref, const SymbolWorld& world) {
     TSExportEntries out;
     const TypeRef holder = tsExportsNamed(ref, TSExportFacts::exportsTypeName(ref.module.value_or("")));
     for (const DeclaredType& d : DefinitionEngine::declarations(holder, world)) {
@@ -46,6 +47,19 @@ TSExportEntries tsExportEntries(const TypeRef& ref, const SymbolWorld& world) {
         out.whole.insert(out.whole.end(), d.facts.supers.begin(), d.facts.supers.end());
     }
     return out;
+}
+
+// A question's search asks the same modules' entries as the questions
+// before it: they are kept with what the world answered.
+TSExportEntries tsExportEntries(const TypeRef& ref, const SymbolWorld& world) {
+    return TSWorldMemo::remembered<TSExportEntries>(world, TSWorldMemo::keyOf("ts.exports.entries", ref),
+                                                    [&] { return readExportEntries(ref, world); });
+}
+
+// Whether the module of `ref` declares a type of its name.
+bool tsDeclares(const TypeRef& ref, const SymbolWorld& world) {
+    return TSWorldMemo::remembered<bool>(world, TSWorldMemo::keyOf("ts.exports.declares", ref),
+                                         [&] { return !DefinitionEngine::declarations(ref, world).empty(); });
 }
 
 // The reference the first export entry that is no declaration names.
@@ -153,8 +167,11 @@ struct TSExportSearch {
 }  // namespace
 
 std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst) {
-    TSExportSearch search{world, {}};
-    return search.resolve(ref, exportFirst, 0);
+    return TSWorldMemo::remembered<std::optional<Resolution>>(
+        world, TSWorldMemo::keyOf(exportFirst ? "ts.exports.resolve.first" : "ts.exports.resolve", ref), [&] {
+            TSExportSearch search{world, {}};
+            return search.resolve(ref, exportFirst, 0);
+        });
 }
 
 std::optional<Resolution> shownDefault(const TypeRef& ref, const SymbolWorld& world) {
@@ -166,19 +183,25 @@ std::optional<Resolution> shownDefault(const TypeRef& ref, const SymbolWorld& wo
 }
 
 std::optional<Resolution> resolveRead(const TypeRef& ref, const SymbolWorld& world) {
-    TSExportSearch search{world, {}, false, true};
-    return search.resolve(ref, false, 0);
+    return TSWorldMemo::remembered<std::optional<Resolution>>(world, TSWorldMemo::keyOf("ts.exports.read", ref), [&] {
+        TSExportSearch search{world, {}, false, true};
+        return search.resolve(ref, false, 0);
+    });
 }
 
 std::optional<Resolution> resolveValue(const TypeRef& ref, const SymbolWorld& world) {
-    TSExportSearch search{world, {}, true};
-    return search.resolve(ref, false, 0);
+    return TSWorldMemo::remembered<std::optional<Resolution>>(world, TSWorldMemo::keyOf("ts.exports.value", ref), [&] {
+        TSExportSearch search{world, {}, true};
+        return search.resolve(ref, false, 0);
+    });
 }
 
-std::optional<TypeRef> wholeModule(const TypeRef& ref, const SymbolWorld& world) {
+namespace {
+
+std::optional<TypeRef> wholeModuleFound(const TypeRef& ref, const SymbolWorld& world) {
     TypeRef current = ref;
     for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
-        if (!DefinitionEngine::declarations(current, world).empty()) return std::nullopt;
+        if (tsDeclares(current, world)) return std::nullopt;
         const TSExportEntries entries = tsExportEntries(current, world);
         std::optional<TypeRef> next = tsExportReference(entries);
         if (!next)
@@ -197,16 +220,16 @@ std::optional<TypeRef> wholeModule(const TypeRef& ref, const SymbolWorld& world)
     return std::nullopt;
 }
 
-TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {
+TypeRef typeTargetFound(const TypeRef& ref, const SymbolWorld& world) {
     TypeRef current = ref;
     for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
-        if (!DefinitionEngine::declarations(current, world).empty()) return current;
+        if (tsDeclares(current, world)) return current;
         const TSExportEntries entries = tsExportEntries(current, world);
         const std::optional<TypeRef> next = tsExportReference(entries);
         if (!next)
             for (const TypeRef& module : entries.whole) {
                 const TypeRef candidate = tsExportsNamed(module, current.name);
-                if (!DefinitionEngine::declarations(candidate, world).empty()) return candidate;
+                if (tsDeclares(candidate, world)) return candidate;
             }
         if (!next) return ref;
         current = *next;
@@ -214,7 +237,7 @@ TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {
     return ref;
 }
 
-TypeRef functionTarget(const TypeRef& ref, const SymbolWorld& world) {
+TypeRef functionTargetFound(const TypeRef& ref, const SymbolWorld& world) {
     const auto declares = [&](const TypeRef& candidate) {
         const TypeRef module = tsExportsNamed(candidate, "(module)");
         return !DefinitionEngine::members(candidate.name, {module}, world, {SymbolKind::Function}, false, false)
@@ -238,8 +261,6 @@ TypeRef functionTarget(const TypeRef& ref, const SymbolWorld& world) {
     return ref;
 }
 
-namespace {
-
 enum class TSReach { Found, Outside, Nowhere };
 
 // Where a name the module neither declares nor exports by name may come
@@ -248,7 +269,7 @@ enum class TSReach { Found, Outside, Nowhere };
 // file of, or nowhere.
 TSReach tsWholeReach(const TypeRef& ref, const SymbolWorld& world, int hops) {
     if (hops > kMaxHops || !ref.module) return TSReach::Nowhere;
-    if (!DefinitionEngine::declarations(ref, world).empty()) return TSReach::Found;
+    if (tsDeclares(ref, world)) return TSReach::Found;
     const TSExportEntries entries = tsExportEntries(ref, world);
     if (!entries.named.empty()) return TSReach::Found;
     TSReach reach = TSReach::Nowhere;
@@ -266,12 +287,10 @@ TSReach tsWholeReach(const TypeRef& ref, const SymbolWorld& world, int hops) {
     return reach;
 }
 
-}  // namespace
-
-bool leadsOutside(const TypeRef& ref, const SymbolWorld& world) {
+bool leadsOutsideFound(const TypeRef& ref, const SymbolWorld& world) {
     TypeRef current = ref;
     for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
-        if (!DefinitionEngine::declarations(current, world).empty()) return false;
+        if (tsDeclares(current, world)) return false;
         const TSExportEntries entries = tsExportEntries(current, world);
         for (const auto& [path, entry] : entries.named)
             if (tsExportIsDeclaration(entry)) return false;
@@ -286,6 +305,28 @@ bool leadsOutside(const TypeRef& ref, const SymbolWorld& world) {
         current = *next;
     }
     return false;
+}
+
+}  // namespace
+
+std::optional<TypeRef> wholeModule(const TypeRef& ref, const SymbolWorld& world) {
+    return TSWorldMemo::remembered<std::optional<TypeRef>>(world, TSWorldMemo::keyOf("ts.exports.whole", ref),
+                                                           [&] { return wholeModuleFound(ref, world); });
+}
+
+TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {
+    return TSWorldMemo::remembered<TypeRef>(world, TSWorldMemo::keyOf("ts.exports.type", ref),
+                                            [&] { return typeTargetFound(ref, world); });
+}
+
+TypeRef functionTarget(const TypeRef& ref, const SymbolWorld& world) {
+    return TSWorldMemo::remembered<TypeRef>(world, TSWorldMemo::keyOf("ts.exports.function", ref),
+                                            [&] { return functionTargetFound(ref, world); });
+}
+
+bool leadsOutside(const TypeRef& ref, const SymbolWorld& world) {
+    return TSWorldMemo::remembered<bool>(world, TSWorldMemo::keyOf("ts.exports.outside", ref),
+                                         [&] { return leadsOutsideFound(ref, world); });
 }
 
 }  // namespace tolvan::TSExports

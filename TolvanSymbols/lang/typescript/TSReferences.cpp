@@ -23,6 +23,7 @@
 #include "TolvanSymbols/lang/typescript/TSNarrowing.h"
 #include "TolvanSymbols/lang/typescript/TSOverloads.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
+#include "TolvanSymbols/lang/typescript/TSWorldMemo.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
@@ -796,7 +797,10 @@ FileFacts TSReferences::facts(const SyntaxTree& tree, std::string_view path) con
 }
 
 std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
-                                                const SymbolWorld& world) const {
+                                                const SymbolWorld& asked) const {
+    // The world's answers to this tree's earlier questions serve this one.
+    const std::shared_ptr<const TSWorldMemo> memo = TSWorldMemo::of(tree, asked);
+    const SymbolWorld& world = memo ? *memo : asked;
     const auto node = tree.node(static_cast<std::int64_t>(offset));
     if (!node) return std::nullopt;
     const auto parent = node->parent();
@@ -924,7 +928,9 @@ std::shared_ptr<SyntaxTree> TSReferences::focusedTree(const std::string& text, s
 }
 
 std::optional<Resolution> TSReferences::resolveName(const SyntaxTree& tree, std::string_view name,
-                                                    std::string_view path, const SymbolWorld& world) const {
+                                                    std::string_view path, const SymbolWorld& asked) const {
+    const std::shared_ptr<const TSWorldMemo> memo = TSWorldMemo::of(tree, asked);
+    const SymbolWorld& world = memo ? *memo : asked;
     const TSNames& n = names(tree, path);
     const std::string folded = Registration::key(name);
     if (const auto it = n.componentModules.find(folded); it != n.componentModules.end())
