@@ -116,9 +116,11 @@ std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, 
         const std::lock_guard lock(previous->mutex);
         before = previous->tree;
     }
-    if (offset && pack.references)
+    // A text too large to parse has no tree of any part either.
+    if (offset && text.size() <= SyntaxTree::kMaxBytes && (pack.references || pack.focusedTree))
         if (std::shared_ptr<SyntaxTree> part =
-                pack.references->focusedTree(std::string(text), *offset, pack, before.get(), blanked)) {
+                pack.references ? pack.references->focusedTree(std::string(text), *offset, pack, before.get(), blanked)
+                                : pack.focusedTree(std::string(text), *offset, pack, before.get(), blanked)) {
             auto entry = std::make_shared<Entry>();
             entry->tree = std::move(part);
             if (!entry->tree->projectRoot && !projectRoot.empty()) entry->tree->projectRoot = std::string(projectRoot);

@@ -7,6 +7,7 @@
 
 #include "TolvanSymbols/lang/PackResolvers.h"
 #include "TolvanSymbols/lang/templates/TemplateRules.h"
+#include "TolvanSymbols/lang/walks/BraceFocus.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/PackRow.h"
@@ -53,6 +54,8 @@ LanguagePack definition(const PackRow& row, const QueryFiles& queries) {
     p.heritage = {tables.heritage.begin(), tables.heritage.end()};
     p.methodFields = tables.methodFields;
     if (!tables.resolver.empty()) p.references = packResolver(tables.resolver);
+    // The scopes of a language no resolver reads are read from its tree alone.
+    else if (BraceFocus::languageOf(p.id)) p.focusedTree = &BraceFocus::tree;
     p.templates = TemplateRuleSets::forPack(p.id);
     return p;
 }

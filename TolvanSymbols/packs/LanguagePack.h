@@ -4,12 +4,14 @@
 // scanner reads its declarations. A plain value; the registry builds the packs
 // of the pack table's rows once per process.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TolvanCore/symbols/SymbolKind.h"
@@ -18,6 +20,7 @@ namespace tolvan {
 
 class GrammarCache;
 class ReferenceResolver;
+class SyntaxTree;
 struct TemplateRules;
 
 enum class PackSource {
@@ -43,6 +46,12 @@ struct LanguagePack {
     std::set<std::string> functions;
     std::set<std::string> heritage;
     std::shared_ptr<const ReferenceResolver> references;  // the language's resolver, when it has one
+    // For a language no resolver reads: the tree of part of a large file for
+    // a question, as a resolver's `focusedTree` makes it; null when its files
+    // are parsed whole.
+    std::shared_ptr<SyntaxTree> (*focusedTree)(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                               const SyntaxTree* previous,
+                                               std::vector<std::pair<std::size_t, std::size_t>>& blanked) = nullptr;
     bool methodFields = false;
     std::shared_ptr<const TemplateRules> templates;
 
