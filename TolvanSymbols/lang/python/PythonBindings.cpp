@@ -437,6 +437,8 @@ std::vector<ScanEntry> scan(std::string_view name, const SyntaxNode& scope) {
     return it == bindings.end() ? std::vector<ScanEntry>{} : it->second;
 }
 
+void walkScope(const SyntaxNode& scope) { scopeBindings(scope); }
+
 bool patternBinds(const SyntaxNode& target, std::string_view name) {
     // Nested patterns are walked with a stack of their own.
     std::vector<SyntaxNode> stack{target};

@@ -61,6 +61,10 @@ std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode&
 std::optional<TypeRef> selfType(const SyntaxNode& identifier, const PythonNames& names);
 
 std::vector<ScanEntry> scan(std::string_view name, const SyntaxNode& scope);
+// Walks every binding of the scope into its tree's memo, where scan finds
+// them: done for the module ahead of the first question on a tree parsed in
+// the background.
+void walkScope(const SyntaxNode& scope);
 bool patternBinds(const SyntaxNode& target, std::string_view name);
 bool declaresParameter(const SyntaxNode& function, std::string_view name);
 std::optional<std::string> parameterName(const SyntaxNode& parameter);

@@ -10,6 +10,7 @@
 #include "TolvanSymbols/lang/python/PythonBindings.h"
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
 #include "TolvanSymbols/lang/python/PythonContainers.h"
+#include "TolvanSymbols/lang/python/PythonFocus.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
 #include "TolvanSymbols/lang/python/PythonTyper.h"
 #include "TolvanSymbols/lang/walks/SyntaxWalk.h"
@@ -398,6 +399,18 @@ std::optional<Resolution> PythonReferences::resolve(const SyntaxTree& tree, std:
     if (node->type() == "string_content") return resolveAnnotationWord(tree, *node, offset, typer);
     if (node->type() == "identifier") return resolveIdentifier(*node, *parent, typer, world);
     return std::nullopt;
+}
+
+std::shared_ptr<SyntaxTree> PythonReferences::focusedTree(
+    const std::string& text, std::size_t offset, const LanguagePack& pack, const SyntaxTree* previous,
+    std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {
+    return PythonFocus::tree(text, offset, pack, previous, blanked);
+}
+
+void PythonReferences::prepare(const SyntaxTree& tree, std::string_view path) const {
+    memoEntry<const PythonNames>(tree, kNamesMemo,
+                                 [&] { return std::make_shared<const PythonNames>(PythonNames::of(tree, path)); });
+    PythonBindings::walkScope(tree.root());
 }
 
 std::string PythonReferences::word(const SyntaxTree& tree, std::size_t offset) {

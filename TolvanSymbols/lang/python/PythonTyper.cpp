@@ -21,6 +21,13 @@ std::string joinedModule(const std::string& base, const std::string& name) {
     return base.empty() ? name : base + "/" + name;
 }
 
+// The built-ins whose call gives the elements of its first argument again
+// (`enumerate` and `zip` paired up).
+bool handsOnElements(std::string_view name) {
+    static const std::set<std::string, std::less<>> kElementsKept = {"sorted", "reversed", "list", "tuple", "iter"};
+    return name == "enumerate" || name == "zip" || kElementsKept.contains(name);
+}
+
 }  // namespace
 
 TypeRef PythonTyper::moduleMember(const std::string& name, const PythonModulePath& module) const {
@@ -83,9 +90,10 @@ std::vector<TypeRef> PythonTyper::elementTypes(const std::vector<TypeRef>& types
     return out;
 }
 
+bool PythonTyper::readsArguments(std::string_view callee) { return callee == "super" || handsOnElements(callee); }
+
 std::vector<TypeRef> PythonTyper::builtinCallTypes(const std::string& name, const SyntaxNode& call, int depth) {
-    static const std::set<std::string, std::less<>> kElementsKept = {"sorted", "reversed", "list", "tuple", "iter"};
-    if (name != "enumerate" && name != "zip" && !kElementsKept.contains(name)) return {};
+    if (!handsOnElements(name)) return {};
     std::vector<SyntaxNode> arguments;
     if (const auto list = call.child("arguments"))
         for (const SyntaxNode& a : list->namedChildren()) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "TolvanSymbols/facts/FileFacts.h"
@@ -27,6 +28,10 @@ public:
 
     std::vector<TypeRef> types(const SyntaxNode& node, int depth);
     std::optional<PythonModulePath> modulePath(const SyntaxNode& node);
+    // Whether typing a call of the bare name `callee` reads the call's
+    // arguments: the built-ins that hand on the elements of what they are
+    // given, and `super(C, self)`, whose first argument names the class.
+    static bool readsArguments(std::string_view callee);
 
     const PythonNames& names() const { return names_; }
     PythonClassLookup& lookup() { return lookup_; }
