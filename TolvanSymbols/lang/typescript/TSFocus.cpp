@@ -56,6 +56,19 @@ struct TSFocusRegion {
     bool element = false;   // an object literal, not a body
 };
 
+// The class body holding a question's offset, read member by member: the
+// places right after one member ends where the next one starts (the first
+// right after the "{"), in order, and its "}".
+struct TSFocusMembers {
+    std::size_t open = 0;
+    std::size_t close = 0;
+    std::vector<std::size_t> starts;
+};
+
+// Words that go on the expression a "}" ended (`() => {} as Handler`): a
+// member does not end there.
+const std::unordered_set<std::string_view> kTSFocusGoesOnWords = {"as", "satisfies", "instanceof", "in"};
+
 // Whether the "(" at `i`, after a name, is a call standing as a statement
 // of its own at the start of its line: a dotted name there and nothing else.
 bool tsFocusCallStatement(std::string_view text, std::size_t i) {
@@ -93,7 +106,8 @@ bool tsFocusTypeParameters(std::string_view text, std::size_t i) {
 // and whose braces hold code again.
 std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                                                         std::vector<std::pair<std::size_t, std::size_t>>& comments,
-                                                        bool jsx) {
+                                                        bool jsx, std::size_t offset,
+                                                        std::optional<TSFocusMembers>& members) {
     std::vector<TSFocusRegion> regions;
     struct Open {
         // '(', '[', '{', 'T' for a template's ${, 'A' for an element's
@@ -107,6 +121,9 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
         // no name anything else reads.
         bool callStatement = false;
         bool element = false;  // an object that is an element of an array
+        bool classBody = false;
+        // Of a class body before the offset: where its members start.
+        std::vector<std::size_t> memberStarts;
     };
     std::vector<Open> stack;
     char previous = 0;  // the last byte of code, blanks and comments skipped
@@ -115,6 +132,20 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
     // Whether the ")" just passed closed a switch's head: the braces after it
     // hold case clauses, not a block, and are kept.
     bool afterSwitchHead = false;
+    // The depth of the bracket stack at which the word "class" was met, whose
+    // first body there is the class's.
+    constexpr std::size_t kNoClass = static_cast<std::size_t>(-1);
+    std::size_t classDepth = kNoClass;
+    // Right after a member of a class body before the offset ended: where,
+    // if the next code starts a member (a name, a decorator, a private
+    // name) or closes the body. Members are read only in the innermost
+    // class body holding the offset.
+    constexpr std::size_t kNoMemberEnd = static_cast<std::size_t>(-1);
+    std::size_t memberEnd = kNoMemberEnd;
+    const auto inMembers = [&]() -> Open* {
+        if (members || stack.empty() || !stack.back().classBody) return nullptr;
+        return &stack.back();
+    };
     // Inside a body, the depth of the bracket stack at which a ":" right
     // after a ")" opened what may be a method's or function's return type
     // (`run(): Promise<void> {`, `find(): Item[] {`); the "{" that follows
@@ -251,6 +282,15 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             continue;
         }
         const char c = text[i];
+        if (memberEnd != kNoMemberEnd) {
+            Open* body = inMembers();
+            if (body && (c == '@' || c == '#' || c == '}' || (tsFocusWordByte(c) && !(c >= '0' && c <= '9')))) {
+                std::size_t k = i;
+                while (k < n && tsFocusWordByte(text[k])) ++k;
+                if (!kTSFocusGoesOnWords.contains(text.substr(i, k - i))) body->memberStarts.push_back(memberEnd);
+            }
+            memberEnd = kNoMemberEnd;
+        }
         if (tsFocusWordByte(c)) {
             const std::size_t start = i;
             while (i < n && tsFocusWordByte(text[i])) ++i;
@@ -258,6 +298,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             word = text.substr(start, i - start);
             previous = text[i - 1];
             previousAt = i - 1;
+            if (word == "class" && previous != '.') classDepth = stack.size();
             continue;
         }
         if (c == '\'' || c == '"') {
@@ -323,13 +364,18 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                                !stack[1].body && stack[2].bracket == '[' && (previous == '[' || previous == ',');
                 open.body = open.body || open.element;
             }
+            if (c == '{' && open.body && !open.element && classDepth == stack.size()) {
+                open.classBody = i < offset;
+                classDepth = kNoClass;
+                if (open.classBody) memberEnd = i + 1;
+            }
             open.switchHead = c == '(' && word == "switch";
             open.callStatement = c == '(' && stack.empty() && tsFocusWordByte(previous) &&
                                  !kTSFocusObjectWords.contains(word) && tsFocusCallStatement(text, i);
             stack.push_back(open);
         } else if (c == ')' || c == ']' || c == '}') {
             if (stack.empty()) return std::nullopt;
-            const Open open = stack.back();
+            Open open = std::move(stack.back());
             stack.pop_back();
             if (open.bracket == 'T') {
                 if (c != '}' || !passTemplate(i)) return std::nullopt;
@@ -339,6 +385,11 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                 (c == '}' && open.bracket != '{'))
                 return std::nullopt;
             if (open.body) regions.push_back({open.at, i, open.element});
+            if (open.classBody && !members && i >= offset) {
+                members = TSFocusMembers{open.at, i, std::move(open.memberStarts)};
+            }
+            // A method's or an arrow field's body ends its member.
+            if (open.body && !stack.empty() && stack.back().classBody) memberEnd = i + 1;
             closesSwitchHead = open.switchHead;
             if (returnTypeDepth != kNoReturnType && stack.size() < returnTypeDepth) returnTypeDepth = kNoReturnType;
         } else if (c == ':' && previous == ')' && !stack.empty()) {
@@ -347,6 +398,9 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             // "=>" is an arrow's, whose body the arrow itself marks.
             if (!(c == '=' && i + 1 < n && text[i + 1] == '>')) returnTypeDepth = kNoReturnType;
         }
+        if (c == ';' && inMembers()) memberEnd = i + 1;
+        // A class's body follows its head; a name or a value does not.
+        if ((c == ';' || c == ':') && classDepth == stack.size()) classDepth = kNoClass;
         afterSwitchHead = closesSwitchHead;
         previous = c;
         previousAt = i;
@@ -362,21 +416,55 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
 std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset, bool jsx) {
     if (text.size() < kMinFileBytes) return std::nullopt;
     std::vector<std::pair<std::size_t, std::size_t>> comments;
-    auto bodies = tsFocusBodies(text, comments, jsx);
+    std::optional<TSFocusMembers> members;
+    auto bodies = tsFocusBodies(text, comments, jsx, offset, members);
     if (!bodies) return std::nullopt;
     std::sort(bodies->begin(), bodies->end(),
               [](const TSFocusRegion& a, const TSFocusRegion& b) { return a.open < b.open; });
+    TSFocus focus;
+    // In the class body the question is in, the members before and after
+    // the one holding it are left out whole, heads and all: what the
+    // resolver reads of them (their names, types and lines) is in the
+    // index's facts of the file. The member holding the offset is kept.
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    if (members && members->starts.size() > 1) {
+        const std::vector<std::size_t>& starts = members->starts;
+        // The last start is right after the last member, before the "}".
+        const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+        // A JavaScript doc comment between members may name another
+        // module's type (`@typedef {import("./x").Y} Y`) the file's names read.
+        const auto cut = [&](std::size_t begin, std::size_t end) {
+            const std::string_view range = text.substr(begin, end - begin);
+            if (end - begin >= kMinBodyBytes && range.find("@typedef") == std::string_view::npos &&
+                range.find("@import") == std::string_view::npos)
+                cuts.emplace_back(begin, end);
+        };
+        if (after == starts.end()) {
+            cut(starts.front(), starts.back());
+        } else {
+            if (after != starts.begin() && after - 1 != starts.begin()) cut(starts.front(), *(after - 1));
+            if (after != starts.end() - 1) cut(*after, starts.back());
+        }
+        if (!cuts.empty()) focus.membersOf = members->open;
+        focus.members = cuts;
+    }
     // Every body left out whole, but the ones around the offset: inside
     // those, their own bodies away from the offset are left out in turn.
-    TSFocus focus;
     std::size_t outUntil = 0;
+    std::size_t nextCut = 0;
     for (const TSFocusRegion& r : *bodies) {
         if (r.open < outUntil) continue;  // inside a body left out
+        while (nextCut < cuts.size() && cuts[nextCut].second <= r.open) ++nextCut;
+        if (nextCut < cuts.size() && cuts[nextCut].first <= r.open) continue;  // in a member left out
         if (offset > r.open && offset < r.close) continue;
         if (r.close - r.open < kMinBodyBytes) continue;
         focus.blanked.emplace_back(r.open + 1, r.close);
         if (r.element) focus.elements.emplace_back(r.open + 1, r.close);
         outUntil = r.close;
+    }
+    if (!cuts.empty()) {
+        focus.blanked.insert(focus.blanked.end(), cuts.begin(), cuts.end());
+        std::sort(focus.blanked.begin(), focus.blanked.end());
     }
     // Generated code is mostly its doc comments; the kept ones' insides go
     // too, though the resolver reads their tags: the tree holds each as the
@@ -394,9 +482,32 @@ bool TSFocus::holds(const SyntaxTree& tree) const {
     std::vector<std::pair<std::size_t, std::size_t>> bodies;
     bodies.reserve(blanked.size());
     for (const auto& range : blanked)
-        if (!std::binary_search(elements.begin(), elements.end(), range)) bodies.push_back(range);
+        if (!std::binary_search(elements.begin(), elements.end(), range) &&
+            !std::binary_search(members.begin(), members.end(), range))
+            bodies.push_back(range);
     return blankedStandAsBodies(tree, bodies, [](std::string_view type) { return kTSFocusBodyNodes.contains(type); }) &&
-           blankedStandAsBodies(tree, elements, [](std::string_view type) { return type == "object"; });
+           blankedStandAsBodies(tree, elements, [](std::string_view type) { return type == "object"; }) &&
+           membersStand(tree);
+}
+
+bool TSFocus::membersStand(const SyntaxTree& tree) const {
+    if (members.empty()) return true;
+    // The members left out were whole where the class body, read without
+    // them, has no error and none of its children runs across a cut.
+    const auto body = tree.node(static_cast<std::int64_t>(membersOf));
+    if (!body || body->type() != "class_body" || body->startByte() != static_cast<std::int64_t>(membersOf) ||
+        body->hasError())
+        return false;
+    for (auto up = body->parent(); up; up = up->parent())
+        if (up->type() == "ERROR") return false;
+    if (static_cast<std::size_t>(body->endByte()) < members.back().second) return false;
+    for (const SyntaxNode& child : body->children()) {
+        const auto start = static_cast<std::size_t>(child.startByte());
+        const auto end = static_cast<std::size_t>(child.endByte());
+        for (const auto& [begin, last] : members)
+            if ((start < begin && end > begin) || (start < last && end > last)) return false;
+    }
+    return true;
 }
 
 std::shared_ptr<SyntaxTree> TSFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,

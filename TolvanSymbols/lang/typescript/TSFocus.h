@@ -4,7 +4,8 @@
 // hold the question's offset are left out of the parse (the parser skips
 // them; every node keeps its offset and line in the whole text), which
 // leaves the parser the imports, the declarations' heads and the one body
-// the question is in. So are the insides of the block comments that start a
+// the question is in. In the class body the question is in, the members
+// away from it are left out whole, heads and all. So are the insides of the block comments that start a
 // line, but for their "/*" and "*/": each still stands in the tree as the
 // comment it is, and its text, read from the whole text, keeps the doc tags
 // the resolver reads. So are the case objects of a module-level call's
@@ -39,6 +40,10 @@ struct TSFocus {
     // Those of `blanked` that are the insides of objects in a module-level
     // call's array of cases rather than of bodies, in order.
     std::vector<std::pair<std::size_t, std::size_t>> elements;
+    // Those of `blanked` that are whole members of the class body whose "{"
+    // stands at `membersOf` (the one holding the offset), heads and all.
+    std::vector<std::pair<std::size_t, std::size_t>> members;
+    std::size_t membersOf = 0;
 
     // None when the file is small, no body is worth blanking, or the text
     // does not read as balanced code (an unclosed string or bracket). With
@@ -51,6 +56,9 @@ struct TSFocus {
     // them as the inside of a body node that no error node holds; else the
     // braces were misread and the whole text must be parsed.
     bool holds(const SyntaxTree& tree) const;
+    // Whether the class body holding `members`, parsed without them, stands
+    // with no error and no child of it running across one of them.
+    bool membersStand(const SyntaxTree& tree) const;
     // The tree for a question at `offset`: parsed without the blanked ranges
     // when that holds, with those ranges; none when the whole text is needed.
     // What `previous` (a tree of another part of the same text) parsed of

@@ -411,12 +411,147 @@ TEST_F(TSFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
         EXPECT_FALSE(begin <= betaOpen + 1 && end > betaOpen + 1);
         EXPECT_FALSE(begin <= goOpen + 1 && end > goOpen + 1);
     }
-    // In run(): Alpha stays but its other methods go, and Beta goes whole.
+    // In run(): Alpha stays but its other members go whole, and Beta goes whole.
     const auto inRun = TSFocus::of(text, offsetIn(text, "return |local;"));
     ASSERT_TRUE(inRun);
-    EXPECT_GT(inRun->blanked.size(), 400u);
+    ASSERT_EQ(inRun->members.size(), 1u);
+    EXPECT_EQ(inRun->members.front(), std::make_pair(text.find("\n  filler0("), text.find("\n}\nexport class Beta")));
     EXPECT_NE(std::find(inRun->blanked.begin(), inRun->blanked.end(), std::make_pair(betaOpen + 1, betaClose)),
               inRun->blanked.end());
+}
+
+// The members of the class body a question is in, but the one holding it,
+// are left out whole, heads and all, in runs between member ends: a ";", or
+// a method's or arrow field's "}" before a name, a decorator, a private
+// name or the class's "}". A "}" that the member's expression goes on after
+// (`.bind(this)`, `as`) ends no member. The answers are the whole file's,
+// members of the class asked for through `this` included.
+std::string membersSource() {
+    std::string text =
+        "import { Gauge, Reading } from './gauge';\n"
+        "export const SCALE = 2;\n"
+        "function mark(target: object, key: string) {}\n"
+        "export class Meter extends Gauge {\n"
+        "  level: number = 0\n"
+        "  label = 'meter'\n"
+        "  #hidden = 1;\n"
+        "  reading: Reading = { value: 1, unit: 'volt' };\n"
+        "  bound = function (this: Meter) { return this.level; }.bind(this);\n"
+        "  typed = (() => { return 1; }) as () => number;\n"
+        "  onTick = (n: number): number => {\n"
+        "    return n + this.level;\n"
+        "  };\n"
+        "  @mark decorated() { return this.label; }\n"
+        "  static {\n"
+        "    const started = SCALE;\n"
+        "  }\n"
+        "  get doubled(): number { return this.level * SCALE; }\n"
+        "  current(): Reading {\n"
+        "    return this.reading;\n"
+        "  }\n";
+    for (int i = 0; i < 300; ++i)
+        text += "  step" + std::to_string(i) + "(y: number): number { const z = y * SCALE; return z + this.level; }\n";
+    text +=
+        "  measure(k: number): number {\n"
+        "    const r = this.current().value + this.onTick(k) + this.doubled;\n"
+        "    return r + this.step3(k) + this.#hidden + this.reading.value;\n"
+        "  }\n"
+        "  tail = 'the last field of the meter';\n"
+        "}\n"
+        "export function after(m: Meter) {\n"
+        "  return m.measure(SCALE);\n"
+        "}\n";
+    return text;
+}
+
+TEST_F(TSFocusTest, LeavesOutTheMembersAwayFromTheOffsetWhole) {
+    const std::string text = membersSource();
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const std::size_t offset = offsetIn(text, "this.|current()");
+    const auto focus = TSFocus::of(text, offset);
+    ASSERT_TRUE(focus);
+    std::string kept;
+    std::size_t from = 0;
+    for (const auto& [begin, end] : focus->blanked) {
+        kept.append(text, from, begin - from);
+        from = end;
+    }
+    kept.append(text, from);
+    // Two runs: from the class's first member to measure(), and the field after it.
+    ASSERT_EQ(focus->members.size(), 2u);
+    EXPECT_EQ(focus->membersOf, text.find("extends Gauge {") + 14);
+    EXPECT_EQ(focus->members[0].first, text.find("extends Gauge {") + 15);
+    EXPECT_EQ(focus->members[0].second, text.find("\n  measure("));
+    EXPECT_EQ(focus->members[1].first, text.find("\n  tail = "));
+    EXPECT_EQ(focus->members[1].second, text.find("\n}\nexport function after"));
+    for (const char* out : {"level: number", "#hidden = 1", ".bind(this)", "as () => number", "@mark", "static {",
+                            "get doubled", "current(): Reading", "step0(", "step299(", "tail = "})
+        EXPECT_EQ(kept.find(out), std::string::npos) << out;
+    for (const char* in : {"import { Gauge", "export class Meter extends Gauge {", "measure(k: number): number {",
+                           "this.current().value", "export function after(m: Meter) {"})
+        EXPECT_NE(kept.find(in), std::string::npos) << in;
+
+    const testing::ScriptProject project("typescript",
+                                         {{"src/meter.ts", text},
+                                          {"src/gauge.ts",
+                                           "export class Gauge {\n  base = 0;\n}\n"
+                                           "export interface Reading {\n  value: number;\n  unit: string;\n}\n"}});
+    const char* const sites[] = {
+        "this.|current().value", "this.current().|value", "this.|onTick(k)",     "this.|doubled;",
+        "this.|step3(k)",        "this.|reading.value",   "this.reading.|value", "r + this.step3(|k)",
+    };
+    expectFocusedAnswersAsWhole(project, "src/meter.ts", text, sites, 2);
+
+    // A "}" the member's expression goes on after ends no member: asked in
+    // such a member, it is kept whole.
+    for (const auto& [site, rest] : {std::pair{"return this.|level; }.bind", ".bind(this);\n  typed"},
+                                     std::pair{"return |1; }) as", ") as () => number;"}}) {
+        SCOPED_TRACE(site);
+        const auto at = TSFocus::of(text, offsetIn(text, site));
+        ASSERT_TRUE(at);
+        const std::size_t restAt = text.find(rest);
+        for (const auto& [begin, end] : at->blanked) EXPECT_FALSE(restAt >= begin && restAt < end);
+    }
+    // Asked in a member at the class's start or end, the rest go as one run.
+    for (const char* site : {"return n + this.|level", "tail = |'the last"}) {
+        SCOPED_TRACE(site);
+        const auto at = TSFocus::of(text, offsetIn(text, site));
+        ASSERT_TRUE(at);
+        EXPECT_FALSE(at->members.empty());
+        for (const auto& [begin, end] : at->members)
+            EXPECT_FALSE(offsetIn(text, site) >= begin && offsetIn(text, site) < end);
+    }
+}
+
+// A run of members that does not stand whole in the tree parsed without it
+// (cut inside a member, or across the class's end) sends the question to
+// the whole text.
+TEST_F(TSFocusTest, AMemberRunThatIsNotWholeDoesNotHold) {
+    const std::string text = membersSource();
+    const LanguagePack& pack = *LanguagePacks::pack("typescript");
+    const std::size_t open = text.find("extends Gauge {") + 14;
+    const struct {
+        const char* label;
+        std::size_t begin;
+        std::size_t end;
+        bool holds;
+    } cases[] = {
+        {"whole members", text.find("\n  #hidden"), text.find("\n  measure("), true},
+        {"inside a member's head", text.find("\n  #hidden"), text.find("(y: number): number { const z"), false},
+        {"a head without its body", text.find("\n  current(): Reading"), text.find(" {\n    return this.reading;"),
+         false},
+        {"across the class's end", text.find("\n  tail = "), text.find("\nexport function after"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TSFocus focus;
+        focus.blanked = {{c.begin, c.end}};
+        focus.members = focus.blanked;
+        focus.membersOf = open;
+        const auto tree = SyntaxTree::parse(text, pack, focus.blanked);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(focus.holds(*tree), c.holds);
+    }
 }
 
 // A switch's braces hold case clauses, not a block: they are kept, so a
@@ -532,22 +667,26 @@ TEST_F(TSFocusTest, LeavesOutTheBodiesAfterReturnTypes) {
     ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
     const testing::ScriptProject project("typescript", {{"src/depot.ts", text}});
 
-    // Asked in route(), every other method's body is left out.
-    const std::size_t inRoute = offsetIn(text, "return |inside;");
-    const auto focus = TSFocus::of(text, inRoute);
-    ASSERT_TRUE(focus);
+    // Each method ends at its body's "}": asked in it, it is the one member
+    // kept, the members before and after it left out whole.
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.type);
-        const std::size_t open = text.find(shape.signature) + std::string_view(shape.signature).size() - 1;
-        EXPECT_NE(std::find_if(focus->blanked.begin(), focus->blanked.end(),
-                               [&](const auto& r) { return r.first == open + 1; }),
-                  focus->blanked.end());
+        const std::size_t head = text.find(shape.signature);
+        const std::size_t close = text.find("\n  }\n", head) + 4;
+        const auto focus = TSFocus::of(text, text.find("return kept", head));
+        ASSERT_TRUE(focus);
+        // The first method's one member before it is too short to leave out.
+        ASSERT_EQ(focus->members.size(), &shape == &shapes[0] ? 1u : 2u);
+        if (&shape != &shapes[0]) {
+            EXPECT_EQ(focus->members.front().second, head - 3);
+        }
+        EXPECT_EQ(focus->members.back().first, close);
     }
     const char* const sites[] = {
         "return |inside;",   "this.|weightOf(this.stock[0])", "crate.|weight",
         "this.|count() : {", "this.stock[0]) : |lane",
     };
-    expectFocusedAnswersAsWhole(project, "src/depot.ts", text, sites, 300);
+    expectFocusedAnswersAsWhole(project, "src/depot.ts", text, sites, 1);
 }
 
 // A module-level call's table of cases (a rule tester's valid and invalid
