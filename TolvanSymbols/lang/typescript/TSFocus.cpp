@@ -69,6 +69,33 @@ struct TSFocusMembers {
 // member does not end there.
 const std::unordered_set<std::string_view> kTSFocusGoesOnWords = {"as", "satisfies", "instanceof", "in"};
 
+// Words a module-level statement may start with that make it no assignment
+// to a member of a name the module holds (`app.x.y = ...`): a declaration,
+// an export, control flow, or a name the module's exports or the globals
+// are read through.
+const std::unordered_set<std::string_view> kTSFocusNoAssigneeWords = {
+    "var",     "let",    "const",     "function", "class",    "import",  "export",     "if",     "for",
+    "while",   "do",     "switch",    "try",      "return",   "throw",   "async",      "await",  "new",
+    "delete",  "typeof", "void",      "yield",    "exports",  "module",  "this",       "super",  "interface",
+    "type",    "enum",   "namespace", "declare",  "abstract", "global",  "globalThis", "window", "self",
+    "default", "break",  "continue",  "with",     "debugger", "require", "using"};
+
+// Words that start a statement and never stand in an expression: met in
+// what reads as an assignment, they start the statement after it, which a
+// line feed ended (`a.b = {}` then `var c = 1;`), and the assignment is kept.
+const std::unordered_set<std::string_view> kTSFocusStatementWords = {
+    "var",       "let",     "const",    "import", "export",   "if",        "for",      "while",
+    "do",        "switch",  "try",      "return", "throw",    "interface", "type",     "enum",
+    "namespace", "declare", "abstract", "break",  "continue", "with",      "debugger", "using"};
+
+// A module-level statement assigning to a member of a dotted name, with the
+// comments before it: [begin, end) from right after the statement before it
+// to right after its ";".
+struct TSFocusStatement {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
 // Whether the "(" at `i`, after a name, is a call standing as a statement
 // of its own at the start of its line: a dotted name there and nothing else.
 bool tsFocusCallStatement(std::string_view text, std::size_t i) {
@@ -107,7 +134,8 @@ bool tsFocusTypeParameters(std::string_view text, std::size_t i) {
 std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                                                         std::vector<std::pair<std::size_t, std::size_t>>& comments,
                                                         bool jsx, std::size_t offset,
-                                                        std::optional<TSFocusMembers>& members) {
+                                                        std::optional<TSFocusMembers>& members,
+                                                        std::vector<TSFocusStatement>& assignments) {
     std::vector<TSFocusRegion> regions;
     struct Open {
         // '(', '[', '{', 'T' for a template's ${, 'A' for an element's
@@ -142,6 +170,21 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
     // class body holding the offset.
     constexpr std::size_t kNoMemberEnd = static_cast<std::size_t>(-1);
     std::size_t memberEnd = kNoMemberEnd;
+    // The module-level statement being read: where it starts (right after
+    // the one before it ended) and how far it reads as `name.member... =`.
+    enum class Top { Start, Name, Dot, Assignment, Other };
+    Top top = Top::Start;
+    std::size_t topStart = 0;
+    std::size_t topDots = 0;
+    // Right after a module-level body's "}": the statement ends there if a
+    // word follows (`function f() {}` then `app.x = 1;`).
+    std::size_t topEnd = kNoMemberEnd;
+    const auto endTop = [&](std::size_t end) {
+        if (top == Top::Assignment) assignments.push_back({topStart, end});
+        topStart = end;
+        top = Top::Start;
+        topDots = 0;
+    };
     const auto inMembers = [&]() -> Open* {
         if (members || stack.empty() || !stack.back().classBody) return nullptr;
         return &stack.back();
@@ -282,6 +325,30 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             continue;
         }
         const char c = text[i];
+        if (stack.empty()) {
+            const bool wordStart = tsFocusWordByte(c) && !(c >= '0' && c <= '9');
+            if (topEnd != kNoMemberEnd) {
+                if (wordStart) endTop(topEnd);
+                topEnd = kNoMemberEnd;
+            }
+            if (wordStart) {
+                std::size_t k = i;
+                while (k < n && tsFocusWordByte(text[k])) ++k;
+                const std::string_view w = text.substr(i, k - i);
+                if (top == Top::Start) top = kTSFocusNoAssigneeWords.contains(w) ? Top::Other : Top::Name;
+                else if (top == Top::Dot) top = Top::Name;
+                else if (top == Top::Name) top = Top::Other;
+                else if (top == Top::Assignment && kTSFocusStatementWords.contains(w)) top = Top::Other;
+            } else if (c == '.' && top == Top::Name) {
+                top = Top::Dot;
+                ++topDots;
+            } else if (c == '=' && top == Top::Name && topDots > 0 && i + 1 < n && text[i + 1] != '=' &&
+                       text[i + 1] != '>') {
+                top = Top::Assignment;
+            } else if (c != ';' && top != Top::Assignment) {
+                top = Top::Other;
+            }
+        }
         if (memberEnd != kNoMemberEnd) {
             Open* body = inMembers();
             if (body && (c == '@' || c == '#' || c == '}' || (tsFocusWordByte(c) && !(c >= '0' && c <= '9')))) {
@@ -390,6 +457,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             }
             // A method's or an arrow field's body ends its member.
             if (open.body && !stack.empty() && stack.back().classBody) memberEnd = i + 1;
+            if (open.body && stack.empty()) topEnd = i + 1;
             closesSwitchHead = open.switchHead;
             if (returnTypeDepth != kNoReturnType && stack.size() < returnTypeDepth) returnTypeDepth = kNoReturnType;
         } else if (c == ':' && previous == ')' && !stack.empty()) {
@@ -399,6 +467,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             if (!(c == '=' && i + 1 < n && text[i + 1] == '>')) returnTypeDepth = kNoReturnType;
         }
         if (c == ';' && inMembers()) memberEnd = i + 1;
+        if (c == ';' && stack.empty()) endTop(i + 1);
         // A class's body follows its head; a name or a value does not.
         if ((c == ';' || c == ':') && classDepth == stack.size()) classDepth = kNoClass;
         afterSwitchHead = closesSwitchHead;
@@ -413,11 +482,12 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
 
 }  // namespace
 
-std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset, bool jsx) {
+std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset, bool jsx, bool leaveStatements) {
     if (text.size() < kMinFileBytes) return std::nullopt;
     std::vector<std::pair<std::size_t, std::size_t>> comments;
     std::optional<TSFocusMembers> members;
-    auto bodies = tsFocusBodies(text, comments, jsx, offset, members);
+    std::vector<TSFocusStatement> assignments;
+    auto bodies = tsFocusBodies(text, comments, jsx, offset, members, assignments);
     if (!bodies) return std::nullopt;
     std::sort(bodies->begin(), bodies->end(),
               [](const TSFocusRegion& a, const TSFocusRegion& b) { return a.open < b.open; });
@@ -427,17 +497,41 @@ std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset, bo
     // resolver reads of them (their names, types and lines) is in the
     // index's facts of the file. The member holding the offset is kept.
     std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    // A JavaScript doc comment between members or statements may name
+    // another module's type (`@typedef {import("./x").Y} Y`) the file's
+    // names read.
+    const auto cuttable = [&](std::size_t begin, std::size_t end) {
+        const std::string_view range = text.substr(begin, end - begin);
+        return end - begin >= kMinBodyBytes && range.find("@typedef") == std::string_view::npos &&
+               range.find("@import") == std::string_view::npos;
+    };
+    // So are the runs of module-level assignments to members of dotted
+    // names (`app.Thing.prototype.get = function () {...};`) away from the
+    // offset: the file's level is read from its facts, and these declare
+    // nothing the file's names record.
+    if (leaveStatements) {
+        const auto cut = [&](std::size_t begin, std::size_t end) {
+            if (begin < end && cuttable(begin, end)) focus.statements.emplace_back(begin, end);
+        };
+        for (std::size_t k = 0; k < assignments.size();) {
+            std::size_t last = k;
+            while (last + 1 < assignments.size() && assignments[last + 1].begin == assignments[last].end) ++last;
+            std::size_t begin = assignments[k].begin;
+            for (std::size_t m = k; m <= last; ++m)
+                if (offset >= assignments[m].begin && offset < assignments[m].end) {
+                    cut(begin, assignments[m].begin);
+                    begin = assignments[m].end;
+                }
+            cut(begin, assignments[last].end);
+            k = last + 1;
+        }
+    }
     if (members && members->starts.size() > 1) {
         const std::vector<std::size_t>& starts = members->starts;
         // The last start is right after the last member, before the "}".
         const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-        // A JavaScript doc comment between members may name another
-        // module's type (`@typedef {import("./x").Y} Y`) the file's names read.
         const auto cut = [&](std::size_t begin, std::size_t end) {
-            const std::string_view range = text.substr(begin, end - begin);
-            if (end - begin >= kMinBodyBytes && range.find("@typedef") == std::string_view::npos &&
-                range.find("@import") == std::string_view::npos)
-                cuts.emplace_back(begin, end);
+            if (cuttable(begin, end)) cuts.emplace_back(begin, end);
         };
         if (after == starts.end()) {
             cut(starts.front(), starts.back());
@@ -448,6 +542,10 @@ std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset, bo
         if (!cuts.empty()) focus.membersOf = members->open;
         focus.members = cuts;
     }
+    if (!focus.statements.empty()) {
+        cuts.insert(cuts.end(), focus.statements.begin(), focus.statements.end());
+        std::sort(cuts.begin(), cuts.end());
+    }
     // Every body left out whole, but the ones around the offset: inside
     // those, their own bodies away from the offset are left out in turn.
     std::size_t outUntil = 0;
@@ -455,7 +553,7 @@ std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset, bo
     for (const TSFocusRegion& r : *bodies) {
         if (r.open < outUntil) continue;  // inside a body left out
         while (nextCut < cuts.size() && cuts[nextCut].second <= r.open) ++nextCut;
-        if (nextCut < cuts.size() && cuts[nextCut].first <= r.open) continue;  // in a member left out
+        if (nextCut < cuts.size() && cuts[nextCut].first <= r.open) continue;  // in a member or statement left out
         if (offset > r.open && offset < r.close) continue;
         if (r.close - r.open < kMinBodyBytes) continue;
         focus.blanked.emplace_back(r.open + 1, r.close);
@@ -483,11 +581,29 @@ bool TSFocus::holds(const SyntaxTree& tree) const {
     bodies.reserve(blanked.size());
     for (const auto& range : blanked)
         if (!std::binary_search(elements.begin(), elements.end(), range) &&
-            !std::binary_search(members.begin(), members.end(), range))
+            !std::binary_search(members.begin(), members.end(), range) &&
+            !std::binary_search(statements.begin(), statements.end(), range))
             bodies.push_back(range);
     return blankedStandAsBodies(tree, bodies, [](std::string_view type) { return kTSFocusBodyNodes.contains(type); }) &&
            blankedStandAsBodies(tree, elements, [](std::string_view type) { return type == "object"; }) &&
-           membersStand(tree);
+           membersStand(tree) && statementsStand(tree);
+}
+
+bool TSFocus::statementsStand(const SyntaxTree& tree) const {
+    if (statements.empty()) return true;
+    // The statements left out were whole where the module, read without
+    // them, has no error and no statement of it runs across a cut. (A file
+    // with errors of its own is read with its statements.)
+    const SyntaxNode program = tree.root();
+    if (program.type() != "program" || program.hasError()) return false;
+    const std::vector<SyntaxNode> children = program.children();
+    std::size_t k = 0;
+    for (const auto& [begin, end] : statements) {
+        while (k < children.size() && static_cast<std::size_t>(children[k].endByte()) <= begin) ++k;
+        // The first statement ending after the cut begins must start after it.
+        if (k < children.size() && static_cast<std::size_t>(children[k].startByte()) < end) return false;
+    }
+    return true;
 }
 
 bool TSFocus::membersStand(const SyntaxTree& tree) const {
@@ -513,9 +629,15 @@ bool TSFocus::membersStand(const SyntaxTree& tree) const {
 std::shared_ptr<SyntaxTree> TSFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
                                           const SyntaxTree* previous,
                                           std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
-    const std::optional<TSFocus> focus = of(text, offset, readsJsx(pack));
+    std::optional<TSFocus> focus = of(text, offset, readsJsx(pack));
     if (!focus) return nullptr;
     std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
+    if (parsed && !focus->statements.empty() && !focus->holds(*parsed)) {
+        // A file with errors of its own is read with its module's statements.
+        focus = of(text, offset, readsJsx(pack), false);
+        if (!focus) return nullptr;
+        parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
+    }
     if (!parsed || !focus->holds(*parsed)) return nullptr;
     blanked = focus->blanked;
     return parsed;

@@ -44,12 +44,17 @@ struct TSFocus {
     // stands at `membersOf` (the one holding the offset), heads and all.
     std::vector<std::pair<std::size_t, std::size_t>> members;
     std::size_t membersOf = 0;
+    // Those of `blanked` that are runs of whole module-level statements
+    // assigning to members of dotted names, with their comments.
+    std::vector<std::pair<std::size_t, std::size_t>> statements;
 
     // None when the file is small, no body is worth blanking, or the text
     // does not read as balanced code (an unclosed string or bracket). With
     // `jsx` the text may hold elements (TSX, JavaScript), whose text is
     // no code.
-    static std::optional<TSFocus> of(std::string_view text, std::size_t offset, bool jsx = false);
+    // Without `leaveStatements` the module's statements are all kept.
+    static std::optional<TSFocus> of(std::string_view text, std::size_t offset, bool jsx = false,
+                                     bool leaveStatements = true);
     // Whether the pack's grammar reads elements in code.
     static bool readsJsx(const LanguagePack& pack);
     // Whether a tree parsed without the blanked ranges shows every one of
@@ -59,6 +64,9 @@ struct TSFocus {
     // Whether the class body holding `members`, parsed without them, stands
     // with no error and no child of it running across one of them.
     bool membersStand(const SyntaxTree& tree) const;
+    // Whether the module, parsed without `statements`, has no statement
+    // running across one of them and none beside one with an error.
+    bool statementsStand(const SyntaxTree& tree) const;
     // The tree for a question at `offset`: parsed without the blanked ranges
     // when that holds, with those ranges; none when the whole text is needed.
     // What `previous` (a tree of another part of the same text) parsed of

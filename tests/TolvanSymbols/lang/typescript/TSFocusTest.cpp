@@ -554,6 +554,110 @@ TEST_F(TSFocusTest, AMemberRunThatIsNotWholeDoesNotHold) {
     }
 }
 
+// A module built member by member (`app.Thing.prototype.get = function`):
+// the runs of module-level assignments to members of dotted names away from
+// the question are left out whole, with their comments; declarations,
+// exports, calls and an assignment a line feed ends before a declaration
+// are kept.
+std::string assignmentsSource() {
+    std::string text =
+        "var lib = require('./lib');\n"
+        "var app = {};\n"
+        "/** Makes a thing. */\n"
+        "app.Thing = function (size) {\n"
+        "  this.size = size;\n"
+        "};\n";
+    for (int i = 0; i < 200; ++i)
+        text += "/**\n * Reads part " + std::to_string(i) +
+                ".\n * @return {number}\n */\n"
+                "app.Thing.prototype.part" +
+                std::to_string(i) + " = function () {\n  return this.size * " + std::to_string(i) + ";\n};\n";
+    text +=
+        "app.Thing.prototype.measure = function (k) {\n"
+        "  return this.size + k + lib.scale + helper(k) + app.Thing.prototype.part7.call(this);\n"
+        "};\n"
+        "function helper(n) {\n"
+        "  return n * 2;\n"
+        "}\n"
+        "app.Thing.prototype.after = function () {\n  return this.size + 100000;\n};\n"
+        "app.table = { first: 'one', second: 'two', third: 'three' }\n"
+        "var tail = app.table;\n"
+        "exports.Thing = app.Thing;\n"
+        "exports.helper = helper;\n";
+    return text;
+}
+
+TEST_F(TSFocusTest, LeavesOutTheModuleAssignmentsAwayFromTheOffsetWhole) {
+    const std::string text = assignmentsSource();
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const std::size_t offset = offsetIn(text, "lib.|scale");
+    const auto focus = TSFocus::of(text, offset, true);
+    ASSERT_TRUE(focus);
+    std::string kept;
+    std::size_t from = 0;
+    for (const auto& [begin, end] : focus->blanked) {
+        kept.append(text, from, begin - from);
+        from = end;
+    }
+    kept.append(text, from);
+    ASSERT_EQ(focus->statements.size(), 2u);
+    EXPECT_EQ(focus->statements[0],
+              std::make_pair(text.find("\n/** Makes a thing"), text.find("\napp.Thing.prototype.measure")));
+    EXPECT_EQ(focus->statements[1],
+              std::make_pair(text.find("\napp.Thing.prototype.after"), text.find("\napp.table = {")));
+    for (const char* out : {"app.Thing = function", "Makes a thing",
+                            "prototype.part0 =", "prototype.part199 =", "Reads part 7", "prototype.after"})
+        EXPECT_EQ(kept.find(out), std::string::npos) << out;
+    for (const char* in :
+         {"var lib = require('./lib');", "var app = {};", "app.Thing.prototype.measure = function (k) {",
+          "function helper(n) {", "app.table = {", "var tail = app.table;", "exports.Thing = app.Thing;"})
+        EXPECT_NE(kept.find(in), std::string::npos) << in;
+
+    const testing::ScriptProject project("javascript",
+                                         {{"src/thing.js", text}, {"src/lib.js", "exports.scale = 2;\n"}});
+    const char* const sites[] = {"lib.|scale", "helper(|k)", "|helper(k)", "|app.Thing.prototype.part7"};
+    expectFocusedAnswersAsWhole(project, "src/thing.js", text, sites, 2);
+}
+
+// A run of statements that does not stand whole in the module parsed
+// without it sends the question to the whole text.
+TEST_F(TSFocusTest, AStatementRunThatIsNotWholeDoesNotHold) {
+    const std::string text = assignmentsSource();
+    const LanguagePack& pack = *LanguagePacks::pack("javascript");
+    const struct {
+        const char* label;
+        std::size_t begin;
+        std::size_t end;
+        bool holds;
+    } cases[] = {
+        {"whole statements", text.find("\n/** Makes a thing"), text.find("\napp.Thing.prototype.measure"), true},
+        {"inside a statement", text.find("\n/** Makes a thing"), text.find(" = function () {\n  return this.size * 3;"),
+         false},
+        {"a declaration's head", text.find("\nfunction helper(n)"), text.find("\n  return n * 2;"), false},
+    };
+    // A module with an error of its own is read with its statements, and
+    // still without the bodies away from the question.
+    const std::string broken = text + "var broken = ;\n";
+    const std::size_t offset = offsetIn(broken, "lib.|scale");
+    const auto scanned = TSFocus::of(broken, offset, true);
+    ASSERT_TRUE(scanned);
+    ASSERT_FALSE(scanned->statements.empty());
+    std::vector<std::pair<std::size_t, std::size_t>> blanked;
+    ASSERT_TRUE(TSFocus::tree(broken, offset, pack, nullptr, blanked));
+    EXPECT_GE(blanked.size(), 200u);
+    EXPECT_EQ(std::find(blanked.begin(), blanked.end(), scanned->statements.front()), blanked.end());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TSFocus focus;
+        focus.blanked = {{c.begin, c.end}};
+        focus.statements = focus.blanked;
+        const auto tree = SyntaxTree::parse(text, pack, focus.blanked);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(focus.holds(*tree), c.holds);
+    }
+}
+
 // A switch's braces hold case clauses, not a block: they are kept, so a
 // question elsewhere in the function holding them gets a focused tree (left
 // out, they would never stand as a body and the whole text would be parsed).
