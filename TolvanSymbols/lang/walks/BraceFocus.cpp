@@ -59,7 +59,8 @@ std::optional<std::size_t> textBlockEnd(std::string_view text, std::size_t i) {
 // `default`, or inside another initializer), whose values the scope walk
 // reads. None when a string, comment or bracket is left open or a closing
 // bracket does not match.
-std::optional<std::vector<BraceRegion>> braceBodies(std::string_view text, const BraceFocus::Language& language) {
+std::optional<std::vector<BraceRegion>> braceBodies(std::string_view text, const BraceFocus::Language& language,
+                                                    std::vector<std::pair<std::size_t, std::size_t>>& comments) {
     struct Open {
         char bracket;
         std::size_t at = 0;
@@ -71,7 +72,7 @@ std::optional<std::vector<BraceRegion>> braceBodies(std::string_view text, const
     std::string_view word;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
-        const std::optional<std::size_t> code = pastFocusBlanks(text, i);
+        const std::optional<std::size_t> code = pastFocusBlanks(text, i, &comments);
         if (!code) return std::nullopt;
         if (*code != i) {
             i = *code;
@@ -133,7 +134,8 @@ const BraceFocus::Language* BraceFocus::languageOf(std::string_view id) {
 std::optional<BraceFocus> BraceFocus::of(std::string_view text, std::size_t offset, const Language& language) {
     // A text too large to parse at all is not read for its braces either.
     if (text.size() < kMinFileBytes || text.size() > SyntaxTree::kMaxBytes) return std::nullopt;
-    auto bodies = braceBodies(text, language);
+    std::vector<std::pair<std::size_t, std::size_t>> comments;
+    auto bodies = braceBodies(text, language, comments);
     if (!bodies) return std::nullopt;
     std::sort(bodies->begin(), bodies->end(),
               [](const BraceRegion& a, const BraceRegion& b) { return a.open < b.open; });
@@ -148,6 +150,9 @@ std::optional<BraceFocus> BraceFocus::of(std::string_view text, std::size_t offs
         focus.blanked.emplace_back(r.open + 1, r.close);
         keptTo = r.close;
     }
+    // Generated code is mostly its doc comments: the insides of those that
+    // start a line go too. The tree holds each as the same comment node.
+    focus.blanked = mergedFocusRanges(focus.blanked, focusCommentInsides(text, comments, offset, kMinBodyBytes));
     if (focus.blanked.empty()) return std::nullopt;
     return focus;
 }

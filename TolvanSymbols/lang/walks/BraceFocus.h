@@ -2,8 +2,9 @@
 // A large file of a language no resolver reads, whose scopes are brace
 // blocks, read for one question: the bodies away from the question (the
 // methods', constructors', initializers' and lambdas' blocks, the bodies of
-// the classes it is not in, anonymous classes' bodies) are left out of the
-// parse; every body the question is in is kept whole. The scope walk reads
+// the classes it is not in, anonymous classes' bodies) and the insides of
+// the block comments that start a line are left out of the parse; every
+// body the question is in is kept whole. The scope walk reads
 // only the scopes around the question and never enters a nested scope, so
 // it meets the same nodes in that tree as in the whole file's.
 
@@ -37,7 +38,8 @@ struct BraceFocus {
         bool textBlocks;
     };
 
-    // The insides left out, [begin, end) byte ranges: between a body's braces.
+    // The insides left out, [begin, end) byte ranges, in order: between a
+    // body's braces or a comment's "/*" and "*/".
     std::vector<std::pair<std::size_t, std::size_t>> blanked;
     const Language* language = nullptr;
 
@@ -47,8 +49,9 @@ struct BraceFocus {
     // does not read as balanced code (an unclosed string, comment or bracket).
     static std::optional<BraceFocus> of(std::string_view text, std::size_t offset, const Language& language);
     // Whether a tree parsed without the blanked ranges shows every one of
-    // them as the inside of a body no error node holds, and no error at all;
-    // else the braces were misread and the whole text must be parsed.
+    // them as the inside of a body or a comment no error node holds, and no
+    // error at all; else the braces were misread and the whole text must be
+    // parsed.
     bool holds(const SyntaxTree& tree) const;
     // The tree for a question at `offset` in a file of `pack`: parsed without
     // the blanked ranges when that holds, with those ranges; none when the

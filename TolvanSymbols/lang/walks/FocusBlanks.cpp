@@ -50,7 +50,9 @@ bool blankedStandAsBodies(const SyntaxTree& tree, const std::vector<std::pair<st
         const bool comment = isCommentInside(tree.bytes(), begin, end);
         const std::size_t delimiter = comment ? 2 : 1;
         const auto node = tree.node(static_cast<std::int64_t>(begin - delimiter));
-        if (!node || !(comment ? node->type() == "comment" : isBody(node->type()))) return false;
+        // Java's grammar names a block comment apart from a line comment.
+        const bool isComment = node && (node->type() == "comment" || node->type() == "block_comment");
+        if (!node || !(comment ? isComment : isBody(node->type()))) return false;
         if (node->startByte() != static_cast<std::int64_t>(begin - delimiter) ||
             node->endByte() != static_cast<std::int64_t>(end + delimiter))
             return false;

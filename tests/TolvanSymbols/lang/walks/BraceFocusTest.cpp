@@ -56,13 +56,16 @@ std::string javaFocusSource(const std::string& odd = "") {
         text += "    int filler" + std::to_string(i) +
                 "(int y) {\n        int z = y * 2;\n        return z + tally;\n    }\n\n";
     text +=
+        "    /**\n"
+        "     * Sums the {@link Ledger} tally, with a brace { in its doc.\n"
+        "     */\n"
         "    public int use(List<String> items) {\n"
         "        String brace = \"{\" + '{' + \"\"\"\n"
         "            }{ in a text block \\\"\"\" }\n"
         "            \"\"\";\n"
         "        // a comment {\n"
         "        /* and { another */\n"
-        "        int local = brace.length() + tally;\n"
+        "        int local = brace.length() + tally; /* a comment after code, on its line */\n"
         "        Runnable r = new Runnable() {\n"
         "            @Override\n"
         "            public void run() {\n"
@@ -152,6 +155,7 @@ TEST_F(BraceFocusTest, AnswersAsTheWholeFileDoes) {
         {"System.out.println(|warm)", "int warm = NOTES"},
         {"return |local + filler3", "int local = brace"},
         {"|r.run()", "Runnable r = new"},
+        {"{@link |Ledger}", ""},
         {"return local + |filler3(tally)", ""},
     };
     for (const auto& s : sites) {
@@ -218,6 +222,17 @@ TEST_F(BraceFocusTest, LeavesOutTheBodiesAwayFromTheOffsetAndKeepsThoseAroundIt)
     EXPECT_FALSE(covered(inCatch->blanked, notesOpen + 1));
     EXPECT_FALSE(covered(inCatch->blanked, gridOpen + 2));
     EXPECT_GE(inCatch->blanked.size(), 200u);
+    // A doc comment on lines of its own goes but for its "/*" and "*/"; one
+    // after code on its line stays.
+    const std::size_t doc = text.find("/**\n     * Sums");
+    const std::size_t docEnd = text.find("*/", doc);
+    EXPECT_NE(std::find(inCatch->blanked.begin(), inCatch->blanked.end(), std::make_pair(doc + 2, docEnd)),
+              inCatch->blanked.end());
+    EXPECT_FALSE(covered(inCatch->blanked, text.find("a comment after code")));
+    // Asked in the comment, it stays.
+    const auto inDoc = BraceFocus::of(text, text.find("Ledger} tally"), *BraceFocus::languageOf("java"));
+    ASSERT_TRUE(inDoc);
+    EXPECT_FALSE(covered(inDoc->blanked, doc + 3));
 
     // In Inner's method: use() and the anonymous class go, Inner stays.
     const auto inDeeper = BraceFocus::of(text, javaFocusOffset(text, "return |depth"), *BraceFocus::languageOf("java"));
