@@ -23,16 +23,17 @@ bool goFocusWordByte(char c) {
 // declarations hold), and the composite literals of package-level var and
 // const declarations, grouped or not, and also when a conversion or a call
 // wraps them (`string([]byte{...})`, as newer protobuf generators write a
-// descriptor); never a struct's or an interface's braces, which the types'
-// members need. None when a string, comment or bracket is left open or a
-// closing bracket does not match.
+// descriptor); and the fields of the structs that type declarations name,
+// grouped or not. Never an interface's braces, nor those of a struct without
+// a name. None when a string, comment or bracket is left open or a closing
+// bracket does not match.
 std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
     std::vector<GoFocusRegion> regions;
     struct Open {
         char bracket;
         std::size_t at = 0;
         bool body = false;   // a brace that may be left out
-        bool group = false;  // the "(" of a var or const group
+        bool group = false;  // the "(" of a var, const or type group
         bool wraps = false;  // a "(" around a package-level var's or const's value
     };
     std::vector<Open> stack;
@@ -83,10 +84,18 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
             const bool topLevel =
                 std::all_of(stack.begin(), stack.end(), [](const Open& o) { return o.group || o.wraps; });
             const bool valueLevel = declaration == "var" || declaration == "const";
-            if (c == '(' && stack.empty() && afterWord && (word == "var" || word == "const")) open.group = true;
+            // A type declaration's own level: the file's, or its group's.
+            const bool typeLevel =
+                stack.empty() || (stack.size() == 1 && stack.front().bracket == '(' && stack.front().group);
+            if (c == '(' && stack.empty() && afterWord && (word == "var" || word == "const" || word == "type"))
+                open.group = true;
             else if (c == '(' && topLevel && valueLevel) open.wraps = true;
             if (c == '{' && topLevel && !afterType)
                 open.body = declaration == "func" || declaration == "var" || declaration == "const";
+            // A named struct's fields are the type's members, which a
+            // question elsewhere reads from the package's facts, never from
+            // this tree; a var's struct without a name is read here and kept.
+            if (c == '{' && afterWord && word == "struct" && declaration == "type" && typeLevel) open.body = true;
             stack.push_back(open);
         } else if (c == ')' || c == ']' || c == '}') {
             if (stack.empty()) return std::nullopt;
@@ -122,8 +131,9 @@ std::optional<GoFocus> GoFocus::of(std::string_view text, std::size_t offset) {
 }
 
 bool GoFocus::holds(const SyntaxTree& tree) const {
-    return blankedStandAsBodies(tree, blanked,
-                                [](std::string_view type) { return type == "block" || type == "literal_value"; });
+    return blankedStandAsBodies(tree, blanked, [](std::string_view type) {
+        return type == "block" || type == "literal_value" || type == "field_declaration_list";
+    });
 }
 
 std::shared_ptr<SyntaxTree> GoFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,

@@ -4,10 +4,12 @@
 // the composite literals that package-level var and const declarations give
 // (a generated file's descriptor bytes and tables), are left out of the
 // parse (the parser skips them; every node keeps its offset and line in the
-// whole text). That leaves the parser the imports, every declaration's head,
-// the types whole and the one body the question is in: what the resolver
-// reads at a question (the file's package-level names, the scopes around the
-// offset, the types' fields and methods) is all there.
+// whole text), and so are the fields of the named struct types (the
+// package's facts hold a type's members for a question elsewhere). That
+// leaves the parser the imports, every declaration's head, the interfaces
+// and the one body the question is in: what the resolver reads at a question
+// (the file's package-level names, the scopes around the offset, the
+// unnamed structs it spells out) is all there.
 
 #include <cstddef>
 #include <memory>
@@ -35,8 +37,8 @@ struct GoFocus {
     // does not read as balanced code (an unclosed string or bracket).
     static std::optional<GoFocus> of(std::string_view text, std::size_t offset);
     // Whether a tree parsed without the blanked ranges shows every one of
-    // them as the inside of a block or a literal's value that no error node
-    // holds; else the braces were misread and the whole text must be parsed.
+    // them as the inside of a block, a literal's value or a struct's fields
+    // that no error node holds; else the braces were misread and the whole text must be parsed.
     bool holds(const SyntaxTree& tree) const;
     // The tree for a question at `offset`: parsed without the blanked ranges
     // when that holds, with those ranges; none when the whole text is needed.

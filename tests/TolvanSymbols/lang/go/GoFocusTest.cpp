@@ -32,7 +32,7 @@ std::string goFocusSource(bool wrapped = false) {
         "\n"                                                                                          // 6
         "type Message struct {\n"                                                                     // 7
         "\tName  string\n"                                                                            // 8
-        "\tCount int\n"                                                                               // 9
+        "\tCount int // how many\n"                                                                   // 9
         "}\n"                                                                                         // 10
         "\n"                                                                                          // 11
         "type Namer interface {\n"                                                                    // 12
@@ -53,11 +53,15 @@ std::string goFocusSource(bool wrapped = false) {
     for (int i = 0; i < 200; ++i)
         text += "func filler" + std::to_string(i) + "(y int) int {\n\tz := y * 2\n\treturn z + Limit\n}\n\n";
     text +=
+        "type (\n\tPair struct {\n\t\tLeft  *Message\n\t\tRight *Message\n\t}\n)\n\n"
+        "var settings struct {\n\tDepth int\n\tWidth int\n\tTitle string\n}\n\n";
+    text +=
         "func Use(m *Message) int {\n"
         "\tbrace := \"{\" + `}{` + string('{')\n"
         "\t// a comment {\n"
         "\t/* and { another */\n"
-        "\tlocal := len(brace) + m.Count + Limit + table[\"one\"]\n"
+        "\tpair := Pair{Left: m}\n"
+        "\tlocal := len(brace) + m.Count + Limit + table[\"one\"] + settings.Depth + pair.Left.Count\n"
         "\treturn local + len(m.GetName()) + filler3(len(descriptor)) + strings.Count(brace, \"}\")\n"
         "}\n";
     return text;
@@ -86,7 +90,8 @@ TEST_F(GoFocusTest, AnswersAsTheWholeFileDoes) {
             "len(brace) + m.|Count", "m.Count + |Limit + table", "Limit + |table[",
             "return |local +",       "len(m.|GetName())",        "|filler3(len",
             "len(|descriptor)",      "Use(m *|Message)",         "func (m *|Message) GetName",
-            "return m.|Name",
+            "return m.|Name",        "settings.|Depth",          "pair.|Left.Count",
+            "pair.Left.|Count",      "Pair{|Left: m}",           "pair := |Pair{",
         };
         for (const char* site : sites) {
             SCOPED_TRACE(site);
@@ -108,6 +113,13 @@ TEST_F(GoFocusTest, AnswersAsTheWholeFileDoes) {
         EXPECT_EQ(project.definitions("focus/focus.go", "m.Count + |Limit + table"), "focus/focus.go:5");
         EXPECT_EQ(project.definitions("focus/focus.go", "len(brace) + m.|Count"), "focus/focus.go:9");
         EXPECT_EQ(project.definitions("focus/focus.go", "len(m.|GetName())"), "focus/focus.go:16");
+        const auto lineOf = [&](const std::string& snippet) {
+            const auto at = static_cast<std::ptrdiff_t>(text.find(snippet));
+            return "focus/focus.go:" + std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1);
+        };
+        EXPECT_EQ(project.definitions("focus/focus.go", "settings.|Depth"), lineOf("\tDepth int"));
+        EXPECT_EQ(project.definitions("focus/focus.go", "pair.|Left.Count"), lineOf("\t\tLeft  *Message"));
+        EXPECT_EQ(project.definitions("focus/focus.go", "pair.Left.|Count"), "focus/focus.go:9");
     }
 }
 
@@ -128,11 +140,12 @@ TEST_F(GoFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
             return std::any_of(focus.blanked.begin(), focus.blanked.end(),
                                [&](const auto& r) { return at >= r.first && at < r.second; });
         };
-        // In Use(): its body is kept, the descriptor's bytes and the fillers go.
+        // In Use(): its body is kept, the descriptor's bytes, the fillers and
+        // the named struct's fields go; the interface stays.
         const auto inUse = GoFocus::of(text, goFocusOffset(text, "return |local +"));
         ASSERT_TRUE(inUse);
         EXPECT_FALSE(covered(*inUse, useOpen + 1));
-        EXPECT_FALSE(covered(*inUse, structOpen + 1));
+        EXPECT_TRUE(covered(*inUse, structOpen + 1));
         EXPECT_FALSE(covered(*inUse, interfaceOpen + 1));
         EXPECT_NE(std::find(inUse->blanked.begin(), inUse->blanked.end(), std::make_pair(bytesOpen + 1, bytesClose)),
                   inUse->blanked.end());
@@ -141,7 +154,14 @@ TEST_F(GoFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
         const auto inGetName = GoFocus::of(text, goFocusOffset(text, "return m.|Name"));
         ASSERT_TRUE(inGetName);
         EXPECT_TRUE(covered(*inGetName, useOpen + 1));
-        EXPECT_FALSE(covered(*inGetName, structOpen + 1));
+        // A grouped type's struct goes too; a var's struct without a name stays.
+        EXPECT_TRUE(covered(*inUse, text.find("Left  *Message")));
+        EXPECT_FALSE(covered(*inUse, text.find("Depth int")));
+        // In the struct: its fields are kept.
+        const auto inStruct = GoFocus::of(text, goFocusOffset(text, "\t|Count int"));
+        ASSERT_TRUE(inStruct);
+        EXPECT_FALSE(covered(*inStruct, structOpen + 1));
+        EXPECT_TRUE(covered(*inStruct, useOpen + 1));
     }
 }
 
