@@ -153,13 +153,16 @@ bool nextLineCloses(std::string_view text, std::size_t end) {
     return false;
 }
 
-std::string withoutAnnotations(std::string_view text) {
+std::string withoutAnnotations(std::string_view text) { return withoutAnnotations(text, {}); }
+
+std::string withoutAnnotations(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& unread) {
     static constexpr std::array<std::string_view, 10> kBefore = {
         "class", "struct", "union", "static", "inline", "extern", "virtual", "friend", "explicit", "constexpr"};
     std::string out;
     std::size_t line = 0;
     bool directive = false;  // the line goes on a directive the lines before began
     char before = ';';       // the last byte of code on the lines before: a statement ended at the start
+    std::size_t skip = 0;    // the first range of `unread` that does not end before the line
     while (line < text.size()) {
         std::size_t end = text.find('\n', line);
         if (end == std::string_view::npos) end = text.size();
@@ -196,6 +199,12 @@ std::string withoutAnnotations(std::string_view text) {
             continue;
         }
         before = text[last - 1];
+        // A line no reader sees needs only what it leaves to the lines after.
+        while (skip < unread.size() && unread[skip].second < end) ++skip;
+        if (skip < unread.size() && unread[skip].first <= line) {
+            line = end + 1;
+            continue;
+        }
         while (at < end && text[at] != '#') {
             std::size_t wordEnd = at;
             while (wordEnd < end && isWordByte(text[wordEnd])) ++wordEnd;

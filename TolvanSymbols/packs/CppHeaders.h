@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tolvan {
 
@@ -33,6 +35,10 @@ bool textIsCpp(std::string_view text);
 // (`PI_UINT32 count;`, `struct SECURITY_HDR hdr;`) is that declaration's type
 // and stays. The text itself when it has none.
 std::string withoutAnnotations(std::string_view text);
+// The same for the lines that do not lie wholly in one of the `unread`
+// ranges (in order, not overlapping): the others are read only for what
+// they leave to the lines after them, and may keep their annotations.
+std::string withoutAnnotations(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& unread);
 // The pack that reads the file: `byExtension` itself, except for a `.h`
 // header of a C++ root or of C++ text, or one whose C pack is not available,
 // which the C++ pack reads where it is available.

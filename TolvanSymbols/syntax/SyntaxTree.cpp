@@ -222,7 +222,7 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
         return TSPoint{row, static_cast<std::uint32_t>(byte - static_cast<std::size_t>(starts[row]))};
     };
     // Read as the whole text is: C++'s annotation macros as blanks.
-    const std::string annotated = pack.id == "cpp" ? CppHeaders::withoutAnnotations(text) : std::string();
+    const std::string annotated = pack.id == "cpp" ? CppHeaders::withoutAnnotations(text, left) : std::string();
     const std::string& read = pack.id == "cpp" ? annotated : text;
     std::string cut;
     cut.reserve(read.size());

@@ -1,7 +1,10 @@
 #include "TolvanSymbols/lang/cpp/CppFocus.h"
 
 #include <algorithm>
+#include <array>
 
+#include "TolvanSymbols/lang/cpp/CppFocusInsides.h"
+#include "TolvanSymbols/lang/cpp/CppFocusTokens.h"
 #include "TolvanSymbols/lang/walks/FocusBlanks.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
@@ -15,60 +18,27 @@ struct CppFocusRegion {
     // For a function's definition read whole at namespace or class level:
     // where its first word stands (a template's head, its specifiers).
     std::optional<std::size_t> start;
+    // What the braces hold: a function's body, an `= { ... }` list or a
+    // type's members; or, from the first string's quote to the last one's,
+    // the strings of an `= "..." "...";` initializer.
+    enum class Kind { Body, List, Type, Strings } kind = Kind::Body;
 };
 
-bool cppFocusWordByte(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' || u >= 0x80;
+// The bytes that count inside a body or a list: brackets, quotes, the "/"
+// of a comment and the "#" of a preprocessor line.
+bool cppFocusMark(char c) {
+    static constexpr auto kMarks = [] {
+        std::array<bool, 256> marks{};
+        for (const char m : std::string_view("()[]{}\"'/#")) marks[static_cast<unsigned char>(m)] = true;
+        return marks;
+    }();
+    return kMarks[static_cast<unsigned char>(c)];
 }
-
-bool cppFocusDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Words after which a "{" opens a function's body: `f() const {`,
 // `g() noexcept {`, `h() override {`, `k() final {`.
 bool cppFocusQualifier(std::string_view word) {
     return word == "const" || word == "noexcept" || word == "override" || word == "final" || word == "volatile";
-}
-
-// The end of the preprocessor line whose "#" stands at `i` (its line feed,
-// or the text's end), past its continuations and comments; the directive's
-// name in `name`. None when a block comment in it is not closed.
-std::optional<std::size_t> cppFocusDirective(std::string_view text, std::size_t i, std::string_view& name) {
-    const std::size_t n = text.size();
-    std::size_t j = i + 1;
-    while (j < n && (text[j] == ' ' || text[j] == '\t')) ++j;
-    const std::size_t start = j;
-    while (j < n && cppFocusWordByte(text[j])) ++j;
-    name = text.substr(start, j - start);
-    while (j < n && text[j] != '\n') {
-        if (text[j] == '\\' && j + 1 < n && text[j + 1] == '\n') {
-            j += 2;
-        } else if (text[j] == '\\' && j + 2 < n && text[j + 1] == '\r' && text[j + 2] == '\n') {
-            j += 3;
-        } else if (text[j] == '/' && j + 1 < n && text[j + 1] == '*') {
-            const std::size_t end = text.find("*/", j + 2);
-            if (end == std::string_view::npos) return std::nullopt;
-            j = end + 2;
-        } else if (text[j] == '/' && j + 1 < n && text[j + 1] == '/') {
-            // A line comment ends the directive, continuations and all.
-            const std::size_t end = text.find('\n', j);
-            return end == std::string_view::npos ? n : end;
-        } else {
-            ++j;
-        }
-    }
-    return j;
-}
-
-// Whether the "#" at `i` opens its line (blanks only before it).
-bool cppFocusLineStart(std::string_view text, std::size_t i) {
-    while (i > 0) {
-        const char c = text[i - 1];
-        if (c == '\n') return true;
-        if (c != ' ' && c != '\t') return false;
-        --i;
-    }
-    return true;
 }
 
 // The braces that may be left out, in the order they close: the function
@@ -87,6 +57,8 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
         int branch = 0;                         // the preprocessor branch it opened in
         bool body = false;                      // a brace that may be left out
         bool container = false;                 // a namespace's, class's or linkage block's brace
+        bool list = false;                      // an `= {` list
+        bool member = false;                    // a member's braces among a constructor's initializers
         bool outer = false;                     // opened at namespace or class level
         std::optional<std::size_t> definition;  // a function body's: where its declaration starts
     };
@@ -121,16 +93,45 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
     // whose words a conditional chooses, is not left out whole).
     std::optional<std::size_t> start;
     bool plain = true;
+    // Whether a constructor's initializers stand since the ")" of its head:
+    // a "{" after a member's name is that member's, the body's comes last.
+    bool initializers = false;
+    // The strings of an `= "..." "..."` initializer read so far: from the
+    // first one's quote to the last one's closing quote.
+    std::optional<std::pair<std::size_t, std::size_t>> strings;
     const auto boundary = [&] {
         head = Head::None;
         start.reset();
         plain = true;
+        initializers = false;
+        strings.reset();
     };
     char previous = 0;  // the last byte of code
     bool previousString = false;
     std::string_view word;  // the last token, when it is a word
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
+        if (inside > 0) {
+            // Inside a body or a list only brackets, literals, comments and
+            // preprocessor lines count: the words between are passed at once.
+            while (i < n && !cppFocusMark(text[i])) ++i;
+            if (i >= n) break;
+            if ((text[i] == '"' || text[i] == '\'') && i > 0 && cppFocusWordByte(text[i - 1])) {
+                std::size_t from = i - 1;
+                while (from > 0 && cppFocusWordByte(text[from - 1])) --from;
+                const std::string_view before = text.substr(from, i - from);
+                if (text[i] == '\'' && cppFocusDigit(before.front())) {
+                    ++i;  // a digit separator: `1'000`
+                    continue;
+                }
+                if (text[i] == '"' && cppFocusRawPrefix(before)) {
+                    const std::optional<std::size_t> end = cppFocusRawStringEnd(text, i);
+                    if (!end) return std::nullopt;
+                    i = *end;
+                    continue;
+                }
+            }
+        }
         const std::optional<std::size_t> code = pastFocusBlanks(text, i);
         if (!code) return std::nullopt;
         if (*code != i) {
@@ -165,28 +166,21 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
                 branches.pop_back();
             }
             if (inside == 0 && start) plain = false;
+            if (inside == 0) strings.reset();
             i = *end;
             continue;
         }
         if (inside == 0 && !start && !(c == '}' || c == ';')) start = i;
         if (cppFocusWordByte(c)) {
             const std::size_t start = i;
-            const bool number = cppFocusDigit(c);
-            while (i < n && (cppFocusWordByte(text[i]) || (number && (text[i] == '.' || text[i] == '\'') && i + 1 < n &&
-                                                           cppFocusWordByte(text[i + 1]))))
-                ++i;
+            i = cppFocusWordEnd(text, i);
             word = text.substr(start, i - start);
             previous = text[i - 1];
             previousString = false;
-            // A raw string: R"delimiter( ... )delimiter", with its prefix.
-            if (i < n && text[i] == '"' &&
-                (word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R")) {
-                const std::size_t paren = text.find('(', i + 1);
-                if (paren == std::string_view::npos || paren - i - 1 > 16) return std::nullopt;
-                const std::string closing = ")" + std::string(text.substr(i + 1, paren - i - 1)) + "\"";
-                const std::size_t end = text.find(closing, paren + 1);
-                if (end == std::string_view::npos) return std::nullopt;
-                i = end + closing.size();
+            if (i < n && text[i] == '"' && cppFocusRawPrefix(word)) {
+                const std::optional<std::size_t> end = cppFocusRawStringEnd(text, i);
+                if (!end) return std::nullopt;
+                i = *end;
                 previous = '"';
                 previousString = true;
                 word = {};
@@ -200,6 +194,11 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
         if (c == '"' || c == '\'') {
             const std::optional<std::size_t> close = focusQuoteClose(text, i);
             if (!close) return std::nullopt;
+            if (inside == 0 && c == '"') {
+                if (previous == '=') strings.emplace(i, *close);
+                else if (strings && previousString) strings->second = *close;
+                else strings.reset();
+            }
             i = *close + 1;
             previous = c;
             previousString = c == '"';
@@ -210,16 +209,20 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
             Open open{c, i, branches.back()};
             open.outer = inside == 0;
             if (c == '(' && inside == 0) head = Head::None;  // `struct S* make(` is a function's head
-            if (c == '{' && inside == 0) {
+            if (c == '{' && inside == 0 && initializers && (cppFocusWordByte(previous) || previous == '>')) {
+                open.member = true;  // the declaration goes on past it
+            } else if (c == '{' && inside == 0) {
                 if (previous == '=') {
                     open.body = true;
+                    open.list = true;
                 } else if (head != Head::None || previousString) {
                     open.container = true;
                     // A type's members are the index's facts: its body may
                     // be left out whole, or, holding the question, body by body.
                     open.body = head == Head::Type;
                 } else {
-                    open.body = previous == ')' || (!word.empty() && cppFocusQualifier(word));
+                    open.body = previous == ')' || (initializers && previous == '}') ||
+                                (!word.empty() && cppFocusQualifier(word));
                     if (open.body && plain) open.definition = start;
                 }
                 boundary();
@@ -234,13 +237,21 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
                 (c == '}' && open.bracket != '{') || (open.outer && open.branch != branches.back()))
                 return std::nullopt;
             if (!open.container) --inside;
-            if (open.body) regions.push_back({open.at, i, open.definition});
-            if (c == '}' && inside == 0) boundary();
+            if (open.body)
+                regions.push_back({open.at, i, open.definition,
+                                   open.list        ? CppFocusRegion::Kind::List
+                                   : open.container ? CppFocusRegion::Kind::Type
+                                                    : CppFocusRegion::Kind::Body});
+            if (c == '}' && inside == 0 && !open.member) boundary();
         } else if (c == ';' && inside == 0) {
+            if (strings && previousString && strings->second - strings->first >= 2)
+                regions.push_back({strings->first, strings->second, std::nullopt, CppFocusRegion::Kind::Strings});
             boundary();
         } else if (c == ':' && inside == 0 && (i + 1 >= n || text[i + 1] != ':') &&
                    (word == "public" || word == "protected" || word == "private")) {
             boundary();  // an access label is no part of the definition after it
+        } else if (c == ':' && inside == 0 && previous == ')' && (i + 1 >= n || text[i + 1] != ':')) {
+            initializers = true;
         } else if (c == '=' && inside == 0) {
             plain = false;
         }
@@ -251,6 +262,32 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
     }
     if (!stack.empty() || !conditionals.empty()) return std::nullopt;
     return regions;
+}
+
+// Of the strings from the quote at `first` to the closing one at `last`,
+// those before the one that holds `offset` and those after it, each read
+// as one string: from inside the first one to inside the last one.
+std::vector<std::pair<std::size_t, std::size_t>> cppFocusStringsAround(std::string_view text, std::size_t first,
+                                                                       std::size_t last, std::size_t offset,
+                                                                       std::size_t minBytes) {
+    std::vector<std::pair<std::size_t, std::size_t>> quotes;  // each string's quotes
+    for (std::size_t at = first; at <= last;) {
+        const std::optional<std::size_t> close = focusQuoteClose(text, at);
+        if (!close) return {};
+        quotes.emplace_back(at, *close);
+        const std::optional<std::size_t> next = pastFocusBlanks(text, *close + 1);
+        if (!next) return {};
+        at = *next;
+    }
+    const auto holding = std::find_if(quotes.begin(), quotes.end(),
+                                      [&](const auto& q) { return offset > q.first && offset < q.second; });
+    if (holding == quotes.end()) return {};  // in a comment between them
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    if (holding != quotes.begin() && std::prev(holding)->second - first > minBytes)
+        out.emplace_back(first + 1, std::prev(holding)->second);
+    if (std::next(holding) != quotes.end() && last - std::next(holding)->first > minBytes)
+        out.emplace_back(std::next(holding)->first + 1, last);
+    return out;
 }
 
 }  // namespace
@@ -266,12 +303,28 @@ std::optional<CppFocus> CppFocus::of(std::string_view text, std::size_t offset) 
     std::size_t outUntil = 0;
     for (const CppFocusRegion& r : *bodies) {
         if (r.open < outUntil) continue;  // inside a body left out
-        if (offset > r.open && offset < r.close) continue;
-        if (r.close - r.open < kMinBodyBytes) continue;
+        if (offset > r.open && offset < r.close) {
+            // The braces that hold the question stay, but for what in them
+            // its answer never reads: a body's blocks away from it, a
+            // table's runs of entries.
+            if (r.kind == CppFocusRegion::Kind::Body) {
+                const auto blocks = CppFocusInsides::blocks(text, r.open, r.close, offset, kMinBodyBytes);
+                focus.blanked.insert(focus.blanked.end(), blocks.begin(), blocks.end());
+            } else if (r.kind == CppFocusRegion::Kind::List) {
+                focus.runs = CppFocusInsides::runs(text, r.open, offset, kMinBodyBytes);
+                for (const CppFocusInsides::Run& run : focus.runs) focus.blanked.push_back(run.range);
+            } else if (r.kind == CppFocusRegion::Kind::Strings) {
+                const auto strings = cppFocusStringsAround(text, r.open, r.close, offset, kMinBodyBytes);
+                focus.blanked.insert(focus.blanked.end(), strings.begin(), strings.end());
+            }
+            continue;
+        }
         // A definition away from the question goes whole, head and all: the
         // heads of a generated file's thousand accessors are most of what
         // is left to read once their bodies are out.
-        if (r.start && !(offset >= *r.start && offset <= r.close)) {
+        const bool whole = r.start && !(offset >= *r.start && offset <= r.close);
+        if ((whole ? r.close + 1 - *r.start : r.close - r.open) < kMinBodyBytes) continue;
+        if (whole) {
             focus.blanked.emplace_back(*r.start, r.close + 1);
             focus.definitions.emplace_back(*r.start, r.close + 1);
         } else {
@@ -299,15 +352,18 @@ bool CppFocus::holds(const SyntaxTree& tree) const {
     };
     std::vector<std::pair<std::size_t, std::size_t>> bodies;
     for (const auto& range : blanked) {
+        if (std::any_of(runs.begin(), runs.end(), [&](const CppFocusInsides::Run& r) { return r.range == range; }))
+            continue;
         if (!std::binary_search(definitions.begin(), definitions.end(), range)) {
             bodies.push_back(range);
         } else if ((range.first > 0 && !clean(range.first - 1)) || !clean(range.second)) {
             return false;
         }
     }
+    if (!CppFocusInsides::runsStand(tree, runs)) return false;
     return blankedStandAsBodies(tree, bodies, [](std::string_view type) {
         return type == "compound_statement" || type == "initializer_list" || type == "field_declaration_list" ||
-               type == "enumerator_list";
+               type == "enumerator_list" || type == "string_literal";
     });
 }
 

@@ -3,7 +3,9 @@
 // namespace and class level (in a class or out of line, heads and all), the
 // class bodies and the `= { ... }` initializers that do not hold the
 // question's offset are left out of the parse (the parser skips them;
-// every node keeps its offset and line in the whole text). The namespaces,
+// every node keeps its offset and line in the whole text), and so are the
+// blocks of the body that holds it and the runs of entries of the table
+// that holds it, away from it. The namespaces,
 // the class heads, the other declarations and the preprocessor lines stay:
 // what the resolver reads at a question (the scopes around the offset, the
 // class and namespace it stands in) is all there, and the members of other
@@ -16,6 +18,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "TolvanSymbols/lang/cpp/CppFocusInsides.h"
 
 namespace tolvan {
 
@@ -33,6 +37,9 @@ struct CppFocus {
     // Of those, the function definitions left out whole, from their first
     // word to past their closing brace, in order.
     std::vector<std::pair<std::size_t, std::size_t>> definitions;
+    // Of those, the runs of a table's entries left out, from an entry's
+    // first token to the next token after an entry's ",", in order.
+    std::vector<CppFocusInsides::Run> runs;
     // The question's offset.
     std::size_t at = 0;
 
@@ -42,12 +49,13 @@ struct CppFocus {
     // branch of a preprocessor conditional than the one it opened in.
     static std::optional<CppFocus> of(std::string_view text, std::size_t offset);
     // Whether a tree parsed without the blanked ranges shows every one of
-    // them but the definitions as the inside of a function body, a class
-    // body or an initializer list that no error node holds, no error on
-    // either side of a definition left out, and no error holding the
-    // question; else the braces
-    // were misread, or the whole text's second reading past an error may
-    // answer otherwise, and the whole text must be parsed.
+    // them but the definitions and the runs as the inside of a function
+    // body, a block, a class body or an initializer list that no error node
+    // holds, each run between two entries of a list that no error node
+    // holds, no error on either side of a definition left out, and no error
+    // holding the question; else the braces were misread, or the whole
+    // text's second reading past an error may answer otherwise, and the
+    // whole text must be parsed.
     bool holds(const SyntaxTree& tree) const;
     // The tree for a question at `offset`: parsed without the blanked ranges
     // when that holds, with those ranges; none when the whole text is needed.

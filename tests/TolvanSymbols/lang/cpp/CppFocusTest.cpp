@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,87 @@ std::string cppFocusSource() {
     return text;
 }
 
+// Tables, a long function, a string table and a class whose constructor
+// has initializers, as generated sources and data headers write them.
+std::string cppFocusTablesSource() {
+    std::string text =
+        "#include \"lib/tags.h\"\n"
+        "#define MAKE_TAG(a, b) (((a) << 8) | (b))\n"
+        "namespace lib {\n"
+        "struct TagPair {\n"
+        "    int from;\n"
+        "    int to;\n"
+        "};\n"
+        "constexpr int kShift = 3;\n"
+        "enum Code { CODE_NONE, CODE_LOW, CODE_HIGH };\n"
+        "inline int shifted(int v) { return v << kShift; }\n"
+        "static const TagPair kPairs[] = {\n";
+    for (int i = 0; i < 120; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  {MAKE_TAG('a', " + n + "), MAKE_TAG('b', " + n + ")},\t/* pair " + n + " */\n";
+        if (i == 60) text += "  {MAKE_TAG('q', kShift), shifted(CODE_HIGH)},\n";
+        if (i == 90) text += "  {(int)CODE_LOW, sizeof(TagPair)},\n";
+    }
+    text += "};\nstatic const Code kCodes[] = {\n";
+    for (int i = 0; i < 100; ++i) text += "  CODE_LOW, CODE_HIGH, ::lib::CODE_NONE, -1, ~0u, \"x\" \"y\",\n";
+    text += "  CODE_HIGH | CODE_LOW,\n};\nstatic const int kGuarded[] = {\n";
+    for (int i = 0; i < 30; ++i) text += "  CODE_LOW, CODE_HIGH, CODE_NONE, CODE_LOW, CODE_HIGH,\n";
+    text +=
+        "#ifdef WITH_EXTRA\n"
+        "  CODE_HIGH,\n"
+        "#endif\n"
+        "  CODE_NONE,\n"
+        "};\n"
+        "const char kBlob[] =\n";
+    for (int i = 0; i < 40; ++i) text += "  \"\\n\\tblob_part_" + std::to_string(i) + "\\022\\005tag\"\n";
+    text +=
+        "  \"\\nlast_part\";\n"
+        "int route(int code, int limit) {\n"
+        "    int total = 0;\n"
+        "    if (code == CODE_LOW) {\n"
+        "        const int low = shifted(limit) + kShift;\n"
+        "        total += low * 2 + kShift;\n"
+        "    } else {\n"
+        "        const int high = shifted(limit) - kShift;\n"
+        "        total += high * 3 - kShift;\n"
+        "    }\n"
+        "    enum { kFirstStep = 1, kLastStep = 9, kStepCount = kLastStep - kFirstStep };\n"
+        "    for (int step = 0; step < limit; ++step) {\n"
+        "#ifdef WITH_TRACE\n"
+        "        trace(step);\n"
+        "#endif\n"
+        "        total += step + kStepCount + kShift;\n"
+        "    }\n"
+        "    switch (code) {\n"
+        "    case CODE_HIGH: {\n"
+        "        const int bonus = shifted(total) + kFirstStep;\n"
+        "        return bonus + total;\n"
+        "    }\n"
+        "    default:\n"
+        "        break;\n"
+        "    }\n"
+        "    const int settled = total + kStepCount;\n"
+        "    return settled;\n"
+        "}\n"
+        "class Gauge {\n"
+        "public:\n"
+        "    explicit Gauge(int size);\n"
+        "    int size() const;\n"
+        "private:\n"
+        "    int size_;\n"
+        "    TagPair span_;\n"
+        "};\n"
+        "Gauge::Gauge(int size)\n"
+        "    : size_{size},\n"
+        "      span_{size, size + kShift} {\n"
+        "    size_ = size_ + kShift + kShift + kShift;\n"
+        "}\n"
+        "int Gauge::size() const { return size_; }\n"
+        "int measure(const Gauge& g) { return g.size() + route(CODE_LOW, kShift); }\n"
+        "}  // namespace lib\n";
+    return text;
+}
+
 std::size_t cppFocusOffset(const std::string& text, std::string snippet) {
     const std::size_t bar = snippet.find('|');
     snippet.erase(bar, 1);
@@ -117,6 +199,36 @@ class CppFocusTest : public ::testing::Test {
 protected:
     testing::RegisteredGrammars grammars{"cpp"};
 };
+
+// Each question's focused tree answers as the whole file's does.
+void expectFocusedAnswersAsWhole(const testing::ScriptProject& project, const std::string& path,
+                                 const std::string& text, const std::vector<std::string>& sites) {
+    for (const std::string& site : sites) {
+        SCOPED_TRACE(site);
+        const std::size_t offset = cppFocusOffset(text, site);
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = CppFocus::tree(text, offset, project.pack(), nullptr, blanked);
+        ASSERT_TRUE(focused);
+        EXPECT_FALSE(blanked.empty());
+        for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
+        const std::string whole = project.definitions(path, site);
+        std::string got;
+        if (const auto r = project.pack().references->resolve(*focused, offset, path, project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        EXPECT_EQ(got, whole);
+    }
+}
+
+bool cppFocusCovers(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, std::size_t at) {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const auto& r) { return at >= r.first && at < r.second; });
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> cppFocusRuns(const CppFocus& focus) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const CppFocusInsides::Run& run : focus.runs) ranges.push_back(run.range);
+    return ranges;
+}
 
 TEST_F(CppFocusTest, AnswersAsTheWholeFileDoes) {
     const std::string text = cppFocusSource();
@@ -259,6 +371,150 @@ TEST_F(CppFocusTest, ARangeThatIsNoBodyDoesNotHold) {
     const auto tree = SyntaxTree::parse(text, project.pack(), focus.blanked);
     ASSERT_TRUE(tree);
     EXPECT_FALSE(focus.holds(*tree));
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST_F(CppFocusTest, QuestionsInTablesBodiesAndStringsAnswerAsTheWholeFileDoes) {
+    const std::string text = cppFocusTablesSource();
+    ASSERT_GE(text.size(), CppFocus::kMinFileBytes);
+    const testing::ScriptProject project("cpp", {{"lib/tags.cc", text}});
+    const auto cppFocusPlace = [&](const std::string& t, const std::string& snippet) {
+        const std::size_t at = t.find(snippet);
+        EXPECT_NE(at, std::string::npos) << snippet;
+        return "lib/tags.cc:" + std::to_string(std::count(t.begin(), t.begin() + static_cast<long>(at), '\n') + 1);
+    };
+    expectFocusedAnswersAsWhole(
+        project, "lib/tags.cc", text,
+        {"{MAKE_TAG('q', |kShift)", "shifted(|CODE_HIGH)}", "{(int)|CODE_LOW, sizeof", "::lib::|CODE_NONE, -1",
+         "  |CODE_HIGH | CODE_LOW,\n}", "  CODE_HIGH,\n#endif\n  |CODE_NONE", "total += low * 2 + |kShift",
+         "total += step + |kStepCount", "return bonus + |total", "return |settled", "const int low = |shifted(",
+         "span_{size, size + |kShift}", "size_ = |size_ + kShift", "return g.|size() + route", "\\tblob_part_|7"});
+    // The answers are the declarations', not nothing on both sides.
+    EXPECT_EQ(project.definitions("lib/tags.cc", "return |settled"), cppFocusPlace(text, "    const int settled"));
+    EXPECT_EQ(project.definitions("lib/tags.cc", "return bonus + |total"), cppFocusPlace(text, "    int total = 0"));
+    EXPECT_NE(project.definitions("lib/tags.cc", "{MAKE_TAG('q', |kShift)"), "");
+}
+
+TEST_F(CppFocusTest, LeavesOutTheRunsOfATableAwayFromTheQuestion) {
+    const std::string text = cppFocusTablesSource();
+    const std::size_t offset = cppFocusOffset(text, "{MAKE_TAG('q', |kShift)");
+    const auto focus = CppFocus::of(text, offset);
+    ASSERT_TRUE(focus);
+    // The entries before and after the question's go, each side as runs;
+    // an entry that is no plain data stays, and the question's own.
+    const std::size_t row = text.find("  {MAKE_TAG('q'");
+    EXPECT_FALSE(cppFocusCovers(focus->blanked, row + 2));
+    EXPECT_TRUE(cppFocusCovers(cppFocusRuns(*focus), text.find("{MAKE_TAG('a', 3)")));
+    EXPECT_TRUE(cppFocusCovers(cppFocusRuns(*focus), text.find("{MAKE_TAG('a', 100)")));
+    EXPECT_FALSE(cppFocusCovers(focus->blanked, text.find("{(int)CODE_LOW")));
+    EXPECT_EQ(focus->runs.size(), 3u);
+    // The list's first entry starts a run; the last one ends at the "}".
+    EXPECT_EQ(focus->runs.front().range.first, text.find("{MAKE_TAG('a', 0)"));
+    EXPECT_EQ(text[focus->runs.back().range.second], '}');
+    // Elsewhere the whole table goes.
+    const auto away = CppFocus::of(text, cppFocusOffset(text, "return |settled"));
+    ASSERT_TRUE(away);
+    EXPECT_TRUE(away->runs.empty());
+    EXPECT_TRUE(cppFocusCovers(away->blanked, row + 2));
+
+    // A table with a preprocessor line keeps its entries.
+    const auto guarded = CppFocus::of(text, cppFocusOffset(text, "  CODE_HIGH,\n#endif\n  |CODE_NONE"));
+    ASSERT_TRUE(guarded);
+    EXPECT_TRUE(guarded->runs.empty());
+    EXPECT_FALSE(cppFocusCovers(guarded->blanked, text.find("kGuarded[] = {") + 20));
+}
+
+TEST_F(CppFocusTest, LeavesOutTheBlocksOfTheBodyAwayFromTheQuestion) {
+    const std::string text = cppFocusTablesSource();
+    const auto focus = CppFocus::of(text, cppFocusOffset(text, "return |settled"));
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(cppFocusCovers(focus->blanked, text.find("const int low")));
+    EXPECT_TRUE(cppFocusCovers(focus->blanked, text.find("const int high")));
+    EXPECT_TRUE(cppFocusCovers(focus->blanked, text.find("const int bonus")));
+    // An enum's names are seen after it, a block with a preprocessor line
+    // is read as the whole file reads it, and the body's own lines stay.
+    EXPECT_FALSE(cppFocusCovers(focus->blanked, text.find("kFirstStep = 1")));
+    EXPECT_FALSE(cppFocusCovers(focus->blanked, text.find("total += step")));
+    EXPECT_FALSE(cppFocusCovers(focus->blanked, text.find("int total = 0")));
+    // In a block, that block stays and its neighbours go.
+    const auto inBlock = CppFocus::of(text, cppFocusOffset(text, "return bonus + |total"));
+    ASSERT_TRUE(inBlock);
+    EXPECT_FALSE(cppFocusCovers(inBlock->blanked, text.find("const int bonus")));
+    EXPECT_TRUE(cppFocusCovers(inBlock->blanked, text.find("const int low")));
+}
+
+TEST_F(CppFocusTest, LeavesOutStringTablesAndConstructorsWhole) {
+    const std::string text = cppFocusTablesSource();
+    const auto focus = CppFocus::of(text, cppFocusOffset(text, "return |settled"));
+    ASSERT_TRUE(focus);
+    // The strings from inside the first to inside the last.
+    const std::size_t blob = text.find("\"\\n\\tblob_part_0");
+    EXPECT_NE(std::find(focus->blanked.begin(), focus->blanked.end(),
+                        std::make_pair(blob + 1, text.find("\\nlast_part\"") + 11)),
+              focus->blanked.end());
+    // A constructor with initializers, and a definition of a short body.
+    const std::size_t constructor = text.find("Gauge::Gauge(int size)");
+    EXPECT_NE(std::find(focus->definitions.begin(), focus->definitions.end(),
+                        std::make_pair(constructor, text.find("\n}\n", constructor) + 2)),
+              focus->definitions.end());
+    const std::size_t getter = text.find("int Gauge::size() const");
+    EXPECT_NE(std::find(focus->definitions.begin(), focus->definitions.end(),
+                        std::make_pair(getter, text.find("}\n", getter) + 1)),
+              focus->definitions.end());
+    // In a string, the strings on each side of it go, read as one each.
+    const std::size_t at = cppFocusOffset(text, "\\tblob_part_|7");
+    const auto inBlob = CppFocus::of(text, at);
+    ASSERT_TRUE(inBlob);
+    const std::size_t own = text.rfind('"', at);
+    EXPECT_FALSE(cppFocusCovers(inBlob->blanked, at));
+    EXPECT_TRUE(cppFocusCovers(inBlob->blanked, blob + 3));
+    EXPECT_TRUE(cppFocusCovers(inBlob->blanked, text.find("blob_part_20")));
+    EXPECT_FALSE(cppFocusCovers(inBlob->blanked, own));
+}
+
+// The guard against a misread table: a run that does not stand between two
+// entries of one list in the tree parsed without it sends the question to
+// the whole text.
+TEST_F(CppFocusTest, ARunThatIsNoEntriesDoesNotHold) {
+    const std::string text = cppFocusTablesSource();
+    const testing::ScriptProject project("cpp", {{"lib/tags.cc", text}});
+    const std::size_t row = text.find("  {MAKE_TAG('a', 5)") + 2;
+    const std::size_t nextRow = text.find("  {MAKE_TAG('a', 9)") + 2;
+    const std::size_t body = text.find("    const int settled");
+    const struct {
+        const char* label;
+        std::pair<std::size_t, std::size_t> run;
+    } cases[] = {
+        {"from inside an entry", {row + 1, nextRow}},
+        {"to inside an entry", {row, nextRow + 1}},
+        {"past a comma only", {row, text.find(',', text.find("}", row)) + 1}},
+        {"statements of a body", {body, text.find("    return settled")}},
+    };
+    const std::size_t open = text.find("kPairs[] = {") + 11;
+    const std::size_t close = text.find("\n};\n", open) + 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CppFocus focus;
+        focus.at = cppFocusOffset(text, "return |settled");
+        focus.blanked = {c.run};
+        focus.runs = {{c.run, open, close}};
+        const auto tree = SyntaxTree::parse(text, project.pack(), focus.blanked);
+        ASSERT_TRUE(tree);
+        EXPECT_FALSE(focus.holds(*tree));
+    }
+    // The run the scan makes holds.
+    CppFocus focus;
+    focus.at = cppFocusOffset(text, "return |settled");
+    focus.blanked = {{row, nextRow}};
+    focus.runs = {{{row, nextRow}, open, close}};
+    const auto tree = SyntaxTree::parse(text, project.pack(), focus.blanked);
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(focus.holds(*tree));
 }
 
 }  // namespace
