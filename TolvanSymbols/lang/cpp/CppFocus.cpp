@@ -49,7 +49,40 @@ bool cppFocusQualifier(std::string_view word) {
 // left open, a closing bracket does not match, or a bracket closes in
 // another branch of a conditional than the one it opened in: the parser
 // then reads the branches in a way this scan cannot follow.
-std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text) {
+// The line comments between `from` and `to` (blanks and comments only) that
+// stand on lines of their own, [begin, end) from the "//" to the line's
+// end, added to `comments`; never one that a backslash continues, or that
+// stands on a line a backslash joins to the one before (a macro's).
+void cppFocusLineComments(std::string_view text, std::size_t from, std::size_t to,
+                          std::vector<std::pair<std::size_t, std::size_t>>& comments) {
+    const auto continued = [&](std::size_t lineEnd) {
+        std::size_t last = lineEnd;
+        if (last > 0 && text[last - 1] == '\r') --last;
+        return last > 0 && text[last - 1] == '\\';
+    };
+    for (std::size_t at = from; at < to;) {
+        if (text[at] == '/' && at + 1 < to && text[at + 1] == '*') {
+            const std::size_t close = text.find("*/", at + 2);
+            if (close == std::string_view::npos) return;
+            at = close + 2;
+            continue;
+        }
+        if (text[at] != '/' || at + 1 >= to || text[at + 1] != '/') {
+            ++at;
+            continue;
+        }
+        std::size_t lineStart = at;
+        while (lineStart > 0 && (text[lineStart - 1] == ' ' || text[lineStart - 1] == '\t')) --lineStart;
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const bool own = lineStart == 0 || text[lineStart - 1] == '\n';
+        if (own && !continued(end) && !(lineStart > 0 && continued(lineStart - 1))) comments.emplace_back(at, end);
+        at = end;
+    }
+}
+
+std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text,
+                                                          std::vector<std::pair<std::size_t, std::size_t>>& comments) {
     std::vector<CppFocusRegion> regions;
     struct Open {
         char bracket;
@@ -135,6 +168,7 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text)
         const std::optional<std::size_t> code = pastFocusBlanks(text, i);
         if (!code) return std::nullopt;
         if (*code != i) {
+            if (inside == 0) cppFocusLineComments(text, i, *code, comments);
             i = *code;
             continue;
         }
@@ -294,7 +328,8 @@ std::vector<std::pair<std::size_t, std::size_t>> cppFocusStringsAround(std::stri
 
 std::optional<CppFocus> CppFocus::of(std::string_view text, std::size_t offset) {
     if (text.size() < kMinFileBytes) return std::nullopt;
-    auto bodies = cppFocusBodies(text);
+    std::vector<std::pair<std::size_t, std::size_t>> lineComments;
+    auto bodies = cppFocusBodies(text, lineComments);
     if (!bodies) return std::nullopt;
     std::sort(bodies->begin(), bodies->end(),
               [](const CppFocusRegion& a, const CppFocusRegion& b) { return a.open < b.open; });
@@ -332,6 +367,62 @@ std::optional<CppFocus> CppFocus::of(std::string_view text, std::size_t offset) 
         }
         outUntil = r.close;
     }
+    // The line comments between declarations, run by run, but for the one
+    // that holds the question: no reader of this tree reads them.
+    std::vector<std::pair<std::size_t, std::size_t>> commentRuns;
+    for (std::size_t k = 0; k < lineComments.size();) {
+        std::size_t last = k;
+        const auto holds = [&](std::size_t j) {
+            return offset >= lineComments[j].first && offset < lineComments[j].second;
+        };
+        while (last + 1 < lineComments.size() && !holds(last) && !holds(last + 1) &&
+               text.substr(lineComments[last].second, lineComments[last + 1].first - lineComments[last].second)
+                       .find_first_not_of(" \t\r\n") == std::string_view::npos)
+            ++last;
+        if (!holds(last) && lineComments[last].second - lineComments[k].first >= kMinBodyBytes)
+            commentRuns.emplace_back(lineComments[k].first, lineComments[last].second);
+        k = last + 1;
+    }
+    focus.comments = mergedFocusRanges(focus.blanked, commentRuns);
+    focus.comments.erase(
+        std::remove_if(focus.comments.begin(), focus.comments.end(),
+                       [&](const auto& r) { return !std::binary_search(commentRuns.begin(), commentRuns.end(), r); }),
+        focus.comments.end());
+    focus.blanked = mergedFocusRanges(focus.blanked, focus.comments);
+    // Definitions and comments left out one after another, blanks only
+    // between, go as one: the parse then moves the tree once for them all,
+    // not once for each of a generated file's thousand accessors.
+    std::vector<std::pair<std::size_t, std::size_t>> joined;
+    std::vector<std::pair<std::size_t, std::size_t>> definitions;
+    std::vector<std::pair<std::size_t, std::size_t>> comments;
+    bool lastWhole = false;
+    for (const auto& range : focus.blanked) {
+        const bool definition = std::binary_search(focus.definitions.begin(), focus.definitions.end(), range);
+        const bool comment = !definition && std::binary_search(focus.comments.begin(), focus.comments.end(), range);
+        const bool whole = definition || comment;
+        if (whole && lastWhole &&
+            text.substr(joined.back().second, range.first - joined.back().second).find_first_not_of(" \t\r\n") ==
+                std::string_view::npos) {
+            joined.back().second = range.second;
+            if (definition || (!definitions.empty() && definitions.back().first == joined.back().first)) {
+                if (definitions.empty() || definitions.back().first != joined.back().first) {
+                    comments.pop_back();
+                    definitions.push_back(joined.back());
+                }
+                definitions.back().second = range.second;
+            } else {
+                comments.back().second = range.second;
+            }
+        } else {
+            joined.push_back(range);
+            if (definition) definitions.push_back(range);
+            else if (comment) comments.push_back(range);
+        }
+        lastWhole = whole;
+    }
+    focus.blanked = std::move(joined);
+    focus.definitions = std::move(definitions);
+    focus.comments = std::move(comments);
     if (focus.blanked.empty()) return std::nullopt;
     return focus;
 }
@@ -354,6 +445,10 @@ bool CppFocus::holds(const SyntaxTree& tree) const {
     for (const auto& range : blanked) {
         if (std::any_of(runs.begin(), runs.end(), [&](const CppFocusInsides::Run& r) { return r.range == range; }))
             continue;
+        if (std::binary_search(comments.begin(), comments.end(), range)) {
+            if (!clean(range.first)) return false;
+            continue;
+        }
         if (!std::binary_search(definitions.begin(), definitions.end(), range)) {
             bodies.push_back(range);
         } else if ((range.first > 0 && !clean(range.first - 1)) || !clean(range.second)) {

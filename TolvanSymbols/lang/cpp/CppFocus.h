@@ -40,6 +40,9 @@ struct CppFocus {
     // Of those, the runs of a table's entries left out, from an entry's
     // first token to the next token after an entry's ",", in order.
     std::vector<CppFocusInsides::Run> runs;
+    // Of those, the runs of line comments on lines of their own, from the
+    // first "//" to the last one's line end, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> comments;
     // The question's offset.
     std::size_t at = 0;
 

@@ -457,15 +457,15 @@ TEST_F(CppFocusTest, LeavesOutStringTablesAndConstructorsWhole) {
     EXPECT_NE(std::find(focus->blanked.begin(), focus->blanked.end(),
                         std::make_pair(blob + 1, text.find("\\nlast_part\"") + 11)),
               focus->blanked.end());
-    // A constructor with initializers, and a definition of a short body.
+    // A constructor with initializers, and a definition of a short body,
+    // go whole; one after another, blanks only between, as one range.
     const std::size_t constructor = text.find("Gauge::Gauge(int size)");
-    EXPECT_NE(std::find(focus->definitions.begin(), focus->definitions.end(),
-                        std::make_pair(constructor, text.find("\n}\n", constructor) + 2)),
-              focus->definitions.end());
     const std::size_t getter = text.find("int Gauge::size() const");
-    EXPECT_NE(std::find(focus->definitions.begin(), focus->definitions.end(),
-                        std::make_pair(getter, text.find("}\n", getter) + 1)),
-              focus->definitions.end());
+    const auto joined = std::find_if(focus->definitions.begin(), focus->definitions.end(),
+                                     [&](const auto& r) { return r.first == constructor; });
+    ASSERT_NE(joined, focus->definitions.end());
+    EXPECT_GT(joined->second, text.find("}\n", getter));
+    EXPECT_TRUE(cppFocusCovers(focus->blanked, getter));
     // In a string, the strings on each side of it go, read as one each.
     const std::size_t at = cppFocusOffset(text, "\\tblob_part_|7");
     const auto inBlob = CppFocus::of(text, at);
@@ -515,6 +515,40 @@ TEST_F(CppFocusTest, ARunThatIsNoEntriesDoesNotHold) {
     const auto tree = SyntaxTree::parse(text, project.pack(), focus.blanked);
     ASSERT_TRUE(tree);
     EXPECT_TRUE(focus.holds(*tree));
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST_F(CppFocusTest, LeavesOutLineCommentsOnLinesOfTheirOwn) {
+    const std::string text = cppFocusTablesSource() +
+                             "// the gauge's readings, as the tables above give them to it\n"
+                             "// and a second line about the same readings\n"
+                             "int readingCount = 1;  // after code on its line: it stays\n"
+                             "// a comment that a backslash continues onto the next line \\\n"
+                             "int continuedReading = 2;\n"
+                             "int lastReading(const lib::Gauge& g) { return g.size() + readingCount; }\n";
+    const std::size_t first = text.find("// the gauge's readings");
+    const std::size_t second = text.find("// and a second line");
+    const auto focus = CppFocus::of(text, cppFocusOffset(text, "g.size() + |readingCount"));
+    ASSERT_TRUE(focus);
+    EXPECT_NE(std::find(focus->comments.begin(), focus->comments.end(), std::make_pair(first, text.find('\n', second))),
+              focus->comments.end());
+    EXPECT_FALSE(cppFocusCovers(focus->blanked, text.find("// after code")));
+    EXPECT_FALSE(cppFocusCovers(focus->blanked, text.find("// a comment that a backslash")));
+    // A question in a comment keeps that comment.
+    const std::size_t inComment = cppFocusOffset(text, "// and a |second line");
+    const auto asked = CppFocus::of(text, inComment);
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(cppFocusCovers(asked->blanked, inComment));
+    EXPECT_TRUE(cppFocusCovers(asked->comments, first));
+
+    const testing::ScriptProject project("cpp", {{"lib/tags.cc", text}});
+    expectFocusedAnswersAsWhole(project, "lib/tags.cc", text,
+                                {"g.size() + |readingCount", "// and a |second line", "return g.|size() + reading"});
 }
 
 }  // namespace
