@@ -79,6 +79,29 @@ TEST(SymbolDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
     EXPECT_EQ(hits[0].signature, "def run # é");
 }
 
+// A guessed row in the file asked in is summed up from the text asked in,
+// which the editor may hold unsaved: the file on disk has other lines.
+TEST(SymbolDefinitions, AGuessedRowInTheAskedFileIsSummedUpFromTheAskedText) {
+    ToyRoot root;
+    root.add("use.toy", "class A\n  def run\ngo A.run\n");
+    SymbolFile file = root.table.files.at("use.toy");
+    std::vector<SourceSymbol> kept(file.symbols.begin(), file.symbols.end());
+    kept.pop_back();
+    file.symbols = kept;
+    root.table.update("use.toy", file);
+    writeToyFile(root.dir / "use.toy", "class A\n  # saved before the edit\ngo A.run\n");
+    const std::string asked = "class A\n    def run # unsaved\ngo A.run\n";
+
+    const auto hits = SymbolDefinitions::lookup(root.table, "web", "run",
+                                                SymbolContext{.path = "use.toy", .line = 3, .column = 5}, asked,
+                                                root.languages);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].kind, SymbolKind::Constant);
+    EXPECT_EQ(hits[0].line, 2);
+    EXPECT_EQ(hits[0].column, 8);
+    EXPECT_EQ(hits[0].signature, "def run # unsaved");
+}
+
 // The line of a guessed row is read as the file's lines give it, whatever
 // the lines around it hold: a CR before the line feed, bytes that are no
 // UTF-8, a last line without its line feed; a row past the last line or
