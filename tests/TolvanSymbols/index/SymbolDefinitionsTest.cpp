@@ -92,9 +92,8 @@ TEST(SymbolDefinitions, AGuessedRowInTheAskedFileIsSummedUpFromTheAskedText) {
     writeToyFile(root.dir / "use.toy", "class A\n  # saved before the edit\ngo A.run\n");
     const std::string asked = "class A\n    def run # unsaved\ngo A.run\n";
 
-    const auto hits = SymbolDefinitions::lookup(root.table, "web", "run",
-                                                SymbolContext{.path = "use.toy", .line = 3, .column = 5}, asked,
-                                                root.languages);
+    const auto hits = SymbolDefinitions::lookup(
+        root.table, "web", "run", SymbolContext{.path = "use.toy", .line = 3, .column = 5}, asked, root.languages);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].kind, SymbolKind::Constant);
     EXPECT_EQ(hits[0].line, 2);
