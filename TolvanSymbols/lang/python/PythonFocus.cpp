@@ -15,6 +15,26 @@ struct PythonFocusRegion {
     std::size_t close = 0;  // the bracket closing it
 };
 
+// A bracket around the question's offset: the commas of its own level
+// nearest to the offset on either side part the element holding it from
+// the others.
+struct PythonFocusLevel {
+    std::size_t open = 0;
+    std::size_t close = 0;
+    std::size_t depth = 0;  // 0 for a bracket a statement opens at its own level
+    std::size_t commaBefore = std::string_view::npos;
+    std::size_t commaAfter = std::string_view::npos;
+    // Its elements are values parted by commas alone: no comprehension's
+    // or lambda's commas nor a ":=" inside, and not the arguments of a call
+    // whose typing reads them, nor a subscript.
+    bool parted = false;
+};
+
+struct PythonFocusScan {
+    std::vector<PythonFocusRegion> regions;
+    std::vector<PythonFocusLevel> levels;  // innermost first
+};
+
 bool pythonFocusWordByte(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' || u >= 0x80;
@@ -82,12 +102,17 @@ std::size_t pythonColumn(std::string_view text, std::size_t i) {
 // import, a decorator or a compound statement's head; nor the arguments of
 // a call whose typing reads them. None when a string is left open, a
 // bracket is not closed or a closing one does not match.
-std::optional<std::vector<PythonFocusRegion>> pythonFocusBrackets(std::string_view text) {
+std::optional<PythonFocusScan> pythonFocusBrackets(std::string_view text, std::size_t offset) {
     struct Open {
         char bracket = 0;
         std::size_t at = 0;
         bool candidate = false;
         bool binds = false;  // holds a ":="
+        bool plain = true;   // no "for" or "lambda" at its own level
+        bool readCallee = false;
+        bool subscript = false;
+        std::size_t commaBefore = std::string_view::npos;
+        std::size_t commaAfter = std::string_view::npos;
     };
     // The statement being read, at the level of its line.
     struct Statement {
@@ -99,7 +124,8 @@ std::optional<std::vector<PythonFocusRegion>> pythonFocusBrackets(std::string_vi
         bool lambda = false;
         bool refused = false;
     };
-    std::vector<PythonFocusRegion> regions;
+    PythonFocusScan scan;
+    std::vector<PythonFocusRegion>& regions = scan.regions;
     std::vector<PythonFocusRegion> pending;  // the statement's, until it ends
     std::vector<Open> stack;
     std::vector<std::size_t> suites;  // the columns of the def and class heads around the line
@@ -170,6 +196,7 @@ std::optional<std::vector<PythonFocusRegion>> pythonFocusBrackets(std::string_vi
             wordLast = true;
             endsOperand = !isPythonKeyword(word);
             if (stack.empty() && word == "lambda") statement.lambda = true;
+            if (!stack.empty() && (word == "for" || word == "async" || word == "lambda")) stack.back().plain = false;
             continue;
         }
         if (c == '"' || c == '\'') {
@@ -186,12 +213,11 @@ std::optional<std::vector<PythonFocusRegion>> pythonFocusBrackets(std::string_vi
         endsOperand = c == ')' || c == ']' || c == '}';
         if (c == '(' || c == '[' || c == '{') {
             Open open{c, i};
-            if (stack.empty()) {
-                const bool readCallee = c == '(' && afterWord && PythonTyper::readsArguments(word);
-                const bool subscript = c == '[' && afterOperand;
-                open.candidate = !statement.inSuite && !statement.refused && !statement.lambda && !readCallee &&
-                                 !subscript && (statement.value || (statement.named && !statement.colon));
-            }
+            open.readCallee = c == '(' && afterWord && PythonTyper::readsArguments(word);
+            open.subscript = c == '[' && afterOperand;
+            if (stack.empty())
+                open.candidate = !statement.inSuite && !statement.refused && !statement.lambda && !open.readCallee &&
+                                 !open.subscript && (statement.value || (statement.named && !statement.colon));
             stack.push_back(open);
             ++i;
             continue;
@@ -204,6 +230,16 @@ std::optional<std::vector<PythonFocusRegion>> pythonFocusBrackets(std::string_vi
                 (c == '}' && open.bracket != '{'))
                 return std::nullopt;
             if (open.candidate && !open.binds) pending.push_back({open.at, i});
+            if (open.at < offset && offset < i)
+                scan.levels.push_back({open.at, i, stack.size(), open.commaBefore, open.commaAfter,
+                                       open.plain && !open.binds && !open.readCallee && !open.subscript});
+            ++i;
+            continue;
+        }
+        if (c == ',' && !stack.empty()) {
+            Open& top = stack.back();
+            if (i < offset) top.commaBefore = i;
+            else if (top.commaAfter == std::string_view::npos) top.commaAfter = i;
             ++i;
             continue;
         }
@@ -240,11 +276,11 @@ std::optional<std::vector<PythonFocusRegion>> pythonFocusBrackets(std::string_vi
     }
     if (!stack.empty()) return std::nullopt;
     if (statement.started) endStatement();
-    return regions;
+    return scan;
 }
 
 bool isPythonFocusInside(std::string_view type) {
-    return type == "argument_list" || type == "list" || type == "tuple" || type == "dictionary";
+    return type == "argument_list" || type == "list" || type == "tuple" || type == "dictionary" || type == "set";
 }
 
 // Whether the bracketed node stands on the value side of a statement of
@@ -252,19 +288,41 @@ bool isPythonFocusInside(std::string_view type) {
 // statement's block), through nothing but expressions, and is no call's
 // arguments that typing the call reads.
 bool standsAsModuleValue(const SyntaxNode& node) {
-    static const std::unordered_set<std::string_view> kThrough = {
-        "call",         "attribute",        "subscript",           "binary_operator",        "unary_operator",
-        "not_operator", "boolean_operator", "comparison_operator", "conditional_expression", "expression_list",
-        "await"};
-    if (node.type() == "argument_list") {
-        const std::optional<SyntaxNode> call = node.parent();
+    // A value in a bracket of such a value stands as its part: an element,
+    // an argument, a dictionary's key or value.
+    static const std::unordered_set<std::string_view> kThrough = {"argument_list",
+                                                                  "list",
+                                                                  "tuple",
+                                                                  "dictionary",
+                                                                  "set",
+                                                                  "parenthesized_expression",
+                                                                  "pair",
+                                                                  "keyword_argument",
+                                                                  "list_splat",
+                                                                  "dictionary_splat",
+                                                                  "call",
+                                                                  "attribute",
+                                                                  "subscript",
+                                                                  "binary_operator",
+                                                                  "unary_operator",
+                                                                  "not_operator",
+                                                                  "boolean_operator",
+                                                                  "comparison_operator",
+                                                                  "conditional_expression",
+                                                                  "expression_list",
+                                                                  "await"};
+    const auto argumentsRead = [](const SyntaxNode& n) {
+        if (n.type() != "argument_list") return false;
+        const std::optional<SyntaxNode> call = n.parent();
         const std::optional<SyntaxNode> callee = call ? call->child("function") : std::nullopt;
-        if (callee && callee->type() == "identifier" && PythonTyper::readsArguments(callee->text())) return false;
-    }
+        return callee && callee->type() == "identifier" && PythonTyper::readsArguments(callee->text());
+    };
+    if (argumentsRead(node)) return false;
     SyntaxNode child = node;
     std::optional<SyntaxNode> up = node.parent();
     for (; up && up->type() != "expression_statement"; child = *up, up = up->parent()) {
         const std::string& type = up->type();
+        if (argumentsRead(*up)) return false;
         if (type == "assignment" || type == "augmented_assignment") {
             if (child.fieldName() != "right") return false;
         } else if (!kThrough.contains(type)) {
@@ -285,25 +343,66 @@ bool standsAsModuleValue(const SyntaxNode& node) {
 
 std::optional<PythonFocus> PythonFocus::of(std::string_view text, std::size_t offset) {
     if (text.size() < kMinFileBytes) return std::nullopt;
-    const auto brackets = pythonFocusBrackets(text);
-    if (!brackets) return std::nullopt;
+    const std::optional<PythonFocusScan> scan = pythonFocusBrackets(text, offset);
+    if (!scan) return std::nullopt;
     PythonFocus focus;
-    for (const PythonFocusRegion& r : *brackets) {
-        if (offset > r.open && offset < r.close) continue;
-        if (r.close - r.open < kMinInsideBytes) continue;
-        focus.blanked.emplace_back(r.open + 1, r.close);
+    const auto leaveOut = [&](std::size_t begin, std::size_t end, std::size_t open, std::size_t close) {
+        if (end - begin + 1 < kMinInsideBytes) return;
+        focus.blanked.emplace_back(begin, end);
+        focus.brackets.emplace_back(open, close);
+    };
+    bool aroundOffset = false;
+    for (const PythonFocusRegion& r : scan->regions) {
+        if (offset > r.open && offset < r.close) aroundOffset = true;
+        else leaveOut(r.open + 1, r.close, r.open, r.close);
     }
+    // In the value the question is in, each bracket around the offset, from
+    // the statement's own inward, keeps only the element holding it, until
+    // one whose elements are not parted by commas alone.
+    if (aroundOffset)
+        for (std::size_t depth = 0;; ++depth) {
+            const auto level = std::find_if(scan->levels.begin(), scan->levels.end(),
+                                            [&](const PythonFocusLevel& l) { return l.depth == depth; });
+            if (level == scan->levels.end() || !level->parted) break;
+            if (level->commaBefore != std::string_view::npos)
+                leaveOut(level->open + 1, level->commaBefore + 1, level->open, level->close);
+            if (level->commaAfter != std::string_view::npos)
+                leaveOut(level->commaAfter + 1, level->close, level->open, level->close);
+        }
     if (focus.blanked.empty()) return std::nullopt;
-    return focus;
+    // In order of the text, their brackets with them.
+    std::vector<std::size_t> order(focus.blanked.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return focus.blanked[a].first < focus.blanked[b].first; });
+    PythonFocus sorted;
+    for (const std::size_t i : order) {
+        sorted.blanked.push_back(focus.blanked[i]);
+        sorted.brackets.push_back(focus.brackets[i]);
+    }
+    return sorted;
 }
 
 bool PythonFocus::holds(const SyntaxTree& tree) const {
     // A tree with errors may read what is kept otherwise than the whole one.
-    if (tree.root().hasError() || !blankedStandAsBodies(tree, blanked, isPythonFocusInside)) return false;
-    return std::all_of(blanked.begin(), blanked.end(), [&](const auto& range) {
-        const std::optional<SyntaxNode> node = tree.node(static_cast<std::int64_t>(range.first - 1));
-        return node && standsAsModuleValue(*node);
-    });
+    if (tree.root().hasError() || brackets.size() != blanked.size()) return false;
+    const std::string& text = tree.bytes();
+    for (std::size_t i = 0; i < blanked.size(); ++i) {
+        const auto [begin, end] = blanked[i];
+        const auto [open, close] = brackets[i];
+        if (begin <= open || end > close || close >= text.size() || begin >= end) return false;
+        // The whole inside, or the elements from the bracket to past one of
+        // its commas, or from past one to the closing bracket.
+        const bool fromOpen = begin == open + 1;
+        const bool toClose = end == close;
+        if (!(fromOpen && toClose) && !(fromOpen && text[end - 1] == ',') && !(toClose && text[begin - 1] == ','))
+            return false;
+        const std::optional<SyntaxNode> node = tree.node(static_cast<std::int64_t>(open));
+        if (!node || !isPythonFocusInside(node->type()) || node->startByte() != static_cast<std::int64_t>(open) ||
+            node->endByte() != static_cast<std::int64_t>(close + 1) || !standsAsModuleValue(*node))
+            return false;
+    }
+    return true;
 }
 
 std::shared_ptr<SyntaxTree> PythonFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,

@@ -9,7 +9,10 @@
 // the resolver reads at a question stays: the imports, every class and
 // function whole, the names the module binds and what each is bound to (a
 // call's callee, never its arguments, types a value), and the one statement
-// the question is in. Nothing inside a def or class is left out.
+// the question is in. In that statement's value, each bracket around the
+// offset keeps only the element holding it, the others parted from it by
+// the bracket's own commas left out (a module of one long table reads one
+// entry of it). Nothing inside a def or class is left out.
 
 #include <cstddef>
 #include <memory>
@@ -30,18 +33,22 @@ struct PythonFocus {
     // Insides smaller than this are kept: leaving them out saves little.
     static constexpr std::size_t kMinInsideBytes = 32;
 
-    // The insides left out, [begin, end) byte ranges: between a bracket and
-    // the one closing it.
+    // The insides left out, [begin, end) byte ranges, in order: between a
+    // bracket and the one closing it, or the elements of a bracket before or
+    // after the one the question is in.
     std::vector<std::pair<std::size_t, std::size_t>> blanked;
+    // For each range, the places of the bracket it is inside and its match.
+    std::vector<std::pair<std::size_t, std::size_t>> brackets;
 
     // None when the file is small, nothing is worth leaving out, or the text
     // does not read as balanced code (an unclosed string or bracket).
     static std::optional<PythonFocus> of(std::string_view text, std::size_t offset);
     // Whether a tree parsed without the blanked ranges is free of errors and
-    // shows every range as the inside of an argument list, list, tuple or
-    // dictionary that stands on the value side of a module-level statement,
-    // outside every function, class and lambda; else the scan misread the
-    // text and the whole text must be parsed.
+    // shows each range's brackets as one argument list, list, tuple,
+    // dictionary or set that stands on the value side of a module-level
+    // statement (or as a part of such a value), outside every function,
+    // class and lambda and in no call whose typing reads its arguments; else
+    // the scan misread the text and the whole text must be parsed.
     bool holds(const SyntaxTree& tree) const;
     // The tree for a question at `offset`: parsed without the blanked ranges
     // when that holds, with those ranges; none when the whole text is needed.

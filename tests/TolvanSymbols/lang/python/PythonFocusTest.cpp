@@ -226,6 +226,69 @@ TEST_F(PythonFocusTest, LeavesOutOnlyTheModulesOwnValues) {
     EXPECT_TRUE(covered(*inTriangle, text.find("'key7'")));
 }
 
+// A module of one long table: a question in an entry keeps that entry and,
+// around it, each bracket's element holding it; a bracket whose commas are
+// a comprehension's or a lambda's keeps its elements.
+TEST_F(PythonFocusTest, AQuestionInALongTableReadsOneEntryOfIt) {
+    std::string text =
+        "class Glyph:\n"
+        "    def __init__(self, mark, width=1):\n"
+        "        self.mark = mark\n"
+        "\n"
+        "SHAPE = 'round'\n"
+        "GLYPHS = {\n";
+    for (int i = 0; i < 300; ++i)
+        text += "    'mark" + std::to_string(i) + "': Glyph('m" + std::to_string(i) + "', width=" + std::to_string(i) +
+                "),\n";
+    text += "    'middle': [Glyph(SHAPE, width=2), Glyph('plain', width=3), Glyph('last', width=4)],\n";
+    for (int i = 300; i < 600; ++i)
+        text += "    'mark" + std::to_string(i) + "': Glyph('m" + std::to_string(i) + "'),\n";
+    text +=
+        "}\n"
+        "WIDE = [Glyph(item, width=len(item)) for item in ('alpha', 'beta', 'gamma', 'delta', 'epsilon')]\n"
+        "CHOSEN = {'first': lambda mark, width: Glyph(mark, width), 'second': Glyph('plain', width=SHAPE)}\n";
+    ASSERT_GE(text.size(), PythonFocus::kMinFileBytes);
+    const testing::ScriptProject project("python", {{"glyphs/table.py", text}});
+    const struct {
+        const char* site;
+        const char* keptWhole;  // a text the focus keeps
+        const char* leftOut;    // one it leaves out, or none
+    } cases[] = {
+        {"Glyph(|SHAPE, width=2)", "'middle'", "Glyph('plain', width=3)"},
+        {"|Glyph(SHAPE, width=2)", "'middle'", "'mark599'"},
+        {"'m7', |width=7", "'mark7'", "'mark8'"},
+        {"Glyph(|item, width", "'alpha', 'beta'", "'mark7'"},
+        {"width=len(|item))", "Glyph(item, width=len(item))", "'mark7'"},
+        {"lambda mark, width: |Glyph(mark", "'second'", "'mark7'"},
+        {"width=|SHAPE)}", "lambda mark, width", "'mark7'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::size_t offset = focusOffset(text, c.site);
+        const auto focus = PythonFocus::of(text, offset);
+        ASSERT_TRUE(focus);
+        EXPECT_FALSE(covered(*focus, offset));
+        EXPECT_FALSE(covered(*focus, text.find(c.keptWhole)));
+        EXPECT_TRUE(covered(*focus, text.find(c.leftOut)));
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = PythonFocus::tree(text, offset, project.pack(), nullptr, blanked);
+        ASSERT_TRUE(focused);
+        std::string got;
+        if (const auto r = project.pack().references->resolve(*focused, offset, "glyphs/table.py", project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        EXPECT_EQ(got, project.definitions("glyphs/table.py", c.site));
+    }
+    // The answers are the declarations'.
+    EXPECT_EQ(project.definitions("glyphs/table.py", "Glyph(|SHAPE, width=2)"), "glyphs/table.py:5");
+    EXPECT_EQ(project.definitions("glyphs/table.py", "|Glyph(SHAPE, width=2)"), "glyphs/table.py:1");
+    const std::string wide =
+        "glyphs/table.py:" +
+        std::to_string(
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find("WIDE = [")), '\n') + 1);
+    EXPECT_EQ(project.definitions("glyphs/table.py", "width=len(|item))"), wide);
+}
+
 TEST_F(PythonFocusTest, TextsThatDoNotReadAsBalancedCodeAreParsedWhole) {
     const std::string text = pythonFocusSource();
     const std::size_t offset = focusOffset(text, "corner.|area() +");
@@ -254,33 +317,44 @@ TEST_F(PythonFocusTest, ACutTheTreeDoesNotBearOutDoesNotHold) {
     const std::string text = pythonFocusSource();
     const testing::ScriptProject project("python", {{"shapes/tables.py", text}});
     const std::size_t outline = text.find("_base.Outline(") + 13;
+    const std::size_t outlineClose = text.find("\n  )\n", outline) + 3;
+    const std::size_t outlineComma = text.find("name='outline',") + 14;
     const std::size_t filler = text.find("z = [y,", text.find("def filler2(")) + 4;
+    const std::size_t fillerClose = text.find(']', filler);
     const std::size_t call = text.find("Corner(4)") + 6;
+    using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
     const struct {
         const char* label;
         std::string text;
-        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        Ranges blanked;
+        Ranges brackets;
     } cases[] = {
-        {"part of an inside", text, {{outline + 1, text.find("serialized=", outline)}}},
-        {"an inside in a def", text, {{filler + 1, text.find(']', filler)}}},
-        {"a call's arguments in a def", text, {{call + 1, call + 2}}},
-        {"an error elsewhere", text + "def broken(:\n", {{outline + 1, text.find("\n  )\n", outline) + 3}}},
+        {"part of an inside", text, {{outline + 1, text.find("serialized=", outline)}}, {{outline, outlineClose}}},
+        {"past no comma", text, {{outline + 3, outlineClose}}, {{outline, outlineClose}}},
+        {"brackets that are none", text, {{outline + 1, outlineClose}}, {{outline + 1, outlineClose}}},
+        {"an inside in a def", text, {{filler + 1, fillerClose}}, {{filler, fillerClose}}},
+        {"a call's arguments in a def", text, {{call + 1, call + 2}}, {{call, call + 2}}},
+        {"an error elsewhere", text + "def broken(:\n", {{outline + 1, outlineClose}}, {{outline, outlineClose}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_TRUE(c.text[c.blanked.front().first - 1] == '(' || c.text[c.blanked.front().first - 1] == '[');
         PythonFocus focus;
         focus.blanked = c.blanked;
+        focus.brackets = c.brackets;
         const auto tree = SyntaxTree::parse(c.text, project.pack(), focus.blanked);
         ASSERT_TRUE(tree);
         EXPECT_FALSE(focus.holds(*tree));
     }
-    // The same guard lets the module's own value through.
-    PythonFocus focus;
-    focus.blanked = {{outline + 1, text.find("\n  )\n", outline) + 3}};
-    const auto tree = SyntaxTree::parse(text, project.pack(), focus.blanked);
-    ASSERT_TRUE(tree);
-    EXPECT_TRUE(focus.holds(*tree));
+    // The same guard lets the module's own value through, whole or past a comma.
+    for (const Ranges& blanked : {Ranges{{outline + 1, outlineClose}}, Ranges{{outlineComma + 1, outlineClose}}}) {
+        ASSERT_EQ(text[outlineComma], ',');
+        PythonFocus focus;
+        focus.blanked = blanked;
+        focus.brackets = {{outline, outlineClose}};
+        const auto tree = SyntaxTree::parse(text, project.pack(), focus.blanked);
+        ASSERT_TRUE(tree);
+        EXPECT_TRUE(focus.holds(*tree));
+    }
 }
 
 }  // namespace
