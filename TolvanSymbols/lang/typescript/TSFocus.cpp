@@ -40,12 +40,13 @@ bool tsFocusRegexMayStart(char previous, std::string_view word) {
 }
 
 // Whether a type may end with the code byte `previous` (`word` when it is
-// a word's): a name, a type's closing bracket or a literal type, and not a
-// word a type follows (`keyof T`, `x is T`).
+// a word's): a name (`void` too, which is no operator there), a type's
+// closing bracket or a literal type, and not a word a type follows (`keyof
+// T`, `x is T`).
 bool tsFocusEndsReturnType(char previous, std::string_view word) {
     if (tsFocusWordByte(previous))
-        return !kTSFocusObjectWords.contains(word) && word != "is" && word != "readonly" && word != "unique" &&
-               word != "infer" && word != "asserts";
+        return word == "void" || (!kTSFocusObjectWords.contains(word) && word != "is" && word != "readonly" &&
+                                  word != "unique" && word != "infer" && word != "asserts");
     return previous == '>' || previous == ']' || previous == ')' || previous == '}' || previous == '"' ||
            previous == '\'' || previous == '`';
 }
@@ -150,6 +151,9 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
         bool callStatement = false;
         bool element = false;  // an object that is an element of an array
         bool classBody = false;
+        // A namespace's or global block's: its declarations read as the
+        // module's own do.
+        bool namespaceBody = false;
         // Of a class body before the offset: where its members start.
         std::vector<std::size_t> memberStarts;
     };
@@ -164,6 +168,8 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
     // first body there is the class's.
     constexpr std::size_t kNoClass = static_cast<std::size_t>(-1);
     std::size_t classDepth = kNoClass;
+    // So for a namespace's body, after "namespace", "module" or "global".
+    std::size_t namespaceDepth = kNoClass;
     // Right after a member of a class body before the offset ended: where,
     // if the next code starts a member (a name, a decorator, a private
     // name) or closes the body. Members are read only in the innermost
@@ -366,6 +372,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             previous = text[i - 1];
             previousAt = i - 1;
             if (word == "class" && previous != '.') classDepth = stack.size();
+            if (kTSFocusNamespaceWords.contains(word) && previous != '.') namespaceDepth = stack.size();
             continue;
         }
         if (c == '\'' || c == '"') {
@@ -415,7 +422,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                 // object, an import list or a type literal follows an
                 // operator or one of the words above.
                 const bool arrow = previous == '>' && previousAt > 0 && text[previousAt - 1] == '=';
-                if (stack.empty())
+                if (stack.empty() || stack.back().namespaceBody)
                     open.body =
                         (previous == ')' && !afterSwitchHead) || previous == '>' ||
                         (tsFocusWordByte(previous) && !kTSFocusObjectWords.contains(word) &&
@@ -430,6 +437,10 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                 open.element = !open.body && stack.size() == 3 && stack[0].callStatement && stack[1].bracket == '{' &&
                                !stack[1].body && stack[2].bracket == '[' && (previous == '[' || previous == ',');
                 open.body = open.body || open.element;
+            }
+            if (c == '{' && namespaceDepth == stack.size()) {
+                open.namespaceBody = true;
+                namespaceDepth = kNoClass;
             }
             if (c == '{' && open.body && !open.element && classDepth == stack.size()) {
                 open.classBody = i < offset;
@@ -470,6 +481,8 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
         if (c == ';' && stack.empty()) endTop(i + 1);
         // A class's body follows its head; a name or a value does not.
         if ((c == ';' || c == ':') && classDepth == stack.size()) classDepth = kNoClass;
+        if ((c == ';' || c == ':' || c == '=' || c == ',' || c == '(' || c == ')') && namespaceDepth == stack.size())
+            namespaceDepth = kNoClass;
         afterSwitchHead = closesSwitchHead;
         previous = c;
         previousAt = i;

@@ -658,6 +658,55 @@ TEST_F(TSFocusTest, AStatementRunThatIsNotWholeDoesNotHold) {
     }
 }
 
+// A namespace's body reads as the module's own: the bodies of its classes
+// away from the question are left out whole, as are the members of the
+// class the question is in but for the one holding it, and the answers are
+// the whole file's, through the namespace's other classes and nested
+// namespaces too.
+TEST_F(TSFocusTest, ANamespaceBodyReadsAsTheModule) {
+    std::string text =
+        "import * as base from './base';\n"
+        "export namespace app.wire {\n"
+        "    export class Header extends base.Part {\n"
+        "        size: number = 0;\n"
+        "        get length(): number { return this.size; }\n"
+        "    }\n"
+        "    export namespace Header {\n"
+        "        export enum Kind { Plain = 0, Framed = 1 }\n"
+        "    }\n";
+    for (int i = 0; i < 150; ++i)
+        text += "    export class Filler" + std::to_string(i) +
+                " extends base.Part {\n        value = " + std::to_string(i) +
+                ";\n        read(): number { return this.value * 2; }\n    }\n";
+    text +=
+        "    export class Frame extends base.Part {\n"
+        "        header: Header = new Header();\n"
+        "        kind: Header.Kind = Header.Kind.Plain;\n"
+        "        open(n: number): number {\n"
+        "            const h = new Header();\n"
+        "            return h.length + this.header.size + n + Header.Kind.Framed;\n"
+        "        }\n"
+        "        close(): void { this.kind = Header.Kind.Plain; }\n"
+        "    }\n"
+        "}\n";
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const std::size_t offset = offsetIn(text, "h.|length + this");
+    const auto focus = TSFocus::of(text, offset);
+    ASSERT_TRUE(focus);
+    const std::size_t fillerOpen = text.find("class Filler7 extends base.Part {") + 32;
+    EXPECT_NE(std::find(focus->blanked.begin(), focus->blanked.end(),
+                        std::make_pair(fillerOpen + 1, text.find("\n    }\n", fillerOpen) + 5)),
+              focus->blanked.end());
+    EXPECT_EQ(focus->membersOf, text.find("class Frame extends base.Part {") + 30);
+    ASSERT_EQ(focus->members.size(), 2u);
+
+    const testing::ScriptProject project(
+        "typescript", {{"src/wire.ts", text}, {"src/base.ts", "export class Part {\n  id = 0;\n}\n"}});
+    const char* const sites[] = {"new |Header();\n            return", "h.|length + this", "this.|header.size",
+                                 "this.header.|size"};
+    expectFocusedAnswersAsWhole(project, "src/wire.ts", text, sites, 100);
+}
+
 // A switch's braces hold case clauses, not a block: they are kept, so a
 // question elsewhere in the function holding them gets a focused tree (left
 // out, they would never stand as a body and the whole text would be parsed).
