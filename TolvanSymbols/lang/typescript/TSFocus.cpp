@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/typescript/TSFocus.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "TolvanSymbols/lang/walks/FocusBlanks.h"
@@ -26,11 +27,17 @@ const std::unordered_set<std::string_view> kTSFocusNamespaceWords = {"namespace"
 const std::unordered_set<std::string_view> kTSFocusBodyNodes = {"class_body", "statement_block", "interface_body",
                                                                 "object_type", "enum_body"};
 
-bool tsFocusWordByte(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' || c == '$' ||
-           u >= 0x80;
-}
+// The bytes of names and numbers, looked up: the scan asks of every byte of
+// every word.
+constexpr std::array<bool, 256> kTSFocusWordBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int u = 0; u < 256; ++u)
+        bytes[static_cast<std::size_t>(u)] = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                                             (u >= '0' && u <= '9') || u == '_' || u == '$' || u >= 0x80;
+    return bytes;
+}();
+
+inline bool tsFocusWordByte(char c) { return kTSFocusWordBytes[static_cast<unsigned char>(c)]; }
 
 // A "/" starts a regular expression where an operand is expected.
 bool tsFocusRegexMayStart(char previous, std::string_view word) {
@@ -324,13 +331,16 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             i = *next;
             continue;
         }
-        const std::optional<std::size_t> code = pastFocusBlanks(text, i, &comments);
-        if (!code) return std::nullopt;
-        if (*code != i) {
-            i = *code;
-            continue;
-        }
         const char c = text[i];
+        // Most steps start at code: only a blank or a "/" may start blanks and comments.
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/') {
+            const std::optional<std::size_t> code = pastFocusBlanks(text, i, &comments);
+            if (!code) return std::nullopt;
+            if (*code != i) {
+                i = *code;
+                continue;
+            }
+        }
         if (stack.empty()) {
             const bool wordStart = tsFocusWordByte(c) && !(c >= '0' && c <= '9');
             if (topEnd != kNoMemberEnd) {
@@ -372,7 +382,8 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
             previous = text[i - 1];
             previousAt = i - 1;
             if (word == "class" && previous != '.') classDepth = stack.size();
-            if (kTSFocusNamespaceWords.contains(word) && previous != '.') namespaceDepth = stack.size();
+            if ((word == "namespace" || word == "module" || word == "global") && previous != '.')
+                namespaceDepth = stack.size();
             continue;
         }
         if (c == '\'' || c == '"') {
