@@ -24,9 +24,9 @@ bool goFocusWordByte(char c) {
 // const declarations, grouped or not, and also when a conversion or a call
 // wraps them (`string([]byte{...})`, as newer protobuf generators write a
 // descriptor); and the fields of the structs that type declarations name,
-// grouped or not. Never an interface's braces, nor those of a struct without
-// a name. None when a string, comment or bracket is left open or a closing
-// bracket does not match.
+// grouped or not; and inside those bodies and values, the bodies of the
+// function literals (a block's declarations are seen nowhere outside it). Never an interface's braces, nor those of a
+// struct without a name. None when a string, comment or bracket is left open or a closing bracket does not match.
 std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
     std::vector<GoFocusRegion> regions;
     struct Open {
@@ -40,11 +40,22 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
     std::string_view declaration;  // the keyword of the package-level declaration being read
     std::string_view word;         // the last word, when it ends right before the next byte of code
     bool wordLast = false;
+    char lastPunctuation = 0;  // the last byte of code that was no word, string or blank
+    // The levels at which a function literal's "func" was read inside a
+    // body or a value, whose body is the next brace at that level: no
+    // declaration of a body is seen outside it, so one away from the
+    // question may be left out of the body around it.
+    std::vector<std::size_t> literalAt;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         const std::optional<std::size_t> code = pastFocusBlanks(text, i);
         if (!code) return std::nullopt;
         if (*code != i) {
+            // A line's end ends a func type's line (`var f func()`); a
+            // literal's signature only breaks inside its parentheses.
+            if (!literalAt.empty() && literalAt.back() == stack.size() &&
+                text.substr(i, *code - i).find('\n') != std::string_view::npos)
+                literalAt.pop_back();
             i = *code;
             continue;
         }
@@ -57,6 +68,10 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
             if (stack.empty() && (word == "func" || word == "var" || word == "const" || word == "type" ||
                                   word == "import" || word == "package"))
                 declaration = word;
+            // Not a func type's: `[]func()`, `map[K]func()`, `chan func()`.
+            if (!stack.empty() && word == "func" && lastPunctuation != ']' && lastPunctuation != '*')
+                literalAt.push_back(stack.size());
+            lastPunctuation = 0;
             continue;
         }
         if (c == '"' || c == '\'') {
@@ -96,6 +111,10 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
             // question elsewhere reads from the package's facts, never from
             // this tree; a var's struct without a name is read here and kept.
             if (c == '{' && afterWord && word == "struct" && declaration == "type" && typeLevel) open.body = true;
+            if (c == '{' && !afterType && !literalAt.empty() && literalAt.back() == stack.size()) {
+                open.body = true;
+                literalAt.pop_back();
+            }
             stack.push_back(open);
         } else if (c == ')' || c == ']' || c == '}') {
             if (stack.empty()) return std::nullopt;
@@ -105,7 +124,11 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
                 (c == '}' && open.bracket != '{'))
                 return std::nullopt;
             if (open.body) regions.push_back({open.at, i});
+            while (!literalAt.empty() && literalAt.back() > stack.size()) literalAt.pop_back();
+        } else if (c == ';' && !literalAt.empty() && literalAt.back() == stack.size()) {
+            literalAt.pop_back();
         }
+        lastPunctuation = c;
         ++i;
     }
     if (!stack.empty()) return std::nullopt;
@@ -124,6 +147,8 @@ std::optional<GoFocus> GoFocus::of(std::string_view text, std::size_t offset) {
     for (const GoFocusRegion& r : *bodies) {
         if (offset > r.open && offset < r.close) continue;
         if (r.close - r.open < kMinBodyBytes) continue;
+        // A function literal's body inside one left out goes with it.
+        if (!focus.blanked.empty() && r.open < focus.blanked.back().second) continue;
         focus.blanked.emplace_back(r.open + 1, r.close);
     }
     if (focus.blanked.empty()) return std::nullopt;

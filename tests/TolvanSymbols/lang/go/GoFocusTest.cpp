@@ -62,7 +62,11 @@ std::string goFocusSource(bool wrapped = false) {
         "\t/* and { another */\n"
         "\tpair := Pair{Left: m}\n"
         "\tlocal := len(brace) + m.Count + Limit + table[\"one\"] + settings.Depth + pair.Left.Count\n"
-        "\treturn local + len(m.GetName()) + filler3(len(descriptor)) + strings.Count(brace, \"}\")\n"
+        "\trun := func(k int) int {\n"
+        "\t\tinner := k * Limit\n"
+        "\t\treturn inner + len(brace) + filler1(k)\n"
+        "\t}\n"
+        "\treturn local + run(2) + len(m.GetName()) + filler3(len(descriptor)) + strings.Count(brace, \"}\")\n"
         "}\n";
     return text;
 }
@@ -87,11 +91,24 @@ TEST_F(GoFocusTest, AnswersAsTheWholeFileDoes) {
         ASSERT_GE(text.size(), GoFocus::kMinFileBytes);
         const testing::ScriptProject project("go", {{"focus/focus.go", text}});
         const char* const sites[] = {
-            "len(brace) + m.|Count", "m.Count + |Limit + table", "Limit + |table[",
-            "return |local +",       "len(m.|GetName())",        "|filler3(len",
-            "len(|descriptor)",      "Use(m *|Message)",         "func (m *|Message) GetName",
-            "return m.|Name",        "settings.|Depth",          "pair.|Left.Count",
-            "pair.Left.|Count",      "Pair{|Left: m}",           "pair := |Pair{",
+            "len(brace) + m.|Count",
+            "m.Count + |Limit + table",
+            "Limit + |table[",
+            "return |local +",
+            "len(m.|GetName())",
+            "|filler3(len",
+            "len(|descriptor)",
+            "Use(m *|Message)",
+            "func (m *|Message) GetName",
+            "return m.|Name",
+            "settings.|Depth",
+            "pair.|Left.Count",
+            "pair.Left.|Count",
+            "Pair{|Left: m}",
+            "pair := |Pair{",
+            "+ |run(2)",
+            "return |inner +",
+            "k * |Limit",
         };
         for (const char* site : sites) {
             SCOPED_TRACE(site);
@@ -120,6 +137,8 @@ TEST_F(GoFocusTest, AnswersAsTheWholeFileDoes) {
         EXPECT_EQ(project.definitions("focus/focus.go", "settings.|Depth"), lineOf("\tDepth int"));
         EXPECT_EQ(project.definitions("focus/focus.go", "pair.|Left.Count"), lineOf("\t\tLeft  *Message"));
         EXPECT_EQ(project.definitions("focus/focus.go", "pair.Left.|Count"), "focus/focus.go:9");
+        EXPECT_EQ(project.definitions("focus/focus.go", "+ |run(2)"), lineOf("\trun := func"));
+        EXPECT_EQ(project.definitions("focus/focus.go", "return |inner +"), lineOf("\t\tinner :="));
     }
 }
 
@@ -154,6 +173,14 @@ TEST_F(GoFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
         const auto inGetName = GoFocus::of(text, goFocusOffset(text, "return m.|Name"));
         ASSERT_TRUE(inGetName);
         EXPECT_TRUE(covered(*inGetName, useOpen + 1));
+        // The function literal's body in Use() goes, unless the question is in it.
+        const std::size_t runOpen = text.find("func(k int) int {") + 16;
+        ASSERT_EQ(text[runOpen], '{');
+        EXPECT_TRUE(covered(*inUse, runOpen + 1));
+        const auto inRun = GoFocus::of(text, goFocusOffset(text, "return |inner +"));
+        ASSERT_TRUE(inRun);
+        EXPECT_FALSE(covered(*inRun, runOpen + 1));
+        EXPECT_FALSE(covered(*inRun, useOpen + 1));
         // A grouped type's struct goes too; a var's struct without a name stays.
         EXPECT_TRUE(covered(*inUse, text.find("Left  *Message")));
         EXPECT_FALSE(covered(*inUse, text.find("Depth int")));
