@@ -41,14 +41,6 @@ bool cppFocusQualifier(std::string_view word) {
     return word == "const" || word == "noexcept" || word == "override" || word == "final" || word == "volatile";
 }
 
-// The braces that may be left out, in the order they close: the function
-// bodies and the `= {` initializers that stand at namespace or class level
-// (never a class's, an enum's, a namespace's or an `extern "C"` block's
-// braces, whose declarations the file's names need). None when a string,
-// character, raw string, comment, bracket or preprocessor conditional is
-// left open, a closing bracket does not match, or a bracket closes in
-// another branch of a conditional than the one it opened in: the parser
-// then reads the branches in a way this scan cannot follow.
 // The line comments between `from` and `to` (blanks and comments only) that
 // stand on lines of their own, [begin, end) from the "//" to the line's
 // end, added to `comments`; never one that a backslash continues, or that
@@ -81,7 +73,17 @@ void cppFocusLineComments(std::string_view text, std::size_t from, std::size_t t
     }
 }
 
-std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text,
+// The braces that may be left out, in the order they close: the function
+// bodies and the `= {` initializers that stand at namespace or class level
+// (never a class's, an enum's, a namespace's or an `extern "C"` block's
+// braces, whose declarations the file's names need). None when a string,
+// character, raw string, comment, bracket or preprocessor conditional is
+// left open, a closing bracket does not match, or a bracket closes in
+// another branch of a conditional than the one it opened in: the parser
+// then reads the branches in a way this scan cannot follow. A type's body
+// that opens past `offset` is read as one body; the line comments on lines
+// of their own at namespace or class level are added to `comments`.
+std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text, std::size_t offset,
                                                           std::vector<std::pair<std::size_t, std::size_t>>& comments) {
     std::vector<CppFocusRegion> regions;
     struct Open {
@@ -254,6 +256,9 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text,
                     // A type's members are the index's facts: its body may
                     // be left out whole, or, holding the question, body by body.
                     open.body = head == Head::Type;
+                    // One that opens past the question goes whole: it is
+                    // read as a body is, not member by member.
+                    if (open.body && i > offset) open.container = false;
                 } else {
                     open.body = previous == ')' || (initializers && previous == '}') ||
                                 (!word.empty() && cppFocusQualifier(word));
@@ -329,7 +334,7 @@ std::vector<std::pair<std::size_t, std::size_t>> cppFocusStringsAround(std::stri
 std::optional<CppFocus> CppFocus::of(std::string_view text, std::size_t offset) {
     if (text.size() < kMinFileBytes) return std::nullopt;
     std::vector<std::pair<std::size_t, std::size_t>> lineComments;
-    auto bodies = cppFocusBodies(text, lineComments);
+    auto bodies = cppFocusBodies(text, offset, lineComments);
     if (!bodies) return std::nullopt;
     std::sort(bodies->begin(), bodies->end(),
               [](const CppFocusRegion& a, const CppFocusRegion& b) { return a.open < b.open; });

@@ -320,6 +320,9 @@ TEST_F(CppFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
     EXPECT_FALSE(covered(*inSwap, messageOpen + 1));
     EXPECT_FALSE(covered(*inSwap, swapOpen + 1));
     EXPECT_TRUE(covered(*inSwap, useOpen + 1));
+    // A class after it goes whole, as it does before it.
+    EXPECT_TRUE(covered(*inSwap, fillerOpen + 1));
+    EXPECT_TRUE(covered(*inUse, fillerOpen + 1));
     EXPECT_NE(std::find(inSwap->definitions.begin(), inSwap->definitions.end(),
                         std::make_pair(text.find("int count() const {"), text.find("kTable[0]; }") + 12)),
               inSwap->definitions.end());
