@@ -86,7 +86,7 @@ void ParsedTrees::settle() {
 }
 
 std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, std::string_view scanKey,
-                                                      std::string_view path, std::string_view text,
+                                                      std::string_view path, const std::string& text,
                                                       std::string_view projectRoot, std::optional<std::size_t> offset) {
     std::string key;
     key.reserve(scanKey.size() + path.size() + projectRoot.size() + 2);
@@ -119,8 +119,8 @@ std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, 
     // A text too large to parse has no tree of any part either.
     if (offset && text.size() <= SyntaxTree::kMaxBytes && (pack.references || pack.focusedTree))
         if (std::shared_ptr<SyntaxTree> part =
-                pack.references ? pack.references->focusedTree(std::string(text), *offset, pack, before.get(), blanked)
-                                : pack.focusedTree(std::string(text), *offset, pack, before.get(), blanked)) {
+                pack.references ? pack.references->focusedTree(text, *offset, pack, before.get(), blanked)
+                                : pack.focusedTree(text, *offset, pack, before.get(), blanked)) {
             auto entry = std::make_shared<Entry>();
             entry->tree = std::move(part);
             if (!entry->tree->projectRoot && !projectRoot.empty()) entry->tree->projectRoot = std::string(projectRoot);
@@ -162,14 +162,24 @@ void ParsedTrees::keepLocked(std::string key, std::string_view text, std::shared
 
 void ParsedTrees::queueWhole(const LanguagePack& pack, const std::string& key, std::string_view path,
                              std::string_view text, std::string_view projectRoot) {
-    std::string pending = key;
-    pending.push_back('\0');
-    pending.append(text);
+    const auto isThis = [&](const std::shared_ptr<const std::string>& p) {
+        return p->size() == key.size() + 1 + text.size() && p->starts_with(key) && (*p)[key.size()] == '\0' &&
+               std::string_view(*p).substr(key.size() + 1) == text;
+    };
+    {
+        const std::lock_guard lock(mutex_);
+        if (std::any_of(wholePending_.begin(), wholePending_.end(), isThis)) return;
+    }
+    // Copied outside the lock: questions in other files need not wait for it.
+    auto made = std::make_shared<std::string>();
+    made->reserve(key.size() + 1 + text.size());
+    made->append(key).push_back('\0');
+    made->append(text);
+    std::shared_ptr<const std::string> pending = std::move(made);
     const std::lock_guard lock(mutex_);
-    if (std::find(wholePending_.begin(), wholePending_.end(), pending) != wholePending_.end()) return;
+    if (std::any_of(wholePending_.begin(), wholePending_.end(), isThis)) return;
     wholePending_.push_back(pending);
-    wholeQueued_.push_back(
-        {&pack, key, std::move(pending), std::string(path), std::string(text), std::string(projectRoot)});
+    wholeQueued_.push_back({&pack, key, std::move(pending), std::string(path), std::string(projectRoot)});
 }
 
 void ParsedTrees::parseQueued() {
@@ -183,7 +193,7 @@ void ParsedTrees::startLocked(Queued queued) {
         [](const std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     wholeParses_.push_back(std::async(std::launch::async, [this, queued = std::move(queued)] {
         const LanguagePack& pack = *queued.pack;
-        std::shared_ptr<Entry> entry = wholeEntry(pack, queued.text, queued.projectRoot);
+        std::shared_ptr<Entry> entry = wholeEntry(pack, queued.text(), queued.projectRoot);
         // The question after this one should find the tree ready to use;
         // what cannot be readied here is left to that question, which then
         // meets the same error as it would have.
@@ -197,8 +207,8 @@ void ParsedTrees::startLocked(Queued queued) {
         wholePending_.remove(queued.pending);
         // Only while the file still has this text: a newer one keeps its place.
         const bool current = std::any_of(kept_.begin(), kept_.end(),
-                                         [&](const Kept& k) { return k.key == queued.key && k.text == queued.text; });
-        if (current && entry->tree) keepLocked(queued.key, queued.text, std::move(entry), {});
+                                         [&](const Kept& k) { return k.key == queued.key && k.text == queued.text(); });
+        if (current && entry->tree) keepLocked(queued.key, queued.text(), std::move(entry), {});
     }));
 }
 

@@ -70,7 +70,7 @@ public:
     // parsing them when no kept entry has them; with the offset of the
     // question, one whose tree holds that offset.
     std::shared_ptr<Entry> tree(const LanguagePack& pack, std::string_view scanKey, std::string_view path,
-                                std::string_view text, std::string_view projectRoot,
+                                const std::string& text, std::string_view projectRoot,
                                 std::optional<std::size_t> offset = std::nullopt);
 
     // The memory a kept tree of `text` holds, estimated: the text twice (the
@@ -101,10 +101,13 @@ private:
     struct Queued {
         const LanguagePack* pack = nullptr;
         std::string key;
-        std::string pending;  // key and text, as in wholePending_
+        // Key, a NUL and the text: the one copy of the text the parse needs,
+        // shared with wholePending_.
+        std::shared_ptr<const std::string> pending;
         std::string path;
-        std::string text;
         std::string projectRoot;
+
+        std::string_view text() const { return std::string_view(*pending).substr(key.size() + 1); }
     };
     void queueWhole(const LanguagePack& pack, const std::string& key, std::string_view path, std::string_view text,
                     std::string_view projectRoot);
@@ -115,7 +118,8 @@ private:
     // guarded by mutex_
     std::list<Kept> kept_;  // most recently asked first
     std::size_t keptBytes_ = 0;
-    std::list<std::string> wholePending_;  // key and text of the whole parses queued or running
+    // Key and text of the whole parses queued or running.
+    std::list<std::shared_ptr<const std::string>> wholePending_;
     std::vector<Queued> wholeQueued_;
     std::list<std::future<void>> wholeParses_;
 };

@@ -56,9 +56,28 @@ SyntaxNode::Raw rawOf(TSNode node) {
 SyntaxTree::SyntaxTree(std::string bytes, std::shared_ptr<const CompiledPack> compiled, TSTree* tree)
     : bytes_(std::move(bytes)), compiled_(std::move(compiled)), tree_(tree), lineStarts_(lineStartsOf(bytes_)) {}
 
+SyntaxTree::SyntaxTree(std::string bytes, std::shared_ptr<const CompiledPack> compiled, TSTree* tree,
+                       std::vector<std::int64_t> lineStarts)
+    : bytes_(std::move(bytes)), compiled_(std::move(compiled)), tree_(tree), lineStarts_(std::move(lineStarts)) {}
+
 SyntaxTree::~SyntaxTree() { ts_tree_delete(tree_); }
 
 const LanguagePack& SyntaxTree::pack() const { return compiled_->pack(); }
+
+namespace {
+
+// As isMostlyLongLines, from the text's line starts.
+bool mostlyLongLines(std::size_t size, const std::vector<std::int64_t>& starts) {
+    std::size_t longBytes = 0;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? static_cast<std::size_t>(starts[i + 1]) - 1 : size;
+        const std::size_t length = end - static_cast<std::size_t>(starts[i]);
+        if (length > SyntaxTree::kLongLineBytes) longBytes += length;
+    }
+    return 2 * longBytes > size;
+}
+
+}  // namespace
 
 bool SyntaxTree::isMostlyLongLines(std::string_view text) {
     std::size_t longBytes = 0;
@@ -203,7 +222,11 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
                                               const std::vector<std::pair<std::size_t, std::size_t>>& left,
                                               const SyntaxTree* previous) {
     if (pack.source != PackSource::Grammar) return nullptr;
-    if (text.empty() || text.size() > kMaxBytes || isMostlyLongLines(text)) return nullptr;
+    if (text.empty() || text.size() > kMaxBytes) return nullptr;
+    // Found once: the long lines are read from them, the edits' points too,
+    // and the tree keeps them.
+    std::vector<std::int64_t> starts = lineStartsOf(text);
+    if (mostlyLongLines(text.size(), starts)) return nullptr;
     const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(pack);
     if (!compiled) return nullptr;
     // The parser reads the text with each range left out cut to one blank
@@ -215,7 +238,6 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
     // or inside a comment left open around it. The parser reads the same
     // tokens as it would skipping the ranges in place, but faster: it
     // neither walks the list of ranges at each token nor reads each byte.
-    const std::vector<std::int64_t> starts = lineStartsOf(text);
     const auto pointAt = [&](std::size_t byte) {
         const auto it = std::upper_bound(starts.begin(), starts.end(), static_cast<std::int64_t>(byte));
         const auto row = static_cast<std::uint32_t>(it - starts.begin() - 1);
@@ -266,7 +288,7 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
     // Each range put back in order: the places before it are the whole text's.
     for (const auto& [begin, end] : left)
         if (end - begin > 1) edit(parsed, begin + 1, begin + 1, end);
-    return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), compiled, parsed));
+    return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), compiled, parsed, std::move(starts)));
 }
 
 std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string_view path, std::string text) {

@@ -110,6 +110,9 @@ public:
 
 private:
     SyntaxTree(std::string bytes, std::shared_ptr<const CompiledPack> compiled, TSTree* tree);
+    // With the bytes' line starts already found.
+    SyntaxTree(std::string bytes, std::shared_ptr<const CompiledPack> compiled, TSTree* tree,
+               std::vector<std::int64_t> lineStarts);
 
     std::string bytes_;
     std::shared_ptr<const CompiledPack> compiled_;
