@@ -272,8 +272,7 @@ std::optional<std::vector<CppFocusRegion>> cppFocusBodies(std::string_view text,
             if (stack.empty()) return std::nullopt;
             const Open open = stack.back();
             stack.pop_back();
-            if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
-                (c == '}' && open.bracket != '{') || (open.outer && open.branch != branches.back()))
+            if (!focusClosesOpen(open.bracket, c) || (open.outer && open.branch != branches.back()))
                 return std::nullopt;
             if (!open.container) --inside;
             if (open.body)

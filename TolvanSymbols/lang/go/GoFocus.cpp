@@ -120,9 +120,7 @@ std::optional<std::vector<GoFocusRegion>> goFocusBodies(std::string_view text) {
             if (stack.empty()) return std::nullopt;
             const Open open = stack.back();
             stack.pop_back();
-            if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
-                (c == '}' && open.bracket != '{'))
-                return std::nullopt;
+            if (!focusClosesOpen(open.bracket, c)) return std::nullopt;
             if (open.body) regions.push_back({open.at, i});
             while (!literalAt.empty() && literalAt.back() > stack.size()) literalAt.pop_back();
         } else if (c == ';' && !literalAt.empty() && literalAt.back() == stack.size()) {

@@ -226,9 +226,7 @@ std::optional<PythonFocusScan> pythonFocusBrackets(std::string_view text, std::s
             if (stack.empty()) return std::nullopt;
             const Open open = stack.back();
             stack.pop_back();
-            if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
-                (c == '}' && open.bracket != '{'))
-                return std::nullopt;
+            if (!focusClosesOpen(open.bracket, c)) return std::nullopt;
             if (open.candidate && !open.binds) pending.push_back({open.at, i});
             if (open.at < offset && offset < i)
                 scan.levels.push_back({open.at, i, stack.size(), open.commaBefore, open.commaAfter,

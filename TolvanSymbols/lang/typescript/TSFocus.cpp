@@ -470,9 +470,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text,
                 if (c != '}' || !passTemplate(i)) return std::nullopt;
                 continue;
             }
-            if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
-                (c == '}' && open.bracket != '{'))
-                return std::nullopt;
+            if (!focusClosesOpen(open.bracket, c)) return std::nullopt;
             if (open.body) regions.push_back({open.at, i, open.element});
             if (open.classBody && !members && i >= offset) {
                 members = TSFocusMembers{open.at, i, std::move(open.memberStarts)};

@@ -111,9 +111,7 @@ std::optional<std::vector<BraceRegion>> braceBodies(std::string_view text, const
             if (stack.empty()) return std::nullopt;
             const Open open = stack.back();
             stack.pop_back();
-            if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
-                (c == '}' && open.bracket != '{'))
-                return std::nullopt;
+            if (!focusClosesOpen(open.bracket, c)) return std::nullopt;
             if (c == '}' && !open.values) regions.push_back({open.at, i});
         }
         last = c;

@@ -17,6 +17,13 @@ namespace tolvan {
 
 struct LanguagePack;
 
+// Whether the closing bracket `close` (")", "]" or "}") ends a run opened
+// by `open`: the scans give up on a text whose brackets cross, which is no
+// code they can cut.
+inline bool focusClosesOpen(char open, char close) {
+    return (close == ')' && open == '(') || (close == ']' && open == '[') || (close == '}' && open == '{');
+}
+
 // Where the code after the blanks and comments at `i` starts (`i` when none
 // stand there); none when a block comment is not closed. With `blockComments`,
 // each block comment passed is added to it, [begin, end) from its "/*" to
