@@ -166,12 +166,7 @@ std::shared_ptr<SyntaxTree> BraceFocus::tree(const std::string& text, std::size_
                                              std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
     const Language* language = languageOf(pack.id);
     if (language == nullptr) return nullptr;
-    std::optional<BraceFocus> focus = of(text, offset, *language);
-    if (!focus) return nullptr;
-    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
-    if (!parsed || !focus->holds(*parsed)) return nullptr;
-    blanked = std::move(focus->blanked);
-    return parsed;
+    return focusedParse(of(text, offset, *language), text, pack, previous, blanked);
 }
 
 }  // namespace tolvan

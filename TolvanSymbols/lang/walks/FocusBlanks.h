@@ -90,20 +90,29 @@ std::vector<std::pair<std::size_t, std::size_t>> mergedFocusRanges(
 bool blankedStandAsBodies(const SyntaxTree& tree, const std::vector<std::pair<std::size_t, std::size_t>>& blanked,
                           bool (*isBody)(std::string_view type));
 
-// The tree for a question at `offset` parsed without what a language's focus
-// (`Focus::of`, `holds`) leaves out, with those ranges in `blanked`; none when
-// the file is small, nothing is worth leaving out, or the tree shows the
-// scan misread the text, and the whole text must be parsed.
+// The tree parsed without what `focus`, a language's reading of `text`,
+// leaves out, with those ranges in `blanked`; none when there is no focus
+// (the file is small, nothing is worth leaving out) or the tree shows the
+// scan misread the text (`holds`), and the whole text must be parsed. A
+// focus whose scan needs more than the text and the offset is read first
+// and handed here.
+template <class Focus>
+std::shared_ptr<SyntaxTree> focusedParse(std::optional<Focus> focus, const std::string& text, const LanguagePack& pack,
+                                         const SyntaxTree* previous,
+                                         std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
+    if (!focus) return nullptr;
+    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
+    if (!parsed || !focus->holds(*parsed)) return nullptr;
+    blanked = std::move(focus->blanked);
+    return parsed;
+}
+
+// The same for a question at `offset`, the focus read by `Focus::of`.
 template <class Focus>
 std::shared_ptr<SyntaxTree> focusedParse(const std::string& text, std::size_t offset, const LanguagePack& pack,
                                          const SyntaxTree* previous,
                                          std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
-    const std::optional<Focus> focus = Focus::of(text, offset);
-    if (!focus) return nullptr;
-    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked, previous);
-    if (!parsed || !focus->holds(*parsed)) return nullptr;
-    blanked = focus->blanked;
-    return parsed;
+    return focusedParse(Focus::of(text, offset), text, pack, previous, blanked);
 }
 
 }  // namespace tolvan
